@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/Image.h"
+
+namespace imgconv {
+
+class MergedTiff;  // the merged multi-page TIFF under construction (tiff/)
+
+// One engine instance: the options of one conversion and its inputs.
+struct CImgConverter {
+    CImgConverter();
+    ~CImgConverter();
+    CImgConverter(const CImgConverter&) = delete;
+    CImgConverter& operator=(const CImgConverter&) = delete;
+
+    std::vector<std::string> inputs;  // absolute paths, in the order added
+    std::string outputPath;           // single-file formats
+    std::string mergedTiffPath;       // merged TIFF
+    int format = 4;                   // ICF_JPG
+    int requestedDepth = 24;
+    int merge = 0;
+    int workingDepth = 0;  // set by every run
+    int compression = 2;   // JPEG
+    int gray = 0;
+    int quality = 75;
+    int angle = 0;
+    int width = 0;
+    int height = 0;
+    int xDpi = 150;
+    int yDpi = 150;
+    int paletteDepth = 0;  // set by every run: 0, 1, 4 or 8
+    std::unique_ptr<MergedTiff> mergedFile;  // open merged file and its writer state, or none
+    imgkit::Image tiffImage;                 // the instance's own TIFF image
+    int inputType = 1;                       // BMP
+    int jpegMode = 0;
+};
+
+}  // namespace imgconv

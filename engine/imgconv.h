@@ -1,0 +1,63 @@
+/* Pelquin Vellora conversion engine: converts page bitmaps into one output format. */
+#ifndef PELQUIN_IMGCONV_H
+#define PELQUIN_IMGCONV_H
+
+#include <stdint.h>
+
+#include "imgconv_export.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef intptr_t ImgConvHandle;
+
+/* Option codes for ImgConv_SetOption. */
+enum {
+    ICO_OUTPUT_FILE = 1,
+    ICO_TIFF_FILE = 2,
+    ICO_FORMAT = 5,
+    ICO_BPP = 6,
+    ICO_XDPI = 7,
+    ICO_YDPI = 8,
+    ICO_QUALITY = 9,
+    ICO_COMPRESSION = 10,
+    ICO_MULTIPAGE = 11,
+    ICO_GRAYSCALE = 12,
+    ICO_WIDTH = 13,
+    ICO_HEIGHT = 14,
+    ICO_ANGLE = 15,
+    ICO_JPEG_MODE = 30
+};
+
+/* Output format codes for ICO_FORMAT. */
+enum {
+    ICF_BMP = 1,
+    ICF_EMF = 2,
+    ICF_WMF = 3,
+    ICF_JPG = 4,
+    ICF_PNG = 5,
+    ICF_GIF = 6,
+    ICF_TIF = 7,
+    ICF_PCX = 8,
+    ICF_TGA = 9,
+    ICF_JP2 = 10,
+    ICF_RAS = 11,
+    ICF_JPC = 12
+};
+
+/* Every call taking a handle returns 0 when the handle is not greater than zero. */
+IMGCONV_EXPORT ImgConvHandle ImgConv_Create(void);
+IMGCONV_EXPORT int ImgConv_AddFile(ImgConvHandle h, const char* path, int inputType);
+IMGCONV_EXPORT int ImgConv_SetOption(ImgConvHandle h, int code, const char* text, int value,
+                                     void* reserved);
+/* 1 when every output asked for was written, -1 when an input could not be loaded or an output
+ * could not be written (nothing partial is left behind), 0 for a refused handle. */
+IMGCONV_EXPORT int ImgConv_Convert(ImgConvHandle h);
+IMGCONV_EXPORT int ImgConv_Destroy(ImgConvHandle h);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class SharedLibrary;
+}
+
+namespace render {
+
+// Loads the page renderer library (libpagerip.so) and drives it: one document at a time is
+// rendered into 24-bit page bitmaps in a private temporary folder, which are then collected
+// and deleted again.
+class RenderBridge {
+public:
+    static constexpr const char* kLibraryName = "libpagerip.so";
+    static constexpr const char* kLoadFailedText = "Load libpagerip.so failed, please reinstall!";
+
+    // libraryPath empty: look for libpagerip.so in the program's own folder, then on the
+    // system's library path. Tests pass the path of a library of their own.
+    // tempRoot empty: the process's private temporary folder (platform/PrivateTempDir).
+    explicit RenderBridge(std::string libraryPath = {}, std::string tempRoot = {});
+    ~RenderBridge();
+    RenderBridge(const RenderBridge&) = delete;
+    RenderBridge& operator=(const RenderBridge&) = delete;
+
+    int LoadRenderer();  // 1 when the library and its four entry points are there, else 0
+    int FreeRenderer();  // 1
+    bool IsLoaded() const;
+
+    // Renders every page of the document into pageFolder; returns the renderer's code.
+    int RenderDocument(const std::string& documentPath, const std::string& baseName, int xdpi,
+                       int ydpi);
+    void CollectPageFiles(const std::string& folder);  // fills pageFiles, sorted by name
+    void DeletePageFiles(const std::string& folder);
+
+    std::string pageFolder;              // ends with '/'
+    std::vector<std::string> pageFiles;  // full paths
+
+private:
+    struct EntryPoints;
+    std::string libraryPath_;
+    std::string tempRoot_;
+    std::unique_ptr<platform::SharedLibrary> library_;
+    std::unique_ptr<EntryPoints> entry_;
+};
+
+}  // namespace render
