@@ -1,0 +1,12 @@
+#pragma once
+
+#include "kit/Image.h"
+#include "kit/Status.h"
+
+namespace imgkit {
+
+// Turns the picture into an 8-bit one with the identity gray palette; each pixel becomes
+// (306 R + 601 G + 117 B) >> 10 of its colour.
+Status GrayScale(Image& image);
+
+}  // namespace imgkit

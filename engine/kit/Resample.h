@@ -1,0 +1,11 @@
+#pragma once
+
+#include "kit/Image.h"
+#include "kit/Status.h"
+
+namespace imgkit {
+
+// Nearest-neighbour resize to newWidth x newHeight; palette pictures keep their palette.
+Status Resample(Image& image, int newWidth, int newHeight);
+
+}  // namespace imgkit

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "kit/Image.h"
+#include "kit/Status.h"
+
+namespace imgkit {
+
+// Exact quarter turns.
+Status RotateRight(Image& image);  // clockwise
+Status RotateLeft(Image& image);   // counter-clockwise
+
+// Turns the picture by any angle (degrees, counter-clockwise positive). The new picture is
+// large enough to hold the turned corners; uncovered pixels take the first stored pixel.
+Status Rotate(Image& image, float angleDegrees);
+
+// 0: nothing; 90: a right turn; 180: two right turns; 270: a left turn; anything else:
+// Rotate(angle).
+Status RotationStep(Image& image, int angle);
+
+}  // namespace imgkit
