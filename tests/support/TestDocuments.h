@@ -82,8 +82,8 @@ struct BmpImage {
     uint32_t compression = 0;
     int32_t xPelsPerMeter = 0;
     int32_t yPelsPerMeter = 0;
-    uint32_t fileSize = 0;    // as the file header states it
-    uint32_t dataOffset = 0;  // offset of the pixel array
+    uint32_t fileSize = 0;          // as the file header states it
+    uint32_t dataOffset = 0;        // offset of the pixel array
     std::vector<uint32_t> palette;  // 0xRRGGBB entries
     std::vector<uint8_t> rows;      // pixel array as stored in the file
     size_t stride = 0;              // bytes per stored row (multiple of 4)
