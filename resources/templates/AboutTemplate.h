@@ -1,0 +1,19 @@
+#pragma once
+
+#include "resources/templates/DialogTemplate.h"
+
+namespace templates {
+
+// Control ids of the About dialog (dialog 140).
+namespace about {
+inline constexpr int kProductName = 1052;
+inline constexpr int kVersion = 1053;
+inline constexpr int kHelp = 1016;
+inline constexpr int kLink = 1054;
+inline constexpr int kProgramIcon = 128;  // icon resource shown at the top left
+}  // namespace about
+
+// The About dialog: 297 x 129 dialog units.
+const DialogTemplate& AboutTemplate();
+
+}  // namespace templates

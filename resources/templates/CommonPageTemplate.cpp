@@ -1,0 +1,44 @@
+#include <array>
+
+#include "resources/templates/SheetPageTemplates.h"
+
+namespace templates {
+namespace {
+
+using K = ControlKind;
+using namespace common_page;
+
+constexpr std::array<std::string_view, 7> kResolutions = {"72",  "96",  "150", "200",
+                                                          "300", "500", "600"};
+constexpr std::array<std::string_view, 4> kAngles = {"0", "90", "180", "270"};
+
+constexpr unsigned kNumberBox = kDigitsOnly | kRightAligned | kScrollsSideways | kBorder;
+
+constexpr std::array<ControlTemplate, 15> kControls = {{
+    // The check box sits on the top edge of the frame and serves as its title.
+    {kNoId, K::GroupBox, "", 10, 5, 225, 50},
+    {kResize, K::CheckBox, "Resize image (Pixel)", 15, 5, 79, 10},
+    {kWidthLabel, K::Label, "Width", 20, 29, 20, 8},
+    {kWidth, K::EditBox, "", 45, 27, 70, 12, kNumberBox},
+    {kHeightLabel, K::Label, "Height", 130, 29, 22, 8},
+    {kHeight, K::EditBox, "", 156, 27, 70, 12, kNumberBox},
+    {kNoId, K::GroupBox, "Resolution", 10, 60, 225, 50},
+    {kNoId, K::Label, "X-DPI", 20, 83, 19, 8},
+    {kXDpi, K::EditCombo, "", 45, 80, 70, 30, kNoStyle, kResolutions},
+    {kNoId, K::Label, "Y-DPI", 130, 82, 19, 8},
+    {kYDpi, K::EditCombo, "", 155, 80, 70, 30, kNoStyle, kResolutions},
+    {kNoId, K::GroupBox, "Convert Output", 10, 115, 145, 35},
+    {kEachFile, K::CheckBox, "Create directories for each file", 20, 130, 113, 10},
+    {kNoId, K::GroupBox, "Rotate", 160, 115, 75, 35},
+    {kRotate, K::DropDownList, "", 170, 129, 60, 97, kNoStyle, kAngles},
+}};
+
+constexpr DialogTemplate kTemplate = {144, "Common", 247, 164, "Tahoma", 8, kChildPage, kControls};
+
+}  // namespace
+
+const DialogTemplate& CommonPageTemplate() {
+    return kTemplate;
+}
+
+}  // namespace templates

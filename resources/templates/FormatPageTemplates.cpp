@@ -1,0 +1,120 @@
+#include <array>
+
+#include "resources/templates/SheetPageTemplates.h"
+
+namespace templates {
+namespace {
+
+using K = ControlKind;
+using namespace format_page;
+
+constexpr std::array<std::string_view, 6> kAllModes = {kTrueColor, k256Color, k256Grays,
+                                                       k16Color,   k16Grays,  kBlackWhite};
+constexpr std::array<std::string_view, 5> kGifModes = {k256Color, k256Grays, k16Color, k16Grays,
+                                                       kBlackWhite};
+constexpr std::array<std::string_view, 3> kTgaModes = {kTrueColor, k256Color, k256Grays};
+constexpr std::array<std::string_view, 2> kTrueOrGrays = {kTrueColor, k256Grays};
+
+constexpr std::array<std::string_view, 7> kCompressions = {
+    "Uncompressed", "LZW", "RLE", "JPEG", "PACKBITS", "CCITT FAX3", "CCITT FAX4"};
+
+// The layout shared by the pages that hold a colour list only.
+constexpr std::array<ControlTemplate, 4> ColourOnlyPage(int listId,
+                                                        std::span<const std::string_view> modes,
+                                                        int descriptionWidth) {
+    return {{
+        {kNoId, K::Label, "Introduce:", 10, 5, 35, 8},
+        {kDescription, K::Label, "", 10, 15, descriptionWidth, 60},
+        {kNoId, K::GroupBox, "Color", 10, 85, 225, 40},
+        {listId, K::DropDownList, "", 20, 100, 205, 30, kNoStyle, modes},
+    }};
+}
+
+constexpr auto kBmpControls = ColourOnlyPage(kBmpColour, kAllModes, 225);
+constexpr auto kPngControls = ColourOnlyPage(kPngColour, kAllModes, 225);
+constexpr auto kPcxControls = ColourOnlyPage(kPcxColour, kAllModes, 225);
+constexpr auto kGifControls = ColourOnlyPage(kGifColour, kGifModes, 230);
+constexpr auto kJp2Controls = ColourOnlyPage(kJp2Colour, kTrueOrGrays, 230);
+constexpr auto kJpcControls = ColourOnlyPage(kJpcColour, kTrueOrGrays, 230);
+constexpr auto kRasControls = ColourOnlyPage(kRasColour, kTrueOrGrays, 230);
+constexpr auto kTgaControls = ColourOnlyPage(kTgaColour, kTgaModes, 230);
+
+constexpr std::array<ControlTemplate, 9> kJpegControls = {{
+    {kNoId, K::Label, "Introduce:", 10, 5, 35, 8},
+    {kDescription, K::Label, "", 10, 15, 225, 25},
+    {kNoId, K::GroupBox, "Color", 10, 40, 225, 40},
+    {kJpegColour, K::DropDownList, "", 20, 55, 205, 30, kNoStyle, kTrueOrGrays},
+    {kNoId, K::GroupBox, "Quality", 10, 85, 225, 40},
+    {kNoId, K::Label, "Small Size", 20, 103, 32, 8},
+    {kJpegQuality, K::Slider, "", 55, 95, 125, 20, kTicksOnTop},
+    {kNoId, K::Label, "High Quality", 185, 103, 40, 8},
+    {kQualityValue, K::Label, "90", 120, 115, 15, 8},
+}};
+
+constexpr std::array<ControlTemplate, 10> kTiffControls = {{
+    {kNoId, K::Label, "Introduce:", 10, 5, 35, 8},
+    {kDescription, K::Label, "", 10, 15, 225, 25},
+    {kNoId, K::GroupBox, "Color", 10, 40, 225, 40},
+    {kTiffColour, K::DropDownList, "", 20, 55, 205, 30, kNoStyle, kAllModes},
+    {kNoId, K::GroupBox, "Compress", 10, 85, 225, 40},
+    {kTiffCompression, K::DropDownList, "", 20, 99, 95, 30, kNoStyle, kCompressions},
+    {kTiffQualityLabel, K::Label, "Quality", 120, 102, 24, 8},
+    {kTiffQuality, K::Slider, "", 145, 95, 60, 20, kTicksOnTop},
+    {kQualityValue, K::Label, "90", 210, 102, 15, 8},
+    {kTiffMerge, K::CheckBox, "Merge images into one TIFF file", 10, 130, 116, 10},
+}};
+
+constexpr DialogTemplate Page(int id, std::string_view caption,
+                              std::span<const ControlTemplate> controls) {
+    return {id, caption, 247, 164, "Tahoma", 8, kChildPage, controls};
+}
+
+constexpr DialogTemplate kJpeg = Page(143, "JPEG", kJpegControls);
+constexpr DialogTemplate kBmp = Page(145, "BMP", kBmpControls);
+constexpr DialogTemplate kTiff = Page(146, "TIFF", kTiffControls);
+constexpr DialogTemplate kPng = Page(147, "PNG", kPngControls);
+constexpr DialogTemplate kGif = Page(148, "GIF", kGifControls);
+constexpr DialogTemplate kPcx = Page(149, "PCX", kPcxControls);
+constexpr DialogTemplate kTga = Page(162, "TGA", kTgaControls);
+constexpr DialogTemplate kJp2 = Page(163, "JP2", kJp2Controls);
+constexpr DialogTemplate kJpc = Page(164, "JPC", kJpcControls);
+constexpr DialogTemplate kRas = Page(165, "RAS", kRasControls);
+
+}  // namespace
+
+std::span<const std::string_view> TiffCompressionEntries() {
+    return kCompressions;
+}
+
+const DialogTemplate& JpegPageTemplate() {
+    return kJpeg;
+}
+const DialogTemplate& TiffPageTemplate() {
+    return kTiff;
+}
+const DialogTemplate& BmpPageTemplate() {
+    return kBmp;
+}
+const DialogTemplate& GifPageTemplate() {
+    return kGif;
+}
+const DialogTemplate& PngPageTemplate() {
+    return kPng;
+}
+const DialogTemplate& PcxPageTemplate() {
+    return kPcx;
+}
+const DialogTemplate& Jp2PageTemplate() {
+    return kJp2;
+}
+const DialogTemplate& JpcPageTemplate() {
+    return kJpc;
+}
+const DialogTemplate& RasPageTemplate() {
+    return kRas;
+}
+const DialogTemplate& TgaPageTemplate() {
+    return kTga;
+}
+
+}  // namespace templates

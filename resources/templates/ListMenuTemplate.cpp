@@ -1,0 +1,29 @@
+#include "resources/templates/ListMenuTemplate.h"
+
+#include <array>
+
+namespace templates {
+namespace {
+
+constexpr std::array<MenuItem, 7> kListItems = {{
+    {list_menu::kAddFiles, "Add File(s)..."},
+    {list_menu::kAddFolder, "Add Folder..."},
+    {0, ""},
+    // The shortcut is part of the text, spaced out as the menu has always shown it.
+    {list_menu::kDeleteSelected, "Delete Selected Items            Del"},
+    {list_menu::kClearAll, "Clear All Items"},
+    {0, ""},
+    {list_menu::kViewOriginal, "View Original File"},
+}};
+
+constexpr std::array<MenuPopup, 1> kPopups = {{{"list", kListItems}}};
+
+constexpr MenuTemplate kTemplate = {142, kPopups};
+
+}  // namespace
+
+const MenuTemplate& ListMenuTemplate() {
+    return kTemplate;
+}
+
+}  // namespace templates

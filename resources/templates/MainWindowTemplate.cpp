@@ -1,0 +1,58 @@
+#include "resources/templates/MainWindowTemplate.h"
+
+#include <array>
+
+namespace templates {
+namespace {
+
+using K = ControlKind;
+
+// The format list; the TIFF entry really ends with a blank.
+constexpr std::array<std::string_view, 12> kFormats = {
+    "JPEG Files(*.jpg)", "TIFF Files(*.tif) ",    "BMP Files(*.bmp)",      "PNG Files(*.png)",
+    "GIF Files(*.gif)",  "PCX Files(*.pcx)",      "WMF Files(*.wmf)",      "EMF Files(*.emf)",
+    "TGA Files(*.tga)",  "JPEG2000 Files(*.jp2)", "JPEG2000 Files(*.jpc)", "RAS Files(*.ras)"};
+
+constexpr std::array<std::string_view, 2> kOutputModes = {"Convert to the source file folder",
+                                                          "Convert to the specified directory"};
+
+constexpr std::array<ControlTemplate, 19> kControls = {{
+    {1007, K::PushButton, "Add File(s)", 5, 5, 70, 25},
+    {1001, K::ListView, "", 5, 35, 390, 140, kReportView | kShowSelectionAlways | kBorder},
+    {1002, K::PushButton, "Start Converting", 300, 184, 95, 56, kDisabled},
+    {1003, K::DropDownList, "", 15, 190, 110, 100, kNoStyle, kFormats},
+    {1008, K::PushButton, "Add Folder", 77, 5, 70, 25},
+    {1009, K::PushButton, "Remove", 149, 5, 70, 25, kDisabled},
+    {1010, K::PushButton, "Settings", 221, 5, 70, 25},
+    {1011, K::ProgressBar, "", 265, 248, 135, 10, kSmooth | kHidden},
+    {kNoId, K::GroupBox, "Image Format && Output Folder", 5, 180, 290, 60},
+    {1012, K::EditBox, "", 15, 220, 270, 12, kReadOnly | kScrollsSideways | kBorder},
+    {1013, K::PushButton, "Browse...", 205, 205, 39, 12},
+    {1014, K::PushButton, "Explore...", 245, 205, 39, 12},
+    {1016, K::PushButton, "", 375, 5, 20, 20},
+    {kNoId, K::HorizontalLine, "", 0, 245, 401, 1},
+    {kNoId, K::VerticalLine, "", 130, 246, 1, 12},
+    {kNoId, K::VerticalLine, "", 260, 246, 1, 12},
+    {1047, K::Label, "Files Count: 0", 5, 249, 115, 8},
+    {1048, K::Label, "Selected: 0", 135, 248, 115, 8},
+    {1058, K::DropDownList, "", 15, 205, 185, 75, kNoStyle, kOutputModes},
+}};
+
+constexpr DialogTemplate kTemplate = {
+    102,
+    "Convert",
+    402,
+    259,
+    "Tahoma",
+    8,
+    kCaption | kSystemMenu | kMinimizeBox | kModalFrame | kCentred | kTaskbarButton | kAcceptsFiles,
+    kControls,
+};
+
+}  // namespace
+
+const DialogTemplate& MainWindowTemplate() {
+    return kTemplate;
+}
+
+}  // namespace templates

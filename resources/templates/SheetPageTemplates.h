@@ -1,0 +1,68 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "resources/templates/DialogTemplate.h"
+
+namespace templates {
+
+// Control ids of the Common page (dialog 144).
+namespace common_page {
+inline constexpr int kResize = 1023;
+inline constexpr int kWidth = 1024;
+inline constexpr int kHeight = 1025;
+inline constexpr int kRotate = 1033;
+inline constexpr int kEachFile = 1034;
+inline constexpr int kWidthLabel = 1060;
+inline constexpr int kHeightLabel = 1061;
+inline constexpr int kXDpi = 1062;
+inline constexpr int kYDpi = 1063;
+}  // namespace common_page
+
+// Control ids shared by the format pages.
+namespace format_page {
+inline constexpr int kDescription = 1035;
+inline constexpr int kQualityValue = 1042;
+inline constexpr int kJpegQuality = 1041;  // JPEG page slider
+inline constexpr int kTiffCompression = 1030;
+inline constexpr int kTiffQuality = 1032;  // TIFF page slider
+inline constexpr int kTiffQualityLabel = 1059;
+inline constexpr int kTiffMerge = 1043;
+// Colour lists, one per page.
+inline constexpr int kJpegColour = 1031;
+inline constexpr int kBmpColour = 1036;
+inline constexpr int kGifColour = 1037;
+inline constexpr int kPcxColour = 1038;
+inline constexpr int kPngColour = 1039;
+inline constexpr int kTiffColour = 1040;
+inline constexpr int kTgaColour = 1050;
+inline constexpr int kRasColour = 1051;
+inline constexpr int kJpcColour = 1052;
+inline constexpr int kJp2Colour = 1053;
+}  // namespace format_page
+
+// Colour-mode names as the lists show them.
+inline constexpr std::string_view kTrueColor = "True Color";
+inline constexpr std::string_view k256Color = "256 Color";
+inline constexpr std::string_view k256Grays = "256 Grays";
+inline constexpr std::string_view k16Color = "16 Color";
+inline constexpr std::string_view k16Grays = "16 Grays";
+inline constexpr std::string_view kBlackWhite = "B&W";
+
+// The TIFF page's compression entries, in list order.
+std::span<const std::string_view> TiffCompressionEntries();
+
+const DialogTemplate& CommonPageTemplate();
+const DialogTemplate& JpegPageTemplate();
+const DialogTemplate& TiffPageTemplate();
+const DialogTemplate& BmpPageTemplate();
+const DialogTemplate& GifPageTemplate();
+const DialogTemplate& PngPageTemplate();
+const DialogTemplate& PcxPageTemplate();
+const DialogTemplate& Jp2PageTemplate();
+const DialogTemplate& JpcPageTemplate();
+const DialogTemplate& RasPageTemplate();
+const DialogTemplate& TgaPageTemplate();
+
+}  // namespace templates

@@ -1,0 +1,257 @@
+#include "ui/dialog/DialogBuilder.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSlider>
+#include <QStyle>
+#include <QTreeWidget>
+
+namespace ui {
+namespace {
+
+using templates::ControlKind;
+using templates::ControlTemplate;
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool IsCombo(ControlKind kind) {
+    return kind == ControlKind::DropDownList || kind == ControlKind::EditCombo;
+}
+
+QRect ControlGeometry(const ControlTemplate& control, const QWidget& widget,
+                      const DialogUnits& units, const QFont& font) {
+    QRect rect = units.ToPixels(control.x, control.y, control.width, control.height);
+    switch (control.kind) {
+        case ControlKind::DropDownList:
+        case ControlKind::EditCombo:
+            // The template's height is the opened list; the closed box is one field high.
+            rect.setHeight(widget.sizeHint().height());
+            break;
+        case ControlKind::GroupBox:
+            if (control.text.empty()) {
+                // A frame without title starts its top line half a text line down, so that a
+                // control placed on its top edge reads as its title.
+                const int shift = QFontMetrics(font).height() / 2;
+                rect.setTop(rect.top() + shift);
+            }
+            break;
+        case ControlKind::HorizontalLine:
+            rect.setHeight(std::max(rect.height(), 2));
+            break;
+        case ControlKind::VerticalLine:
+            rect.setWidth(std::max(rect.width(), 2));
+            break;
+        case ControlKind::Icon:
+            rect.setSize(rect.size().expandedTo(widget.sizeHint()));
+            break;
+        default:
+            break;
+    }
+    return rect;
+}
+
+void ApplyText(const ControlTemplate& control, QWidget* widget) {
+    if (control.text.empty()) {
+        return;
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(ToQString(control.text));
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        group->setTitle(ToQString(control.text));
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(PlainCaption(control.text));
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->setText(ToQString(control.text));
+    }
+}
+
+void ApplyEntries(const ControlTemplate& control, QWidget* widget) {
+    auto* combo = qobject_cast<QComboBox*>(widget);
+    if (combo == nullptr || control.entries.empty()) {
+        return;
+    }
+    for (std::string_view entry : control.entries) {
+        combo->addItem(ToQString(entry));
+    }
+    // A freshly filled list shows no choice until the dialog's code makes one.
+    combo->setCurrentIndex(-1);
+}
+
+}  // namespace
+
+QString PlainCaption(std::string_view text) {
+    QString result;
+    result.reserve(static_cast<qsizetype>(text.size()));
+    const QString source = ToQString(text);
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        if (source[i] == QLatin1Char('&')) {
+            if (i + 1 < source.size() && source[i + 1] == QLatin1Char('&')) {
+                result.append(QLatin1Char('&'));
+                ++i;
+            }
+            continue;
+        }
+        result.append(source[i]);
+    }
+    return result;
+}
+
+QWidget* BuiltDialog::Control(int id) const {
+    for (const Entry& entry : entries_) {
+        if (entry.control->id == id) {
+            return entry.widget;
+        }
+    }
+    return nullptr;
+}
+
+DialogBuilder::DialogBuilder(const templates::DialogTemplate& dialog) : dialog_(dialog) {}
+
+void DialogBuilder::SetFactory(int controlId, ControlFactory factory) {
+    factories_[controlId] = std::move(factory);
+}
+
+void DialogBuilder::SetIconLoader(IconLoader loader) {
+    iconLoader_ = std::move(loader);
+}
+
+QWidget* DialogBuilder::CreateDefault(const ControlTemplate& control, QWidget* host) const {
+    switch (control.kind) {
+        case ControlKind::PushButton:
+            return new QPushButton(host);
+        case ControlKind::CheckBox: {
+            auto* box = new QCheckBox(host);
+            // Opaque, so that a frame line it sits on does not run through its caption.
+            box->setAutoFillBackground(true);
+            return box;
+        }
+        case ControlKind::Label: {
+            auto* label = new QLabel(host);
+            label->setWordWrap(true);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setTextFormat(Qt::PlainText);
+            return label;
+        }
+        case ControlKind::GroupBox:
+            return new QGroupBox(host);
+        case ControlKind::EditBox: {
+            auto* edit = new QLineEdit(host);
+            edit->setReadOnly((control.style & templates::kReadOnly) != 0);
+            edit->setFrame((control.style & templates::kBorder) != 0);
+            if ((control.style & templates::kRightAligned) != 0) {
+                edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            if ((control.style & templates::kDigitsOnly) != 0) {
+                edit->setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(QStringLiteral("[0-9]*")), edit));
+            }
+            return edit;
+        }
+        case ControlKind::DropDownList:
+        case ControlKind::EditCombo: {
+            auto* combo = new QComboBox(host);
+            if (control.kind == ControlKind::EditCombo) {
+                combo->setEditable(true);
+                combo->setInsertPolicy(QComboBox::NoInsert);
+            }
+            return combo;
+        }
+        case ControlKind::ListView: {
+            auto* list = new QTreeWidget(host);
+            list->setRootIsDecorated(false);
+            list->setUniformRowHeights(true);
+            list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+            list->setSelectionBehavior(QAbstractItemView::SelectRows);
+            return list;
+        }
+        case ControlKind::ProgressBar: {
+            auto* bar = new QProgressBar(host);
+            bar->setTextVisible(false);
+            return bar;
+        }
+        case ControlKind::Slider: {
+            auto* slider = new QSlider(Qt::Horizontal, host);
+            if ((control.style & templates::kTicksOnTop) != 0) {
+                slider->setTickPosition(QSlider::TicksAbove);
+            }
+            return slider;
+        }
+        case ControlKind::Icon: {
+            auto* label = new QLabel(host);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            if (iconLoader_) {
+                const int side = label->style()->pixelMetric(QStyle::PM_LargeIconSize);
+                label->setPixmap(iconLoader_(control.resource, QSize(side, side)));
+            }
+            return label;
+        }
+        case ControlKind::HorizontalLine:
+        case ControlKind::VerticalLine: {
+            auto* line = new QFrame(host);
+            line->setFrameShape(control.kind == ControlKind::HorizontalLine ? QFrame::HLine
+                                                                            : QFrame::VLine);
+            line->setFrameShadow(QFrame::Sunken);
+            return line;
+        }
+    }
+    return new QWidget(host);
+}
+
+BuiltDialog DialogBuilder::Build(QWidget* host) const {
+    BuiltDialog built;
+    const QFont font = DialogFont(dialog_);
+    host->setFont(font);
+    built.units_ = MeasureDialogUnits(font);
+    built.clientSize_ = DialogClientSize(dialog_, built.units_);
+    host->setMinimumSize(built.clientSize_);
+    if (host->width() < built.clientSize_.width() || host->height() < built.clientSize_.height()) {
+        host->resize(built.clientSize_.expandedTo(host->size()));
+    }
+
+    QWidget* previous = nullptr;
+    for (const ControlTemplate& control : dialog_.controls) {
+        QWidget* widget = nullptr;
+        if (auto factory = factories_.find(control.id);
+            control.id != templates::kNoId && factory != factories_.end()) {
+            widget = factory->second(control, host);
+        }
+        if (widget == nullptr) {
+            widget = CreateDefault(control, host);
+        } else if (widget->parentWidget() != host) {
+            widget->setParent(host);
+        }
+        if (control.id != templates::kNoId) {
+            widget->setObjectName(QString::number(control.id));
+        }
+        ApplyText(control, widget);
+        ApplyEntries(control, widget);
+        if (IsCombo(control.kind)) {
+            widget->ensurePolished();
+        }
+        widget->setGeometry(ControlGeometry(control, *widget, built.units_, font));
+        widget->setEnabled((control.style & templates::kDisabled) == 0);
+        widget->setVisible((control.style & templates::kHidden) == 0);
+        if (previous != nullptr && widget->focusPolicy() != Qt::NoFocus) {
+            QWidget::setTabOrder(previous, widget);
+        }
+        if (widget->focusPolicy() != Qt::NoFocus) {
+            previous = widget;
+        }
+        built.entries_.push_back({&control, widget});
+    }
+    return built;
+}
+
+}  // namespace ui
