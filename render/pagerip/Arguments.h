@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace pagerip {
+
+// What one argument vector asks for.
+struct RenderRequest {
+    std::string outputTemplate;
+    std::string documentPath;
+    double xDpi = 72;
+    double yDpi = 72;
+};
+
+// Reads argv[1 .. argc-1] (argv[0] is the program name). Returns 0, or a negative result code
+// for a missing or unknown switch, a device other than bmp16m, a bad resolution, or a missing
+// document. argv must hold argc non-null entries.
+int ParseArguments(int argc, const char* const* argv, RenderRequest* request);
+
+// The largest resolution accepted, in dots per inch.
+inline constexpr double kMaxDpi = 100000;
+
+}  // namespace pagerip

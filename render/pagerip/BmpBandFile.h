@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace pagerip {
+
+// A 24-bit BMP written band by band into a pre-sized temporary file beside its final name;
+// Commit renames it into place, and an uncommitted file is removed again.
+class BmpBandFile {
+public:
+    BmpBandFile() = default;
+    ~BmpBandFile();
+    BmpBandFile(const BmpBandFile&) = delete;
+    BmpBandFile& operator=(const BmpBandFile&) = delete;
+
+    // Bytes per stored row: three per pixel, padded to a multiple of four.
+    static uint64_t Stride(int width) { return (uint64_t(width) * 3 + 3) / 4 * 4; }
+    // Pixels per metre for a resolution in dots per inch.
+    static int32_t PelsPerMeter(double dpi);
+
+    // Creates the temporary file and writes the headers. width * height * 24 must not exceed
+    // 2^31. Returns 0 or a negative result code.
+    int Create(const std::string& finalPath, int width, int height, double xDpi, double yDpi);
+
+    // Writes `count` rows of the picture starting at `firstRow` (counted from the top), given
+    // top-down as blue, green, red triples `sourceStride` bytes apart.
+    int WriteRows(int firstRow, int count, const uint8_t* bgr, size_t sourceStride);
+
+    // Closes the file and moves it to its final name.
+    int Commit();
+
+private:
+    void Discard();
+
+    std::string finalPath_;
+    std::string tempPath_;
+    int fd_ = -1;
+    int width_ = 0;
+    int height_ = 0;
+    uint64_t stride_ = 0;
+    std::string rowBuffer_;
+};
+
+}  // namespace pagerip

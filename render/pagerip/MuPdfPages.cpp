@@ -1,0 +1,167 @@
+#include "MuPdfPages.h"
+
+#include "pagerip.h"
+
+// MuPDF's XPS handler; registering it alone keeps every other document type out.
+extern "C" fz_document_handler xps_document_handler;
+
+namespace pagerip::mu {
+namespace {
+
+constexpr size_t kStoreLimit = size_t{128} << 20;
+constexpr int kAntiAliasBits = 8;
+
+void Quiet(void*, const char*) {}
+
+int CaughtCode(fz_context* ctx, int otherwise) {
+    return fz_caught(ctx) == FZ_ERROR_MEMORY ? PAGERIP_E_MEMORY : otherwise;
+}
+
+}  // namespace
+
+fz_context* NewContext() {
+    fz_context* ctx = fz_new_context(nullptr, nullptr, kStoreLimit);
+    if (!ctx) {
+        return nullptr;
+    }
+    fz_set_error_callback(ctx, Quiet, nullptr);
+    fz_set_warning_callback(ctx, Quiet, nullptr);
+    int failed = 0;
+    fz_var(failed);
+    fz_try(ctx) {
+        fz_register_document_handler(ctx, &xps_document_handler);
+        fz_set_aa_level(ctx, kAntiAliasBits);
+    }
+    fz_catch(ctx) {
+        failed = 1;
+    }
+    if (failed) {
+        fz_drop_context(ctx);
+        return nullptr;
+    }
+    return ctx;
+}
+
+void DropContext(fz_context* ctx) {
+    fz_drop_context(ctx);
+}
+
+int OpenDocument(fz_context* ctx, const char* path, fz_document** document, int* pageCount) {
+    fz_document* doc = nullptr;
+    fz_stream* stream = nullptr;
+    int count = 0;
+    int code = PAGERIP_OK;
+    fz_var(code);
+    fz_var(doc);
+    fz_var(stream);
+    fz_var(count);
+    fz_try(ctx) {
+        stream = fz_open_file(ctx, path);
+        doc = fz_open_document_with_stream(ctx, "application/vnd.ms-xpsdocument", stream);
+        count = fz_count_pages(ctx, doc);
+    }
+    fz_always(ctx) {
+        fz_drop_stream(ctx, stream);
+    }
+    fz_catch(ctx) {
+        code = CaughtCode(ctx, PAGERIP_E_OPEN);
+    }
+    if (code == PAGERIP_OK && count <= 0) {
+        code = PAGERIP_E_OPEN;
+    }
+    if (code != PAGERIP_OK) {
+        fz_drop_document(ctx, doc);
+        return code;
+    }
+    *document = doc;
+    *pageCount = count;
+    return PAGERIP_OK;
+}
+
+void DropDocument(fz_context* ctx, fz_document* document) {
+    fz_drop_document(ctx, document);
+}
+
+int LoadPage(fz_context* ctx, fz_document* document, int index, double xDpi, double yDpi,
+             Page* page) {
+    fz_page* loaded = nullptr;
+    fz_rect box = fz_empty_rect;
+    int code = PAGERIP_OK;
+    fz_var(code);
+    fz_var(loaded);
+    fz_var(box);
+    fz_try(ctx) {
+        loaded = fz_load_page(ctx, document, index);
+        box = fz_bound_page(ctx, loaded);
+    }
+    fz_catch(ctx) {
+        fz_drop_page(ctx, loaded);
+        code = CaughtCode(ctx, PAGERIP_E_RENDER);
+    }
+    if (code != PAGERIP_OK) {
+        return code;
+    }
+    page->page = loaded;
+    page->list = nullptr;
+    page->ctm = fz_scale(float(xDpi / 72.0), float(yDpi / 72.0));
+    page->bounds = fz_round_rect(fz_transform_rect(box, page->ctm));
+    return PAGERIP_OK;
+}
+
+int RecordPage(fz_context* ctx, Page* page) {
+    fz_display_list* list = nullptr;
+    int code = PAGERIP_OK;
+    fz_var(code);
+    fz_var(list);
+    fz_try(ctx) {
+        list = fz_new_display_list_from_page(ctx, page->page);
+    }
+    fz_catch(ctx) {
+        code = CaughtCode(ctx, PAGERIP_E_RENDER);
+    }
+    if (code == PAGERIP_OK) {
+        page->list = list;
+    }
+    return code;
+}
+
+void DropPage(fz_context* ctx, Page* page) {
+    fz_drop_display_list(ctx, page->list);
+    fz_drop_page(ctx, page->page);
+    page->list = nullptr;
+    page->page = nullptr;
+}
+
+int DrawBand(fz_context* ctx, const Page& page, int y, int rows, unsigned char* bgr) {
+    fz_irect band = page.bounds;
+    band.y0 = page.bounds.y0 + y;
+    band.y1 = band.y0 + rows;
+    fz_pixmap* pixmap = nullptr;
+    fz_device* device = nullptr;
+    int code = PAGERIP_OK;
+    fz_var(code);
+    fz_var(pixmap);
+    fz_var(device);
+    fz_try(ctx) {
+        pixmap = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_bgr(ctx), band, nullptr, 0, bgr);
+        fz_clear_pixmap_with_value(ctx, pixmap, 255);
+        device = fz_new_draw_device(ctx, fz_identity, pixmap);
+        if (page.list) {
+            fz_run_display_list(ctx, page.list, device, page.ctm, fz_rect_from_irect(band),
+                                nullptr);
+        } else {
+            fz_run_page(ctx, page.page, device, page.ctm, nullptr);
+        }
+        fz_close_device(ctx, device);
+    }
+    fz_always(ctx) {
+        fz_drop_device(ctx, device);
+        fz_drop_pixmap(ctx, pixmap);
+    }
+    fz_catch(ctx) {
+        code = CaughtCode(ctx, PAGERIP_E_RENDER);
+    }
+    return code;
+}
+
+}  // namespace pagerip::mu

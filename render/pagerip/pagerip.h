@@ -1,0 +1,55 @@
+#ifndef PAGERIP_H
+#define PAGERIP_H
+
+/* libpagerip: renders every page of an XPS document into 24-bit BMP files.
+ *
+ * Life cycle of one run:
+ *   void* instance;
+ *   int code = PageRip_NewInstance(&instance, NULL);      negative: stop here
+ *   if (code == 0) code = PageRip_InitWithArgs(instance, argc, argv);
+ *   PageRip_Exit(instance);
+ *   PageRip_DeleteInstance(instance);
+ *
+ * The argument vector follows the usual raster-interpreter conventions:
+ *   argv[0]                program name (ignored)
+ *   -dNOPAUSE -dBATCH -dSAFER
+ *   -sDEVICE=bmp16m         the only device
+ *   -sOutputFile=TEMPLATE   one %d or %0Nd conversion (the page number from 1), %% for '%'
+ *   -rX or -rXxY            resolution in dots per inch (72 when absent)
+ *   DOCUMENT                last
+ * followed by a null entry. Each page file is written under a temporary name beside its final
+ * name and renamed once complete.
+ *
+ * The library is also reachable by ordinal: pagerip_ordinals[k - 1] is the address of entry
+ * point k (1 NewInstance, 2 InitWithArgs, 3 Exit, 4 DeleteInstance). */
+
+#include "pagerip_export.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum PageRipCode {
+    PAGERIP_OK = 0,
+    PAGERIP_E_ARGUMENTS = -1, /* bad call, unknown switch or device, bad template or resolution */
+    PAGERIP_E_OPEN = -2,      /* the document cannot be read or has no pages */
+    PAGERIP_E_RENDER = -3,    /* a page could not be rendered */
+    PAGERIP_E_WRITE = -4,     /* a page file could not be written */
+    PAGERIP_E_TOO_LARGE = -5, /* a page bitmap would exceed 2^31 bits */
+    PAGERIP_E_MEMORY = -6,    /* out of memory */
+    PAGERIP_E_INSTANCE = -7   /* no instance, or the renderer could not start */
+};
+
+PAGERIP_EXPORT int PageRip_NewInstance(void** instance, void* caller);
+PAGERIP_EXPORT int PageRip_InitWithArgs(void* instance, int argc, char** argv);
+PAGERIP_EXPORT int PageRip_Exit(void* instance);
+PAGERIP_EXPORT void PageRip_DeleteInstance(void* instance);
+
+PAGERIP_EXPORT extern const void* const pagerip_ordinals[];
+PAGERIP_EXPORT extern const int pagerip_ordinal_count;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
