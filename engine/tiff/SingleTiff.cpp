@@ -1,0 +1,48 @@
+#include "tiff/SingleTiff.h"
+
+#include <memory>
+
+#include "io/AtomicFile.h"
+#include "tiff/TiffPageEncoder.h"
+#include "tiff/TiffStream.h"
+
+namespace imgconv {
+
+using imgkit::Status;
+
+namespace {
+
+Status WithDetail(const Status& status, const TiffStream& stream) {
+    if (status || stream.FirstError().empty()) {
+        return status;
+    }
+    return Status::Fail(status.error() + ": " + stream.FirstError());
+}
+
+}  // namespace
+
+Status SaveSingleTiff(const imgkit::Image& page, const std::string& path) {
+    if (!page.IsValid()) {
+        return Status::Fail("null image!!!");
+    }
+    imgkit::AtomicFile file(path);
+    if (Status opened = file.Open(); !opened) {
+        return opened;
+    }
+    std::unique_ptr<TiffStream> stream;
+    if (Status started =
+            TiffStream::Open(file.Descriptor(), path, TiffStream::Mode::kCreate, stream);
+        !started) {
+        return started;
+    }
+    if (Status written = WriteTiffPage(stream->Handle(), page, 0); !written) {
+        stream->RefuseWrites();
+        return WithDetail(written, *stream);
+    }
+    if (Status closed = stream->Close(); !closed) {
+        return closed;
+    }
+    return file.Commit();
+}
+
+}  // namespace imgconv

@@ -1,0 +1,145 @@
+#include "tiff/TiffPageEncoder.h"
+
+#include <tiffio.h>
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tiff/TiffCompression.h"
+#include "tiff/TiffPhotometric.h"
+
+namespace imgconv {
+
+using imgkit::Image;
+using imgkit::Status;
+
+namespace {
+
+constexpr const char* kFileError = "Error saving TIFF file";
+constexpr const char* kDirectoryError = "Error saving TIFF directory";
+
+bool SetColourMap(TIFF* tif, const Image& page) {
+    const size_t entries = size_t{1} << page.Bpp();
+    std::vector<uint16_t> red(entries), green(entries), blue(entries);
+    const auto& palette = page.Palette();
+    for (size_t i = 0; i < entries && i < palette.size(); ++i) {
+        red[i] = uint16_t(palette[i].red * 257);
+        green[i] = uint16_t(palette[i].green * 257);
+        blue[i] = uint16_t(palette[i].blue * 257);
+    }
+    return TIFFSetField(tif, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data()) != 0;
+}
+
+bool SetJpegYCbCr(TIFF* tif) {
+    float coefficients[3] = {0.299f, 0.587f, 0.114f};
+    float referenceBlackWhite[6] = {0.0f, 255.0f, 128.0f, 255.0f, 128.0f, 255.0f};
+    return TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, 1, 1) != 0 &&
+           TIFFSetField(tif, TIFFTAG_YCBCRPOSITIONING, YCBCRPOSITION_CENTERED) != 0 &&
+           TIFFSetField(tif, TIFFTAG_YCBCRCOEFFICIENTS, coefficients) != 0 &&
+           TIFFSetField(tif, TIFFTAG_REFERENCEBLACKWHITE, referenceBlackWhite) != 0 &&
+           // The page is handed over as RGB; the JPEG coder turns it into YCbCr.
+           TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB) != 0;
+}
+
+bool SetPageTags(TIFF* tif, int pageNumber) {
+    if (pageNumber <= 0) {
+        return TIFFSetField(tif, TIFFTAG_SUBFILETYPE, 0) != 0;
+    }
+    const int number = std::min(pageNumber, 65535);
+    const std::string name = "Page " + std::to_string(pageNumber);
+    return TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE) != 0 &&
+           TIFFSetField(tif, TIFFTAG_PAGENUMBER, number, number) != 0 &&
+           TIFFSetField(tif, TIFFTAG_PAGENAME, name.c_str()) != 0;
+}
+
+bool SetTags(TIFF* tif, const Image& page, uint32_t compression, uint16_t photometric,
+             int pageNumber) {
+    const int bpp = page.Bpp();
+    const uint16_t samples = bpp == 24 ? 3 : 1;
+    const uint16_t bitsPerSample = bpp == 24 ? 8 : uint16_t(bpp);
+    bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(page.Width())) != 0 &&
+              TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(page.Height())) != 0 &&
+              TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples) != 0 &&
+              TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, bitsPerSample) != 0 &&
+              TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) != 0 &&
+              TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) != 0 &&
+              TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) != 0 &&
+              TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(page.XDpi())) != 0 &&
+              TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(page.YDpi())) != 0 &&
+              TIFFSetField(tif, TIFFTAG_COMPRESSION, CompressionTag(compression)) != 0 &&
+              TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric) != 0 &&
+              SetPageTags(tif, pageNumber);
+    if (ok && photometric == PHOTOMETRIC_PALETTE) {
+        ok = SetColourMap(tif, page);
+    }
+    if (ok && compression == kTiffLzw && (bpp == 8 || bpp == 24)) {
+        ok = TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL) != 0;
+    }
+    if (ok && compression == kTiffJpeg) {
+        ok = TIFFSetField(tif, TIFFTAG_JPEGQUALITY, std::clamp(int(page.JpegQuality()), 1, 100)) !=
+             0;
+        if (ok && photometric == PHOTOMETRIC_YCBCR) {
+            ok = SetJpegYCbCr(tif);
+        }
+    }
+    // Set last: the default strip size depends on the compression chosen above.
+    return ok && TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0)) != 0;
+}
+
+// Turns one stored row into the TIFF row layout: RGB order for 24 bits, inverted bits for a
+// 1-bit page whose entry 0 is the darker one.
+void FillRow(const Image& page, int storedRow, bool invertBits, std::vector<uint8_t>& row) {
+    const uint8_t* source = page.Row(storedRow);
+    if (page.Bpp() == 24) {
+        for (size_t x = 0, width = size_t(page.Width()); x < width; ++x) {
+            row[3 * x] = source[3 * x + 2];
+            row[3 * x + 1] = source[3 * x + 1];
+            row[3 * x + 2] = source[3 * x];
+        }
+    } else if (invertBits) {
+        for (size_t i = 0; i < row.size(); ++i) {
+            row[i] = uint8_t(~source[i]);
+        }
+    } else {
+        std::copy(source, source + row.size(), row.begin());
+    }
+}
+
+}  // namespace
+
+Status WriteTiffPage(TIFF* tif, const Image& page, int pageNumber) {
+    if (tif == nullptr) {
+        return Status::Fail("null file handler");
+    }
+    if (!page.IsValid()) {
+        return Status::Fail("null image!!!");
+    }
+    const int bpp = page.Bpp();
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24) {
+        return Status::Fail(kFileError);
+    }
+    const uint32_t requested = page.CodecOption(imgkit::kFormatTiff);
+    const uint32_t compression = FitCompression(requested == 0 ? kTiffNone : requested, page);
+    const uint16_t photometric = PhotometricFor(page, compression);
+    if (!SetTags(tif, page, compression, photometric, pageNumber)) {
+        return Status::Fail(kFileError);
+    }
+
+    const size_t rowBytes = (size_t(page.Width()) * size_t(bpp) + 7) / 8;
+    std::vector<uint8_t> row(rowBytes);
+    const bool invertBits = NeedsBitInversion(page);
+    const int height = page.Height();
+    for (int y = 0; y < height; ++y) {
+        FillRow(page, height - 1 - y, invertBits, row);
+        if (TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) < 0) {
+            return Status::Fail(kFileError);
+        }
+    }
+    if (!TIFFWriteDirectory(tif)) {
+        return Status::Fail(kDirectoryError);
+    }
+    return Status::Ok();
+}
+
+}  // namespace imgconv

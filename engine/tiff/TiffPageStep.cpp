@@ -1,0 +1,74 @@
+#include "tiff/TiffPageStep.h"
+
+#include "codecs/ImageIO.h"
+#include "kit/ColourReduction.h"
+#include "kit/Gray.h"
+#include "kit/Resample.h"
+#include "kit/Rotate.h"
+#include "tiff/TiffCompression.h"
+
+namespace imgconv {
+
+using imgkit::Image;
+using imgkit::Status;
+
+namespace {
+
+constexpr int kNoReduction = 7;
+constexpr int kJpegCode = 2;
+
+bool IsPaletteDepth(int depth) {
+    return depth == 1 || depth == 4 || depth == 8;
+}
+
+Status ColourStep(Image& page, TiffPageSettings& settings) {
+    const int depth = settings.paletteDepth;
+    if (!IsPaletteDepth(depth)) {
+        return Status::Ok();
+    }
+    if (depth == 8 && settings.compression == kNoReduction) {
+        settings.gray = true;
+    }
+    if (settings.gray && depth != 1) {
+        if (Status grayed = imgkit::GrayScale(page); !grayed) {
+            return grayed;
+        }
+    }
+    // 256 grays for JPEG stay the exact gray scale: JPEG carries gray only as MinIsBlack, which
+    // a quantised palette is not.
+    const bool exactGrayForJpeg = depth == 8 && settings.gray && settings.compression == kJpegCode;
+    if (settings.compression != kNoReduction && !exactGrayForJpeg) {
+        imgkit::ReduceColours(page, depth);
+    }
+    return Status::Ok();
+}
+
+}  // namespace
+
+Status PrepareTiffPage(Image& page, const std::string& path, TiffPageSettings& settings) {
+    page.Clear();
+    if (Status loaded = imgkit::LoadImage(page, path, settings.inputType); !loaded) {
+        page.Clear();
+        return loaded;
+    }
+    if (!page.IsValid()) {
+        return Status::Fail("Cannot load " + path);
+    }
+    if (Status coloured = ColourStep(page, settings); !coloured) {
+        return coloured;
+    }
+    page.SetResolution(settings.xDpi, settings.yDpi);
+    page.SetCodecOption(
+        KitCompressionFor(settings.compression, settings.paletteDepth, settings.gray),
+        imgkit::kFormatTiff);
+    page.SetJpegQuality(uint8_t(settings.quality & 0xFF));
+    if (Status turned = imgkit::RotationStep(page, settings.angle); !turned) {
+        return turned;
+    }
+    if (settings.width > 0 && settings.height > 0) {
+        return imgkit::Resample(page, settings.width, settings.height);
+    }
+    return Status::Ok();
+}
+
+}  // namespace imgconv

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "kit/Image.h"
+#include "kit/Status.h"
+
+namespace imgconv {
+
+// The options that shape one TIFF page.
+struct TiffPageSettings {
+    int inputType = 1;
+    int compression = 2;   // engine compression code, 0 to 7
+    int paletteDepth = 0;  // 0, 1, 4 or 8
+    bool gray = false;     // may be forced on by the colour step (code 7 with 256 colours)
+    int quality = 75;      // low 8 bits used
+    int xDpi = 150;
+    int yDpi = 150;
+    int angle = 0;
+    int width = 0;  // resized only when both are greater than 0
+    int height = 0;
+};
+
+// Loads `path` into `page` (which then holds only what this load produced) and prepares it
+// for the TIFF encoder: colour step, resolution, TIFF codec option, JPEG quality, rotation,
+// resize. On a load failure `page` is left empty.
+imgkit::Status PrepareTiffPage(imgkit::Image& page, const std::string& path,
+                               TiffPageSettings& settings);
+
+}  // namespace imgconv

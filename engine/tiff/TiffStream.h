@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "kit/Status.h"
+
+typedef struct tiff TIFF;
+
+namespace imgconv {
+
+struct TiffClientState;  // the descriptor and messages behind one stream
+
+// A libtiff stream on an open file descriptor that stays owned by the caller: closing the
+// stream never closes the descriptor. Little-endian ("II") files. libtiff's messages about
+// this stream are kept here instead of going to the process-wide handlers.
+class TiffStream {
+public:
+    enum class Mode { kCreate, kAppend };
+
+    ~TiffStream();
+    TiffStream(const TiffStream&) = delete;
+    TiffStream& operator=(const TiffStream&) = delete;
+
+    // kCreate expects an empty file; kAppend a file that already holds a TIFF.
+    static imgkit::Status Open(int fd, const std::string& name, Mode mode,
+                               std::unique_ptr<TiffStream>& out);
+
+    TIFF* Handle() const { return tif_; }
+    // The first error libtiff reported on this stream ("" when none).
+    const std::string& FirstError() const;
+    // From now on every write to the file is refused, so that closing a stream whose page
+    // failed cannot add anything more to the file.
+    void RefuseWrites();
+    // Flushes what libtiff still holds and ends the stream.
+    imgkit::Status Close();
+
+private:
+    explicit TiffStream(std::unique_ptr<TiffClientState> client);
+
+    std::unique_ptr<TiffClientState> client_;
+    TIFF* tif_ = nullptr;
+};
+
+}  // namespace imgconv
