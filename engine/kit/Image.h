@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/Status.h"
@@ -75,9 +76,9 @@ public:
     void SetImportantColours(uint32_t count) { importantColours_ = count; }
 
     // Pixel access in stored coordinates (x from the left, y from the first stored row).
-    uint8_t PixelIndex(int x, int y) const;          // palette pictures
+    uint8_t PixelIndex(int x, int y) const;           // palette pictures
     void SetPixelIndex(int x, int y, uint8_t index);  // palette pictures
-    Rgbq PixelColor(int x, int y) const;             // any depth (palette pictures resolve)
+    Rgbq PixelColor(int x, int y) const;              // any depth (palette pictures resolve)
 
     // Resolution in dots per inch, and as pixels per metre: floor(dpi x 39.37007874015748 + 0.5).
     void SetResolution(int xDpi, int yDpi);
@@ -98,6 +99,8 @@ public:
     // Text of the last failure of an operation on this image ("" when none).
     const std::string& LastError() const { return lastError_; }
     void SetLastError(std::string text) { lastError_ = std::move(text); }
+    // Records `text` as the last error and returns it as a failed Status.
+    Status Fail(std::string text);
 
     // Replaces this picture (pixels, size, depth, palette, important colours) with `other`'s,
     // keeping this image's resolution, quality and codec options.

@@ -9,8 +9,8 @@ namespace imgkit {
 Status RotateRight(Image& image);  // clockwise
 Status RotateLeft(Image& image);   // counter-clockwise
 
-// Turns the picture by any angle (degrees, counter-clockwise positive). The new picture is
-// large enough to hold the turned corners; uncovered pixels take the first stored pixel.
+// Turns the picture clockwise by any angle in degrees, nearest source pixel. The canvas grows to
+// the turned bounding box; positions with no source pixel take the first stored pixel's value.
 Status Rotate(Image& image, float angleDegrees);
 
 // 0: nothing; 90: a right turn; 180: two right turns; 270: a left turn; anything else:
