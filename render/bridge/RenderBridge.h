@@ -17,6 +17,11 @@ class RenderBridge {
 public:
     static constexpr const char* kLibraryName = "libpagerip.so";
     static constexpr const char* kLoadFailedText = "Load libpagerip.so failed, please reinstall!";
+    // Codes of the bridge's own, beside the renderer's: no renderer loaded, no temporary folder.
+    static constexpr int kNotLoaded = -1000;
+    static constexpr int kNoTempFolder = -1001;
+    // Entries of the argument vector handed to the renderer (a null entry follows them).
+    static constexpr int kArgumentCount = 8;
 
     // libraryPath empty: look for libpagerip.so in the program's own folder, then on the
     // system's library path. Tests pass the path of a library of their own.
@@ -29,6 +34,8 @@ public:
     int LoadRenderer();  // 1 when the library and its four entry points are there, else 0
     int FreeRenderer();  // 1
     bool IsLoaded() const;
+    // Why the last LoadRenderer failed, as the system's loader put it ("" after a success).
+    const std::string& LoadErrorDetail() const { return loadError_; }
 
     // Renders every page of the document into pageFolder; returns the renderer's code.
     int RenderDocument(const std::string& documentPath, const std::string& baseName, int xdpi,
@@ -43,6 +50,7 @@ private:
     struct EntryPoints;
     std::string libraryPath_;
     std::string tempRoot_;
+    std::string loadError_;
     std::unique_ptr<platform::SharedLibrary> library_;
     std::unique_ptr<EntryPoints> entry_;
 };

@@ -1,0 +1,96 @@
+#include "platform/SharedLibrary.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <vector>
+
+namespace platform {
+namespace {
+
+std::string PrefixFromFile(const std::string& file) {
+    std::string name = file.substr(file.find_last_of('/') + 1);
+    if (name.rfind("lib", 0) == 0) {
+        name.erase(0, 3);
+    }
+    return name.substr(0, name.find('.'));
+}
+
+std::string DlError() {
+    const char* text = dlerror();
+    return text ? text : "unknown error";
+}
+
+}  // namespace
+
+SharedLibrary::~SharedLibrary() {
+    Unload();
+}
+
+bool SharedLibrary::Load(const std::string& file, std::string ordinalPrefix) {
+    Unload();
+    lastError_.clear();
+    if (file.empty()) {
+        lastError_ = "no library named";
+        return false;
+    }
+    handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) {
+        lastError_ = DlError();
+        return false;
+    }
+    ordinalPrefix_ = ordinalPrefix.empty() ? PrefixFromFile(file) : std::move(ordinalPrefix);
+    return true;
+}
+
+void SharedLibrary::Unload() {
+    if (handle_) {
+        dlclose(handle_);
+        handle_ = nullptr;
+    }
+}
+
+void* SharedLibrary::Symbol(const char* name) const {
+    if (!handle_ || !name) {
+        return nullptr;
+    }
+    dlerror();
+    void* address = dlsym(handle_, name);
+    if (!address) {
+        lastError_ = DlError();
+    }
+    return address;
+}
+
+void* SharedLibrary::Ordinal(int number) const {
+    const auto* table =
+        static_cast<const void* const*>(Symbol((ordinalPrefix_ + "_ordinals").c_str()));
+    const auto* count =
+        static_cast<const int*>(Symbol((ordinalPrefix_ + "_ordinal_count").c_str()));
+    if (!table || !count) {
+        return nullptr;
+    }
+    if (number < 1 || number > *count) {
+        lastError_ = "ordinal " + std::to_string(number) + " not found";
+        return nullptr;
+    }
+    void* address = const_cast<void*>(table[number - 1]);
+    if (!address) {
+        lastError_ = "ordinal " + std::to_string(number) + " not found";
+    }
+    return address;
+}
+
+std::string SharedLibrary::ProgramFolder() {
+    std::vector<char> buffer(PATH_MAX + 1);
+    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (length <= 0 || size_t(length) >= buffer.size() - 1) {
+        return {};
+    }
+    std::string path(buffer.data(), size_t(length));
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace platform

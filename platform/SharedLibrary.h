@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// A shared library loaded at run time, unloaded again by Unload or the destructor.
+//
+// Entry points can be looked up by name, or by ordinal number through a table the library
+// exports: `<prefix>_ordinals`, an array of addresses where ordinal k sits at index k - 1, and
+// `<prefix>_ordinal_count`, its length. The prefix is the library's file name without folder,
+// a leading "lib" and everything from the first dot ("libpagerip.so" -> "pagerip"), unless one
+// is given.
+class SharedLibrary {
+public:
+    SharedLibrary() = default;
+    ~SharedLibrary();
+    SharedLibrary(const SharedLibrary&) = delete;
+    SharedLibrary& operator=(const SharedLibrary&) = delete;
+
+    // `file` is a path (anything with a '/') or a bare name looked up on the library path.
+    // Replaces a library loaded before. False, with LastError() set, when loading fails.
+    bool Load(const std::string& file, std::string ordinalPrefix = {});
+    void Unload();
+    bool IsLoaded() const { return handle_ != nullptr; }
+
+    void* Symbol(const char* name) const;  // null when absent
+    void* Ordinal(int number) const;       // null when absent or out of the table's range
+
+    const std::string& LastError() const { return lastError_; }
+
+    // The folder of the running program, with a trailing '/'; empty when unknown.
+    static std::string ProgramFolder();
+
+private:
+    void* handle_ = nullptr;
+    std::string ordinalPrefix_;
+    mutable std::string lastError_;
+};
+
+}  // namespace platform
