@@ -31,9 +31,9 @@ struct ConvertSettings {
 
 // The main window's own values kept beside the record.
 struct OutputChoice {
-    int type = -1;        // index in the format list
-    int mode = -1;        // 0 source folder, 1 specified directory
-    std::string output;   // ends with '/'
+    int type = -1;       // index in the format list
+    int mode = -1;       // 0 source folder, 1 specified directory
+    std::string output;  // ends with '/'
 };
 
 }  // namespace settings

@@ -1,0 +1,226 @@
+#include "settings/IniText.h"
+
+#include <vector>
+
+namespace settings {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && IsBlank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// One line of the file: [begin, contentEnd) is its text, [contentEnd, end) its line ending.
+struct Line {
+    size_t begin = 0;
+    size_t contentEnd = 0;
+    size_t end = 0;
+};
+
+std::vector<Line> SplitLines(std::string_view text) {
+    std::vector<Line> lines;
+    size_t pos =
+        text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+    while (pos < text.size()) {
+        Line line;
+        line.begin = pos;
+        const size_t newline = text.find('\n', pos);
+        if (newline == std::string_view::npos) {
+            line.contentEnd = text.size();
+            line.end = text.size();
+        } else {
+            line.contentEnd = (newline > pos && text[newline - 1] == '\r') ? newline - 1 : newline;
+            line.end = newline + 1;
+        }
+        lines.push_back(line);
+        pos = line.end;
+    }
+    return lines;
+}
+
+enum class LineKind { Other, Section, Key };
+
+struct ParsedLine {
+    LineKind kind = LineKind::Other;
+    std::string_view name;  // section name or key name, trimmed
+    size_t valueBegin = 0;  // offset in the file of the text after '=' and its blanks
+};
+
+ParsedLine ParseLine(std::string_view text, const Line& line) {
+    ParsedLine parsed;
+    const std::string_view content = text.substr(line.begin, line.contentEnd - line.begin);
+    const std::string_view trimmed = Trim(content);
+    if (trimmed.empty() || trimmed.front() == ';') {
+        return parsed;
+    }
+    if (trimmed.front() == '[') {
+        const size_t close = trimmed.find(']');
+        if (close != std::string_view::npos) {
+            parsed.kind = LineKind::Section;
+            parsed.name = Trim(trimmed.substr(1, close - 1));
+        }
+        return parsed;
+    }
+    const size_t equals = content.find('=');
+    if (equals == std::string_view::npos) {
+        return parsed;
+    }
+    parsed.kind = LineKind::Key;
+    parsed.name = Trim(content.substr(0, equals));
+    size_t valueBegin = equals + 1;
+    while (valueBegin < content.size() && IsBlank(content[valueBegin])) {
+        ++valueBegin;
+    }
+    parsed.valueBegin = line.begin + valueBegin;
+    return parsed;
+}
+
+std::string_view Unquote(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+// Where a section and a key lie in the file.
+struct Location {
+    bool sectionFound = false;
+    size_t insertAfter = 0;  // index of the section's last non-blank line (its header at least)
+    bool keyFound = false;
+    size_t keyLine = 0;
+    ParsedLine key;
+};
+
+Location Locate(std::string_view text, const std::vector<Line>& lines, std::string_view section,
+                std::string_view key) {
+    Location where;
+    bool inside = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const ParsedLine parsed = ParseLine(text, lines[i]);
+        if (parsed.kind == LineKind::Section) {
+            if (inside) {
+                break;  // the first matching section ends here
+            }
+            if (EqualsIgnoringCase(parsed.name, section)) {
+                inside = true;
+                where.sectionFound = true;
+                where.insertAfter = i;
+            }
+            continue;
+        }
+        if (!inside) {
+            continue;
+        }
+        const std::string_view content =
+            text.substr(lines[i].begin, lines[i].contentEnd - lines[i].begin);
+        if (!Trim(content).empty()) {
+            where.insertAfter = i;
+        }
+        if (parsed.kind == LineKind::Key && EqualsIgnoringCase(parsed.name, key)) {
+            where.keyFound = true;
+            where.keyLine = i;
+            where.key = parsed;
+            return where;
+        }
+    }
+    return where;
+}
+
+std::string_view LineEnding(const std::vector<Line>& lines) {
+    if (!lines.empty() && lines.front().end - lines.front().contentEnd == 2) {
+        return "\r\n";
+    }
+    return "\n";
+}
+
+}  // namespace
+
+std::optional<std::string> FindIniValue(std::string_view text, std::string_view section,
+                                        std::string_view key) {
+    const std::vector<Line> lines = SplitLines(text);
+    const Location where = Locate(text, lines, section, key);
+    if (!where.keyFound) {
+        return std::nullopt;
+    }
+    const Line& line = lines[where.keyLine];
+    const std::string_view value =
+        Trim(text.substr(where.key.valueBegin, line.contentEnd - where.key.valueBegin));
+    return std::string(Unquote(value));
+}
+
+std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key,
+                        std::string_view value) {
+    const std::vector<Line> lines = SplitLines(text);
+    const std::string_view eol = LineEnding(lines);
+    const Location where = Locate(text, lines, section, key);
+    std::string result;
+    result.reserve(text.size() + section.size() + key.size() + value.size() + 8);
+
+    if (where.keyFound) {
+        const Line& line = lines[where.keyLine];
+        result.append(text.substr(0, where.key.valueBegin));
+        result.append(value);
+        result.append(text.substr(line.contentEnd));
+        return result;
+    }
+
+    std::string newLines;
+    if (!where.sectionFound) {
+        newLines.append("[").append(section).append("]").append(eol);
+    }
+    newLines.append(key).append("=").append(value).append(eol);
+
+    // A new section goes at the end; a new key right after its section's last non-blank line.
+    const size_t insertAt = where.sectionFound ? lines[where.insertAfter].end : text.size();
+    result.append(text.substr(0, insertAt));
+    if (!result.empty() && result.back() != '\n') {
+        result.append(eol);  // the line before had no ending of its own
+    }
+    result.append(newLines);
+    result.append(text.substr(insertAt));
+    return result;
+}
+
+bool IsStorableSection(std::string_view section) {
+    return !Trim(section).empty() && section.find_first_of("\r\n]") == std::string_view::npos;
+}
+
+bool IsStorableKey(std::string_view key) {
+    const std::string_view trimmed = Trim(key);
+    return !trimmed.empty() && trimmed.front() != '[' && trimmed.front() != ';' &&
+           key.find_first_of("\r\n=") == std::string_view::npos;
+}
+
+bool IsStorableValue(std::string_view value) {
+    return value.find_first_of("\r\n") == std::string_view::npos;
+}
+
+}  // namespace settings

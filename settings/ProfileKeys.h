@@ -1,0 +1,71 @@
+#pragma once
+
+namespace settings {
+
+// The profile's one section and its keys, with the value a read yields when a key is absent.
+inline constexpr const char* kSection = "Set";
+inline constexpr const char* kProfileFileName = "Profile.ini";
+inline constexpr const char* kVendorFolder = "Pelquin";
+inline constexpr const char* kProductFolder = "Vellora";
+inline constexpr const char* kDefaultOutputFolderName = "My Doc";
+
+// Output choice of the main window.
+inline constexpr const char* kKeyType = "type";
+inline constexpr const char* kKeyMode = "mode";
+inline constexpr const char* kKeyOutput = "output";
+inline constexpr int kDefaultType = 0;  // JPEG
+inline constexpr int kDefaultMode = 1;  // "Convert to the specified directory"
+
+// Common page.
+inline constexpr const char* kKeyEach = "each";
+inline constexpr const char* kKeyAngle = "angle";
+inline constexpr const char* kKeyXdpi = "xdpi";
+inline constexpr const char* kKeyYdpi = "ydpi";
+inline constexpr const char* kKeyWidth = "width";
+inline constexpr const char* kKeyHeight = "height";
+inline constexpr const char* kKeyResize = "resize";
+inline constexpr int kDefaultEach = 0;
+inline constexpr int kDefaultAngle = 0;
+inline constexpr int kDefaultDpi = 72;
+inline constexpr int kMinDpi = 72;
+inline constexpr int kMaxDpi = 600;
+inline constexpr int kDefaultWidth = 594;
+inline constexpr int kDefaultHeight = 842;
+inline constexpr int kDefaultResize = 0;
+
+// Format pages: colour modes.
+inline constexpr const char* kKeyBmpColour = "bmpc";
+inline constexpr const char* kKeyGifColour = "gifc";
+inline constexpr const char* kKeyPcxColour = "pcxc";
+inline constexpr const char* kKeyPngColour = "pngc";
+inline constexpr const char* kKeyJpgColour = "jpgc";
+inline constexpr const char* kKeyJp2Colour = "jp2c";
+inline constexpr const char* kKeyJpcColour = "jpcc";
+inline constexpr const char* kKeyTgaColour = "tgac";
+inline constexpr const char* kKeyRasColour = "rasc";
+inline constexpr const char* kKeyTifColour = "tifc";
+inline constexpr const char* kDefaultColour = "True Color";
+inline constexpr const char* kDefaultGifColour = "256 Color";
+
+// JPEG and TIFF pages.
+inline constexpr const char* kKeyJpegQuality = "JQu";
+inline constexpr const char* kKeyTiffJpegQuality = "TJQu";
+inline constexpr const char* kKeyCompress = "compress";
+inline constexpr const char* kKeyMultipage = "multpage";
+inline constexpr int kDefaultQuality = 75;
+inline constexpr int kDefaultCompress = 3;  // the "JPEG" entry of the compression list
+inline constexpr int kDefaultMultipage = 0;
+
+// File list: the last file taken from its Add File(s) dialog (default: the user's home folder,
+// see DefaultAddFileStart).
+inline constexpr const char* kKeyAddFile = "AddFile";
+
+// The colour-mode names, as the format pages list them.
+inline constexpr const char* kColourTrue = "True Color";
+inline constexpr const char* kColour256 = "256 Color";
+inline constexpr const char* kGrays256 = "256 Grays";
+inline constexpr const char* kColour16 = "16 Color";
+inline constexpr const char* kGrays16 = "16 Grays";
+inline constexpr const char* kBlackWhite = "B&W";
+
+}  // namespace settings

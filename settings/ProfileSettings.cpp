@@ -1,0 +1,95 @@
+#include "settings/ProfileSettings.h"
+
+#include <algorithm>
+
+#include "settings/FileHelper.h"
+#include "settings/ProfileKeys.h"
+#include "settings/UserFolders.h"
+
+namespace settings {
+namespace {
+
+int ReadInt(const ProfileStore& store, const char* key, int defaultValue) {
+    return store.GetInt(kSection, key, defaultValue);
+}
+
+std::string ReadText(const ProfileStore& store, const char* key, const char* defaultValue) {
+    return store.GetString(kSection, key, defaultValue);
+}
+
+std::string WithFinalSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') {
+        folder.push_back('/');
+    }
+    return folder;
+}
+
+}  // namespace
+
+ConvertSettings ReadSettings(const ProfileStore& store) {
+    ConvertSettings s;
+    s.each = ReadInt(store, kKeyEach, kDefaultEach);
+    s.angle = ReadInt(store, kKeyAngle, kDefaultAngle);
+    s.xdpi = std::clamp(ReadInt(store, kKeyXdpi, kDefaultDpi), kMinDpi, kMaxDpi);
+    s.ydpi = std::clamp(ReadInt(store, kKeyYdpi, kDefaultDpi), kMinDpi, kMaxDpi);
+    s.width = ReadInt(store, kKeyWidth, kDefaultWidth);
+    s.height = ReadInt(store, kKeyHeight, kDefaultHeight);
+    s.resize = ReadInt(store, kKeyResize, kDefaultResize);
+    s.bmpc = ReadText(store, kKeyBmpColour, kDefaultColour);
+    s.gifc = ReadText(store, kKeyGifColour, kDefaultGifColour);
+    s.pcxc = ReadText(store, kKeyPcxColour, kDefaultColour);
+    s.pngc = ReadText(store, kKeyPngColour, kDefaultColour);
+    s.jpgc = ReadText(store, kKeyJpgColour, kDefaultColour);
+    s.jp2c = ReadText(store, kKeyJp2Colour, kDefaultColour);
+    s.jpcc = ReadText(store, kKeyJpcColour, kDefaultColour);
+    s.tgac = ReadText(store, kKeyTgaColour, kDefaultColour);
+    s.rasc = ReadText(store, kKeyRasColour, kDefaultColour);
+    s.JQu = ReadInt(store, kKeyJpegQuality, kDefaultQuality);
+    s.tifc = ReadText(store, kKeyTifColour, kDefaultColour);
+    s.TJQu = ReadInt(store, kKeyTiffJpegQuality, kDefaultQuality);
+    s.compress = ReadInt(store, kKeyCompress, kDefaultCompress);
+    s.multpage = ReadInt(store, kKeyMultipage, kDefaultMultipage);
+    return s;
+}
+
+OutputChoice ReadOutputChoice(const ProfileStore& store) {
+    OutputChoice choice;
+    choice.type = ReadInt(store, kKeyType, kDefaultType);
+    choice.mode = ReadInt(store, kKeyMode, kDefaultMode);
+    if (choice.mode != 0 && choice.mode != 1) {
+        choice.mode = kDefaultMode;
+    }
+    choice.output = ReadText(store, kKeyOutput, "");
+    if (choice.output.empty()) {
+        choice.output = DefaultOutputFolder();
+    }
+    choice.output = WithFinalSlash(std::move(choice.output));
+    return choice;
+}
+
+bool WriteOutputChoice(const ProfileStore& store, const OutputChoice& choice) {
+    const bool outputWritten = store.WriteString(kSection, kKeyOutput, choice.output);
+    const bool typeWritten = store.WriteString(kSection, kKeyType, std::to_string(choice.type));
+    const bool modeWritten = store.WriteString(kSection, kKeyMode, std::to_string(choice.mode));
+    return outputWritten && typeWritten && modeWritten;
+}
+
+std::string ProfilePath() {
+    return ConfigHome() + "/" + kVendorFolder + "/" + kProductFolder + "/" + kProfileFileName;
+}
+
+std::string LocateProfile() {
+    std::string path = ProfilePath();
+    CFileHelper().CreateFolderPath(path);
+    return path;
+}
+
+std::string DefaultOutputFolder() {
+    return CFileHelper().GetDefaultOutputRoot() + kDefaultOutputFolderName + "/";
+}
+
+std::string DefaultAddFileStart() {
+    return WithFinalSlash(HomeFolder());
+}
+
+}  // namespace settings

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "settings/ConvertSettings.h"
+#include "settings/ProfileStore.h"
+
+namespace settings {
+
+// Every key of the record read with its default and reading rule: "xdpi" and "ydpi" are held
+// to 72..600; no other value is checked.
+ConvertSettings ReadSettings(const ProfileStore& store);
+
+// "type" (default 0), "mode" (default 1; anything but 0 or 1 reads as 1) and "output" (default
+// DefaultOutputFolder(); a folder without a final '/' gets one).
+OutputChoice ReadOutputChoice(const ProfileStore& store);
+
+// Writes "output", "type" and "mode", in this order; false when any write failed.
+bool WriteOutputChoice(const ProfileStore& store, const OutputChoice& choice);
+
+// "$XDG_CONFIG_HOME (else ~/.config)/Pelquin/Vellora/Profile.ini", without touching the disk.
+std::string ProfilePath();
+
+// ProfilePath(), with the folders on the way to it created.
+std::string LocateProfile();
+
+// The folder that output goes to when the profile names none: the parent of the desktop
+// folder followed by "My Doc/". It is not created here.
+std::string DefaultOutputFolder();
+
+// Where the file list's Add File(s) dialog starts when "AddFile" is absent: the home folder.
+std::string DefaultAddFileStart();
+
+}  // namespace settings

@@ -1,0 +1,182 @@
+#include "settings/ProfileSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "TempFolder.h"
+#include "settings/FileHelper.h"
+#include "settings/UserFolders.h"
+
+namespace {
+
+using settings::ProfileStore;
+using settings_test::TempFolder;
+using settings_test::WriteFile;
+
+// Points HOME and XDG_CONFIG_HOME at a private folder for the test's duration.
+class UserEnvironment {
+public:
+    UserEnvironment() : saved_home_(Get("HOME")), saved_config_(Get("XDG_CONFIG_HOME")) {
+        ::setenv("HOME", (home_.path() + "home").c_str(), 1);
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+    ~UserEnvironment() {
+        Restore("HOME", saved_home_);
+        Restore("XDG_CONFIG_HOME", saved_config_);
+    }
+    UserEnvironment(const UserEnvironment&) = delete;
+    UserEnvironment& operator=(const UserEnvironment&) = delete;
+
+    std::string Home() const { return home_.path() + "home"; }
+    std::string Root() const { return home_.path(); }
+
+private:
+    static std::optional<std::string> Get(const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    static void Restore(const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    TempFolder home_;
+    std::optional<std::string> saved_home_;
+    std::optional<std::string> saved_config_;
+};
+
+TEST(ReadSettings, DefaultsWithoutAProfile) {
+    TempFolder folder;
+    const settings::ConvertSettings s = settings::ReadSettings(ProfileStore(folder.File("no.ini")));
+    EXPECT_EQ(s.xdpi, 72);
+    EXPECT_EQ(s.ydpi, 72);
+    EXPECT_EQ(s.width, 594);
+    EXPECT_EQ(s.height, 842);
+    EXPECT_EQ(s.resize, 0);
+    EXPECT_EQ(s.angle, 0);
+    EXPECT_EQ(s.each, 0);
+    for (const std::string* colour :
+         {&s.bmpc, &s.pngc, &s.pcxc, &s.tgac, &s.jp2c, &s.rasc, &s.jpcc, &s.jpgc, &s.tifc}) {
+        EXPECT_EQ(*colour, "True Color");
+    }
+    EXPECT_EQ(s.gifc, "256 Color");
+    EXPECT_EQ(s.JQu, 75);
+    EXPECT_EQ(s.TJQu, 75);
+    EXPECT_EQ(s.compress, 3);
+    EXPECT_EQ(s.multpage, 0);
+}
+
+TEST(ReadSettings, ClampsOnlyTheResolution) {
+    TempFolder folder;
+    const std::string path = folder.File("Profile.ini");
+    struct Case {
+        const char* xdpi;
+        const char* ydpi;
+        int x;
+        int y;
+    };
+    for (const Case& c : {Case{"50", "-3", 72, 72}, Case{"1200", "600", 600, 600},
+                          Case{"", "abc", 72, 72}, Case{"150", "599", 150, 599}}) {
+        WriteFile(path, std::string("[Set]\nxdpi=") + c.xdpi + "\nydpi=" + c.ydpi + "\n");
+        const settings::ConvertSettings s = settings::ReadSettings(ProfileStore(path));
+        EXPECT_EQ(s.xdpi, c.x) << c.xdpi;
+        EXPECT_EQ(s.ydpi, c.y) << c.ydpi;
+    }
+
+    WriteFile(path,
+              "[SET]\nwidth=0\nJQu=0\ncompress=9\nangle=45\nheight=-5\nTJQu=300\ngifc=b&w\n"
+              "multpage=1\neach=1\nresize=1\n");
+    const settings::ConvertSettings s = settings::ReadSettings(ProfileStore(path));
+    EXPECT_EQ(s.width, 0);
+    EXPECT_EQ(s.height, -5);
+    EXPECT_EQ(s.JQu, 0);
+    EXPECT_EQ(s.TJQu, 300);
+    EXPECT_EQ(s.compress, 9);
+    EXPECT_EQ(s.angle, 45);
+    EXPECT_EQ(s.gifc, "b&w");
+    EXPECT_EQ(s.multpage, 1);
+    EXPECT_EQ(s.each, 1);
+    EXPECT_EQ(s.resize, 1);
+}
+
+TEST(OutputChoice, ReadingRulesAndDefaultFolder) {
+    UserEnvironment env;
+    TempFolder folder;
+    const std::string path = folder.File("Profile.ini");
+
+    const settings::OutputChoice fresh = settings::ReadOutputChoice(ProfileStore(path));
+    EXPECT_EQ(fresh.type, 0);
+    EXPECT_EQ(fresh.mode, 1);
+    EXPECT_EQ(fresh.output, env.Root() + "home/My Doc/");
+    EXPECT_FALSE(settings_test::Exists(fresh.output)) << "the default folder is not created";
+
+    struct Case {
+        const char* text;
+        int type;
+        int mode;
+        std::string output;
+    };
+    for (const Case& c : {Case{"[Set]\ntype=15\nmode=2\noutput=/srv/out/\n", 15, 1, "/srv/out/"},
+                          Case{"[Set]\ntype=3\nmode=0\noutput=/srv/out\n", 3, 0, "/srv/out/"},
+                          Case{"[Set]\nmode=-1\noutput=\n", 0, 1, fresh.output}}) {
+        WriteFile(path, c.text);
+        const settings::OutputChoice choice = settings::ReadOutputChoice(ProfileStore(path));
+        EXPECT_EQ(choice.type, c.type) << c.text;
+        EXPECT_EQ(choice.mode, c.mode) << c.text;
+        EXPECT_EQ(choice.output, c.output) << c.text;
+    }
+}
+
+TEST(OutputChoice, WrittenChoiceReadsBack) {
+    TempFolder folder;
+    const ProfileStore store(folder.File("Profile.ini"));
+    ASSERT_TRUE(settings::WriteOutputChoice(store, {7, 0, "/data/images/"}));
+    EXPECT_EQ(settings_test::ReadFile(store.Path()),
+              "[Set]\noutput=/data/images/\ntype=7\nmode=0\n");
+    const settings::OutputChoice back = settings::ReadOutputChoice(store);
+    EXPECT_EQ(back.type, 7);
+    EXPECT_EQ(back.mode, 0);
+    EXPECT_EQ(back.output, "/data/images/");
+}
+
+TEST(LocateProfile, UnderTheConfigHomeWithFoldersCreated) {
+    UserEnvironment env;
+    EXPECT_EQ(settings::ProfilePath(), env.Home() + "/.config/Pelquin/Vellora/Profile.ini");
+
+    ::setenv("XDG_CONFIG_HOME", "relative/cfg", 1);  // not absolute: ignored
+    EXPECT_EQ(settings::ProfilePath(), env.Home() + "/.config/Pelquin/Vellora/Profile.ini");
+
+    ::setenv("XDG_CONFIG_HOME", (env.Root() + "cfg").c_str(), 1);
+    const std::string path = settings::LocateProfile();
+    EXPECT_EQ(path, env.Root() + "cfg/Pelquin/Vellora/Profile.ini");
+    EXPECT_TRUE(settings_test::IsFolder(env.Root() + "cfg/Pelquin/Vellora"));
+    EXPECT_FALSE(settings_test::Exists(path)) << "the file itself waits for the first write";
+}
+
+TEST(DefaultOutputRoot, ParentOfTheDesktopFolder) {
+    UserEnvironment env;
+    const std::string home = env.Home();
+    ::setenv("XDG_CONFIG_HOME", (env.Root() + "cfg").c_str(), 1);
+    settings::CFileHelper().CreateFolderPath(env.Root() + "cfg/");
+    const std::string dirs = env.Root() + "cfg/user-dirs.dirs";
+
+    EXPECT_EQ(settings::CFileHelper().GetDefaultOutputRoot(), home + "/");  // no user-dirs.dirs
+    struct Case {
+        const char* text;
+        std::string root;
+    };
+    for (const Case& c : {Case{"# c\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", home + "/"},
+                          Case{"XDG_DESKTOP_DIR=\"/data/desk/top/\"\n", "/data/desk/"},
+                          Case{"XDG_DESKTOP_DIR=\"$HOME/\"\n", home + "/"},
+                          Case{"XDG_DESKTOP_DIR=\"relative\"\n", home + "/"},
+                          Case{"XDG_DOCUMENTS_DIR=\"/x/y\"\n", home + "/"}}) {
+        WriteFile(dirs, c.text);
+        EXPECT_EQ(settings::CFileHelper().GetDefaultOutputRoot(), c.root) << c.text;
+    }
+}
+
+}  // namespace
