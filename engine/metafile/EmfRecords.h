@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+#include "kit/Image.h"
+#include "kit/Status.h"
+#include "metafile/MetafileBytes.h"
+#include "metafile/ReferenceDevice.h"
+
+namespace imgconv {
+
+// An enhanced metafile that paints a white `width` x `height` rectangle and stretches
+// `picture` over it: header (bounds, frame in 0.01 mm on `device`, description "www"), white
+// pen and brush created and selected, the rectangle, the stock pen and brush selected again,
+// the white ones deleted, stretch mode COLORONCOLOR, one StretchDIBits with SRCCOPY, end.
+imgkit::Status BuildEmf(const imgkit::Image& picture, int32_t width, int32_t height,
+                        const ReferenceDevice& device, MetafileBytes& out);
+
+}  // namespace imgconv

@@ -1,0 +1,76 @@
+#include "metafile/Metafile.h"
+
+#include "api/Converter.h"
+#include "codecs/ImageIO.h"
+#include "kit/Image.h"
+#include "kit/Rotate.h"
+#include "metafile/EmfRecords.h"
+#include "metafile/MetafileBytes.h"
+#include "metafile/ReferenceDevice.h"
+#include "metafile/WmfRecords.h"
+
+namespace imgconv {
+
+using imgkit::Image;
+using imgkit::Status;
+
+namespace {
+
+enum class MetafileKind { kEnhanced, kWindows };
+
+// The picture as both metafiles draw it: the first input, turned by the general rotation
+// for every angle but 0. No colour step and no resample: it keeps its loaded depth and is
+// scaled only when drawn.
+Status LoadPicture(const CImgConverter& converter, Image& picture) {
+    if (converter.inputs.empty()) {
+        return Status::Fail("no input to convert");
+    }
+    const std::string& input = converter.inputs.front();
+    if (Status loaded = imgkit::LoadImage(picture, input, converter.inputType); !loaded) {
+        return loaded;
+    }
+    if (!picture.IsValid()) {
+        return Status::Fail("Cannot load " + input);
+    }
+    if (converter.angle != 0) {
+        return imgkit::Rotate(picture, float(converter.angle));
+    }
+    return Status::Ok();
+}
+
+Status WriteMetafile(CImgConverter& converter, MetafileKind kind) {
+    Image picture;
+    if (Status loaded = LoadPicture(converter, picture); !loaded) {
+        return loaded;
+    }
+    // Without both sizes the drawing would cover nothing: draw at the picture's own size.
+    int32_t width = converter.width;
+    int32_t height = converter.height;
+    if (width <= 0 || height <= 0) {
+        width = picture.Width();
+        height = picture.Height();
+    }
+    if (kind == MetafileKind::kWindows) {
+        picture.SetResolution(converter.xDpi, converter.yDpi);  // recorded in the bitmap header
+    }
+    MetafileBytes bytes;
+    Status built = kind == MetafileKind::kEnhanced
+                       ? BuildEmf(picture, width, height, MetafileReferenceDevice(), bytes)
+                       : BuildWmf(picture, width, height, bytes);
+    if (!built) {
+        return built;
+    }
+    return SaveMetafile(bytes, converter.outputPath);
+}
+
+}  // namespace
+
+Status WriteEmf(CImgConverter& converter) {
+    return WriteMetafile(converter, MetafileKind::kEnhanced);
+}
+
+Status WriteWmf(CImgConverter& converter) {
+    return WriteMetafile(converter, MetafileKind::kWindows);
+}
+
+}  // namespace imgconv
