@@ -32,7 +32,7 @@ struct CImgConverter {
     int height = 0;
     int xDpi = 150;
     int yDpi = 150;
-    int paletteDepth = 0;  // set by every run: 0, 1, 4 or 8
+    int paletteDepth = 0;                    // set by every run: 0, 1, 4 or 8
     std::unique_ptr<MergedTiff> mergedFile;  // open merged file and its writer state, or none
     imgkit::Image tiffImage;                 // the instance's own TIFF image
     int inputType = 1;                       // BMP

@@ -1,0 +1,13 @@
+#include "api/Converter.h"
+
+#include "tiff/MergedTiff.h"
+
+namespace imgconv {
+
+CImgConverter::CImgConverter() = default;
+
+// Members go in reverse order of declaration: the TIFF image is released before the merged
+// file is closed.
+CImgConverter::~CImgConverter() = default;
+
+}  // namespace imgconv

@@ -1,0 +1,43 @@
+#include "api/DepthResolution.h"
+
+#include "imgconv.h"
+
+namespace imgconv {
+namespace {
+
+bool IsPaletteDepth(int depth) {
+    return depth == 1 || depth == 4 || depth == 8;
+}
+
+int ResolvedDepth(CImgConverter& converter) {
+    const int format = converter.format;
+    int depth = converter.requestedDepth;
+    if (!IsPaletteDepth(depth)) {
+        depth = format == ICF_GIF ? 8 : 24;
+    }
+    switch (format) {
+        case ICF_JPG:
+            if (depth == 8) {
+                converter.gray = 1;
+            }
+            return converter.gray != 0 ? 8 : 24;
+        case ICF_TGA:
+            return depth == 8 ? 8 : 24;
+        case ICF_JP2:
+        case ICF_JPC:
+        case ICF_RAS:
+            return converter.gray != 0 ? 8 : 24;
+        default:
+            return depth;
+    }
+}
+
+}  // namespace
+
+void ResolveDepths(CImgConverter& converter) {
+    const int depth = ResolvedDepth(converter);
+    converter.paletteDepth = IsPaletteDepth(depth) ? depth : 0;
+    converter.workingDepth = 24;
+}
+
+}  // namespace imgconv

@@ -1,0 +1,89 @@
+#include "api/Options.h"
+
+#include <algorithm>
+
+#include "api/AbsolutePath.h"
+#include "imgconv.h"
+
+namespace imgconv {
+namespace {
+
+constexpr int kMinDpi = 72;
+constexpr int kMaxDpi = 600;
+
+// Output paths: null or empty text keeps the previous path.
+void SetPathOption(std::string& field, const char* text) {
+    if (text == nullptr || *text == '\0') {
+        return;
+    }
+    field = MakeAbsolute(text);
+}
+
+// Width, height, angle and JPEG mode ignore values of 0 or less.
+void SetPositiveOption(int& field, int value) {
+    if (value > 0) {
+        field = value;
+    }
+}
+
+int FormatOrDefault(int value) {
+    return (value < ICF_BMP || value > ICF_JPC) ? ICF_JPG : value;
+}
+
+}  // namespace
+
+void AddInput(CImgConverter& converter, const char* path, int inputType) {
+    converter.inputs.push_back(path == nullptr ? std::string() : MakeAbsolute(path));
+    converter.inputType = inputType;
+}
+
+void ApplyOption(CImgConverter& converter, int code, const char* text, int value) {
+    switch (code) {
+        case ICO_OUTPUT_FILE:
+            SetPathOption(converter.outputPath, text);
+            break;
+        case ICO_TIFF_FILE:
+            SetPathOption(converter.mergedTiffPath, text);
+            break;
+        case ICO_FORMAT:
+            converter.format = FormatOrDefault(value);
+            break;
+        case ICO_BPP:
+            converter.requestedDepth = value;
+            break;
+        case ICO_XDPI:
+            converter.xDpi = std::clamp(value, kMinDpi, kMaxDpi);
+            break;
+        case ICO_YDPI:
+            converter.yDpi = std::clamp(value, kMinDpi, kMaxDpi);
+            break;
+        case ICO_QUALITY:
+            converter.quality = value;
+            break;
+        case ICO_COMPRESSION:
+            converter.compression = value;
+            break;
+        case ICO_MULTIPAGE:
+            converter.merge = value != 0 ? 1 : 0;
+            break;
+        case ICO_GRAYSCALE:
+            converter.gray = value != 0 ? 1 : 0;
+            break;
+        case ICO_WIDTH:
+            SetPositiveOption(converter.width, value);
+            break;
+        case ICO_HEIGHT:
+            SetPositiveOption(converter.height, value);
+            break;
+        case ICO_ANGLE:
+            SetPositiveOption(converter.angle, value);
+            break;
+        case ICO_JPEG_MODE:
+            SetPositiveOption(converter.jpegMode, value);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace imgconv

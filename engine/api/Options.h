@@ -1,0 +1,15 @@
+#pragma once
+
+#include "api/Converter.h"
+
+namespace imgconv {
+
+// Appends `path` (made absolute; null is taken as an empty entry) to the instance's inputs and
+// makes `inputType` the type every input of the instance is loaded with.
+void AddInput(CImgConverter& converter, const char* path, int inputType);
+
+// Sets the option `code` from `text` or `value`, as the option codes of imgconv.h define it.
+// Unknown codes change nothing.
+void ApplyOption(CImgConverter& converter, int code, const char* text, int value);
+
+}  // namespace imgconv

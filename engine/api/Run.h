@@ -1,0 +1,12 @@
+#pragma once
+
+#include "api/Converter.h"
+#include "kit/Status.h"
+
+namespace imgconv {
+
+// One conversion run: resolves the depths, then hands the instance to the writer of its format.
+// Ok when every output asked for was written; an instance without inputs asks for none.
+imgkit::Status RunConversion(CImgConverter& converter);
+
+}  // namespace imgconv
