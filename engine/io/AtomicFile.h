@@ -18,7 +18,7 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    Status Open();          // "rb+"-capable stream on the temporary file
+    Status Open();  // "rb+"-capable stream on the temporary file
     FILE* Stream() const { return stream_; }
     int Descriptor() const;  // -1 when not open
     const std::string& TargetPath() const { return target_; }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "kit/Image.h"
+#include "kit/Status.h"
+
+// Readers of the image files the kit loads, from a file held in memory. Results use the kit's
+// depths: palette files keep their palette (1, 4 or 8 bits), gray files become 8 bits with the
+// identity gray ramp, everything else 24 bits; alpha is dropped. The file's own resolution is
+// not taken over. On failure `out` is left exactly as it was.
+namespace imgkit {
+
+Status DecodePng(const uint8_t* data, size_t size, Image& out);
+Status DecodeJpeg(const uint8_t* data, size_t size, Image& out);
+Status DecodeTiff(const uint8_t* data, size_t size, Image& out);  // first directory
+Status DecodeGif(const uint8_t* data, size_t size, Image& out);   // first frame
+
+}  // namespace imgkit

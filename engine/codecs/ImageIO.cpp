@@ -1,0 +1,148 @@
+#include "codecs/ImageIO.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "codecs/Decoders.h"
+#include "codecs/Encoders.h"
+#include "codecs/FileBytes.h"
+#include "io/AtomicFile.h"
+#include "kit/Bmp.h"
+
+namespace imgkit {
+
+namespace {
+
+using Decoder = Status (*)(const uint8_t*, size_t, Image&);
+using Encoder = Status (*)(const Image&, FILE*);
+
+struct DecoderEntry {
+    int format;
+    Decoder decode;
+};
+
+constexpr std::array<DecoderEntry, 5> kDecoders{{
+    {kFormatBmp, DecodeBmp},
+    {kFormatGif, DecodeGif},
+    {kFormatJpeg, DecodeJpeg},
+    {kFormatPng, DecodePng},
+    {kFormatTiff, DecodeTiff},
+}};
+
+// The format a file's first bytes announce, or kFormatUnknown.
+int AnnouncedFormat(const std::vector<uint8_t>& bytes) {
+    const auto startsWith = [&bytes](std::initializer_list<uint8_t> magic) {
+        return bytes.size() >= magic.size() &&
+               std::equal(magic.begin(), magic.end(), bytes.begin());
+    };
+    if (startsWith({'B', 'M'})) {
+        return kFormatBmp;
+    }
+    if (startsWith({'G', 'I', 'F', '8'})) {
+        return kFormatGif;
+    }
+    if (startsWith({0xFF, 0xD8, 0xFF})) {
+        return kFormatJpeg;
+    }
+    if (startsWith({0x89, 'P', 'N', 'G'})) {
+        return kFormatPng;
+    }
+    if (startsWith({'I', 'I'}) || startsWith({'M', 'M'})) {
+        return kFormatTiff;
+    }
+    return kFormatUnknown;
+}
+
+Encoder EncoderFor(int formatId) {
+    switch (formatId) {
+        case kFormatBmp:
+            return EncodeBmp;
+        case kFormatGif:
+            return EncodeGif;
+        case kFormatJpeg:
+            return EncodeJpeg;
+        case kFormatPng:
+            return EncodePng;
+        case kFormatTga:
+            return EncodeTga;
+        case kFormatPcx:
+            return EncodePcx;
+        case kFormatJp2:
+            return EncodeJp2;
+        case kFormatJpc:
+            return EncodeJpc;
+        case kFormatRas:
+            return EncodeRas;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+Status LoadImage(Image& image, const std::string& path, int inputType) {
+    if (path.empty()) {
+        return Status::Fail("No file to load");
+    }
+    std::vector<uint8_t> bytes;
+    if (Status read = ReadFileBytes(path, bytes); !read) {
+        return read;
+    }
+    if (bytes.empty()) {
+        return Status::Fail("Cannot load " + path + ": the file is empty");
+    }
+    // The requested type first, then every other one.
+    std::array<std::string, kDecoders.size()> errors;
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < kDecoders.size(); ++i) {
+            if ((kDecoders[i].format == inputType) != (round == 0)) {
+                continue;
+            }
+            Status decoded = kDecoders[i].decode(bytes.data(), bytes.size(), image);
+            if (decoded) {
+                return decoded;
+            }
+            errors[i] = decoded.error();
+        }
+    }
+    // Tell why the file failed as the type its first bytes announce, else as the requested one.
+    const int announced = AnnouncedFormat(bytes);
+    for (int wanted : {announced, inputType}) {
+        for (size_t i = 0; i < kDecoders.size(); ++i) {
+            if (kDecoders[i].format == wanted) {
+                return Status::Fail("Cannot load " + path + ": " + errors[i]);
+            }
+        }
+    }
+    return Status::Fail("Cannot load " + path + ": unknown or damaged image file");
+}
+
+Status SaveImage(const Image& image, const std::string& path, int formatId) {
+    if (!image.IsValid()) {
+        return Status::Fail("Cannot save an empty image");
+    }
+    if (path.empty()) {
+        return Status::Fail("No output path");
+    }
+    if (formatId == kFormatTiff) {
+        return Status::Fail("TIFF files are written by the TIFF writer");
+    }
+    const Encoder encode = EncoderFor(formatId);
+    if (encode == nullptr) {
+        return Status::Fail("Cannot save format " + std::to_string(formatId));
+    }
+    AtomicFile file(path);
+    if (Status opened = file.Open(); !opened) {
+        return opened;
+    }
+    if (Status encoded = encode(image, file.Stream()); !encoded) {
+        file.Abort();
+        return encoded;
+    }
+    return file.Commit();
+}
+
+}  // namespace imgkit

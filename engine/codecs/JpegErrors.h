@@ -1,0 +1,22 @@
+#pragma once
+
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+namespace imgkit::jpeg {
+
+// libjpeg error handling without messages on stderr: a fatal error jumps back to the caller's
+// setjmp() with its text kept here; warnings are only noted.
+struct ErrorManager {
+    jpeg_error_mgr base{};
+    std::jmp_buf jump{};
+    char message[JMSG_LENGTH_MAX] = {};
+    bool dataCutShort = false;  // the decoder ran out of data and padded the picture
+};
+
+// Installs the manager on a compress or decompress object before it is created.
+jpeg_error_mgr* Install(ErrorManager& manager);
+
+}  // namespace imgkit::jpeg

@@ -1,0 +1,165 @@
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "codecs/ByteOrder.h"
+#include "codecs/Encoders.h"
+#include "codecs/PixelRows.h"
+#include "codecs/RunLength.h"
+
+namespace imgkit {
+
+namespace {
+
+constexpr uint32_t kMaxField = 0xFFFF;
+constexpr uint8_t kPaletteMarker = 0x0C;
+
+struct PcxLayout {
+    int bitsPerPlanePixel = 8;
+    int planes = 1;
+    size_t bytesPerLine = 0;  // per plane, always even
+};
+
+PcxLayout LayoutOf(const Image& image) {
+    PcxLayout layout;
+    switch (image.Bpp()) {
+        case 1:
+            layout.bitsPerPlanePixel = 1;
+            layout.planes = 1;
+            break;
+        case 4:
+            layout.bitsPerPlanePixel = 1;
+            layout.planes = 4;
+            break;
+        case 24:
+            layout.planes = 3;
+            break;
+        default:
+            break;
+    }
+    const size_t bits = size_t(image.Width()) * size_t(layout.bitsPerPlanePixel);
+    const size_t bytes = (bits + 7) / 8;
+    layout.bytesPerLine = bytes + (bytes & 1);
+    return layout;
+}
+
+uint16_t ClampDpi(int dpi) {
+    return static_cast<uint16_t>(std::clamp(dpi, 0, int(kMaxField)));
+}
+
+std::array<uint8_t, 128> MakeHeader(const Image& image, const PcxLayout& layout) {
+    std::array<uint8_t, 128> header{};
+    header[0] = 0x0A;  // ZSoft
+    header[1] = 5;     // version 3.0 and later, with a palette
+    header[2] = 1;     // run-length coding
+    header[3] = static_cast<uint8_t>(layout.bitsPerPlanePixel);
+    bytes::PutLe16(&header[8], static_cast<uint32_t>(image.Width() - 1));
+    bytes::PutLe16(&header[10], static_cast<uint32_t>(image.Height() - 1));
+    bytes::PutLe16(&header[12], ClampDpi(image.XDpi()));
+    bytes::PutLe16(&header[14], ClampDpi(image.YDpi()));
+    const auto& palette = image.Palette();
+    for (size_t i = 0; i < palette.size() && i < 16; ++i) {
+        header[16 + i * 3] = palette[i].red;
+        header[17 + i * 3] = palette[i].green;
+        header[18 + i * 3] = palette[i].blue;
+    }
+    header[65] = static_cast<uint8_t>(layout.planes);
+    bytes::PutLe16(&header[66], static_cast<uint32_t>(layout.bytesPerLine));
+    bytes::PutLe16(&header[68], 1);  // colour or black and white palette
+    return header;
+}
+
+// Fills the planes of one stored row, plane after plane, each `bytesPerLine` long.
+void SplitIntoPlanes(const Image& image, int storedRow, const PcxLayout& layout, uint8_t* planes) {
+    const uint8_t* row = image.Row(storedRow);
+    const int width = image.Width();
+    const size_t line = layout.bytesPerLine;
+    std::memset(planes, 0, line * size_t(layout.planes));
+    switch (image.Bpp()) {
+        case 1: {
+            const size_t used = (size_t(width) + 7) / 8;
+            std::memcpy(planes, row, used);
+            if (width % 8 != 0) {
+                planes[used - 1] &= static_cast<uint8_t>(0xFF << (8 - width % 8));
+            }
+            break;
+        }
+        case 4:
+            for (int x = 0; x < width; ++x) {
+                const uint8_t index = rows::IndexAt(row, x, 4);
+                const auto bit = static_cast<uint8_t>(0x80 >> (x & 7));
+                for (int p = 0; p < 4; ++p) {
+                    if ((index >> p) & 1) {
+                        planes[size_t(p) * line + size_t(x >> 3)] |= bit;
+                    }
+                }
+            }
+            break;
+        case 24:
+            for (int x = 0; x < width; ++x) {
+                planes[x] = row[x * 3 + 2];
+                planes[line + size_t(x)] = row[x * 3 + 1];
+                planes[2 * line + size_t(x)] = row[x * 3];
+            }
+            break;
+        default:
+            std::memcpy(planes, row, size_t(width));
+            break;
+    }
+}
+
+bool WritePaletteTrailer(const Image& image, FILE* out) {
+    std::array<uint8_t, 1 + 256 * 3> trailer{};
+    trailer[0] = kPaletteMarker;
+    const auto& palette = image.Palette();
+    for (size_t i = 0; i < palette.size() && i < 256; ++i) {
+        trailer[1 + i * 3] = palette[i].red;
+        trailer[2 + i * 3] = palette[i].green;
+        trailer[3 + i * 3] = palette[i].blue;
+    }
+    return std::fwrite(trailer.data(), 1, trailer.size(), out) == trailer.size();
+}
+
+}  // namespace
+
+Status EncodePcx(const Image& image, FILE* out) {
+    if (!image.IsValid()) {
+        return Status::Fail("PCX: the image is empty");
+    }
+    const int bpp = image.Bpp();
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24) {
+        return Status::Fail("PCX: unsupported bit depth " + std::to_string(bpp));
+    }
+    const PcxLayout layout = LayoutOf(image);
+    if (uint32_t(image.Width()) > kMaxField + 1 || uint32_t(image.Height()) > kMaxField + 1 ||
+        layout.bytesPerLine > kMaxField) {
+        return Status::Fail("PCX: the picture is too large for the format");
+    }
+
+    const auto header = MakeHeader(image, layout);
+    if (std::fwrite(header.data(), 1, header.size(), out) != header.size()) {
+        return Status::Fail("PCX: cannot write the file");
+    }
+    std::vector<uint8_t> planes(layout.bytesPerLine * size_t(layout.planes));
+    std::vector<uint8_t> coded;
+    coded.reserve(planes.size() * 2);
+    for (int y = image.Height() - 1; y >= 0; --y) {
+        SplitIntoPlanes(image, y, layout, planes.data());
+        coded.clear();
+        // Runs never cross the end of a plane's line, which every reader accepts.
+        for (int p = 0; p < layout.planes; ++p) {
+            pcx::AppendRunLength(planes.data() + size_t(p) * layout.bytesPerLine,
+                                 layout.bytesPerLine, coded);
+        }
+        if (std::fwrite(coded.data(), 1, coded.size(), out) != coded.size()) {
+            return Status::Fail("PCX: cannot write the file");
+        }
+    }
+    if (bpp == 8 && !WritePaletteTrailer(image, out)) {
+        return Status::Fail("PCX: cannot write the file");
+    }
+    return Status::Ok();
+}
+
+}  // namespace imgkit

@@ -1,0 +1,101 @@
+#include <array>
+
+#include "codecs/Encoders.h"
+#include "codecs/PixelRows.h"
+#include "codecs/PngErrors.h"
+
+namespace imgkit {
+
+namespace {
+
+constexpr uint32_t kMaxSide = 0x7FFFFFFF;
+
+struct PngKind {
+    int colourType = PNG_COLOR_TYPE_RGB;
+    int bitDepth = 8;
+};
+
+PngKind KindOf(const Image& image) {
+    if (image.Bpp() == 24) {
+        return {PNG_COLOR_TYPE_RGB, 8};
+    }
+    if (rows::HasLevelRamp(image)) {
+        return {PNG_COLOR_TYPE_GRAY, image.Bpp()};
+    }
+    return {PNG_COLOR_TYPE_PALETTE, image.Bpp()};
+}
+
+void SetPalette(png_structp png, png_infop info, const Image& image) {
+    std::array<png_color, 256> entries{};
+    const auto& palette = image.Palette();
+    const size_t count = size_t{1} << image.Bpp();
+    for (size_t i = 0; i < count && i < palette.size(); ++i) {
+        entries[i] = png_color{palette[i].red, palette[i].green, palette[i].blue};
+    }
+    png_set_PLTE(png, info, entries.data(), static_cast<int>(count));
+}
+
+// Everything between the library's setjmp and the end of the file. Kept apart so that no local
+// of the caller changes after setjmp.
+void WriteFile(png_structp png, png_infop info, const Image& image, FILE* out) {
+    const PngKind kind = KindOf(image);
+    png_init_io(png, out);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.Width()),
+                 static_cast<png_uint_32>(image.Height()), kind.bitDepth, kind.colourType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (kind.colourType == PNG_COLOR_TYPE_PALETTE) {
+        SetPalette(png, info, image);
+        // Filters rarely pay off on palette indices and cost time.
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    }
+    png_set_pHYs(png, info, static_cast<png_uint_32>(image.XPelsPerMeter()),
+                 static_cast<png_uint_32>(image.YPelsPerMeter()), PNG_RESOLUTION_METER);
+    png_write_info(png, info);
+    if (kind.colourType == PNG_COLOR_TYPE_RGB) {
+        png_set_bgr(png);  // the picture stores blue, green, red
+    }
+    for (int y = image.Height() - 1; y >= 0; --y) {
+        png_write_row(png, image.Row(y));
+    }
+    png_write_end(png, info);
+}
+
+}  // namespace
+
+Status EncodePng(const Image& image, FILE* out) {
+    if (!image.IsValid()) {
+        return Status::Fail("PNG: the image is empty");
+    }
+    const int bpp = image.Bpp();
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24) {
+        return Status::Fail("PNG: unsupported bit depth " + std::to_string(bpp));
+    }
+    if (uint32_t(image.Width()) > kMaxSide || uint32_t(image.Height()) > kMaxSide ||
+        image.XPelsPerMeter() < 0 || image.YPelsPerMeter() < 0) {
+        return Status::Fail("PNG: the picture's size or resolution does not fit the format");
+    }
+
+    png::ErrorText error;
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, png::OnError, png::OnWarning);
+    if (png == nullptr) {
+        return Status::Fail("PNG: out of memory");
+    }
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        return Status::Fail("PNG: out of memory");
+    }
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        return Status::Fail(std::string("PNG: ") + error.text);
+    }
+    WriteFile(png, info, image, out);
+    png_destroy_write_struct(&png, &info);
+    if (std::ferror(out) != 0) {
+        return Status::Fail("PNG: cannot write the file");
+    }
+    return Status::Ok();
+}
+
+}  // namespace imgkit

@@ -1,0 +1,90 @@
+#include <array>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "codecs/ByteOrder.h"
+#include "codecs/Encoders.h"
+#include "codecs/PixelRows.h"
+
+namespace imgkit {
+
+namespace {
+
+constexpr uint32_t kMagic = 0x59A66A95;
+constexpr uint32_t kTypeStandard = 1;
+constexpr uint32_t kMapNone = 0;
+constexpr uint32_t kMapEqualRgb = 1;
+constexpr uint32_t kMapEntries = 256;
+
+// How the picture goes into the file: 24 bits as blue, green, red; the 8-bit gray scale as plain
+// gray bytes; every other palette picture as 8-bit indices with a 256-entry colour map.
+enum class RasKind { kTrueColour, kGray, kMapped };
+
+RasKind KindOf(const Image& image) {
+    if (image.Bpp() == 24) {
+        return RasKind::kTrueColour;
+    }
+    return image.Bpp() == 8 && rows::HasLevelRamp(image) ? RasKind::kGray : RasKind::kMapped;
+}
+
+std::vector<uint8_t> MakeColourMap(const Image& image) {
+    // All red values, then all green, then all blue.
+    std::vector<uint8_t> map(kMapEntries * 3, 0);
+    const auto& palette = image.Palette();
+    for (size_t i = 0; i < palette.size() && i < kMapEntries; ++i) {
+        map[i] = palette[i].red;
+        map[kMapEntries + i] = palette[i].green;
+        map[2 * kMapEntries + i] = palette[i].blue;
+    }
+    return map;
+}
+
+}  // namespace
+
+Status EncodeRas(const Image& image, FILE* out) {
+    if (!image.IsValid()) {
+        return Status::Fail("Sun Raster: the image is empty");
+    }
+    const RasKind kind = KindOf(image);
+    const size_t bytesPerPixel = kind == RasKind::kTrueColour ? 3 : 1;
+    const size_t used = size_t(image.Width()) * bytesPerPixel;
+    const size_t lineBytes = used + (used & 1);  // rows end on a 16-bit boundary
+    const uint64_t length = uint64_t(lineBytes) * uint64_t(image.Height());
+    if (length > std::numeric_limits<uint32_t>::max()) {
+        return Status::Fail("Sun Raster: the picture is too large for the format");
+    }
+
+    std::vector<uint8_t> map;
+    if (kind == RasKind::kMapped) {
+        map = MakeColourMap(image);
+    }
+    std::array<uint8_t, 32> header{};
+    bytes::PutBe32(&header[0], kMagic);
+    bytes::PutBe32(&header[4], static_cast<uint32_t>(image.Width()));
+    bytes::PutBe32(&header[8], static_cast<uint32_t>(image.Height()));
+    bytes::PutBe32(&header[12], kind == RasKind::kTrueColour ? 24 : 8);
+    bytes::PutBe32(&header[16], static_cast<uint32_t>(length));
+    bytes::PutBe32(&header[20], kTypeStandard);
+    bytes::PutBe32(&header[24], kind == RasKind::kMapped ? kMapEqualRgb : kMapNone);
+    bytes::PutBe32(&header[28], static_cast<uint32_t>(map.size()));
+    if (std::fwrite(header.data(), 1, header.size(), out) != header.size() ||
+        std::fwrite(map.data(), 1, map.size(), out) != map.size()) {
+        return Status::Fail("Sun Raster: cannot write the file");
+    }
+
+    std::vector<uint8_t> line(lineBytes, 0);
+    for (int y = image.Height() - 1; y >= 0; --y) {
+        if (kind == RasKind::kMapped) {
+            rows::UnpackIndices(image, y, line.data());
+        } else {
+            std::memcpy(line.data(), image.Row(y), used);
+        }
+        if (std::fwrite(line.data(), 1, lineBytes, out) != lineBytes) {
+            return Status::Fail("Sun Raster: cannot write the file");
+        }
+    }
+    return Status::Ok();
+}
+
+}  // namespace imgkit

@@ -1,0 +1,75 @@
+#include <array>
+#include <vector>
+
+#include "codecs/ByteOrder.h"
+#include "codecs/Encoders.h"
+
+namespace imgkit {
+
+namespace {
+
+constexpr int kMaxSide = 0xFFFF;
+constexpr int kMapEntries = 256;
+constexpr uint8_t kColourMapped = 1;
+constexpr uint8_t kTrueColour = 2;
+
+std::array<uint8_t, 18> MakeHeader(const Image& image) {
+    const bool mapped = image.Bpp() == 8;
+    std::array<uint8_t, 18> header{};
+    header[1] = mapped ? 1 : 0;  // colour map present
+    header[2] = mapped ? kColourMapped : kTrueColour;
+    if (mapped) {
+        bytes::PutLe16(&header[5], kMapEntries);
+        header[7] = 24;  // bits per map entry
+    }
+    bytes::PutLe16(&header[12], static_cast<uint32_t>(image.Width()));
+    bytes::PutLe16(&header[14], static_cast<uint32_t>(image.Height()));
+    header[16] = static_cast<uint8_t>(image.Bpp());
+    header[17] = 0;  // rows from the bottom up, as the picture stores them; no alpha bits
+    return header;
+}
+
+std::vector<uint8_t> MakeColourMap(const Image& image) {
+    std::vector<uint8_t> map(kMapEntries * 3, 0);
+    const auto& palette = image.Palette();
+    for (size_t i = 0; i < palette.size() && i < kMapEntries; ++i) {
+        map[i * 3] = palette[i].blue;
+        map[i * 3 + 1] = palette[i].green;
+        map[i * 3 + 2] = palette[i].red;
+    }
+    return map;
+}
+
+}  // namespace
+
+Status EncodeTga(const Image& image, FILE* out) {
+    if (!image.IsValid()) {
+        return Status::Fail("TGA: the image is empty");
+    }
+    if (image.Bpp() != 8 && image.Bpp() != 24) {
+        return Status::Fail("Bit depth must be 8 or 24");
+    }
+    if (image.Width() > kMaxSide || image.Height() > kMaxSide) {
+        return Status::Fail("TGA: width and height must be at most 65535 pixels");
+    }
+
+    const auto header = MakeHeader(image);
+    if (std::fwrite(header.data(), 1, header.size(), out) != header.size()) {
+        return Status::Fail("TGA: cannot write the file");
+    }
+    if (image.Bpp() == 8) {
+        const auto map = MakeColourMap(image);
+        if (std::fwrite(map.data(), 1, map.size(), out) != map.size()) {
+            return Status::Fail("TGA: cannot write the file");
+        }
+    }
+    const size_t rowBytes = size_t(image.Width()) * size_t(image.Bpp() / 8);
+    for (int y = 0; y < image.Height(); ++y) {
+        if (std::fwrite(image.Row(y), 1, rowBytes, out) != rowBytes) {
+            return Status::Fail("TGA: cannot write the file");
+        }
+    }
+    return Status::Ok();
+}
+
+}  // namespace imgkit

@@ -1,0 +1,131 @@
+#include "io/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "io/FileMode.h"
+
+namespace imgkit {
+
+namespace {
+
+std::string ErrnoText(const std::string& what, const std::string& path, int error) {
+    return what + " " + path + ": " + std::strerror(error);
+}
+
+// Splits a target path into its folder (with a trailing '/', or empty for the working folder)
+// and its file name.
+void SplitPath(const std::string& path, std::string& folder, std::string& name) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        folder.clear();
+        name = path;
+    } else {
+        folder = path.substr(0, slash + 1);
+        name = path.substr(slash + 1);
+    }
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(std::string targetPath) : target_(std::move(targetPath)) {}
+
+AtomicFile::~AtomicFile() {
+    Abort();
+}
+
+int AtomicFile::Descriptor() const {
+    return stream_ != nullptr ? fileno(stream_) : -1;
+}
+
+Status AtomicFile::Open() {
+    Abort();
+    std::string folder;
+    std::string name;
+    SplitPath(target_, folder, name);
+    if (name.empty() || name == "." || name == "..") {
+        return Status::Fail("Not a file path: \"" + target_ + "\"");
+    }
+    struct stat existing {};
+    if (::stat(target_.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+        return Status::Fail("Cannot write " + target_ + ": it is a folder");
+    }
+
+    std::string pattern = folder + "." + name + ".XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return Status::Fail(ErrnoText("Cannot create a file in the folder of", target_, errno));
+    }
+    temp_.assign(buffer.data());
+    // mkstemp creates the file private to its owner; give it the mode any new file would get.
+    if (::fchmod(fd, NewFileMode()) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temp_.c_str());
+        temp_.clear();
+        return Status::Fail(ErrnoText("Cannot set the mode of", target_, error));
+    }
+    stream_ = ::fdopen(fd, "w+b");
+    if (stream_ == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temp_.c_str());
+        temp_.clear();
+        return Status::Fail(ErrnoText("Cannot open", target_, error));
+    }
+    return Status::Ok();
+}
+
+Status AtomicFile::Commit() {
+    if (stream_ == nullptr) {
+        return Status::Fail("Cannot save " + target_ + ": the file was not opened");
+    }
+    FILE* stream = stream_;
+    stream_ = nullptr;
+
+    int error = 0;
+    const char* step = nullptr;
+    errno = 0;
+    if (std::fflush(stream) != 0 || std::ferror(stream) != 0) {
+        error = errno != 0 ? errno : EIO;
+        step = "Cannot write";
+    } else if (::fsync(fileno(stream)) != 0) {
+        error = errno;
+        step = "Cannot flush";
+    }
+    if (std::fclose(stream) != 0 && step == nullptr) {
+        error = errno;
+        step = "Cannot close";
+    }
+    if (step == nullptr && std::rename(temp_.c_str(), target_.c_str()) != 0) {
+        error = errno;
+        step = "Cannot replace";
+    }
+    if (step != nullptr) {
+        ::unlink(temp_.c_str());
+        temp_.clear();
+        return Status::Fail(ErrnoText(step, target_, error));
+    }
+    temp_.clear();
+    return Status::Ok();
+}
+
+void AtomicFile::Abort() {
+    if (stream_ != nullptr) {
+        std::fclose(stream_);
+        stream_ = nullptr;
+    }
+    if (!temp_.empty()) {
+        ::unlink(temp_.c_str());
+        temp_.clear();
+    }
+}
+
+}  // namespace imgkit
