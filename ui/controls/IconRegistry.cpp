@@ -1,0 +1,48 @@
+#include "ui/controls/IconRegistry.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QString>
+#include <QSvgRenderer>
+
+namespace ui {
+
+QSize IconRegistry::NaturalSize(int id) {
+    switch (id) {
+        case 128:  // program
+        case 134:  // start
+        case 150:  // stop
+            return {48, 48};
+        default:
+            return {32, 32};
+    }
+}
+
+QIcon IconRegistry::Load(int id) {
+    const QSize size = NaturalSize(id);
+    const QString svgPath = QStringLiteral(":/icons/%1.svg").arg(id);
+    if (QFile::exists(svgPath)) {
+        QSvgRenderer renderer(svgPath);
+        if (renderer.isValid()) {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+            painter.end();
+            return QIcon(QPixmap::fromImage(image));
+        }
+    }
+    const QString pngPath = QStringLiteral(":/icons/%1.png").arg(id);
+    QPixmap pixmap;
+    if (QFile::exists(pngPath) && pixmap.load(pngPath)) {
+        if (pixmap.size() != size) {
+            pixmap = pixmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        return QIcon(pixmap);
+    }
+    return {};
+}
+
+}  // namespace ui

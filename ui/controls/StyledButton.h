@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPoint>
+#include <QPushButton>
+#include <QSize>
+#include <array>
+
+#include "ui/controls/PlaceImage.h"
+
+class QPainter;
+
+namespace ui {
+
+// A push button that paints itself: flat, lit while the pointer is over it, with an icon beside
+// or above its caption and a grayed copy of that icon while disabled.
+class CStyledButton : public QPushButton {
+    Q_OBJECT
+
+public:
+    // Results of the setters.
+    static constexpr int kDone = 0;
+    static constexpr int kIconUnreadable = 1;
+    static constexpr int kBadLayout = 4;
+
+    explicit CStyledButton(QWidget* parent);
+    ~CStyledButton() override;
+
+    // Loads the icons with the given resource ids (0: none) and sets them. An id that cannot be
+    // loaded gives a button without icon, and the result is still kDone.
+    int SetIconIds(int activeId, int restingId);
+
+    // Replaces every icon of the button. The active icon shows while hovered or pressed, and at
+    // all times when there is no resting icon. kIconUnreadable when an icon has no picture to
+    // measure (the button then holds no icon and is not repainted).
+    int SetIcons(const QIcon& active, const QIcon& resting = QIcon());
+
+    int SetIconLayout(int layout, bool repaint);
+    int SetFlatEdge(bool on, bool repaint);
+    int ResetColours(bool repaint);
+
+    bool IsHovered() const { return hover_; }
+    bool IsFlat() const { return flat_; }
+    bool FlatEdge() const { return flatEdge_; }
+    IconLayout Layout() const { return layout_; }
+    bool HasIcon() const { return !active_.isNull(); }
+    QSize ActiveIconSize() const { return activeSize_; }
+    QIcon ActiveIcon() const { return active_; }
+    QIcon RestingIcon() const { return resting_; }
+    QIcon GrayIcon() const { return gray_; }
+    QPoint ImageMargin() const { return imageMargin_; }
+    QPoint PressedOffset() const { return pressedOffset_; }
+
+protected:
+    // Drawing steps, in the order a paint runs them. Each gets the button's rectangle.
+    virtual int PaintBackground(QPainter& painter, const QRect& rect);
+    virtual int PaintFrame(QPainter& painter, const QRect& rect);
+    virtual void PaintIcon(QPainter& painter, bool hasText, const QRect& item, QRect& text,
+                           bool pressed, bool disabled);
+    virtual void PaintCaption(QPainter& painter, const QString& caption, const QRect& item,
+                              QRect& text, bool pressed, bool disabled);
+
+    // States as read at the start of the current paint.
+    bool PaintPressed() const { return pressed_; }
+    bool PaintFocused() const { return focused_; }
+    bool PaintDisabled() const { return disabled_; }
+
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    enum ColourState { kActive = 0, kResting = 1, kFocused = 2 };
+    struct StateColours {
+        QColor background;
+        QColor text;
+    };
+
+    void ReleaseIcons();
+    void TrackHover(const QPoint& position, bool leftButtonDown);
+    void CancelHover();
+    void HandOnFocus();
+    ColourState CurrentColourState() const;
+
+    QPoint imageMargin_{3, 3};
+    QPoint pressedOffset_{1, 1};
+    bool flat_ = true;
+    bool hover_ = false;
+    bool pressed_ = false;
+    bool focused_ = false;
+    bool disabled_ = false;
+    bool checkBox_ = false;
+    IconLayout layout_ = IconLayout::Left;
+    bool flatEdge_ = true;
+    bool flatFocus_ = false;
+    std::array<StateColours, 3> colours_;
+    QIcon gray_;
+    QIcon active_;
+    QSize activeSize_;
+    QIcon resting_;
+    QSize restingSize_;
+    bool focusLostWhileDisabling_ = false;
+
+    friend class CThemedButton;
+};
+
+}  // namespace ui
