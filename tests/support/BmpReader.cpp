@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <memory>
 
 #include "TestDocuments.h"
 
@@ -29,12 +28,8 @@ bool Fail(std::string* error, const std::string& text) {
 }  // namespace
 
 bool ReadBmp(const std::string& path, BmpImage* image, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return Fail(error, "cannot open " + path);
-    }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
+    const std::string content = ReadFile(path);
+    const std::vector<uint8_t> bytes(content.begin(), content.end());
     if (bytes.size() < 14 + 40 || bytes[0] != 'B' || bytes[1] != 'M') {
         return Fail(error, "not a BMP file");
     }
@@ -118,6 +113,19 @@ Rgb BmpImage::Pixel(int x, int y) const {
     const int storedRow = topDown ? y : height - 1 - y;
     const uint8_t* p = rows.data() + size_t(storedRow) * stride + size_t(x) * size_t(bpp / 8);
     return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+std::string ReadFile(const std::string& path) {
+    std::string content;
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        return content;
+    }
+    char buffer[65536];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) {
+        content.append(buffer, got);
+    }
+    return content;
 }
 
 int ColourDistance(Rgb a, Rgb b) {

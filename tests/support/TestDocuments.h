@@ -98,6 +98,9 @@ struct BmpImage {
 // readable uncompressed BMP of a supported depth.
 bool ReadBmp(const std::string& path, BmpImage* image, std::string* error = nullptr);
 
+// The whole content of a file; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 // Largest per-channel difference between two colours.
 int ColourDistance(Rgb a, Rgb b);
 

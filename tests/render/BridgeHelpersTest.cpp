@@ -1,0 +1,48 @@
+// Folder creation, page-name ordering and template escaping used by the bridge.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "render/bridge/FolderPath.h"
+#include "tests/support/ScratchDir.h"
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+TEST(CreateFolders, CreatesEveryFolderUpToTheLastSlash) {
+    testsupport::ScratchDir scratch;
+    render::CreateFolders(scratch.File("a/b/"));
+    EXPECT_TRUE(IsFolder(scratch.File("a/b")));
+    render::CreateFolders(scratch.File("c/d/Profile.ini"));
+    EXPECT_TRUE(IsFolder(scratch.File("c/d")));
+    EXPECT_FALSE(IsFolder(scratch.File("c/d/Profile.ini")));
+    render::CreateFolders(scratch.File("a/b/"));  // existing folders pass silently
+    render::CreateFolders("");
+    EXPECT_EQ(scratch.List(), (std::vector<std::string>{"a", "c"}));
+}
+
+TEST(NaturalLess, OrdersPageNumbersByValue) {
+    std::vector<std::string> names = {"R_1000.bmp", "R_002.bmp",   "R_999.bmp", "Aaa.txt",
+                                      "R_001.bmp",  "R_10000.bmp", "R_.bmp",    "r_001.bmp"};
+    std::sort(names.begin(), names.end(), render::NaturalLess);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Aaa.txt", "R_.bmp", "R_001.bmp", "R_002.bmp", "R_999.bmp",
+                                        "R_1000.bmp", "R_10000.bmp", "r_001.bmp"}));
+    EXPECT_FALSE(render::NaturalLess("a", "a"));
+    EXPECT_NE(render::NaturalLess("p_01", "p_1"), render::NaturalLess("p_1", "p_01"));
+}
+
+TEST(EscapePercent, DoublesEveryPercentSign) {
+    EXPECT_EQ(render::EscapePercent("/t/50%/a%d%%"), "/t/50%%/a%%d%%%%");
+    EXPECT_EQ(render::EscapePercent("plain"), "plain");
+}
+
+}  // namespace
