@@ -1,0 +1,33 @@
+#include "resources/help/HelpFile.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace help {
+
+namespace fs = std::filesystem;
+
+std::string LocateHelpFileFor(const std::string& programPath) {
+    const fs::path folder = fs::path(programPath).parent_path();
+    const fs::path besideProgram = folder / "help.html";
+    const fs::path installed = folder.parent_path() / VELLORA_HELP_DATA_SUBDIR / "help.html";
+    std::error_code error;
+    if (fs::is_regular_file(besideProgram, error)) {
+        return besideProgram.string();
+    }
+    if (fs::is_regular_file(installed, error)) {
+        return installed.lexically_normal().string();
+    }
+    return besideProgram.string();
+}
+
+std::string LocateHelpFile() {
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (error) {
+        return "help.html";
+    }
+    return LocateHelpFileFor(program.string());
+}
+
+}  // namespace help

@@ -1,0 +1,446 @@
+// The file list's operations, on real files in a temporary folder.
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <atomic>
+#include <memory>
+
+#include "settings/ProfileStore.h"
+#include "tests/ui/main/UrlRecorder.h"
+#include "ui/main/CFileList.h"
+#include "ui/main/DocumentFilter.h"
+
+using mainwindow::CFileList;
+
+namespace {
+
+// A list inside a host window with its counters and the two buttons it drives.
+struct ListBench {
+    QWidget host;
+    QLabel filesCount{"Files Count: 0", &host};
+    QLabel selected{"Selected: 0", &host};
+    QPushButton remove{"Remove", &host};
+    QPushButton start{"Start Converting", &host};
+    CFileList* list = new CFileList(&host);
+    std::atomic<int> converting{0};
+
+    explicit ListBench(const settings::ProfileStore* profile = nullptr) {
+        host.resize(640, 360);
+        list->setGeometry(0, 40, 600, 300);
+        remove.setEnabled(false);
+        start.setEnabled(false);
+        list->Attach({&host, &filesCount, &selected, &remove, &start}, &converting, profile);
+        list->SetupColumns();
+    }
+
+    QList<int> SelectedRows() const {
+        QList<int> rows;
+        for (int i = 0; i < list->EntryCount(); ++i) {
+            if (list->topLevelItem(i)->isSelected()) {
+                rows << i;
+            }
+        }
+        return rows;
+    }
+};
+
+QString WriteFile(const QDir& folder, const QString& name, qint64 bytes) {
+    QFile file(folder.filePath(name));
+    if (!file.open(QIODevice::WriteOnly)) {
+        return {};
+    }
+    file.write(QByteArray(bytes, 'x'));
+    return file.fileName();
+}
+
+}  // namespace
+
+class FileListTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(folder_.isValid()); }
+
+    void columnsAndOneEntry() {
+        ListBench bench;
+        QCOMPARE(bench.list->columnCount(), 3);
+        const QStringList headings = {"Files", "Size", "Status"};
+        const int widths[] = {300, 100, 150};
+        for (int c = 0; c < 3; ++c) {
+            QCOMPARE(bench.list->headerItem()->text(c), headings[c]);
+            QCOMPARE(bench.list->columnWidth(c), widths[c]);
+        }
+        QVERIFY(bench.list->headerItem()->textAlignment(1) & Qt::AlignHCenter);
+
+        const QString path = WriteFile(dir(), "Report.xps", 200);
+        QVERIFY(bench.list->AddListEntry(path));
+        QTreeWidgetItem* item = bench.list->topLevelItem(0);
+        QCOMPARE(item->text(0), path);
+        QCOMPARE(item->text(1), QString("1 KB"));
+        QCOMPARE(item->text(2), QString("Ready"));
+        QCOMPARE(bench.SelectedRows(), QList<int>{0});
+        // The counters are the callers' business.
+        QCOMPARE(bench.filesCount.text(), QString("Files Count: 0"));
+    }
+
+    // Which files the list takes, on every way of adding.
+    void whatIsListed_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("plain") << "a.xps" << 100 << true << "0 KB";
+        QTest::newRow("capitals") << "report.XPS" << 200 << true << "1 KB";
+        QTest::newRow("mixed case") << "Report.Xps" << 2048 << true << "2 KB";
+        QTest::newRow("backup") << "report.xps.bak" << 10 << false << "";
+        QTest::newRow("other type") << "report.pdf" << 10 << false << "";
+        QTest::newRow("no extension") << "xps" << 10 << false << "";
+        QTest::newRow("extension only") << ".xps" << 10 << true << "0 KB";
+    }
+    void whatIsListed() {
+        QFETCH(QString, name);
+        QFETCH(int, bytes);
+        QFETCH(bool, listed);
+        QFETCH(QString, size);
+        ListBench bench;
+        const QString path = WriteFile(dir(), name, bytes);
+        QCOMPARE(bench.list->AddListEntry(path), listed);
+        QCOMPARE(bench.list->EntryCount(), listed ? 1 : 0);
+        if (listed) {
+            QCOMPARE(bench.list->topLevelItem(0)->text(1), size);
+        }
+    }
+
+    void refusesWhatCannotBeRead() {
+        ListBench bench;
+        QVERIFY(!bench.list->AddListEntry(QString()));
+        QVERIFY(!bench.list->AddListEntry(dir().filePath("missing.xps")));
+        QVERIFY(dir().mkdir("folder.xps"));
+        QVERIFY(!bench.list->AddListEntry(dir().filePath("folder.xps")));
+        // A pipe would block a reader that opened it; it is refused without blocking.
+        const QString fifo = dir().filePath("pipe.xps");
+        QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+        QVERIFY(!bench.list->AddListEntry(fifo));
+        if (::geteuid() != 0) {
+            const QString locked = WriteFile(dir(), "locked.xps", 10);
+            QVERIFY(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+            QVERIFY(!bench.list->AddListEntry(locked));
+        }
+        QCOMPARE(bench.list->EntryCount(), 0);
+    }
+
+    void chosenFilesAreListedInOrderTwiceIfChosenTwice() {
+        const QString profilePath = dir().filePath("Profile.ini");
+        settings::ProfileStore profile(profilePath.toStdString());
+        ListBench bench(&profile);
+        const QString a = WriteFile(dir(), "a.xps", 10);
+        const QString b = WriteFile(dir(), "b.xps", 10);
+        const QString text = WriteFile(dir(), "notes.txt", 10);
+        bench.list->AddChosenFiles({a, b, a, text});
+
+        QCOMPARE(bench.list->EntryCount(), 3);
+        QCOMPARE(bench.list->EntryPath(0), a);
+        QCOMPARE(bench.list->EntryPath(1), b);
+        QCOMPARE(bench.list->EntryPath(2), a);
+        QCOMPARE(bench.filesCount.text(), QString("Files Count: 3"));
+        QCOMPARE(bench.selected.text(), QString("Selected: 1"));
+        QCOMPARE(bench.SelectedRows(), QList<int>{0});
+        QVERIFY(bench.remove.isEnabled());
+        QVERIFY(bench.start.isEnabled());
+        QVERIFY(bench.host.isEnabled());
+        // The last chosen file is kept, listed or not, and the dialog starts there next time.
+        QCOMPARE(profile.GetString("Set", "AddFile", ""), text.toStdString());
+        QCOMPARE(bench.list->AddFilesStartPath(), text);
+    }
+
+    void addFilesDialogStartsAtTheStoredFileAndListsTheChoice() {
+        settings::ProfileStore profile(dir().filePath("Profile.ini").toStdString());
+        const QString a = WriteFile(dir(), "a.xps", 10);
+        const QString b = WriteFile(dir(), "b.xps", 10);
+        profile.WriteString("Set", "AddFile", b.toStdString());
+        ListBench bench(&profile);
+
+        QString shownFolder;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                return;
+            }
+            shownFolder = dialog->directory().absolutePath();
+            QCOMPARE(dialog->windowTitle(), QString("Pelquin Vellora"));
+            QCOMPARE(dialog->nameFilters(), QStringList{"XPS Files (*.xps)"});
+            QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+            dialog->selectFile(QStringLiteral("\"a.xps\" \"b.xps\""));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        bench.list->OnAddFiles();
+        QCOMPARE(shownFolder, dir().absolutePath());
+        QCOMPARE(bench.list->EntryCount(), 2);
+        QCOMPARE(bench.list->EntryPath(0), a);
+        QCOMPARE(bench.list->EntryPath(1), b);
+
+        // Cancelling changes nothing.
+        QTimer::singleShot(0, [] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                dialog->close();
+            }
+        });
+        bench.list->OnAddFiles();
+        QCOMPARE(bench.list->EntryCount(), 2);
+    }
+
+    void aFolderGivesItsOwnDocumentsOnly() {
+        ListBench bench;
+        QVERIFY(dir().mkpath("docs/sub"));
+        QDir docs(dir().filePath("docs"));
+        WriteFile(docs, "b.xps", 10);
+        WriteFile(docs, "A.XPS", 10);
+        WriteFile(docs, "c.txt", 10);
+        WriteFile(QDir(docs.filePath("sub")), "deep.xps", 10);
+        QVERIFY(docs.mkdir("folder.xps"));
+
+        bench.list->AddFolderFiles(docs.absolutePath());
+        QCOMPARE(bench.list->EntryCount(), 2);
+        QCOMPARE(bench.list->EntryPath(0), docs.filePath("A.XPS"));
+        QCOMPARE(bench.list->EntryPath(1), docs.filePath("b.xps"));
+        QCOMPARE(bench.filesCount.text(), QString("Files Count: 2"));
+        QCOMPARE(bench.selected.text(), QString("Selected: 1"));
+
+        // A folder that cannot be read adds nothing and says nothing.
+        bench.list->AddFolderFiles(dir().filePath("nowhere"));
+        QCOMPARE(bench.list->EntryCount(), 2);
+    }
+
+    void dropsTakeFilesNotFoldersAndNothingDuringAJob() {
+        ListBench bench;
+        const QString a = WriteFile(dir(), "a.xps", 10);
+        const QString b = WriteFile(dir(), "b.xps", 10);
+        QVERIFY(dir().mkdir("dropped.xps"));
+        const QList<QUrl> drop = {QUrl::fromLocalFile(dir().filePath("dropped.xps")),
+                                  QUrl::fromLocalFile(a), QUrl("https://example.org/c.xps"),
+                                  QUrl::fromLocalFile(b)};
+        bench.converting = 1;
+        bench.list->OnDropFiles(drop);
+        QCOMPARE(bench.list->EntryCount(), 0);
+
+        bench.converting = 0;
+        bench.list->OnDropFiles(drop);
+        QCOMPARE(bench.list->EntryCount(), 2);
+        QCOMPARE(bench.filesCount.text(), QString("Files Count: 2"));
+        QCOMPARE(bench.selected.text(), QString("Selected: 1"));
+        QVERIFY(bench.start.isEnabled());
+    }
+
+    // Removing selected entries: which entry is selected afterwards.
+    void removeSelectsTheEntryAboveTheFirstRemoved_data() {
+        QTest::addColumn<QList<int>>("remove");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("selectedAfter");
+        QTest::addColumn<QString>("firstLeft");
+        QTest::newRow("2 and 4 of six") << QList<int>{2, 4} << 4 << 1 << "d0.xps";
+        QTest::newRow("entry 0") << QList<int>{0} << 5 << 0 << "d1.xps";
+        QTest::newRow("the last") << QList<int>{5} << 5 << 4 << "d0.xps";
+        QTest::newRow("0, 1 and 5") << QList<int>{0, 1, 5} << 3 << 0 << "d2.xps";
+    }
+    void removeSelectsTheEntryAboveTheFirstRemoved() {
+        QFETCH(QList<int>, remove);
+        QFETCH(int, left);
+        QFETCH(int, selectedAfter);
+        QFETCH(QString, firstLeft);
+        ListBench bench;
+        QStringList paths;
+        for (int i = 0; i < 6; ++i) {
+            paths << WriteFile(dir(), QString("d%1.xps").arg(i), 10);
+        }
+        bench.list->AddChosenFiles(paths);
+        bench.list->clearSelection();
+        for (int row : remove) {
+            bench.list->topLevelItem(row)->setSelected(true);
+        }
+        bench.list->OnRemove();
+        QCOMPARE(bench.list->EntryCount(), left);
+        QCOMPARE(bench.SelectedRows(), QList<int>{selectedAfter});
+        QCOMPARE(QFileInfo(bench.list->EntryPath(0)).fileName(), firstLeft);
+        for (int row = 0; row < left; ++row) {
+            for (int removed : remove) {
+                QVERIFY(bench.list->EntryPath(row) != paths[removed]);
+            }
+        }
+        QCOMPARE(bench.filesCount.text(), QString("Files Count: %1").arg(left));
+        QCOMPARE(bench.selected.text(), QString("Selected: 1"));
+    }
+
+    void removingOrClearingEverythingShutsTheButtons() {
+        ListBench bench;
+        bench.list->AddChosenFiles({WriteFile(dir(), "a.xps", 10), WriteFile(dir(), "b.xps", 10)});
+        bench.list->selectAll();
+        bench.list->OnRemove();
+        QCOMPARE(bench.list->EntryCount(), 0);
+        QVERIFY(!bench.remove.isEnabled());
+        QVERIFY(!bench.start.isEnabled());
+        QCOMPARE(bench.filesCount.text(), QString("Files Count: 0"));
+        QCOMPARE(bench.selected.text(), QString("Selected: 0"));
+        bench.list->OnRemove();  // nothing selected: nothing happens
+
+        bench.list->AddChosenFiles({WriteFile(dir(), "c.xps", 10)});
+        QVERIFY(bench.start.isEnabled());
+        bench.list->OnClearAll();
+        QCOMPARE(bench.list->EntryCount(), 0);
+        QVERIFY(!bench.remove.isEnabled());
+        QVERIFY(!bench.start.isEnabled());
+        QCOMPARE(bench.filesCount.text(), QString("Files Count: 0"));
+        QCOMPARE(bench.selected.text(), QString("Selected: 0"));
+    }
+
+    void keysAndClicksSetTheSelectionCounter() {
+        ListBench bench;
+        bench.host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bench.host));
+        // Ctrl+A on an empty list.
+        QTest::keyClick(bench.list, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(!bench.remove.isEnabled());
+        QCOMPARE(bench.selected.text(), QString("Selected: 0"));
+
+        QStringList paths;
+        for (int i = 0; i < 3; ++i) {
+            paths << WriteFile(dir(), QString("k%1.xps").arg(i), 10);
+        }
+        bench.list->AddChosenFiles(paths);
+        QTest::keyClick(bench.list, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(bench.SelectedRows().size(), 3);
+        QCOMPARE(bench.selected.text(), QString("Selected: 3"));
+
+        // The arrow keys move the selection but leave the counter alone.
+        QTest::keyClick(bench.list, Qt::Key_Down);
+        QCOMPARE(bench.SelectedRows().size(), 1);
+        QCOMPARE(bench.selected.text(), QString("Selected: 3"));
+
+        // A click on an entry.
+        const QRect row2 = bench.list->visualItemRect(bench.list->topLevelItem(2));
+        QTest::mouseClick(bench.list->viewport(), Qt::LeftButton, {}, row2.center());
+        QCOMPARE(bench.SelectedRows(), QList<int>{2});
+        QCOMPARE(bench.selected.text(), QString("Selected: 1"));
+
+        // A click on empty space clears the selection and shuts Remove.
+        const QPoint below(5, bench.list->viewport()->height() - 3);
+        QTest::mouseClick(bench.list->viewport(), Qt::LeftButton, {}, below);
+        QCOMPARE(bench.selected.text(), QString("Selected: 0"));
+        QVERIFY(!bench.remove.isEnabled());
+
+        // Del removes the selection.
+        bench.list->SelectOnly(1);
+        QTest::keyClick(bench.list, Qt::Key_Delete);
+        QCOMPARE(bench.list->EntryCount(), 2);
+        QCOMPARE(bench.SelectedRows(), QList<int>{0});
+    }
+
+    void duringAJobKeysClicksAndCommandsChangeNothing() {
+        ListBench bench;
+        bench.host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bench.host));
+        bench.list->AddChosenFiles({WriteFile(dir(), "a.xps", 10), WriteFile(dir(), "b.xps", 10)});
+        bench.converting = 1;
+        QTest::keyClick(bench.list, Qt::Key_Delete);
+        QTest::keyClick(bench.list, Qt::Key_A, Qt::ControlModifier);
+        bench.list->OnRemove();
+        bench.list->OnClearAll();
+        bench.list->AddChosenFiles({WriteFile(dir(), "c.xps", 10)});
+        bench.list->AddFolderFiles(dir().absolutePath());
+        QCOMPARE(bench.list->EntryCount(), 2);
+        QCOMPARE(bench.selected.text(), QString("Selected: 1"));
+        bench.list->OnListRightClick(QPoint(10, 10));  // shows no menu: would block otherwise
+        QCOMPARE(bench.list->EntryCount(), 2);
+    }
+
+    void contextMenuItemsFollowTheList() {
+        ListBench bench;
+        struct Expect {
+            bool deleteUsable;
+            bool clearUsable;
+            bool viewUsable;
+        };
+        auto check = [&](const Expect& expect) {
+            const std::unique_ptr<QMenu> menu = bench.list->CreateListMenu();
+            QStringList texts;
+            for (QAction* action : menu->actions()) {
+                texts << (action->isSeparator() ? QString("-") : action->text());
+                const int id = action->data().toInt();
+                if (id == 32773) {
+                    QCOMPARE(action->isEnabled(), expect.deleteUsable);
+                } else if (id == 32774) {
+                    QCOMPARE(action->isEnabled(), expect.clearUsable);
+                } else if (id == 32776) {
+                    QCOMPARE(action->isEnabled(), expect.viewUsable);
+                } else if (!action->isSeparator()) {
+                    QVERIFY(action->isEnabled());
+                }
+            }
+            QCOMPARE(texts, (QStringList{"Add File(s)...", "Add Folder...", "-",
+                                         "Delete Selected Items            Del", "Clear All Items",
+                                         "-", "View Original File"}));
+            // Unusable items keep the look of the others.
+            QCOMPARE(menu->palette().color(QPalette::Disabled, QPalette::Text),
+                     menu->palette().color(QPalette::Active, QPalette::Text));
+        };
+        check({false, false, false});
+        bench.list->AddChosenFiles({WriteFile(dir(), "a.xps", 10)});
+        check({true, true, true});
+        bench.list->clearSelection();
+        check({false, true, false});
+    }
+
+    void rightClickCountsTheSelectionAndRunsTheChosenCommand() {
+        ListBench bench;
+        bench.list->AddChosenFiles({WriteFile(dir(), "a.xps", 10), WriteFile(dir(), "b.xps", 10)});
+        bench.list->selectAll();
+        QTimer::singleShot(0, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr) {
+                return;
+            }
+            for (QAction* action : menu->actions()) {
+                if (action->data().toInt() == 32774) {
+                    menu->setActiveAction(action);
+                }
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        bench.list->OnListRightClick(QPoint(20, 20));
+        QCOMPARE(bench.list->EntryCount(), 0);
+        QCOMPARE(bench.selected.text(), QString("Selected: 0"));
+    }
+
+    void viewOriginalOpensTheFirstSelectedDocument() {
+        UrlRecorder recorder;
+        ListBench bench;
+        bench.list->OnViewOriginal();
+        QVERIFY(recorder.urls.isEmpty());
+        const QString a = WriteFile(dir(), "a.xps", 10);
+        const QString b = WriteFile(dir(), "b.xps", 10);
+        bench.list->AddChosenFiles({a, b});
+        bench.list->clearSelection();
+        bench.list->topLevelItem(1)->setSelected(true);
+        bench.list->OnViewOriginal();
+        QCOMPARE(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(b)});
+    }
+
+private:
+    QDir dir() const { return QDir(folder_.path()); }
+    QTemporaryDir folder_;
+};
+
+QTEST_MAIN(FileListTest)
+#include "FileListTest.moc"

@@ -1,0 +1,174 @@
+#include "ui/main/CFileList.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QLabel>
+
+#include "ui/main/DocumentFilter.h"
+
+namespace mainwindow {
+
+namespace {
+
+struct ColumnSpec {
+    const char* heading;
+    int width;
+    Qt::Alignment alignment;
+};
+
+constexpr ColumnSpec kColumns[] = {
+    {"Files", 300, Qt::AlignLeft | Qt::AlignVCenter},
+    {"Size", 100, Qt::AlignHCenter | Qt::AlignVCenter},
+    {"Status", 150, Qt::AlignHCenter | Qt::AlignVCenter},
+};
+
+const char* const kReady = "Ready";
+
+}  // namespace
+
+CFileList::CFileList(QWidget* parent) : QTreeWidget(parent) {
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTextElideMode(Qt::ElideMiddle);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    setColumnCount(0);
+    header()->hide();
+}
+
+CFileList::~CFileList() = default;
+
+void CFileList::Attach(const FileListSurroundings& surroundings, const std::atomic<int>* converting,
+                       const settings::ProfileStore* profile) {
+    surroundings_ = surroundings;
+    converting_ = converting;
+    profile_ = profile;
+}
+
+void CFileList::SetupColumns() {
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    QStringList headings;
+    for (const ColumnSpec& column : kColumns) {
+        headings << QString::fromLatin1(column.heading);
+    }
+    setColumnCount(static_cast<int>(headings.size()));
+    setHeaderLabels(headings);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    header()->show();
+    int index = 0;
+    for (const ColumnSpec& column : kColumns) {
+        setColumnWidth(index, column.width);
+        headerItem()->setTextAlignment(index, column.alignment);
+        ++index;
+    }
+}
+
+bool CFileList::AddListEntry(const QString& path) {
+    if (path.isEmpty()) {
+        return false;
+    }
+    const std::string local = path.toStdString();
+    if (!IsListableDocument(local)) {
+        return false;
+    }
+    auto* item = new QTreeWidgetItem(this);
+    item->setText(kPathColumn, path);
+    item->setText(kSizeColumn, QString::fromStdString(FileSizeText(local)));
+    item->setText(kStatusColumn, QString::fromLatin1(kReady));
+    item->setToolTip(kPathColumn, path);
+    for (int column = 0; column < static_cast<int>(std::size(kColumns)); ++column) {
+        item->setTextAlignment(column, kColumns[column].alignment);
+    }
+    SelectOnly(EntryCount() - 1);
+    return true;
+}
+
+void CFileList::SelectOnly(int index) {
+    setFocus(Qt::OtherFocusReason);
+    clearSelection();
+    QTreeWidgetItem* item = topLevelItem(index);
+    if (item == nullptr) {
+        return;
+    }
+    // The current item moves too, so that the arrow keys go on from the selected entry.
+    setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    item->setSelected(true);
+    scrollToItem(item);
+}
+
+int CFileList::EntryCount() const {
+    return topLevelItemCount();
+}
+
+QString CFileList::EntryPath(int index) const {
+    const QTreeWidgetItem* item = topLevelItem(index);
+    return item != nullptr ? item->text(kPathColumn) : QString();
+}
+
+QString CFileList::EntryStatus(int index) const {
+    const QTreeWidgetItem* item = topLevelItem(index);
+    return item != nullptr ? item->text(kStatusColumn) : QString();
+}
+
+void CFileList::SetEntryStatus(int index, const QString& text) {
+    if (QTreeWidgetItem* item = topLevelItem(index)) {
+        item->setText(kStatusColumn, text);
+    }
+}
+
+int CFileList::SelectedCount() const {
+    return static_cast<int>(selectedItems().size());
+}
+
+bool CFileList::Converting() const {
+    return converting_ != nullptr && converting_->load() != 0;
+}
+
+void CFileList::SetDialogEnabled(bool enabled) {
+    if (surroundings_.dialog != nullptr) {
+        surroundings_.dialog->setEnabled(enabled);
+    }
+}
+
+void CFileList::SetRemoveEnabled(bool enabled) {
+    if (surroundings_.removeButton != nullptr) {
+        surroundings_.removeButton->setEnabled(enabled);
+    }
+}
+
+void CFileList::SetStartEnabled(bool enabled) {
+    if (surroundings_.startButton != nullptr) {
+        surroundings_.startButton->setEnabled(enabled);
+    }
+}
+
+void CFileList::ShowFilesCount(int count) {
+    if (surroundings_.filesCount != nullptr) {
+        surroundings_.filesCount->setText(QStringLiteral("Files Count: %1").arg(count));
+    }
+}
+
+void CFileList::ShowSelectedCount(int count) {
+    if (surroundings_.selectedCount != nullptr) {
+        surroundings_.selectedCount->setText(QStringLiteral("Selected: %1").arg(count));
+    }
+}
+
+void CFileList::FinishAdding() {
+    if (EntryCount() == 0) {
+        return;
+    }
+    ShowFilesCount(EntryCount());
+    ShowSelectedCount(1);
+    SelectOnly(0);
+    SetRemoveEnabled(true);
+    SetStartEnabled(true);
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mainwindow {
+
+// True when the file name's extension (the part from its last dot on) is ".xps", in any case.
+// "report.XPS" passes, "report.xps.bak" and ".xps" folders' contents do not matter here.
+bool HasDocumentExtension(std::string_view path);
+
+// True when the path names a plain file with the document extension that can be opened for
+// reading. Anything that is not a plain file (a folder called "x.xps", a pipe, a device) is
+// refused before it is opened, so that nothing can block or mislead the list.
+bool IsListableDocument(const std::string& path);
+
+// The size column's text, "%d KB", rounding a part of a kilobyte from 0.1 KB up to a whole one.
+std::string FileSizeText(const std::string& path);
+
+}  // namespace mainwindow

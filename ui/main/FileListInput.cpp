@@ -1,0 +1,136 @@
+// The file list's keys, clicks and context menu.
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include "resources/templates/ListMenuTemplate.h"
+#include "ui/main/CFileList.h"
+
+namespace mainwindow {
+
+namespace {
+
+bool IsSelectAll(const QKeyEvent* event) {
+    return event->key() == Qt::Key_A && (event->modifiers() & Qt::ControlModifier) != 0;
+}
+
+// Items that cannot be used are shown like the others, as the menu has always shown them;
+// they only refuse to be chosen.
+void KeepDisabledItemsUngreyed(QMenu& menu) {
+    QPalette palette = menu.palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Light,
+                     palette.color(QPalette::Active, QPalette::Window));
+    menu.setPalette(palette);
+}
+
+}  // namespace
+
+void CFileList::keyPressEvent(QKeyEvent* event) {
+    const bool handled = event->key() == Qt::Key_Delete || IsSelectAll(event);
+    if (!handled) {
+        QTreeWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (Converting()) {
+        return;
+    }
+    if (event->key() == Qt::Key_Delete) {
+        OnRemove();
+        return;
+    }
+    selectAll();
+    SetRemoveEnabled(EntryCount() > 0);
+    ShowSelectedCount(EntryCount());
+}
+
+void CFileList::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        OnListClick();
+    }
+}
+
+void CFileList::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    OnListRightClick(event->globalPos());
+}
+
+void CFileList::OnListClick() {
+    if (Converting() || EntryCount() == 0) {
+        return;
+    }
+    const int selected = SelectedCount();
+    SetRemoveEnabled(selected > 0);
+    ShowSelectedCount(selected);
+}
+
+std::unique_ptr<QMenu> CFileList::CreateListMenu() {
+    auto menu = std::make_unique<QMenu>(this);
+    const templates::MenuTemplate& resource = templates::ListMenuTemplate();
+    if (resource.popups.empty()) {
+        return menu;
+    }
+    const bool anySelected = SelectedCount() > 0;
+    const bool empty = EntryCount() == 0;
+    for (const templates::MenuItem& item : resource.popups.front().items) {
+        if (item.IsSeparator()) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(
+            QString::fromUtf8(item.text.data(), static_cast<qsizetype>(item.text.size())));
+        action->setData(item.commandId);
+        namespace ids = templates::list_menu;
+        if ((item.commandId == ids::kDeleteSelected || item.commandId == ids::kViewOriginal) &&
+            !anySelected) {
+            action->setEnabled(false);
+        }
+        if (item.commandId == ids::kClearAll && empty) {
+            action->setEnabled(false);
+        }
+    }
+    KeepDisabledItemsUngreyed(*menu);
+    return menu;
+}
+
+void CFileList::OnListRightClick(const QPoint& globalPosition) {
+    if (Converting()) {
+        return;
+    }
+    const int selected = SelectedCount();
+    SetRemoveEnabled(selected > 0);
+    ShowSelectedCount(selected);
+
+    const std::unique_ptr<QMenu> menu = CreateListMenu();
+    const QAction* chosen = menu->exec(globalPosition);
+    if (chosen == nullptr) {
+        return;
+    }
+    namespace ids = templates::list_menu;
+    switch (chosen->data().toInt()) {
+        case ids::kAddFiles:
+            OnAddFiles();
+            break;
+        case ids::kAddFolder:
+            OnAddFolder();
+            break;
+        case ids::kDeleteSelected:
+            OnRemove();
+            break;
+        case ids::kClearAll:
+            OnClearAll();
+            break;
+        case ids::kViewOriginal:
+            OnViewOriginal();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace mainwindow
