@@ -1,0 +1,125 @@
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "resources/templates/AboutTemplate.h"
+#include "ui/about/AboutDialog.h"
+#include "ui/controls/HyperLink.h"
+#include "ui/dialog/DialogUnits.h"
+
+using ui::CAboutDlg;
+namespace ids = templates::about;
+
+// Receives the addresses the desktop is asked to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+class AboutDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void showsNameVersionAndLink();
+    void helpOpensThePageEachTimeAndStaysOpen();
+    void enterPressesNothingAndEscCloses();
+    void linkOpensTheWebSite();
+
+private:
+    UrlCatcher catcher_;
+};
+
+void AboutDialogTest::init() {
+    catcher_.opened.clear();
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher_, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher_, "open");
+}
+
+void AboutDialogTest::cleanup() {
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+void AboutDialogTest::showsNameVersionAndLink() {
+    CAboutDlg dialog(nullptr);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("About..."));
+    auto* name = dialog.findChild<QLabel*>(QString::number(ids::kProductName));
+    auto* version = dialog.findChild<QLabel*>(QString::number(ids::kVersion));
+    auto* link = dialog.findChild<ui::CHyperLink*>(QString::number(ids::kLink));
+    QVERIFY(name && version && link);
+    QCOMPARE(name->text(), QStringLiteral("Pelquin Vellora"));
+    QCOMPARE(version->text(), QStringLiteral("Version: 8.9.5"));
+    QCOMPARE(link->Url(), QStringLiteral("https://www.pelquin.example/"));
+    QCOMPARE(link->text(), link->Url());
+    QVERIFY(link->width() >= link->sizeHint().width());
+
+    const ui::DialogUnits units = ui::MeasureDialogUnits(dialog.font());
+    QCOMPARE(dialog.size(), units.ToPixels(297, 129));
+    QCOMPARE(version->geometry(), units.ToPixels(35, 20, 190, 8));
+    QVERIFY(dialog.HelpFilePath().endsWith(QStringLiteral("/help.html")));
+}
+
+void AboutDialogTest::helpOpensThePageEachTimeAndStaysOpen() {
+    QTemporaryDir folder;
+    const QString page = QDir(folder.path()).filePath(QStringLiteral("help.html"));
+    CAboutDlg dialog(nullptr);
+    dialog.SetHelpFilePath(page);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    auto* help = dialog.findChild<QPushButton*>(QString::number(ids::kHelp));
+    QVERIFY(help);
+    QTest::mouseClick(help, Qt::LeftButton);
+    QTest::mouseClick(help, Qt::LeftButton);
+    QCOMPARE(catcher_.opened.size(), 2);
+    QCOMPARE(catcher_.opened.at(0), QUrl::fromLocalFile(page));
+    QCOMPARE(catcher_.opened.at(1), QUrl::fromLocalFile(page));
+    QVERIFY(dialog.isVisible());
+}
+
+void AboutDialogTest::enterPressesNothingAndEscCloses() {
+    CAboutDlg dialog(nullptr);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* help = dialog.findChild<QPushButton*>(QString::number(ids::kHelp));
+    QVERIFY(help);
+    QVERIFY(!help->isDefault());
+    help->setFocus();
+
+    QTest::keyClick(help, Qt::Key_Return);
+    QVERIFY(catcher_.opened.isEmpty());
+    QVERIFY(dialog.isVisible());
+
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QCOMPARE(rejected.count(), 1);
+    QVERIFY(!dialog.isVisible());
+}
+
+void AboutDialogTest::linkOpensTheWebSite() {
+    CAboutDlg dialog(nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* link = dialog.findChild<ui::CHyperLink*>(QString::number(ids::kLink));
+    QVERIFY(link);
+    QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    QCOMPARE(catcher_.opened.size(), 1);
+    QCOMPARE(catcher_.opened.front(), QUrl(QStringLiteral("https://www.pelquin.example/")));
+    QVERIFY(link->IsVisited());
+}
+
+QTEST_MAIN(AboutDialogTest)
+#include "AboutDialogTest.moc"

@@ -1,0 +1,64 @@
+#include "ui/about/AboutDialog.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+
+#include "resources/templates/AboutTemplate.h"
+#include "settings/FileHelper.h"
+#include "ui/controls/HyperLink.h"
+#include "ui/controls/IconRegistry.h"
+
+namespace ui {
+
+CAboutDlg::CAboutDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    const templates::DialogTemplate& dialog = templates::AboutTemplate();
+    DialogBuilder builder(dialog);
+    builder.SetFactory(templates::about::kLink,
+                       [](const templates::ControlTemplate&, QWidget* host) -> QWidget* {
+                           return new CHyperLink(host);
+                       });
+    builder.SetIconLoader(
+        [](int resource, QSize size) { return IconRegistry::Load(resource).pixmap(size); });
+    built_ = builder.Build(this);
+    setFixedSize(built_.ClientSize());
+    setWindowTitle(
+        QString::fromUtf8(dialog.caption.data(), static_cast<qsizetype>(dialog.caption.size())));
+    const QIcon programIcon = IconRegistry::Load(templates::about::kProgramIcon);
+    if (!programIcon.isNull()) {
+        setWindowIcon(programIcon);
+    }
+
+    if (auto* link = built_.ControlAs<CHyperLink>(templates::about::kLink)) {
+        link->SetUrl(QString::fromLatin1(kWebAddress));
+        link->setText(QString::fromLatin1(kWebAddress));
+        // The address is shown whole even where the font is wider than the template assumed.
+        link->resize(std::max(link->width(), link->sizeHint().width()), link->height());
+    }
+    if (auto* name = built_.ControlAs<QLabel>(templates::about::kProductName)) {
+        name->setText(QString::fromLatin1(kProductName));
+    }
+    if (auto* version = built_.ControlAs<QLabel>(templates::about::kVersion)) {
+        version->setText(QString::fromLatin1(kVersionLine));
+    }
+    if (auto* help = built_.ControlAs<QPushButton>(templates::about::kHelp)) {
+        // No button of this dialog is the default one.
+        help->setAutoDefault(false);
+        help->setDefault(false);
+        connect(help, &QPushButton::clicked, this, &CAboutDlg::OnHelp);
+    }
+
+    helpFile_ = QString::fromStdString(settings::CFileHelper().MakeModuleFilePath("help.html"));
+}
+
+void CAboutDlg::OnHelp() {
+    if (helpFile_.isEmpty()) {
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile_));
+}
+
+}  // namespace ui

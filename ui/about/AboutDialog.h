@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "ui/dialog/DialogBuilder.h"
+
+namespace ui {
+
+class CHyperLink;
+
+// The About box: program icon, name and version, a Help button that opens the help page and a
+// link to the maker's web site. It has no OK or Cancel button; the close box and Esc end it.
+class CAboutDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kProductName = "Pelquin Vellora";
+    static constexpr const char* kVersionLine = "Version: 8.9.5";
+    static constexpr const char* kWebAddress = "https://www.pelquin.example/";
+
+    explicit CAboutDlg(QWidget* parent);
+
+    // The help page the Help button opens; by default "help.html" in the program's folder.
+    QString HelpFilePath() const { return helpFile_; }
+    void SetHelpFilePath(const QString& path) { helpFile_ = path; }
+
+    const BuiltDialog& Controls() const { return built_; }
+
+public slots:
+    // Hands the help page to the desktop's default handler; the dialog stays open and a
+    // failure is not reported.
+    void OnHelp();
+
+private:
+    BuiltDialog built_;
+    QString helpFile_;
+};
+
+}  // namespace ui
