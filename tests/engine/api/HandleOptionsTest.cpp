@@ -44,14 +44,14 @@ struct Op {
 };
 
 struct Expect {
-    std::string file = "out";
-    std::string format;
+    const char* file = "out";
+    const char* format = "";
     int width = 61;
     int height = 37;
     int32_t xPelsPerMeter = 0;  // 0: not checked
     int32_t yPelsPerMeter = 0;
-    std::string kind;    // "": not checked
-    int frameType = -1;  // -1: not checked
+    const char* kind = "";  // "": not checked
+    int frameType = -1;     // -1: not checked
 };
 
 struct OptionCase {
@@ -144,12 +144,13 @@ TEST(Options, TableOfCases) {
 
         const std::vector<std::string> written = Workspace::EntriesOf(dir);
         EXPECT_EQ(written, std::vector<std::string>{c.expect.file});
-        if (c.expect.format == "emf" || c.expect.format == "wmf" || c.expect.format == "tiff") {
-            EXPECT_EQ(ProbeFile(dir + "/" + c.expect.file).format, c.expect.format);
+        const std::string format = c.expect.format;
+        if (format == "emf" || format == "wmf" || format == "tiff") {
+            EXPECT_EQ(ProbeFile(dir + "/" + c.expect.file).format, format);
             continue;
         }
         const ImageFacts facts = ProbeFile(dir + "/" + c.expect.file);
-        EXPECT_EQ(facts.format, c.expect.format);
+        EXPECT_EQ(facts.format, format);
         EXPECT_EQ(facts.width, c.expect.width);
         EXPECT_EQ(facts.height, c.expect.height);
         if (c.expect.xPelsPerMeter != 0) {
@@ -158,7 +159,7 @@ TEST(Options, TableOfCases) {
         if (c.expect.yPelsPerMeter != 0) {
             EXPECT_EQ(facts.yPelsPerMeter, c.expect.yPelsPerMeter);
         }
-        if (!c.expect.kind.empty()) {
+        if (*c.expect.kind != '\0') {
             EXPECT_EQ(Kind(facts), c.expect.kind);
         }
         if (c.expect.frameType >= 0) {

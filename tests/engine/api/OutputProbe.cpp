@@ -280,7 +280,10 @@ ImageFacts ProbeFile(const std::string& path) {
 
 std::string Kind(const ImageFacts& facts) {
     if (facts.palette.empty()) {
-        return facts.channels == 3 ? "rgb" : facts.channels == 1 ? "gray" : "unknown";
+        if (facts.channels == 1) {
+            return facts.bits == 1 ? "bw" : "gray";
+        }
+        return facts.channels == 3 ? "rgb" : "unknown";
     }
     std::vector<Rgb> entries = facts.palette;
     if (facts.bits < 8 && entries.size() > (size_t{1} << facts.bits)) {

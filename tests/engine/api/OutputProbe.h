@@ -30,9 +30,10 @@ struct ImageFacts {
 
 ImageFacts ProbeFile(const std::string& path);
 
-// Short name of what the file holds: "rgb", "gray" (single channel, or a 256-entry identity gray
-// palette), "256 colours", "128 grays" (8-bit, gray palette of at most 128 levels plus black
-// fill), "16 colours", "16 grays", "bw", or "unknown".
+// Short name of what the file holds: "rgb", "gray" (one channel of 8 bits, or a 256-entry identity
+// gray palette), "256 colours", "128 grays" (8-bit, gray palette of at most 128 levels plus black
+// fill), "16 colours", "16 grays", "bw" (black and white palette, or one channel of 1 bit), or
+// "unknown".
 std::string Kind(const ImageFacts& facts);
 
 // Standard Huffman tables of a baseline JPEG define this many symbols in all.

@@ -1,0 +1,25 @@
+// One conversion through the engine's C API, for whole-process timing by run.sh:
+//   imgconv_convert_once <input.bmp> <format code> <bits per pixel> <gray 0|1> <output>
+#include <cstdio>
+#include <cstdlib>
+
+#include "imgconv.h"
+
+int main(int argc, char** argv) {
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: %s input format bpp gray output\n", argv[0]);
+        return 2;
+    }
+    const ImgConvHandle handle = ImgConv_Create();
+    if (handle == 0) {
+        return 1;
+    }
+    ImgConv_SetOption(handle, ICO_FORMAT, nullptr, std::atoi(argv[2]), nullptr);
+    ImgConv_SetOption(handle, ICO_BPP, nullptr, std::atoi(argv[3]), nullptr);
+    ImgConv_SetOption(handle, ICO_GRAYSCALE, nullptr, std::atoi(argv[4]), nullptr);
+    ImgConv_SetOption(handle, ICO_OUTPUT_FILE, argv[5], 0, nullptr);
+    ImgConv_AddFile(handle, argv[1], 1);
+    const int result = ImgConv_Convert(handle);
+    ImgConv_Destroy(handle);
+    return result == 1 ? 0 : 1;
+}
