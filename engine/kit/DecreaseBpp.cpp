@@ -40,7 +40,7 @@ uint32_t ImportantCap(int bpp) {
     return bpp == 1 ? 2 : bpp == 4 ? 16 : 256;
 }
 
-void MapPaletteRows(const Image& image, const NearestEntryFinder& finder, Image& result) {
+void MapPaletteRows(const Image& image, NearestEntryFinder& finder, Image& result) {
     std::array<uint8_t, 256> mapped{};
     const std::vector<Rgbq>& palette = image.Palette();
     for (size_t i = 0; i < palette.size() && i < mapped.size(); ++i) {
@@ -63,9 +63,9 @@ void MapPaletteRows(const Image& image, const NearestEntryFinder& finder, Image&
     }
 }
 
-void MapTrueColourRows(const Image& image, const NearestEntryFinder& finder, Image& result) {
+void MapTrueColourRows(const Image& image, NearestEntryFinder& finder, Image& result) {
     const int width = image.Width();
-    NearestEntryMemo memo(finder, uint64_t(width) * uint64_t(image.Height()));
+    NearestEntryMemo memo(finder);
     std::vector<uint8_t> row(static_cast<size_t>(width));
     // The last colour and its entry: runs of one colour skip even the memo.
     uint32_t lastColour = 0xFFFFFFFF;
@@ -116,7 +116,7 @@ Status DecreaseBpp(Image& image, int bpp, const Rgbq* table, int entryCount) {
     }
     const size_t searched =
         important == 0 ? palette.size() : std::min<size_t>(important, palette.size());
-    const NearestEntryFinder finder(palette, searched);
+    NearestEntryFinder finder(palette, searched);
 
     if (image.IsPalette()) {
         MapPaletteRows(image, finder, result);

@@ -1,82 +1,105 @@
 #include "kit/NearestColour.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace imgkit {
 
 namespace {
 
-constexpr uint32_t kColourCount = uint32_t{1} << 24;
-constexpr int32_t kFarAway = 4096;  // farther from any colour than every real entry
-constexpr uint64_t kFullTablePixels = uint64_t{1} << 18;
+// Palettes this small are scanned whole; cells pay off for larger ones.
+constexpr size_t kDirectScanLimit = 16;
+
+int Square(int v) {
+    return v * v;
+}
+
+// Least and greatest squared distance along one channel between value v and [lo, hi].
+void ChannelSpan(int v, int lo, int hi, int& least, int& greatest) {
+    least = v < lo ? Square(lo - v) : v > hi ? Square(v - hi) : 0;
+    greatest = std::max(Square(v - lo), Square(v - hi));
+}
 
 }  // namespace
 
-NearestEntryFinder::NearestEntryFinder(const std::vector<Rgbq>& palette, size_t count)
-    : count_(std::min(count, palette.size())) {
-    const size_t padded = (std::max<size_t>(count_, 1) + 7) & ~size_t{7};
-    red_.assign(padded, kFarAway);
-    green_.assign(padded, kFarAway);
-    blue_.assign(padded, kFarAway);
-    for (size_t i = 0; i < count_; ++i) {
-        red_[i] = palette[i].red;
-        green_[i] = palette[i].green;
-        blue_[i] = palette[i].blue;
-    }
-}
-
-uint8_t NearestEntryFinder::Find(uint8_t red, uint8_t green, uint8_t blue) const {
-    // Distances of all entries first (a loop the compiler vectorises), then the first minimum:
-    // that is the exact match when there is one, else the lowest index of the least distance.
-    int32_t distance[256];
-    const size_t n = red_.size();
-    const int32_t r = red, g = green, b = blue;
+NearestEntryFinder::NearestEntryFinder(const std::vector<Rgbq>& palette, size_t count) {
+    const size_t n = std::min(count, palette.size());
+    entries_.reserve(n);
     for (size_t i = 0; i < n; ++i) {
-        const int32_t dr = red_[i] - r;
-        const int32_t dg = green_[i] - g;
-        const int32_t db = blue_[i] - b;
-        distance[i] = dr * dr + dg * dg + db * db;
+        entries_.push_back(Entry{palette[i].red, palette[i].green, palette[i].blue, uint8_t(i)});
     }
-    int32_t best = distance[0];
-    for (size_t i = 1; i < n; ++i) {
-        best = std::min(best, distance[i]);
+    if (entries_.size() > kDirectScanLimit) {
+        cellStart_.assign(size_t(kCellsPerSide) * kCellsPerSide * kCellsPerSide, kUnbuilt);
     }
-    size_t i = 0;
-    while (distance[i] != best) {
-        ++i;
-    }
-    return uint8_t(i);
 }
 
-NearestEntryMemo::NearestEntryMemo(const NearestEntryFinder& finder, uint64_t pixelCount)
-    : finder_(finder) {
-    if (pixelCount >= kFullTablePixels) {
-        // calloc hands out untouched zero pages, so only the pages of colours in use cost.
-        index_.reset(static_cast<uint8_t*>(std::calloc(kColourCount, 1)));
-        known_.reset(static_cast<uint8_t*>(std::calloc(kColourCount / 8, 1)));
-        if (index_ && known_) {
-            return;
+uint8_t NearestEntryFinder::Scan(const Entry* entries, size_t count, int red, int green,
+                                 int blue) const {
+    int best = std::numeric_limits<int>::max();
+    uint8_t bestIndex = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Entry& e = entries[i];
+        const int d = Square(e.red - red) + Square(e.green - green) + Square(e.blue - blue);
+        if (d < best) {
+            best = d;
+            bestIndex = e.index;
+            if (d == 0) {
+                break;  // an exact match: nothing can be nearer, and later ties lose
+            }
         }
-        index_.reset();
-        known_.reset();
     }
-    slotKey_.assign(kSmallSlots, 0);
-    slotIndex_.assign(kSmallSlots, 0);
+    return bestIndex;
 }
+
+uint32_t NearestEntryFinder::BuildCell(uint32_t cell) {
+    const int cellSize = 1 << kCellShift;
+    const int rLo = int(cell >> (2 * 5)) * cellSize;
+    const int gLo = int((cell >> 5) & (kCellsPerSide - 1)) * cellSize;
+    const int bLo = int(cell & (kCellsPerSide - 1)) * cellSize;
+    std::vector<int> least(entries_.size());
+    int threshold = std::numeric_limits<int>::max();
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        int lr, gr, lg, gg, lb, gb;
+        ChannelSpan(e.red, rLo, rLo + cellSize - 1, lr, gr);
+        ChannelSpan(e.green, gLo, gLo + cellSize - 1, lg, gg);
+        ChannelSpan(e.blue, bLo, bLo + cellSize - 1, lb, gb);
+        least[i] = lr + lg + lb;
+        threshold = std::min(threshold, gr + gg + gb);
+    }
+    const auto start = uint32_t(candidates_.size());
+    candidates_.push_back(Entry{0, 0, 0, 0});  // length, filled below
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (least[i] <= threshold) {
+            candidates_.push_back(entries_[i]);
+        }
+    }
+    // At most 256 candidates: the length is stored minus one, and there is always at least one.
+    candidates_[start].index = uint8_t(candidates_.size() - start - 2);
+    cellStart_[cell] = start;
+    return start;
+}
+
+uint8_t NearestEntryFinder::Find(uint8_t red, uint8_t green, uint8_t blue) {
+    if (entries_.size() <= kDirectScanLimit) {
+        return Scan(entries_.data(), entries_.size(), red, green, blue);
+    }
+    const uint32_t cell = uint32_t(red >> kCellShift) << 10 | uint32_t(green >> kCellShift) << 5 |
+                          uint32_t(blue >> kCellShift);
+    uint32_t start = cellStart_[cell];
+    if (start == kUnbuilt) {
+        start = BuildCell(cell);
+    }
+    const size_t length = size_t(candidates_[start].index) + 1;
+    return Scan(candidates_.data() + start + 1, length, red, green, blue);
+}
+
+NearestEntryMemo::NearestEntryMemo(NearestEntryFinder& finder)
+    : finder_(finder), slotKey_(kSlots, 0), slotIndex_(kSlots, 0) {}
 
 uint8_t NearestEntryMemo::Find(uint8_t red, uint8_t green, uint8_t blue) {
     const uint32_t colour = uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
-    if (index_) {
-        uint8_t& bits = known_.get()[colour >> 3];
-        const auto bit = uint8_t(1u << (colour & 7));
-        uint8_t& entry = index_.get()[colour];
-        if (!(bits & bit)) {
-            entry = finder_.Find(red, green, blue);
-            bits |= bit;
-        }
-        return entry;
-    }
-    const uint32_t slot = (colour ^ (colour >> 12) ^ (colour >> 20)) & (kSmallSlots - 1);
+    const uint32_t slot = (colour * 0x9E3779B1u) >> (32 - 13);
     if (slotKey_[slot] != colour + 1) {
         slotKey_[slot] = colour + 1;
         slotIndex_[slot] = finder_.Find(red, green, blue);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <random>
 
 #include "KitTestPictures.h"
@@ -199,45 +198,55 @@ TEST(ColourReduction, NearestEntryTiesGoToTheLowestIndexAmongImportantColours) {
     EXPECT_EQ(kittest::StoredValues(firstTwo), (std::vector<uint32_t>{0, 0, 0, 0, 0}));
 }
 
-TEST(ColourReduction, LargePhotographicPictureMapsEveryPixelToItsNearestEntry) {
-    // Large enough for the mapping to remember colours in its full table.
-    const int width = 601;
-    const int height = 451;
-    Image image = kittest::Make(width, height, 24);
-    std::mt19937 random(7);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const Rgb smooth = Rgb(x * 255 / width) << 16 | Rgb(y * 255 / height) << 8;
-            kittest::SetRgb(image, x, y, smooth | (random() & 0x3F3F3F));
+// The nearest entry by a plain scan of all 256 entries, lowest index on ties.
+uint32_t NearestByScan(const std::vector<Rgbq>& palette, Rgb c) {
+    int best = INT32_MAX;
+    uint32_t bestIndex = 0;
+    for (uint32_t i = 0; i < 256; ++i) {
+        const int dr = int(palette[i].red) - int(c >> 16);
+        const int dg = int(palette[i].green) - int((c >> 8) & 0xFF);
+        const int db = int(palette[i].blue) - int(c & 0xFF);
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < best) {
+            best = d;
+            bestIndex = i;
         }
     }
-    const Image original = [&] {
-        Image copy = kittest::Make(width, height, 24);
-        std::copy(image.Bits(), image.Bits() + image.BitsSize(), copy.Bits());
-        return copy;
-    }();
-    imgkit::ReduceColours(image, 8);
-    ASSERT_EQ(image.Bpp(), 8);
-    const std::vector<Rgbq>& palette = image.Palette();
-    std::map<Rgb, uint32_t> nearest;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const Rgb c = kittest::GetRgb(original, x, y);
-            auto [it, added] = nearest.try_emplace(c, 0);
-            if (added) {
-                int best = INT32_MAX;
-                for (uint32_t i = 0; i < 256; ++i) {
-                    const int dr = int(palette[i].red) - int(c >> 16);
-                    const int dg = int(palette[i].green) - int((c >> 8) & 0xFF);
-                    const int db = int(palette[i].blue) - int(c & 0xFF);
-                    const int d = dr * dr + dg * dg + db * db;
-                    if (d < best) {
-                        best = d;
-                        it->second = i;
-                    }
-                }
+    return bestIndex;
+}
+
+TEST(ColourReduction, ManyColoursMapToExactlyTheNearestEntry) {
+    // A photographic picture against its own octree palette, and uniform noise against a
+    // random palette full of duplicate entries (ties everywhere).
+    const int width = 301;
+    const int height = 201;
+    std::mt19937 random(7);
+    for (bool randomPalette : {false, true}) {
+        SCOPED_TRACE(randomPalette ? "random palette" : "octree palette");
+        Image image = kittest::Make(width, height, 24);
+        std::vector<Rgb> original;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const Rgb smooth = Rgb(x * 255 / width) << 16 | Rgb(y * 255 / height) << 8;
+                const Rgb c =
+                    randomPalette ? Rgb(random() & 0xFFFFFF) : smooth | (random() & 0x3F3F3F);
+                kittest::SetRgb(image, x, y, c);
+                original.push_back(c);
             }
-            ASSERT_EQ(image.PixelIndex(x, y), it->second) << x << "," << y;
+        }
+        std::array<Rgbq, 256> table{};
+        if (randomPalette) {
+            for (size_t i = 0; i < 128; ++i) {
+                table[i] = kittest::ToRgbq(Rgb(random() & 0xFFFFFF));
+                table[255 - i] = table[i];
+            }
+        } else {
+            imgkit::OctreeQuantize(image, 256, 7, table.data());
+        }
+        ASSERT_TRUE(imgkit::DecreaseBpp(image, 8, table.data(), 256));
+        const std::vector<uint32_t> mapped = kittest::StoredValues(image);
+        for (size_t i = 0; i < original.size(); ++i) {
+            ASSERT_EQ(mapped[i], NearestByScan(image.Palette(), original[i])) << i;
         }
     }
 }
