@@ -44,6 +44,18 @@ PcxLayout LayoutOf(const Image& image) {
     return layout;
 }
 
+int Brightness(const Rgbq& entry) {
+    return 306 * entry.red + 601 * entry.green + 117 * entry.blue;
+}
+
+// One-bit files: readers that ignore the header palette show a set bit as white, so the bits are
+// stored such that 1 picks the brighter of the two colours.
+bool InvertsBits(const Image& image) {
+    const auto& palette = image.Palette();
+    return image.Bpp() == 1 && palette.size() >= 2 &&
+           Brightness(palette[0]) > Brightness(palette[1]);
+}
+
 uint16_t ClampDpi(int dpi) {
     return static_cast<uint16_t>(std::clamp(dpi, 0, int(kMaxField)));
 }
@@ -59,10 +71,12 @@ std::array<uint8_t, 128> MakeHeader(const Image& image, const PcxLayout& layout)
     bytes::PutLe16(&header[12], ClampDpi(image.XDpi()));
     bytes::PutLe16(&header[14], ClampDpi(image.YDpi()));
     const auto& palette = image.Palette();
+    const size_t swap = InvertsBits(image) ? 1 : 0;
     for (size_t i = 0; i < palette.size() && i < 16; ++i) {
-        header[16 + i * 3] = palette[i].red;
-        header[17 + i * 3] = palette[i].green;
-        header[18 + i * 3] = palette[i].blue;
+        const Rgbq& entry = palette[i ^ swap];
+        header[16 + i * 3] = entry.red;
+        header[17 + i * 3] = entry.green;
+        header[18 + i * 3] = entry.blue;
     }
     header[65] = static_cast<uint8_t>(layout.planes);
     bytes::PutLe16(&header[66], static_cast<uint32_t>(layout.bytesPerLine));
@@ -80,6 +94,11 @@ void SplitIntoPlanes(const Image& image, int storedRow, const PcxLayout& layout,
         case 1: {
             const size_t used = (size_t(width) + 7) / 8;
             std::memcpy(planes, row, used);
+            if (InvertsBits(image)) {
+                for (size_t i = 0; i < used; ++i) {
+                    planes[i] = static_cast<uint8_t>(~planes[i]);
+                }
+            }
             if (width % 8 != 0) {
                 planes[used - 1] &= static_cast<uint8_t>(0xFF << (8 - width % 8));
             }

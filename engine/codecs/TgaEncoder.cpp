@@ -25,7 +25,9 @@ std::array<uint8_t, 18> MakeHeader(const Image& image) {
     bytes::PutLe16(&header[12], static_cast<uint32_t>(image.Width()));
     bytes::PutLe16(&header[14], static_cast<uint32_t>(image.Height()));
     header[16] = static_cast<uint8_t>(image.Bpp());
-    header[17] = 0;  // rows from the bottom up, as the picture stores them; no alpha bits
+    // Rows from the top down. Readers disagree on the bottom-up order: some hand it on as an
+    // orientation tag instead of turning the rows.
+    header[17] = 0x20;
     return header;
 }
 
@@ -64,7 +66,7 @@ Status EncodeTga(const Image& image, FILE* out) {
         }
     }
     const size_t rowBytes = size_t(image.Width()) * size_t(image.Bpp() / 8);
-    for (int y = 0; y < image.Height(); ++y) {
+    for (int y = image.Height() - 1; y >= 0; --y) {
         if (std::fwrite(image.Row(y), 1, rowBytes, out) != rowBytes) {
             return Status::Fail("TGA: cannot write the file");
         }
