@@ -21,6 +21,15 @@ public:
     virtual void SetStartButtonText(const std::string& text) = 0;
     virtual void PostStartButtonIcon(int iconId) = 0;  // posted; the worker does not wait
     virtual void EnableEditing(bool enable) = 0;
+
+    // Page progress of entry `index`: called with done 0 once its page bitmaps are counted,
+    // then after every engine run with the pages handled so far (all of them, at once, for a
+    // merged TIFF). Optional: the window needs none of it.
+    virtual void ReportPages(int index, int done, int total) {
+        (void)index;
+        (void)done;
+        (void)total;
+    }
 };
 
 }  // namespace job

@@ -1,0 +1,85 @@
+#include "cli/DocumentList.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace cli {
+namespace fs = std::filesystem;
+namespace {
+
+bool EndsWithIgnoringCase(const std::string& text, const std::string& suffix) {
+    if (text.size() < suffix.size()) {
+        return false;
+    }
+    return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<long>(suffix.size()),
+                      [](char a, char b) {
+                          auto lower = [](char c) {
+                              return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+                          };
+                          return lower(a) == lower(b);
+                      });
+}
+
+std::string Absolute(const std::string& path, const std::string& currentFolder) {
+    if (!path.empty() && path.front() == '/') {
+        return path;
+    }
+    return currentFolder + (currentFolder.empty() || currentFolder.back() == '/' ? "" : "/") + path;
+}
+
+std::string WithSlash(const std::string& path) {
+    return !path.empty() && path.back() == '/' ? path : path + "/";
+}
+
+}  // namespace
+
+bool HasDocumentExtension(const std::string& name) {
+    return EndsWithIgnoringCase(name, ".xps") || EndsWithIgnoringCase(name, ".oxps");
+}
+
+DocumentList CollectDocuments(const std::vector<std::string>& paths,
+                              const std::string& currentFolder) {
+    DocumentList list;
+    for (const std::string& given : paths) {
+        const std::string path = Absolute(given, currentFolder);
+        std::error_code error;
+        const fs::file_status status = fs::status(path, error);
+        if (fs::is_directory(status)) {
+            std::vector<std::string> names;
+            for (fs::directory_iterator it(path, error), end; !error && it != end;
+                 it.increment(error)) {
+                std::error_code typeError;
+                const std::string name = it->path().filename().string();
+                if (it->is_regular_file(typeError) && HasDocumentExtension(name)) {
+                    names.push_back(name);
+                }
+            }
+            if (error) {
+                list.error = "cannot read the folder " + given + ": " + error.message();
+                return list;
+            }
+            std::sort(names.begin(), names.end());
+            for (const std::string& name : names) {
+                list.paths.push_back(WithSlash(path) + name);
+                list.shown.push_back(WithSlash(given) + name);
+            }
+        } else if (fs::is_regular_file(status)) {
+            if (!HasDocumentExtension(given)) {
+                list.error = given + " is not an XPS document (.xps or .oxps)";
+                return list;
+            }
+            list.paths.push_back(path);
+            list.shown.push_back(given);
+        } else if (fs::exists(status)) {
+            list.error = given + " is neither a document nor a folder";
+            return list;
+        } else {
+            list.error = "no such file or folder: " + given;
+            return list;
+        }
+    }
+    return list;
+}
+
+}  // namespace cli

@@ -1,0 +1,118 @@
+// vellora-convert: converts XPS documents into image files from the command line.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/ApplyOptions.h"
+#include "cli/CliOptions.h"
+#include "cli/ConsoleView.h"
+#include "cli/DocumentList.h"
+#include "cli/StopSignals.h"
+#include "job/ConversionJob.h"
+#include "platform/PrivateTempDir.h"
+#include "render/bridge/RenderBridge.h"
+#include "settings/FileHelper.h"
+#include "settings/ProfileSettings.h"
+
+namespace {
+
+constexpr int kExitSucceeded = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "vellora-convert: %s\nTry 'vellora-convert --help'.\n", message.c_str());
+    return kExitUsage;
+}
+
+std::string CurrentFolder() {
+    std::vector<char> buffer(4096);
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (buffer.size() > (1u << 20)) {
+            return "/";
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const cli::ParsedCommandLine parsed = cli::ParseCommandLine(args);
+    switch (parsed.action) {
+        case cli::ParsedCommandLine::Action::Help:
+            std::fputs(cli::kUsageText, stdout);
+            return kExitSucceeded;
+        case cli::ParsedCommandLine::Action::Version:
+            std::printf("vellora-convert (Pelquin Vellora) %s\n", VELLORA_VERSION);
+            return kExitSucceeded;
+        case cli::ParsedCommandLine::Action::UsageError:
+            return UsageError(parsed.error);
+        case cli::ParsedCommandLine::Action::Convert:
+            break;
+    }
+    const cli::CliOptions& options = parsed.options;
+    const std::string here = CurrentFolder();
+
+    // The user's profile when there is one (its folders are not created here), or --profile.
+    std::string profile = settings::ProfilePath();
+    if (options.profile) {
+        profile = *options.profile;
+        if (settings::CFileHelper().IsFileReadable(profile) == 0) {
+            return UsageError("cannot read the profile " + profile);
+        }
+    }
+    const settings::ProfileStore store(profile);
+    settings::ConvertSettings convertSettings = settings::ReadSettings(store);
+    settings::OutputChoice choice = settings::ReadOutputChoice(store);
+    const std::string conflict = cli::ApplyOptions(options, here, convertSettings, choice);
+    if (!conflict.empty()) {
+        return UsageError(conflict);
+    }
+    const cli::DocumentList documents = cli::CollectDocuments(options.paths, here);
+    if (!documents.error.empty()) {
+        return UsageError(documents.error);
+    }
+    if (documents.paths.empty()) {
+        return UsageError("no XPS documents found");
+    }
+
+    // Page bitmaps go to a private temporary folder that goes away with the program.
+    const platform::PrivateTempDir temp;
+    if (temp.Path().empty()) {
+        std::fprintf(stderr, "vellora-convert: cannot create a temporary folder\n");
+        return kExitFailed;
+    }
+    render::RenderBridge bridge({}, temp.Path());
+    if (bridge.LoadRenderer() != 1) {
+        std::fprintf(stderr, "vellora-convert: %s\n", render::RenderBridge::kLoadFailedText);
+        return kExitFailed;
+    }
+
+    job::JobFlags flags;
+    cli::StopOnSignals(flags.stopRequested);
+    const bool interactive = !options.quiet && ::isatty(STDERR_FILENO) == 1;
+    cli::ConsoleView view(documents.paths, documents.shown, options.quiet ? nullptr : stdout,
+                          interactive ? stderr : nullptr);
+
+    job::JobSetup setup;
+    setup.settings = convertSettings;
+    setup.choice = choice;
+    setup.formatItemText = job::FormatItemText(choice.type);
+    setup.pause = std::chrono::milliseconds(0);
+    flags.converting = 1;
+    job::ConversionJob(std::move(setup), bridge, view, flags).Run();
+
+    const int total = view.EntryCount();
+    if (cli::WasInterrupted()) {
+        std::fprintf(stderr, "vellora-convert: interrupted; %d of %d documents not converted\n",
+                     total - view.Succeeded(), total);
+        return kExitFailed;
+    }
+    return view.Succeeded() == total ? kExitSucceeded : kExitFailed;
+}

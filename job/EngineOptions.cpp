@@ -1,0 +1,113 @@
+#include "job/EngineOptions.h"
+
+#include <string>
+
+#include "settings/ProfileKeys.h"
+
+namespace job {
+namespace {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) {
+            return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        };
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The colour field of a format; null for the metafile formats and unknown codes.
+const std::string* ColourField(int formatCode, const settings::ConvertSettings& s) {
+    switch (formatCode) {
+        case ICF_BMP:
+            return &s.bmpc;
+        case ICF_JPG:
+            return &s.jpgc;
+        case ICF_PNG:
+            return &s.pngc;
+        case ICF_GIF:
+            return &s.gifc;
+        case ICF_TIF:
+            return &s.tifc;
+        case ICF_PCX:
+            return &s.pcxc;
+        case ICF_TGA:
+            return &s.tgac;
+        case ICF_JP2:
+            return &s.jp2c;
+        case ICF_RAS:
+            return &s.rasc;
+        case ICF_JPC:
+            return &s.jpcc;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+ColourDepth ColourModeDepth(std::string_view colourName) {
+    struct Entry {
+        const char* name;
+        ColourDepth depth;
+    };
+    static constexpr Entry kTable[] = {
+        {settings::kColourTrue, {24, false}}, {settings::kColour256, {8, false}},
+        {settings::kGrays256, {8, true}},     {settings::kColour16, {4, false}},
+        {settings::kGrays16, {4, true}},      {settings::kBlackWhite, {1, false}}};
+    for (const Entry& entry : kTable) {
+        if (EqualsIgnoringCase(colourName, entry.name)) {
+            return entry.depth;
+        }
+    }
+    return {};
+}
+
+int CompressionCode(int compressIndex) {
+    static constexpr int kCodes[] = {0, 1, 6, 2, 3, 5, 4};
+    if (compressIndex < 0 || compressIndex >= static_cast<int>(std::size(kCodes))) {
+        return 2;
+    }
+    return kCodes[compressIndex];
+}
+
+std::vector<EngineOption> EngineOptionsFor(int formatCode, const settings::ConvertSettings& s) {
+    std::vector<EngineOption> options;
+    if (s.resize == 1) {
+        options.push_back({ICO_WIDTH, s.width});
+        options.push_back({ICO_HEIGHT, s.height});
+    }
+    if (s.angle > 0) {
+        options.push_back({ICO_ANGLE, s.angle});
+    }
+    options.push_back({ICO_XDPI, s.xdpi});
+    options.push_back({ICO_YDPI, s.ydpi});
+    options.push_back({ICO_FORMAT, formatCode});
+    if (formatCode == ICF_JPG) {
+        options.push_back({ICO_QUALITY, s.JQu});
+    } else if (formatCode == ICF_TIF) {
+        options.push_back({ICO_COMPRESSION, CompressionCode(s.compress)});
+        options.push_back({ICO_QUALITY, s.TJQu});
+    }
+    const std::string* colour = ColourField(formatCode, s);
+    const ColourDepth depth = ColourModeDepth(colour ? *colour : std::string_view());
+    if (depth.gray) {
+        options.push_back({ICO_GRAYSCALE, 1});
+    }
+    options.push_back({ICO_BPP, depth.bpp});
+    return options;
+}
+
+void SetEngineOptions(ImgConvHandle handle, int formatCode, const settings::ConvertSettings& s) {
+    for (const EngineOption& option : EngineOptionsFor(formatCode, s)) {
+        ImgConv_SetOption(handle, option.code, nullptr, option.value, nullptr);
+    }
+}
+
+}  // namespace job

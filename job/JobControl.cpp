@@ -1,0 +1,49 @@
+#include "job/JobControl.h"
+
+#include <system_error>
+#include <utility>
+
+#include "job/JobTexts.h"
+
+namespace job {
+
+StartStopResult OnStartStop(JobFlags& flags, JobView& view,
+                            const std::function<bool()>& startWorker) {
+    if (flags.converting.load() != 0) {
+        flags.stopRequested.store(1);
+        return StartStopResult::StopRequested;
+    }
+    view.PostStartButtonIcon(kStopIcon);
+    view.SetStartButtonText(kStopText);
+    flags.stopRequested.store(0);
+    flags.converting.store(1);
+    view.EnableEditing(false);
+    if (!startWorker || !startWorker()) {
+        ReturnToIdle(flags, view);
+        return StartStopResult::StartFailed;
+    }
+    return StartStopResult::Started;
+}
+
+void ReturnToIdle(JobFlags& flags, JobView& view) {
+    view.PostStartButtonIcon(kStartIcon);
+    view.SetStartButtonText(kStartText);
+    view.EnableEditing(true);
+    view.SelectOnly(0);
+    flags.stopRequested.store(0);
+    flags.converting.store(0);
+}
+
+bool LaunchWorker(std::thread& worker, std::function<void()> body) {
+    if (worker.joinable()) {
+        worker.join();
+    }
+    try {
+        worker = std::thread(std::move(body));
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace job

@@ -1,0 +1,73 @@
+#include "job/OutputNaming.h"
+
+#include "settings/ProfileSettings.h"
+
+namespace job {
+namespace {
+
+std::string FileName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string WithoutExtension(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string WithFinalSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') {
+        folder.push_back('/');
+    }
+    return folder;
+}
+
+}  // namespace
+
+DocumentName SplitDocumentPath(const std::string& documentPath) {
+    DocumentName name;
+    const size_t slash = documentPath.rfind('/');
+    name.folder = slash == std::string::npos ? std::string() : documentPath.substr(0, slash + 1);
+    name.baseName = WithoutExtension(FileName(documentPath));
+    return name;
+}
+
+std::string DocumentOutputFolder(const std::string& documentPath, const std::string& baseName,
+                                 const settings::OutputChoice& choice, int each) {
+    std::string base;
+    if (choice.mode != 0) {
+        base =
+            choice.output.empty() ? settings::DefaultOutputFolder() : WithFinalSlash(choice.output);
+    } else {
+        base = SplitDocumentPath(documentPath).folder;
+    }
+    if (each == 1) {
+        return base + baseName + "/";
+    }
+    return base;
+}
+
+std::string MergedTiffPath(const std::string& folder, const std::string& baseName) {
+    return folder + baseName + ".tif";
+}
+
+std::string SinglePagePath(const std::string& folder, const std::string& baseName,
+                           const std::string& extension) {
+    return folder + baseName + extension;
+}
+
+std::string PagePath(const std::string& folder, const std::string& pageFile,
+                     const std::string& extension) {
+    return folder + WithoutExtension(FileName(pageFile)) + extension;
+}
+
+std::string PageBitmapPath(const std::string& pageFolder, const std::string& baseName,
+                           int pageNumber) {
+    std::string number = std::to_string(pageNumber);
+    if (number.size() < 3) {
+        number.insert(0, 3 - number.size(), '0');
+    }
+    return pageFolder + baseName + "_" + number + ".bmp";
+}
+
+}  // namespace job

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "settings/ConvertSettings.h"
+
+namespace job {
+
+// A document path taken apart: its folder (with the final '/', empty for a bare name) and its
+// base name (the file name without the text from its last '.').
+struct DocumentName {
+    std::string folder;
+    std::string baseName;
+};
+
+DocumentName SplitDocumentPath(const std::string& documentPath);
+
+// The folder a document's images go to, ending with '/': the chosen output folder in mode 1
+// (any mode but 0), the document's own folder in mode 0; with `each` 1 a sub-folder named
+// after the document below it. An output folder without a final '/' gets one; an empty one
+// stands for the default output folder.
+std::string DocumentOutputFolder(const std::string& documentPath, const std::string& baseName,
+                                 const settings::OutputChoice& choice, int each);
+
+// The three ways images are named in folder D for a document with base name B and the
+// format's extension E: one merged TIFF, one image of a one-page document, one image per page.
+std::string MergedTiffPath(const std::string& folder, const std::string& baseName);
+std::string SinglePagePath(const std::string& folder, const std::string& baseName,
+                           const std::string& extension);
+std::string PagePath(const std::string& folder, const std::string& pageFile,
+                     const std::string& extension);
+
+// A page bitmap's path in the page folder: B + "_" + the page number with at least three
+// digits + ".bmp".
+std::string PageBitmapPath(const std::string& pageFolder, const std::string& baseName,
+                           int pageNumber);
+
+}  // namespace job

@@ -1,0 +1,106 @@
+#include "job/EngineOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "settings/ProfileSettings.h"
+
+namespace {
+
+using job::EngineOption;
+
+settings::ConvertSettings Defaults() {
+    settings::ConvertSettings s;
+    s.xdpi = 150;
+    s.ydpi = 200;
+    s.JQu = 80;
+    s.TJQu = 60;
+    s.compress = 3;
+    return s;
+}
+
+TEST(EngineOptions, ColourNamesGiveDepthAndGray) {
+    struct Case {
+        const char* colour;
+        std::vector<EngineOption> tail;
+    };
+    for (const Case& c :
+         {Case{"True Color", {{ICO_BPP, 24}}}, Case{"256 Color", {{ICO_BPP, 8}}},
+          Case{"256 grays", {{ICO_GRAYSCALE, 1}, {ICO_BPP, 8}}}, Case{"16 COLOR", {{ICO_BPP, 4}}},
+          Case{"16 Grays", {{ICO_GRAYSCALE, 1}, {ICO_BPP, 4}}}, Case{"b&w", {{ICO_BPP, 1}}},
+          Case{"256", {{ICO_BPP, 24}}}, Case{"", {{ICO_BPP, 24}}}}) {
+        settings::ConvertSettings s = Defaults();
+        s.pngc = c.colour;
+        std::vector<EngineOption> expected = {
+            {ICO_XDPI, 150}, {ICO_YDPI, 200}, {ICO_FORMAT, ICF_PNG}};
+        expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+        EXPECT_EQ(job::EngineOptionsFor(ICF_PNG, s), expected) << c.colour;
+    }
+}
+
+TEST(EngineOptions, EachFormatReadsItsOwnColourField) {
+    settings::ConvertSettings s = Defaults();
+    s.bmpc = "B&W";
+    s.gifc = "16 Color";
+    s.jpgc = "256 Grays";
+    s.pcxc = "256 Color";
+    s.tgac = "256 Color";
+    s.jp2c = "256 Grays";
+    s.rasc = "256 Grays";
+    s.jpcc = "256 Grays";
+    s.pngc = "B&W";
+    s.tifc = "16 Grays";
+    struct Case {
+        int format;
+        int bpp;
+    };
+    for (const Case& c :
+         {Case{ICF_BMP, 1}, Case{ICF_GIF, 4}, Case{ICF_JPG, 8}, Case{ICF_PCX, 8}, Case{ICF_TGA, 8},
+          Case{ICF_JP2, 8}, Case{ICF_RAS, 8}, Case{ICF_JPC, 8}, Case{ICF_PNG, 1}, Case{ICF_TIF, 4},
+          Case{ICF_EMF, 24}, Case{ICF_WMF, 24}}) {
+        const std::vector<EngineOption> options = job::EngineOptionsFor(c.format, s);
+        ASSERT_FALSE(options.empty());
+        EXPECT_EQ(options.back(), (EngineOption{ICO_BPP, c.bpp})) << c.format;
+    }
+}
+
+TEST(EngineOptions, FormatOptionsSizeAndAngleInOrder) {
+    settings::ConvertSettings s = Defaults();
+    s.resize = 1;
+    s.width = 800;
+    s.height = 600;
+    s.angle = 90;
+    s.jpgc = "256 Grays";
+    EXPECT_EQ(job::EngineOptionsFor(ICF_JPG, s), (std::vector<EngineOption>{{ICO_WIDTH, 800},
+                                                                            {ICO_HEIGHT, 600},
+                                                                            {ICO_ANGLE, 90},
+                                                                            {ICO_XDPI, 150},
+                                                                            {ICO_YDPI, 200},
+                                                                            {ICO_FORMAT, ICF_JPG},
+                                                                            {ICO_QUALITY, 80},
+                                                                            {ICO_GRAYSCALE, 1},
+                                                                            {ICO_BPP, 8}}));
+
+    s.resize = 0;  // size and a zero or negative angle are left out
+    s.angle = -90;
+    s.tifc = "True Color";
+    EXPECT_EQ(job::EngineOptionsFor(ICF_TIF, s), (std::vector<EngineOption>{{ICO_XDPI, 150},
+                                                                            {ICO_YDPI, 200},
+                                                                            {ICO_FORMAT, ICF_TIF},
+                                                                            {ICO_COMPRESSION, 2},
+                                                                            {ICO_QUALITY, 60},
+                                                                            {ICO_BPP, 24}}));
+}
+
+TEST(EngineOptions, CompressionIndexToEngineCode) {
+    const int expected[] = {0, 1, 6, 2, 3, 5, 4};
+    for (int index = 0; index < 7; ++index) {
+        EXPECT_EQ(job::CompressionCode(index), expected[index]) << index;
+    }
+    EXPECT_EQ(job::CompressionCode(-1), 2);
+    EXPECT_EQ(job::CompressionCode(7), 2);
+    EXPECT_EQ(job::CompressionCode(9), 2);
+}
+
+}  // namespace

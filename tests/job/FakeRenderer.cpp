@@ -1,0 +1,194 @@
+// A stand-in for libpagerip.so: the four entry points and the ordinal table, writing plain
+// 24-bit BMP pages into the output template's place.
+//
+// The "document" is a small text file of lines "name=value":
+//   pages=N        pages to write (default: $FAKERIP_PAGES, else 1)
+//   fail_after=K   write only K pages, then return an error (default: $FAKERIP_FAIL_AFTER)
+//   delay_ms=D     wait D ms before writing (default: $FAKERIP_DELAY_MS, else 0)
+//   corrupt=K      page K is written as a file that is no BMP
+// Page k is (8 + k) x 6 pixels, so tests can tell pages apart by their width. A missing
+// document writes nothing and returns -1.
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+struct Instance {
+    int initCalls = 0;
+};
+
+struct Script {
+    int pages = 1;
+    int failAfter = -1;
+    int delayMs = 0;
+    int corrupt = 0;
+};
+
+int EnvInt(const char* name, int fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0' ? std::atoi(value) : fallback;
+}
+
+bool ReadScript(const std::string& path, Script* script) {
+    std::ifstream in(path);
+    if (!in) {
+        return false;
+    }
+    script->pages = EnvInt("FAKERIP_PAGES", 1);
+    script->failAfter = EnvInt("FAKERIP_FAIL_AFTER", -1);
+    script->delayMs = EnvInt("FAKERIP_DELAY_MS", 0);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos) {
+            continue;
+        }
+        const std::string name = line.substr(0, equals);
+        const int value = std::atoi(line.c_str() + equals + 1);
+        if (name == "pages") {
+            script->pages = value;
+        } else if (name == "fail_after") {
+            script->failAfter = value;
+        } else if (name == "delay_ms") {
+            script->delayMs = value;
+        } else if (name == "corrupt") {
+            script->corrupt = value;
+        }
+    }
+    return true;
+}
+
+// Expands the one "%0Nd" or "%d" of the template; "%%" stands for '%'.
+std::string Expand(const std::string& pattern, int page) {
+    std::string out;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%') {
+            out.push_back(pattern[i]);
+            continue;
+        }
+        if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+            out.push_back('%');
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        size_t width = 0;
+        while (j < pattern.size() && pattern[j] >= '0' && pattern[j] <= '9') {
+            width = width * 10 + static_cast<size_t>(pattern[j] - '0');
+            ++j;
+        }
+        std::string number = std::to_string(page);
+        if (number.size() < width) {
+            number.insert(0, width - number.size(), '0');
+        }
+        out += number;
+        i = j;  // skips the 'd'
+    }
+    return out;
+}
+
+void Put16(std::string& out, uint32_t v) {
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+void Put32(std::string& out, uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+bool WriteBmp(const std::string& path, int width, int height, uint32_t rgb) {
+    const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+    const uint32_t dataSize = stride * static_cast<uint32_t>(height);
+    std::string out;
+    out += "BM";
+    Put32(out, 54 + dataSize);
+    Put32(out, 0);
+    Put32(out, 54);
+    Put32(out, 40);
+    Put32(out, static_cast<uint32_t>(width));
+    Put32(out, static_cast<uint32_t>(height));
+    Put16(out, 1);
+    Put16(out, 24);
+    Put32(out, 0);
+    Put32(out, dataSize);
+    Put32(out, 2835);
+    Put32(out, 2835);
+    Put32(out, 0);
+    Put32(out, 0);
+    for (int y = 0; y < height; ++y) {
+        std::string row;
+        for (int x = 0; x < width; ++x) {
+            row.push_back(static_cast<char>(rgb & 0xFF));
+            row.push_back(static_cast<char>((rgb >> 8) & 0xFF));
+            row.push_back(static_cast<char>((rgb >> 16) & 0xFF));
+        }
+        row.resize(stride, '\0');
+        out += row;
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << out;
+    return static_cast<bool>(file);
+}
+
+}  // namespace
+
+FAKE_EXPORT int PageRip_NewInstance(void** instance, void* /*caller*/) {
+    *instance = new Instance();
+    return 0;
+}
+
+FAKE_EXPORT int PageRip_InitWithArgs(void* instance, int argc, char** argv) {
+    static_cast<Instance*>(instance)->initCalls++;
+    std::string pattern;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("-sOutputFile=", 0) == 0) {
+            pattern = arg.substr(13);
+        }
+    }
+    Script script;
+    if (argc < 2 || pattern.empty() || !ReadScript(argv[argc - 1], &script)) {
+        return -1;
+    }
+    if (script.delayMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(script.delayMs));
+    }
+    const int written =
+        script.failAfter >= 0 && script.failAfter < script.pages ? script.failAfter : script.pages;
+    for (int page = 1; page <= written; ++page) {
+        const std::string path = Expand(pattern, page);
+        if (page == script.corrupt) {
+            std::ofstream(path, std::ios::binary) << "not a bitmap";
+            continue;
+        }
+        const uint32_t colour = 0x102030u * static_cast<uint32_t>(page);
+        if (!WriteBmp(path, 8 + page, 6, colour & 0xFFFFFF)) {
+            return -3;
+        }
+    }
+    return written < script.pages ? -2 : 0;
+}
+
+FAKE_EXPORT int PageRip_Exit(void* /*instance*/) {
+    return 0;
+}
+
+FAKE_EXPORT void PageRip_DeleteInstance(void* instance) {
+    delete static_cast<Instance*>(instance);
+}
+
+FAKE_EXPORT const void* const pagerip_ordinals[] = {
+    reinterpret_cast<const void*>(&PageRip_NewInstance),
+    reinterpret_cast<const void*>(&PageRip_InitWithArgs),
+    reinterpret_cast<const void*>(&PageRip_Exit),
+    reinterpret_cast<const void*>(&PageRip_DeleteInstance)};
+FAKE_EXPORT const int pagerip_ordinal_count = 4;

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "engine/imgconv.h"
+#include "job/FormatMap.h"
+#include "job/OutputNaming.h"
+
+namespace {
+
+TEST(FormatMap, EveryItemGivesItsCodeAndExtension) {
+    struct Expected {
+        int code;
+        const char* extension;
+    };
+    const Expected table[] = {{ICF_JPG, ".jpg"}, {ICF_TIF, ".tif"}, {ICF_BMP, ".bmp"},
+                              {ICF_PNG, ".png"}, {ICF_GIF, ".gif"}, {ICF_PCX, ".pcx"},
+                              {ICF_WMF, ".wmf"}, {ICF_EMF, ".emf"}, {ICF_TGA, ".tga"},
+                              {ICF_JP2, ".jp2"}, {ICF_JPC, ".jpc"}, {ICF_RAS, ".ras"}};
+    for (int type = 0; type < 12; ++type) {
+        const job::OutputFormat format = job::FormatFromItemText(job::FormatItemText(type));
+        EXPECT_EQ(format.code, table[type].code) << type;
+        EXPECT_EQ(format.extension, table[type].extension) << type;
+    }
+    EXPECT_EQ(job::FormatItemText(1), "TIFF Files(*.tif) ");
+}
+
+TEST(FormatMap, SearchRules) {
+    struct Case {
+        const char* text;
+        int code;
+        const char* extension;
+    };
+    for (const Case& c :
+         {Case{"", ICF_JPG, ".jpg"}, Case{"no extension", ICF_JPG, ".jpg"},
+          Case{".png at the start", ICF_JPG, ".jpg"}, Case{"x.PNG upper case", ICF_JPG, ".jpg"},
+          Case{"a.png and .tif", ICF_PNG, ".png"},  // later in search order wins
+          Case{"a.jpc and .jp2", ICF_JPC, ".jpc"}}) {
+        const job::OutputFormat format = job::FormatFromItemText(c.text);
+        EXPECT_EQ(format.code, c.code) << c.text;
+        EXPECT_EQ(format.extension, c.extension) << c.text;
+    }
+    EXPECT_EQ(job::FormatItemText(-1), "");
+    EXPECT_EQ(job::FormatItemText(12), "");
+}
+
+TEST(OutputNaming, DocumentFolder) {
+    struct Case {
+        const char* document;
+        int mode;
+        const char* output;
+        int each;
+        const char* folder;
+    };
+    for (const Case& c : {
+             Case{"/docs/Report.xps", 0, "/out/", 0, "/docs/"},
+             Case{"/docs/Report.xps", 0, "/out/", 1, "/docs/Report/"},
+             Case{"/docs/Report.xps", 1, "/out/", 0, "/out/"},
+             Case{"/docs/Report.xps", 1, "/out/", 1, "/out/Report/"},
+             Case{"/docs/Report.xps", 1, "/out", 0, "/out/"},   // a missing '/' is added
+             Case{"/docs/Report.xps", 5, "/out/", 2, "/out/"},  // any mode but 0, each not 1
+             Case{"/a.b/c.d.xps", 0, "", 1, "/a.b/c.d/"},
+         }) {
+        EXPECT_EQ(job::DocumentOutputFolder(c.document, job::SplitDocumentPath(c.document).baseName,
+                                            {0, c.mode, c.output}, c.each),
+                  c.folder)
+            << c.document << " mode " << c.mode << " each " << c.each;
+    }
+}
+
+TEST(OutputNaming, SplitsDocumentPaths) {
+    EXPECT_EQ(job::SplitDocumentPath("/docs/Report.xps").folder, "/docs/");
+    EXPECT_EQ(job::SplitDocumentPath("/docs/Report.xps").baseName, "Report");
+    EXPECT_EQ(job::SplitDocumentPath("/d.x/archive.tar.oxps").baseName, "archive.tar");
+    EXPECT_EQ(job::SplitDocumentPath("/d.x/noext").baseName, "noext");
+    EXPECT_EQ(job::SplitDocumentPath("/d/100%.xps").baseName, "100%");
+    EXPECT_EQ(job::SplitDocumentPath("bare.xps").folder, "");
+}
+
+TEST(OutputNaming, FileNamesForTheThreeCases) {
+    EXPECT_EQ(job::MergedTiffPath("/out/Report/", "Report"), "/out/Report/Report.tif");
+    EXPECT_EQ(job::SinglePagePath("/out/", "Memo", ".png"), "/out/Memo.png");
+    EXPECT_EQ(job::PagePath("/docs/", "/tmp/x/mtmp/Report_002.bmp", ".jpg"),
+              "/docs/Report_002.jpg");
+    EXPECT_EQ(job::PageBitmapPath("/tmp/x/mtmp/", "Report", 7), "/tmp/x/mtmp/Report_007.bmp");
+    EXPECT_EQ(job::PageBitmapPath("/t/", "R", 1000), "/t/R_1000.bmp");
+}
+
+}  // namespace
