@@ -5,8 +5,8 @@
 #   bench/engine/run.sh <imgconv_convert_once> [corpus folder] [runs per case]
 #
 # The page is page 1 of minbar/mb09.xps rendered at 150 dpi (1650 x 1275, photographs), or a
-# synthetic plasma page of that size when the corpus is absent. Prints milliseconds per run and
-# the ratio ours / faster peer (target: 0.50 or less).
+# synthetic plasma page of that size when the corpus is absent. Prints wall-clock and CPU
+# milliseconds per run and the ratios ours / faster peer (target: 0.50 or less).
 set -euo pipefail
 
 ours=${1:?path of imgconv_convert_once}
@@ -30,18 +30,38 @@ else
 fi
 echo "page: $source_note, $("$im" "$page" -format '%w x %h' info:), $runs runs per case"
 
-# Mean milliseconds of `runs` runs of a command line (evaluated by this shell); "-" on failure.
+# Mean wall-clock and CPU (user + system) milliseconds of `runs` runs of a command line
+# (evaluated by this shell), as "wall cpu"; "- -" on failure. On a busy machine the CPU figure is
+# the steadier one.
 time_ms() {
-  local command=$1 start end i
-  start=$(date +%s%N)
+  local command=$1 i wall=0 cpu=0 stats TIMEFORMAT='%R %U %S'
   for ((i = 0; i < runs; i++)); do
-    if ! eval "$command" >/dev/null 2>&1; then
-      echo "-"
+    if ! stats=$( { time eval "$command" >/dev/null 2>&1; } 2>&1); then
+      echo "- -"
       return
     fi
+    wall=$(awk -v t="$wall" -v s="$stats" 'BEGIN { split(s, f, " "); print t + f[1] * 1000 }')
+    cpu=$(awk -v t="$cpu" -v s="$stats" 'BEGIN { split(s, f, " "); print t + (f[2] + f[3]) * 1000 }')
   done
-  end=$(date +%s%N)
-  echo $(((end - start) / runs / 1000000))
+  awk -v w="$wall" -v c="$cpu" -v n="$runs" 'BEGIN { printf "%d %d", w / n, c / n }'
+}
+
+# Ratio a / b to two decimals, marked "!" when over the target.
+ratio_of() {
+  if [ "$1" = "-" ] || [ -z "$2" ] || [ "$2" -le 0 ]; then
+    echo "-"
+    return
+  fi
+  awk -v a="$1" -v b="$2" 'BEGIN { r = a / b; printf "%.2f%s", r, (r > 0.5 ? " !" : "") }'
+}
+
+# The smaller of the numbers given, ignoring "-".
+fastest() {
+  local best="" t
+  for t in "$@"; do
+    if [ "$t" != "-" ] && { [ -z "$best" ] || [ "$t" -lt "$best" ]; }; then best=$t; fi
+  done
+  echo "$best"
 }
 
 P=$page
@@ -84,28 +104,26 @@ cases=(
   "Sun Raster gray|11|8|1|ras|-colorspace Gray \$O.ras|"
 )
 
-printf '%-22s %9s %9s %9s %7s\n' "case" "ours ms" "IM ms" "vips ms" "ratio"
-misses=0
+printf '%-22s %21s %21s %21s %8s %8s\n' "" "ours" "ImageMagick" "libvips" "ratio" "ratio"
+printf '%-22s %10s %10s %10s %10s %10s %10s %8s %8s\n' "case" "wall ms" "cpu ms" "wall ms" \
+  "cpu ms" "wall ms" "cpu ms" "wall" "cpu"
+wall_misses=0
+cpu_misses=0
 for entry in "${cases[@]}"; do
   IFS='|' read -r label format bpp gray ext im_args vips_cmd <<<"$entry"
-  t_ours=$(time_ms "\"$ours\" \"$P\" $format $bpp $gray \"$O.$ext\"")
-  t_im=$(time_ms "\"$im\" \"\$P\" $im_args")
-  t_vips="-"
+  read -r w_ours c_ours <<<"$(time_ms "\"$ours\" \"$P\" $format $bpp $gray \"$O.$ext\"")"
+  read -r w_im c_im <<<"$(time_ms "\"$im\" \"\$P\" $im_args")"
+  w_vips="-"
+  c_vips="-"
   if [ -n "$vips_cmd" ] && [ -n "$vips" ]; then
-    t_vips=$(time_ms "$vips_cmd")
+    read -r w_vips c_vips <<<"$(time_ms "$vips_cmd")"
   fi
-  best=""
-  for t in "$t_im" "$t_vips"; do
-    if [ "$t" != "-" ] && { [ -z "$best" ] || [ "$t" -lt "$best" ]; }; then best=$t; fi
-  done
-  ratio="-"
-  if [ "$t_ours" != "-" ] && [ -n "$best" ] && [ "$best" -gt 0 ]; then
-    ratio=$(awk -v a="$t_ours" -v b="$best" 'BEGIN { printf "%.2f", a / b }')
-    if awk -v r="$ratio" 'BEGIN { exit !(r > 0.5) }'; then
-      ratio="$ratio !"
-      misses=$((misses + 1))
-    fi
-  fi
-  printf '%-22s %9s %9s %9s %7s\n' "$label" "$t_ours" "$t_im" "$t_vips" "$ratio"
+  r_wall=$(ratio_of "$w_ours" "$(fastest "$w_im" "$w_vips")")
+  r_cpu=$(ratio_of "$c_ours" "$(fastest "$c_im" "$c_vips")")
+  [[ $r_wall == *"!"* ]] && wall_misses=$((wall_misses + 1))
+  [[ $r_cpu == *"!"* ]] && cpu_misses=$((cpu_misses + 1))
+  printf '%-22s %10s %10s %10s %10s %10s %10s %8s %8s\n' "$label" "$w_ours" "$c_ours" "$w_im" \
+    "$c_im" "$w_vips" "$c_vips" "$r_wall" "$r_cpu"
 done
-echo "cases over the 0.50 target (marked !): $misses"
+echo "cases over the 0.50 target (marked !): $wall_misses by wall-clock time, $cpu_misses by CPU time"
+echo "load average at the end: $(cut -d ' ' -f 1-3 /proc/loadavg)"
