@@ -14,7 +14,7 @@ packages=(
   # desktop program
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   # independent readers used by the tests, a display for screenshots, peers for the benchmarks
-  imagemagick libtiff-tools libopenjp2-tools netpbm python3-pil emf2svg libwmf-bin
+  imagemagick libtiff-tools libopenjp2-tools netpbm python3-pil emf2svg libwmf-bin gsfonts
   mupdf-tools libvips-tools xvfb xauth zip unzip fonts-dejavu-core
 )
 

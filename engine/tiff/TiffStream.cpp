@@ -117,7 +117,8 @@ Status TiffStream::Open(int fd, const std::string& name, Mode mode,
     if (fd < 0) {
         return Status::Fail("null file handler");
     }
-    if (::lseek(fd, 0, mode == Mode::kCreate ? SEEK_SET : SEEK_END) < 0) {
+    // libtiff reads (or writes) the header from where the descriptor stands.
+    if (::lseek(fd, 0, SEEK_SET) < 0) {
         return Status::Fail("initialization fail");
     }
     auto client = std::make_unique<TiffClientState>();
