@@ -194,6 +194,7 @@ Status ReadLayout(const uint8_t* data, size_t size, BmpLayout& b) {
 Status CopyRows(const uint8_t* data, size_t size, const BmpLayout& b, Image& image) {
     const size_t stride = image.Stride();
     const size_t used = (size_t(b.width) * size_t(b.bitCount) + 7) / 8;
+    const int tailBits = int((size_t(b.width) * size_t(b.bitCount)) % 8);
     // The last row's padding may be missing.
     const uint64_t need = uint64_t(stride) * uint64_t(b.height - 1) + used;
     if (need > size) {
@@ -201,7 +202,11 @@ Status CopyRows(const uint8_t* data, size_t size, const BmpLayout& b, Image& ima
     }
     for (int r = 0; r < b.height; ++r) {
         const int stored = b.topDown ? b.height - 1 - r : r;
-        std::memcpy(image.Row(stored), data + size_t(r) * stride, used);
+        uint8_t* row = image.Row(stored);
+        std::memcpy(row, data + size_t(r) * stride, used);
+        if (tailBits != 0) {
+            row[used - 1] &= uint8_t(0xFF << (8 - tailBits));  // bits past the last pixel
+        }
     }
     return Status::Ok();
 }

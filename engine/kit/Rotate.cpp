@@ -56,6 +56,9 @@ Status Rotate(Image& image, float angleDegrees) {
     if (!std::isfinite(angleDegrees)) {
         return image.Fail("Rotate: angle is not a number");
     }
+    if (angleDegrees == 0.0f) {
+        return Status::Ok();  // the walk below would copy every pixel to where it is
+    }
     const double t = -double(angleDegrees) * (std::numbers::pi / 2) / 90;
     const double c = std::cos(t);
     const double s = std::sin(t);

@@ -245,10 +245,11 @@ TEST(Bmp, DecodesOs2CoreHeaderWithThreeBytePalette) {
     b.U16(1);
     b.Raw({0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00});  // red, blue
     MarkPixels(b);
-    b.Raw({0xA0, 0, 0, 0});
+    b.Raw({0xBF, 0, 0, 0});  // pixels 1 0 1, then stray bits past the row's end
     Finish(b);
     const Image image = Decoded(b);
     ASSERT_EQ(image.Bpp(), 1);
+    EXPECT_EQ(image.Row(0)[0], 0xA0);
     EXPECT_EQ(kittest::TopDown(image, 0, 0), 0x0000FFu);
     EXPECT_EQ(kittest::TopDown(image, 1, 0), 0xFF0000u);
     EXPECT_EQ(kittest::TopDown(image, 2, 0), 0x0000FFu);
