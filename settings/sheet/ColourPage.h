@@ -1,0 +1,83 @@
+#pragma once
+
+#include <string>
+
+#include "settings/sheet/FormatDescriptions.h"
+#include "settings/sheet/SettingsPage.h"
+
+class QComboBox;
+
+namespace sheet {
+
+// A format page with a description and a colour-mode list. The JPEG and TIFF pages build on it.
+class CColourPage : public CSettingsPage {
+    Q_OBJECT
+
+public:
+    // colourField: the member of the record that holds this format's colour mode.
+    CColourPage(const templates::DialogTemplate& dialog, PageFormat format, int colourListId,
+                const char* colourKey, std::string settings::ConvertSettings::*colourField,
+                QWidget* parent);
+
+    void OnOK() override;
+
+    QComboBox* ColourList() const;
+
+protected:
+    void OnInitDialog() override;
+
+    // Selects the record's colour mode in the list by prefix, case ignored.
+    void SelectStoredColour();
+    // Writes the colour key with the selected entry; without a selection the stored value stays.
+    void WriteColour() const;
+
+private:
+    PageFormat format_;
+    int colourListId_;
+    const char* colourKey_;
+    std::string settings::ConvertSettings::*colourField_;
+};
+
+// The pages that hold a colour list only.
+class CBmpp : public CColourPage {
+    Q_OBJECT
+public:
+    explicit CBmpp(QWidget* parent);
+};
+class CGif : public CColourPage {
+    Q_OBJECT
+public:
+    explicit CGif(QWidget* parent);
+};
+class CPng : public CColourPage {
+    Q_OBJECT
+public:
+    explicit CPng(QWidget* parent);
+};
+class CPcx : public CColourPage {
+    Q_OBJECT
+public:
+    explicit CPcx(QWidget* parent);
+};
+class CJp2 : public CColourPage {
+    Q_OBJECT
+public:
+    explicit CJp2(QWidget* parent);
+};
+class CJpc : public CColourPage {
+    Q_OBJECT
+public:
+    explicit CJpc(QWidget* parent);
+};
+class CRas : public CColourPage {
+    Q_OBJECT
+public:
+    explicit CRas(QWidget* parent);
+};
+class CTga : public CColourPage {
+    Q_OBJECT
+public:
+    explicit CTga(QWidget* parent);
+};
+
+}  // namespace sheet

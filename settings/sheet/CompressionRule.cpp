@@ -1,0 +1,24 @@
+#include "settings/sheet/CompressionRule.h"
+
+#include "resources/templates/SheetPageTemplates.h"
+
+namespace sheet {
+
+CompressionLook CompressionLookFor(int compressionIndex) {
+    constexpr int kJpeg = 3;
+    constexpr int kFax3 = 5;
+    constexpr int kFax4 = 6;
+    switch (compressionIndex) {
+        case kJpeg:
+            // The colour follows from JPEG inside TIFF; only the quality can be chosen.
+            return {false, templates::kTrueColor, true};
+        case kFax3:
+        case kFax4:
+            // Fax coding is black and white only.
+            return {false, templates::kBlackWhite, false};
+        default:
+            return {true, templates::kTrueColor, false};
+    }
+}
+
+}  // namespace sheet

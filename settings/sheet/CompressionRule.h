@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+namespace sheet {
+
+// What the TIFF page's colour list and quality controls look like for a compression entry.
+struct CompressionLook {
+    bool colourListEnabled = true;
+    std::string_view colour;      // the colour entry selected
+    bool qualityEnabled = false;  // slider, its value and its "Quality" label
+};
+
+// The look for a compression index (0 "Uncompressed" .. 6 "CCITT FAX4"); any other index
+// stands for no selection.
+CompressionLook CompressionLookFor(int compressionIndex);
+
+}  // namespace sheet

@@ -1,0 +1,39 @@
+#include "settings/sheet/JpegPage.h"
+
+#include <QLabel>
+#include <QSlider>
+
+#include "resources/templates/SheetPageTemplates.h"
+#include "settings/ProfileKeys.h"
+#include "settings/sheet/QualitySlider.h"
+
+namespace sheet {
+namespace {
+
+namespace ids = templates::format_page;
+
+}  // namespace
+
+CJpg::CJpg(QWidget* parent)
+    : CColourPage(templates::JpegPageTemplate(), PageFormat::Jpeg, ids::kJpegColour,
+                  settings::kKeyJpgColour, &settings::ConvertSettings::jpgc, parent) {}
+
+QSlider* CJpg::QualitySlider() const {
+    return Control<QSlider>(ids::kJpegQuality);
+}
+
+void CJpg::OnInitDialog() {
+    CColourPage::OnInitDialog();
+    SetUpQualitySlider(*QualitySlider(), *Control<QLabel>(ids::kQualityValue), Copy().JQu);
+}
+
+void CJpg::OnOK() {
+    if (!IsCreated()) {
+        return;
+    }
+    UpdateData(true);
+    WriteColour();
+    WriteKey(settings::kKeyJpegQuality, QualitySlider()->value());
+}
+
+}  // namespace sheet

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "settings/sheet/ColourPage.h"
+
+class QSlider;
+
+namespace sheet {
+
+// The JPEG page: colour mode and quality.
+class CJpg : public CColourPage {
+    Q_OBJECT
+
+public:
+    explicit CJpg(QWidget* parent);
+
+    void OnOK() override;
+
+    QSlider* QualitySlider() const;
+
+protected:
+    void OnInitDialog() override;
+};
+
+}  // namespace sheet

@@ -1,0 +1,121 @@
+#include "settings/sheet/PropSheet.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "settings/sheet/ColourPage.h"
+#include "settings/sheet/CommonPage.h"
+#include "settings/sheet/JpegPage.h"
+#include "settings/sheet/SettingsPage.h"
+#include "settings/sheet/TiffPage.h"
+
+namespace sheet {
+
+CMyPropSheet::CMyPropSheet(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    setWindowTitle(QStringLiteral("Settings"));
+    setModal(true);
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setUsesScrollButtons(true);
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    ok_->setObjectName(QStringLiteral("1"));
+    cancel_->setObjectName(QStringLiteral("2"));
+    ok_->setDefault(true);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs_);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(ok_, &QPushButton::clicked, this, &CMyPropSheet::accept);
+    connect(cancel_, &QPushButton::clicked, this, &CMyPropSheet::reject);
+    connect(tabs_, &QTabWidget::currentChanged, this, &CMyPropSheet::OnPageChanged);
+}
+
+void CMyPropSheet::AddPage(CSettingsPage* page) {
+    pages_.push_back(page);
+    tabs_->addTab(page, page->Caption());
+}
+
+CSettingsPage* CMyPropSheet::Page(int index) const {
+    return index >= 0 && index < PageCount() ? pages_[static_cast<size_t>(index)] : nullptr;
+}
+
+CSettingsPage* CMyPropSheet::CurrentPage() const {
+    return Page(tabs_->currentIndex());
+}
+
+void CMyPropSheet::SetCurrentPage(int index) {
+    tabs_->setCurrentIndex(index);
+    OnPageChanged(tabs_->currentIndex());
+}
+
+void CMyPropSheet::OnPageChanged(int index) {
+    // Pages are added, and given their settings, before the sheet runs; nothing is in view yet.
+    if (!started_ || index == inView_) {
+        return;
+    }
+    // Leaving a page takes its controls into its members, without any check.
+    if (CSettingsPage* leaving = Page(inView_); leaving != nullptr && leaving->IsCreated()) {
+        leaving->UpdateData(true);
+    }
+    inView_ = index;
+    if (CSettingsPage* page = Page(index)) {
+        page->Create();
+    }
+}
+
+void CMyPropSheet::showEvent(QShowEvent* event) {
+    started_ = true;
+    OnPageChanged(tabs_->currentIndex());
+    QDialog::showEvent(event);
+}
+
+bool CMyPropSheet::Run() {
+    tabs_->setCurrentIndex(0);
+    return exec() == QDialog::Accepted;
+}
+
+void CMyPropSheet::accept() {
+    if (CSettingsPage* inView = CurrentPage(); inView != nullptr && inView->IsCreated()) {
+        inView->UpdateData(true);
+    }
+    for (CSettingsPage* page : pages_) {
+        if (page->IsCreated()) {
+            page->OnOK();
+        }
+    }
+    QDialog::accept();
+}
+
+void AddStandardPages(CMyPropSheet& sheet, const settings::ConvertSettings& record,
+                      const std::string& profilePath) {
+    QWidget* host = sheet.Tabs();
+    CSettingsPage* pages[] = {
+        new CComn(host), new CBmpp(host), new CTiff(host), new CJpg(host),
+        new CGif(host),  new CPng(host),  new CPcx(host),  new CJp2(host),
+        new CJpc(host),  new CRas(host),  new CTga(host),
+    };
+    for (CSettingsPage* page : pages) {
+        sheet.AddPage(page);
+        page->SetSettings(record, profilePath);
+    }
+}
+
+bool EditSettings(QWidget* parent, const settings::ConvertSettings& record,
+                  const std::string& profilePath) {
+    CMyPropSheet sheet(parent);
+    AddStandardPages(sheet, record, profilePath);
+    return sheet.Run();
+}
+
+}  // namespace sheet

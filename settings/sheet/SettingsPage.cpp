@@ -1,0 +1,64 @@
+#include "settings/sheet/SettingsPage.h"
+
+#include <QComboBox>
+
+#include "settings/ProfileKeys.h"
+#include "settings/ProfileStore.h"
+
+namespace sheet {
+
+CSettingsPage::CSettingsPage(const templates::DialogTemplate& dialog, QWidget* parent)
+    : QWidget(parent), dialog_(dialog) {
+    // The page has its full size before its controls exist, so that the sheet is laid out once.
+    const QFont font = ui::DialogFont(dialog_);
+    setFont(font);
+    setMinimumSize(ui::DialogClientSize(dialog_, ui::MeasureDialogUnits(font)));
+}
+
+void CSettingsPage::SetSettings(const settings::ConvertSettings& record,
+                                const std::string& profilePath) {
+    copy_ = record;
+    profilePath_ = profilePath;
+}
+
+QString CSettingsPage::Caption() const {
+    return QString::fromUtf8(dialog_.caption.data(),
+                             static_cast<qsizetype>(dialog_.caption.size()));
+}
+
+void CSettingsPage::Create() {
+    if (created_) {
+        return;
+    }
+    created_ = true;
+    built_ = ui::DialogBuilder(dialog_).Build(this);
+    OnInitDialog();
+}
+
+void CSettingsPage::UpdateData(bool /*takeFromControls*/) {}
+
+void CSettingsPage::WriteKey(const char* key, const QString& value) const {
+    // A failed write leaves the stored value; the next reload shows what the profile holds.
+    settings::ProfileStore(profilePath_).WriteString(settings::kSection, key, value.toStdString());
+}
+
+void CSettingsPage::WriteKey(const char* key, int value) const {
+    WriteKey(key, QString::number(value));
+}
+
+int SelectFirstWithPrefix(QComboBox& list, const QString& text) {
+    for (int i = 0; i < list.count(); ++i) {
+        if (list.itemText(i).startsWith(text, Qt::CaseInsensitive)) {
+            list.setCurrentIndex(i);
+            return i;
+        }
+    }
+    list.setCurrentIndex(-1);
+    return -1;
+}
+
+QString SelectedText(const QComboBox& list) {
+    return list.currentIndex() >= 0 ? list.itemText(list.currentIndex()) : QString();
+}
+
+}  // namespace sheet

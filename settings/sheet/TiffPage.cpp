@@ -1,0 +1,89 @@
+#include "settings/sheet/TiffPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSlider>
+
+#include "resources/templates/SheetPageTemplates.h"
+#include "settings/ProfileKeys.h"
+#include "settings/sheet/CompressionRule.h"
+#include "settings/sheet/QualitySlider.h"
+
+namespace sheet {
+namespace {
+
+namespace ids = templates::format_page;
+
+}  // namespace
+
+CTiff::CTiff(QWidget* parent)
+    : CColourPage(templates::TiffPageTemplate(), PageFormat::Tiff, ids::kTiffColour,
+                  settings::kKeyTifColour, &settings::ConvertSettings::tifc, parent) {}
+
+QSlider* CTiff::QualitySlider() const {
+    return Control<QSlider>(ids::kTiffQuality);
+}
+
+QComboBox* CTiff::CompressionList() const {
+    return Control<QComboBox>(ids::kTiffCompression);
+}
+
+void CTiff::UpdateData(bool takeFromControls) {
+    QComboBox* list = CompressionList();
+    auto* merge = Control<QCheckBox>(ids::kTiffMerge);
+    if (list == nullptr || merge == nullptr) {
+        return;
+    }
+    if (takeFromControls) {
+        compress_ = list->currentIndex();
+        merge_ = merge->isChecked() ? 1 : 0;
+    } else {
+        // An index the list does not have leaves it without a selection.
+        const bool known = compress_ >= 0 && compress_ < list->count();
+        list->setCurrentIndex(known ? compress_ : -1);
+        merge->setChecked(merge_ != 0);
+    }
+}
+
+void CTiff::OnInitDialog() {
+    UpdateData(false);
+    Control<QLabel>(ids::kDescription)->setText(FormatDescription(PageFormat::Tiff));
+    compress_ = Copy().compress;
+    merge_ = Copy().multpage;
+    SetUpQualitySlider(*QualitySlider(), *Control<QLabel>(ids::kQualityValue), Copy().TJQu);
+    UpdateData(false);
+    ApplyCompressionRule();
+    SelectStoredColour();
+    UpdateData(false);
+
+    connect(CompressionList(), &QComboBox::currentIndexChanged, this, &CTiff::ApplyCompressionRule);
+}
+
+void CTiff::ApplyCompressionRule() {
+    UpdateData(true);
+    const CompressionLook look = CompressionLookFor(compress_);
+    QComboBox* colours = ColourList();
+    colours->setEnabled(look.colourListEnabled);
+    colours->setCurrentIndex(colours->findText(
+        QString::fromUtf8(look.colour.data(), static_cast<qsizetype>(look.colour.size())),
+        Qt::MatchExactly));
+    for (int id : {ids::kTiffQuality, ids::kQualityValue, ids::kTiffQualityLabel}) {
+        Controls().Control(id)->setEnabled(look.qualityEnabled);
+    }
+    UpdateData(false);
+}
+
+void CTiff::OnOK() {
+    if (!IsCreated()) {
+        return;
+    }
+    UpdateData(true);
+    WriteColour();
+    // The slider's position is kept even while JPEG compression is not chosen.
+    WriteKey(settings::kKeyTiffJpegQuality, QualitySlider()->value());
+    WriteKey(settings::kKeyCompress, compress_);
+    WriteKey(settings::kKeyMultipage, merge_);
+}
+
+}  // namespace sheet

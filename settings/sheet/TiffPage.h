@@ -1,0 +1,36 @@
+#pragma once
+
+#include "settings/sheet/ColourPage.h"
+
+class QSlider;
+
+namespace sheet {
+
+// The TIFF page: colour mode, compression, JPEG quality and merging all pages into one file.
+class CTiff : public CColourPage {
+    Q_OBJECT
+
+public:
+    explicit CTiff(QWidget* parent);
+
+    void UpdateData(bool takeFromControls) override;
+    void OnOK() override;
+
+    int CompressionIndex() const { return compress_; }
+    int MergeState() const { return merge_; }
+    QSlider* QualitySlider() const;
+    QComboBox* CompressionList() const;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    // Sets the colour list and the quality controls for the chosen compression; every change
+    // of compression resets the colour choice.
+    void ApplyCompressionRule();
+
+    int compress_ = -1;
+    int merge_ = 0;
+};
+
+}  // namespace sheet

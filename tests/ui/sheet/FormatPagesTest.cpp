@@ -1,0 +1,325 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSlider>
+#include <QTest>
+#include <map>
+
+#include "SheetFixture.h"
+#include "resources/templates/SheetPageTemplates.h"
+#include "settings/sheet/ColourPage.h"
+#include "settings/sheet/CompressionRule.h"
+
+namespace ids = templates::format_page;
+
+namespace {
+
+struct PageInfo {
+    int tab;
+    int colourList;
+    const char* key;
+};
+
+PageInfo InfoFor(const QString& name) {
+    static const std::map<QString, PageInfo> pages = {
+        {"BMP", {tab::kBmp, ids::kBmpColour, "bmpc"}},
+        {"TIFF", {tab::kTiff, ids::kTiffColour, "tifc"}},
+        {"JPEG", {tab::kJpeg, ids::kJpegColour, "jpgc"}},
+        {"GIF", {tab::kGif, ids::kGifColour, "gifc"}},
+        {"PNG", {tab::kPng, ids::kPngColour, "pngc"}},
+        {"PCX", {tab::kPcx, ids::kPcxColour, "pcxc"}},
+        {"JP2", {tab::kJp2, ids::kJp2Colour, "jp2c"}},
+        {"JPC", {tab::kJpc, ids::kJpcColour, "jpcc"}},
+        {"RAS", {tab::kRas, ids::kRasColour, "rasc"}},
+        {"TGA", {tab::kTga, ids::kTgaColour, "tgac"}},
+    };
+    return pages.at(name);
+}
+
+QString Selected(const QComboBox& list) {
+    return list.currentIndex() >= 0 ? list.currentText() : QString();
+}
+
+}  // namespace
+
+class FormatPagesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pagesShowDescriptionAndEntries();
+    void storedColourFoundByPrefix_data();
+    void storedColourFoundByPrefix();
+    void qualitySliderClampsAndWrites_data();
+    void qualitySliderClampsAndWrites();
+    void valueLabelFollowsEveryStep();
+    void compressionRuleTable_data();
+    void compressionRuleTable();
+    void compressionChangeResetsColour_data();
+    void compressionChangeResetsColour();
+    void tiffOpensWithStoredChoices();
+    void tiffUnknownCompressionSelectsNothing();
+    void tiffWritesEveryKey();
+};
+
+void FormatPagesTest::pagesShowDescriptionAndEntries() {
+    SheetFixture fixture;
+    sheet::CMyPropSheet& sheet = fixture.Open();
+    const QStringList all = {"True Color", "256 Color", "256 Grays", "16 Color", "16 Grays", "B&W"};
+    const std::map<QString, QStringList> entries = {
+        {"BMP", all},
+        {"TIFF", all},
+        {"PNG", all},
+        {"PCX", all},
+        {"JPEG", {"True Color", "256 Grays"}},
+        {"GIF", {"256 Color", "256 Grays", "16 Color", "16 Grays", "B&W"}},
+        {"JP2", {"True Color", "256 Grays"}},
+        {"JPC", {"True Color", "256 Grays"}},
+        {"RAS", {"True Color", "256 Grays"}},
+        {"TGA", {"True Color", "256 Color", "256 Grays"}},
+    };
+    for (const auto& [name, expected] : entries) {
+        const PageInfo page = InfoFor(name);
+        sheet.SetCurrentPage(page.tab);
+        auto* list = fixture.Find<QComboBox>(page.tab, page.colourList);
+        QVERIFY2(list != nullptr, qPrintable(name));
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i) {
+            shown << list->itemText(i);
+        }
+        QCOMPARE(shown, expected);
+        const QString description = fixture.Find<QLabel>(page.tab, ids::kDescription)->text();
+        QVERIFY2(description.size() > 40, qPrintable(name));
+    }
+    QVERIFY(fixture.Find<QLabel>(tab::kBmp, ids::kDescription)
+                ->text()
+                .startsWith(QStringLiteral("The BMP file format, also known as bitmap")));
+}
+
+void FormatPagesTest::storedColourFoundByPrefix_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("selected");
+
+    QTest::newRow("BMP 256") << "BMP"
+                             << "256"
+                             << "256 Color";
+    QTest::newRow("JP2 256") << "JP2"
+                             << "256"
+                             << "256 Grays";
+    QTest::newRow("case ignored") << "BMP"
+                                  << "true color"
+                                  << "True Color";
+    QTest::newRow("TGA 256 g") << "TGA"
+                               << "256 g"
+                               << "256 Grays";
+    QTest::newRow("GIF default") << "GIF"
+                                 << "256 Color"
+                                 << "256 Color";
+    QTest::newRow("GIF has no True Color") << "GIF"
+                                           << "True Color"
+                                           << "";
+    QTest::newRow("JP2 has no 16 Color") << "JP2"
+                                         << "16 Color"
+                                         << "";
+    QTest::newRow("PCX B&W") << "PCX"
+                             << "b&w"
+                             << "B&W";
+    QTest::newRow("RAS exact") << "RAS"
+                               << "256 Grays"
+                               << "256 Grays";
+}
+
+void FormatPagesTest::storedColourFoundByPrefix() {
+    QFETCH(QString, page);
+    QFETCH(QString, stored);
+    QFETCH(QString, selected);
+    const PageInfo info = InfoFor(page);
+    SheetFixture fixture;
+    fixture.Store().WriteString("Set", info.key, stored.toStdString());
+    sheet::CMyPropSheet& sheet = fixture.Open();
+    sheet.SetCurrentPage(info.tab);
+    QCOMPARE(Selected(*fixture.Find<QComboBox>(info.tab, info.colourList)), selected);
+
+    // OK writes the entry shown; with no entry shown the stored text stays as it was.
+    sheet.OkButton()->click();
+    QCOMPARE(QString::fromStdString(fixture.Stored(info.key)),
+             selected.isEmpty() ? stored : selected);
+}
+
+void FormatPagesTest::qualitySliderClampsAndWrites_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("position");
+
+    for (const auto& [tabIndex, key] : {std::pair{tab::kJpeg, "JQu"}, {tab::kTiff, "TJQu"}}) {
+        const QByteArray name(key);
+        QTest::newRow(name + " 0") << tabIndex << QString(key) << 0 << 1;
+        QTest::newRow(name + " 150") << tabIndex << QString(key) << 150 << 100;
+        QTest::newRow(name + " 75") << tabIndex << QString(key) << 75 << 75;
+        QTest::newRow(name + " -20") << tabIndex << QString(key) << -20 << 1;
+    }
+}
+
+void FormatPagesTest::qualitySliderClampsAndWrites() {
+    QFETCH(int, tab);
+    QFETCH(QString, key);
+    QFETCH(int, stored);
+    QFETCH(int, position);
+    SheetFixture fixture;
+    fixture.Store().WriteString("Set", key.toStdString(), std::to_string(stored));
+    sheet::CMyPropSheet& sheet = fixture.Open();
+    sheet.SetCurrentPage(tab);
+    const int sliderId = tab == tab::kJpeg ? ids::kJpegQuality : ids::kTiffQuality;
+    auto* slider = fixture.Find<QSlider>(tab, sliderId);
+    QCOMPARE(slider->minimum(), 1);
+    QCOMPARE(slider->maximum(), 100);
+    QCOMPARE(slider->pageStep(), 10);
+    QCOMPARE(slider->tickInterval(), 10);
+    QCOMPARE(slider->tickPosition(), QSlider::TicksAbove);
+    QCOMPARE(slider->value(), position);
+    QCOMPARE(fixture.Find<QLabel>(tab, ids::kQualityValue)->text(), QString::number(stored));
+    sheet.OkButton()->click();
+    QCOMPARE(fixture.Stored(key.toStdString()), std::to_string(position));
+}
+
+void FormatPagesTest::valueLabelFollowsEveryStep() {
+    SheetFixture fixture;
+    fixture.Store().WriteString("Set", "JQu", "0");
+    sheet::CMyPropSheet& sheet = fixture.Open();
+    sheet.SetCurrentPage(tab::kJpeg);
+    auto* slider = fixture.Find<QSlider>(tab::kJpeg, ids::kJpegQuality);
+    auto* value = fixture.Find<QLabel>(tab::kJpeg, ids::kQualityValue);
+    QCOMPARE(value->text(), QStringLiteral("0"));
+
+    // A step at the end of the range still shows where the slider is.
+    QTest::keyClick(slider, Qt::Key_Left);
+    QCOMPARE(value->text(), QStringLiteral("1"));
+    QTest::keyClick(slider, Qt::Key_Right);
+    QCOMPARE(value->text(), QStringLiteral("2"));
+    QTest::keyClick(slider, Qt::Key_PageUp);
+    QCOMPARE(value->text(), QString::number(slider->value()));
+    QCOMPARE(std::abs(slider->value() - 2), 10);
+    slider->triggerAction(QAbstractSlider::SliderToMaximum);
+    QCOMPARE(value->text(), QStringLiteral("100"));
+}
+
+void FormatPagesTest::compressionRuleTable_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("colourEnabled");
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<bool>("qualityEnabled");
+
+    QTest::newRow("Uncompressed") << 0 << true << "True Color" << false;
+    QTest::newRow("LZW") << 1 << true << "True Color" << false;
+    QTest::newRow("RLE") << 2 << true << "True Color" << false;
+    QTest::newRow("JPEG") << 3 << false << "True Color" << true;
+    QTest::newRow("PACKBITS") << 4 << true << "True Color" << false;
+    QTest::newRow("CCITT FAX3") << 5 << false << "B&W" << false;
+    QTest::newRow("CCITT FAX4") << 6 << false << "B&W" << false;
+    QTest::newRow("none selected") << -1 << true << "True Color" << false;
+    QTest::newRow("out of range") << 9 << true << "True Color" << false;
+}
+
+void FormatPagesTest::compressionRuleTable() {
+    QFETCH(int, index);
+    QFETCH(bool, colourEnabled);
+    QFETCH(QString, colour);
+    QFETCH(bool, qualityEnabled);
+    const sheet::CompressionLook look = sheet::CompressionLookFor(index);
+    QCOMPARE(look.colourListEnabled, colourEnabled);
+    QCOMPARE(QString::fromUtf8(look.colour.data(), qsizetype(look.colour.size())), colour);
+    QCOMPARE(look.qualityEnabled, qualityEnabled);
+}
+
+void FormatPagesTest::compressionChangeResetsColour_data() {
+    compressionRuleTable_data();
+}
+
+void FormatPagesTest::compressionChangeResetsColour() {
+    QFETCH(int, index);
+    QFETCH(bool, colourEnabled);
+    QFETCH(QString, colour);
+    QFETCH(bool, qualityEnabled);
+    if (index < 0 || index > 6) {
+        return;  // the list offers no such entry to pick
+    }
+    SheetFixture fixture;
+    // Start from LZW with "256 Grays" (or JPEG when LZW is the entry under test).
+    fixture.Store().WriteString("Set", "compress", index == 1 ? "3" : "1");
+    fixture.Store().WriteString("Set", "tifc", "256 Grays");
+    fixture.Store().WriteString("Set", "TJQu", "40");
+    sheet::CMyPropSheet& sheet = fixture.Open();
+    sheet.SetCurrentPage(tab::kTiff);
+    auto* compression = fixture.Find<QComboBox>(tab::kTiff, ids::kTiffCompression);
+    auto* colours = fixture.Find<QComboBox>(tab::kTiff, ids::kTiffColour);
+    auto* slider = fixture.Find<QSlider>(tab::kTiff, ids::kTiffQuality);
+
+    compression->setCurrentIndex(index);
+    QCOMPARE(colours->isEnabled(), colourEnabled);
+    QCOMPARE(Selected(*colours), colour);
+    for (int id : {ids::kTiffQuality, ids::kQualityValue, ids::kTiffQualityLabel}) {
+        QCOMPARE(fixture.Find<QWidget>(tab::kTiff, id)->isEnabled(), qualityEnabled);
+    }
+    QCOMPARE(slider->value(), 40);
+
+    sheet.OkButton()->click();
+    QCOMPARE(QString::fromStdString(fixture.Stored("tifc")), colour);
+    QCOMPARE(fixture.Stored("compress"), std::to_string(index));
+    QCOMPARE(fixture.Stored("TJQu"), std::string("40"));
+}
+
+void FormatPagesTest::tiffOpensWithStoredChoices() {
+    SheetFixture fixture;
+    fixture.Store().WriteString("Set", "tifc", "16 Grays");
+    fixture.Store().WriteString("Set", "compress", "1");
+    sheet::CMyPropSheet& sheet = fixture.Open();
+    sheet.SetCurrentPage(tab::kTiff);
+    // The stored colour replaces the one the compression rule chose.
+    QCOMPARE(Selected(*fixture.Find<QComboBox>(tab::kTiff, ids::kTiffColour)),
+             QStringLiteral("16 Grays"));
+    QCOMPARE(Selected(*fixture.Find<QComboBox>(tab::kTiff, ids::kTiffCompression)),
+             QStringLiteral("LZW"));
+
+    // The default compression is JPEG: colour list off, quality controls on.
+    SheetFixture defaults;
+    defaults.Open().SetCurrentPage(tab::kTiff);
+    QVERIFY(!defaults.Find<QComboBox>(tab::kTiff, ids::kTiffColour)->isEnabled());
+    QCOMPARE(Selected(*defaults.Find<QComboBox>(tab::kTiff, ids::kTiffCompression)),
+             QStringLiteral("JPEG"));
+    for (int id : {ids::kTiffQuality, ids::kQualityValue, ids::kTiffQualityLabel}) {
+        QVERIFY(defaults.Find<QWidget>(tab::kTiff, id)->isEnabled());
+    }
+}
+
+void FormatPagesTest::tiffUnknownCompressionSelectsNothing() {
+    SheetFixture fixture;
+    fixture.Store().WriteString("Set", "compress", "9");
+    fixture.Store().WriteString("Set", "tifc", "256 Color");
+    sheet::CMyPropSheet& sheet = fixture.Open();
+    sheet.SetCurrentPage(tab::kTiff);
+    auto* colours = fixture.Find<QComboBox>(tab::kTiff, ids::kTiffColour);
+    QCOMPARE(fixture.Find<QComboBox>(tab::kTiff, ids::kTiffCompression)->currentIndex(), -1);
+    QVERIFY(colours->isEnabled());
+    QCOMPARE(Selected(*colours), QStringLiteral("256 Color"));
+    QVERIFY(!fixture.Find<QSlider>(tab::kTiff, ids::kTiffQuality)->isEnabled());
+    sheet.OkButton()->click();
+    QCOMPARE(fixture.Stored("compress"), std::string("-1"));
+}
+
+void FormatPagesTest::tiffWritesEveryKey() {
+    SheetFixture fixture;
+    sheet::CMyPropSheet& sheet = fixture.Open();
+    sheet.SetCurrentPage(tab::kTiff);
+    fixture.Find<QComboBox>(tab::kTiff, ids::kTiffCompression)->setCurrentIndex(5);
+    fixture.Find<QCheckBox>(tab::kTiff, ids::kTiffMerge)->setChecked(true);
+    sheet.SetCurrentPage(tab::kCommon);
+    sheet.OkButton()->click();
+    QCOMPARE(fixture.Stored("tifc"), std::string("B&W"));
+    QCOMPARE(fixture.Stored("compress"), std::string("5"));
+    QCOMPARE(fixture.Stored("multpage"), std::string("1"));
+    QCOMPARE(fixture.Stored("TJQu"), std::string("75"));
+}
+
+QTEST_MAIN(FormatPagesTest)
+#include "FormatPagesTest.moc"

@@ -1,0 +1,145 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "SheetFixture.h"
+#include "resources/templates/SheetPageTemplates.h"
+#include "settings/sheet/CommonPage.h"
+
+using Keys = std::vector<std::string>;
+namespace common = templates::common_page;
+namespace format = templates::format_page;
+
+class PropSheetTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensOnCommonWithElevenTabs();
+    void okAndCancelOnlyAtTheRightEnd();
+    void okAtOnceWritesTheCommonKeysOnly();
+    void onlyPagesBroughtIntoViewWriteInTabOrder();
+    void cancelAndCloseBoxWriteNothing();
+    void typedResolutionIsStoredAsTyped();
+    void editSettingsReportsOk();
+};
+
+void PropSheetTest::opensOnCommonWithElevenTabs() {
+    SheetFixture fixture;
+    fixture.Store().WriteString("Set", "type", "1");  // the window shows TIFF
+    sheet::CMyPropSheet& sheet = fixture.Open();
+    QCOMPARE(sheet.windowTitle(), QStringLiteral("Settings"));
+    QStringList captions;
+    for (int i = 0; i < sheet.Tabs()->count(); ++i) {
+        captions << sheet.Tabs()->tabText(i);
+    }
+    QCOMPARE(captions, (QStringList{"Common", "BMP", "TIFF", "JPEG", "GIF", "PNG", "PCX", "JP2",
+                                    "JPC", "RAS", "TGA"}));
+    QCOMPARE(sheet.Tabs()->currentIndex(), tab::kCommon);
+    QVERIFY(sheet.Page(tab::kCommon)->IsCreated());
+    for (int i = 1; i < sheet.PageCount(); ++i) {
+        QVERIFY2(!sheet.Page(i)->IsCreated(), qPrintable(sheet.Tabs()->tabText(i)));
+    }
+    sheet.SetCurrentPage(tab::kGif);
+    QVERIFY(sheet.Page(tab::kGif)->IsCreated());
+    QVERIFY(!sheet.Page(tab::kBmp)->IsCreated());
+}
+
+void PropSheetTest::okAndCancelOnlyAtTheRightEnd() {
+    SheetFixture fixture;
+    sheet::CMyPropSheet& sheet = fixture.Open();
+    const QList<QPushButton*> buttons =
+        sheet.findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(buttons.size(), 2);
+    QCOMPARE(sheet.OkButton()->text(), QStringLiteral("OK"));
+    QCOMPARE(sheet.CancelButton()->text(), QStringLiteral("Cancel"));
+    QVERIFY(sheet.OkButton()->geometry().right() < sheet.CancelButton()->geometry().left());
+    QVERIFY(sheet.CancelButton()->geometry().right() > sheet.Tabs()->geometry().right() - 20);
+    QVERIFY(sheet.OkButton()->geometry().left() > sheet.width() / 2);
+}
+
+void PropSheetTest::okAtOnceWritesTheCommonKeysOnly() {
+    SheetFixture fixture;
+    fixture.Open().OkButton()->click();
+    QCOMPARE(fixture.WrittenKeys(),
+             (Keys{"angle", "width", "height", "resize", "each", "xdpi", "ydpi"}));
+    QCOMPARE(fixture.Written(), (std::vector<std::pair<std::string, std::string>>{{"angle", "0"},
+                                                                                  {"width", "594"},
+                                                                                  {"height", "842"},
+                                                                                  {"resize", "0"},
+                                                                                  {"each", "0"},
+                                                                                  {"xdpi", "72"},
+                                                                                  {"ydpi", "72"}}));
+    QCOMPARE(fixture.Sheet().result(), int(QDialog::Accepted));
+}
+
+void PropSheetTest::onlyPagesBroughtIntoViewWriteInTabOrder() {
+    SheetFixture fixture;
+    sheet::CMyPropSheet& sheet = fixture.Open();
+    sheet.SetCurrentPage(tab::kTiff);
+    fixture.Find<QComboBox>(tab::kTiff, format::kTiffCompression)->setCurrentIndex(1);
+    sheet.SetCurrentPage(tab::kJpeg);
+    sheet.OkButton()->click();
+
+    QCOMPARE(fixture.WrittenKeys(),
+             (Keys{"angle", "width", "height", "resize", "each", "xdpi", "ydpi", "tifc", "TJQu",
+                   "compress", "multpage", "jpgc", "JQu"}));
+    QCOMPARE(fixture.Stored("compress"), std::string("1"));
+    QCOMPARE(fixture.Stored("jpgc"), std::string("True Color"));
+}
+
+void PropSheetTest::cancelAndCloseBoxWriteNothing() {
+    for (bool closeBox : {false, true}) {
+        SheetFixture fixture;
+        sheet::CMyPropSheet& sheet = fixture.Open();
+        fixture.Find<QLineEdit>(tab::kCommon, common::kWidth)->setText(QStringLiteral("100"));
+        sheet.SetCurrentPage(tab::kJpeg);
+        fixture.Find<QSlider>(tab::kJpeg, format::kJpegQuality)->setValue(20);
+        sheet.SetCurrentPage(tab::kPng);
+        if (closeBox) {
+            sheet.close();
+        } else {
+            sheet.CancelButton()->click();
+        }
+        QCOMPARE(sheet.result(), int(QDialog::Rejected));
+        QVERIFY(!fixture.ProfileExists());
+    }
+}
+
+void PropSheetTest::typedResolutionIsStoredAsTyped() {
+    SheetFixture fixture;
+    fixture.Store().WriteString("Set", "xdpi", "1000");
+    sheet::CMyPropSheet& sheet = fixture.Open();
+    auto* xdpi = fixture.Find<QComboBox>(tab::kCommon, common::kXDpi);
+    // The record holds the value as read, 600; that is what the box shows.
+    QCOMPARE(xdpi->currentText(), QStringLiteral("600"));
+
+    auto* ydpi = fixture.Find<QComboBox>(tab::kCommon, common::kYDpi);
+    ydpi->lineEdit()->clear();
+    QTest::keyClicks(ydpi->lineEdit(), QStringLiteral("1000"));
+    sheet.OkButton()->click();
+    QCOMPARE(fixture.Stored("xdpi"), std::string("600"));
+    QCOMPARE(fixture.Stored("ydpi"), std::string("1000"));
+    QCOMPARE(settings::ReadSettings(fixture.Store()).ydpi, 600);
+}
+
+void PropSheetTest::editSettingsReportsOk() {
+    SheetFixture fixture;
+    const settings::ConvertSettings record = settings::ReadSettings(fixture.Store());
+    for (bool confirm : {true, false}) {
+        QTimer::singleShot(0, [confirm] {
+            auto* active = qobject_cast<sheet::CMyPropSheet*>(QApplication::activeModalWidget());
+            QVERIFY(active != nullptr);
+            QCOMPARE(active->Tabs()->currentIndex(), tab::kCommon);
+            (confirm ? active->OkButton() : active->CancelButton())->click();
+        });
+        QCOMPARE(sheet::EditSettings(nullptr, record, fixture.Path()), confirm);
+    }
+    QCOMPARE(fixture.Stored("width"), std::string("594"));
+}
+
+QTEST_MAIN(PropSheetTest)
+#include "PropSheetTest.moc"
