@@ -98,15 +98,17 @@ ConversionJob::Outcome ConversionJob::ConvertDocument(int index) {
     // Collected in both cases, so that the page bitmaps can be deleted afterwards.
     bridge_.pageFiles.clear();
     bridge_.CollectPageFiles(bridge_.pageFolder);
+    const int pages = static_cast<int>(bridge_.pageFiles.size());
+    if (pages > 0) {
+        view_.ReportPages(index, 0, pages);
+    }
     if (StopRequested()) {
         return Outcome::Aborted;
     }
-    const int pages = static_cast<int>(bridge_.pageFiles.size());
     if (pages == 0) {
         return Outcome::Failed;
     }
     view_.SetEntryStatus(index, kStatusConverting);
-    view_.ReportPages(index, 0, pages);
 
     const std::string folder =
         DocumentOutputFolder(path, baseName, setup_.choice, setup_.settings.each);
