@@ -1,0 +1,159 @@
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "resources/templates/ListMenuTemplate.h"
+#include "resources/templates/MainWindowTemplate.h"
+#include "resources/templates/Templates.h"
+#include "ui/dialog/DialogBuilder.h"
+
+using templates::ControlTemplate;
+
+// A widget class of the caller's, plugged in for one control.
+class CustomList : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
+
+class DialogBuilderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void unitsToPixels_data();
+    void unitsToPixels();
+    void unitsMeasuredFromTheFont();
+    void buildsMainWindowTemplate();
+    void pluggedFactoryIsUsed();
+    void captionsLoseMnemonicMarks();
+    void everyTemplateIsFound();
+};
+
+void DialogBuilderTest::unitsToPixels_data() {
+    QTest::addColumn<int>("baseX");
+    QTest::addColumn<int>("baseY");
+    QTest::addColumn<QRect>("units");
+    QTest::addColumn<QRect>("pixels");
+
+    // x * baseX / 4 and y * baseY / 8, halves rounded away from zero.
+    QTest::newRow("Tahoma-like 6x13") << 6 << 13 << QRect(5, 5, 70, 25) << QRect(8, 8, 105, 41);
+    QTest::newRow("main window size") << 6 << 13 << QRect(0, 0, 402, 259) << QRect(0, 0, 603, 421);
+    QTest::newRow("7x16") << 7 << 16 << QRect(10, 15, 225, 60) << QRect(18, 30, 394, 120);
+    QTest::newRow("negative") << 6 << 13 << QRect(-3, -3, 1, 1) << QRect(-5, -5, 2, 2);
+}
+
+void DialogBuilderTest::unitsToPixels() {
+    QFETCH(int, baseX);
+    QFETCH(int, baseY);
+    QFETCH(QRect, units);
+    QFETCH(QRect, pixels);
+    const ui::DialogUnits mapping{baseX, baseY};
+    QCOMPARE(mapping.ToPixels(units.x(), units.y(), units.width(), units.height()), pixels);
+}
+
+void DialogBuilderTest::unitsMeasuredFromTheFont() {
+    const QFont font = ui::DialogFont(templates::MainWindowTemplate());
+    QCOMPARE(font.pointSize(), 8);
+    const ui::DialogUnits units = ui::MeasureDialogUnits(font);
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    QCOMPARE(units.baseX, qRound(letters / 52.0));
+    QCOMPARE(units.baseY, metrics.height());
+    QVERIFY(units.baseX > 2 && units.baseY > 6);
+}
+
+void DialogBuilderTest::buildsMainWindowTemplate() {
+    QWidget host;
+    const ui::BuiltDialog built = ui::DialogBuilder(templates::MainWindowTemplate()).Build(&host);
+    const ui::DialogUnits units = built.Units();
+    QCOMPARE(host.minimumSize(), units.ToPixels(402, 259));
+    QCOMPARE(built.Entries().size(), templates::MainWindowTemplate().controls.size());
+
+    auto* add = host.findChild<QPushButton*>(QStringLiteral("1007"));
+    QVERIFY(add);
+    QCOMPARE(add->text(), QStringLiteral("Add File(s)"));
+    QCOMPARE(add->geometry(), units.ToPixels(5, 5, 70, 25));
+    QVERIFY(!host.findChild<QPushButton*>(QStringLiteral("1002"))->isEnabled());
+    QVERIFY(host.findChild<QProgressBar*>(QStringLiteral("1011"))->isHidden());
+
+    auto* formats = host.findChild<QComboBox*>(QStringLiteral("1003"));
+    QVERIFY(formats);
+    QCOMPARE(formats->count(), 12);
+    QCOMPARE(formats->itemText(1), QStringLiteral("TIFF Files(*.tif) "));
+    QCOMPARE(formats->currentIndex(), -1);
+    QCOMPARE(formats->x(), units.ToPixelsX(15));
+    QCOMPARE(formats->width(), units.ToPixelsX(110));
+
+    auto* group = host.findChild<QGroupBox*>();
+    QVERIFY(group);
+    QCOMPARE(group->title(), QStringLiteral("Image Format && Output Folder"));
+    QCOMPARE(host.findChild<QLabel*>(QStringLiteral("1047"))->text(),
+             QStringLiteral("Files Count: 0"));
+
+    // Tab order follows the template (the list's own inner widgets aside).
+    QStringList order;
+    for (QWidget* next = add; order.size() < 6; next = next->nextInFocusChain()) {
+        if (!next->objectName().isEmpty() && next->objectName().front().isDigit()) {
+            order << next->objectName();
+        }
+    }
+    QCOMPARE(order, (QStringList{"1007", "1001", "1002", "1003", "1008", "1009"}));
+}
+
+void DialogBuilderTest::pluggedFactoryIsUsed() {
+    QWidget host;
+    ui::DialogBuilder builder(templates::MainWindowTemplate());
+    int made = 0;
+    builder.SetFactory(templates::main_window::kFileList,
+                       [&made](const ControlTemplate& control, QWidget* parent) -> QWidget* {
+                           ++made;
+                           QTest::qVerify(control.id == 1001, "id", "", __FILE__, __LINE__);
+                           return new CustomList(parent);
+                       });
+    const ui::BuiltDialog built = builder.Build(&host);
+    QCOMPARE(made, 1);
+    auto* list = built.ControlAs<CustomList>(1001);
+    QVERIFY(list);
+    QCOMPARE(list->objectName(), QStringLiteral("1001"));
+    QCOMPARE(list->parentWidget(), &host);
+    QCOMPARE(list->geometry(), built.Units().ToPixels(5, 35, 390, 140));
+}
+
+void DialogBuilderTest::captionsLoseMnemonicMarks() {
+    QCOMPARE(ui::PlainCaption("Image Format && Output Folder"),
+             QStringLiteral("Image Format & Output Folder"));
+    QCOMPARE(ui::PlainCaption("&Browse"), QStringLiteral("Browse"));
+    QCOMPARE(ui::PlainCaption("B&&W&"), QStringLiteral("B&W"));
+}
+
+void DialogBuilderTest::everyTemplateIsFound() {
+    for (int id : templates::DialogTemplateIds()) {
+        const templates::DialogTemplate* dialog = templates::FindDialogTemplate(id);
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->id, id);
+        QCOMPARE(dialog->fontFamily, std::string_view("Tahoma"));
+        if (id >= templates::kJpegPage) {
+            QCOMPARE(dialog->width, 247);
+            QCOMPARE(dialog->height, 164);
+        }
+    }
+    QCOMPARE(templates::DialogTemplateIds().size(), size_t(13));
+    QVERIFY(templates::FindDialogTemplate(141) == nullptr);
+
+    const templates::MenuTemplate* menu = templates::FindMenuTemplate(142);
+    QVERIFY(menu != nullptr);
+    QCOMPARE(menu->popups.size(), size_t(1));
+    std::vector<int> commands;
+    for (const templates::MenuItem& item : menu->popups[0].items) {
+        commands.push_back(item.commandId);
+    }
+    QCOMPARE(commands, (std::vector<int>{32771, 32772, 0, 32773, 32774, 0, 32776}));
+}
+
+QTEST_MAIN(DialogBuilderTest)
+#include "DialogBuilderTest.moc"
