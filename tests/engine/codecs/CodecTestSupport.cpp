@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -221,17 +222,36 @@ int RunTool(const std::vector<std::string>& argv, std::string* output) {
 
 std::optional<Pnm> ReadPnm(const std::string& path) {
     const std::vector<uint8_t> bytes = ReadBytes(path);
-    std::string header(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 64));
-    std::istringstream in(header);
-    std::string magic;
-    int width = 0;
-    int height = 0;
-    int maxval = 0;
-    in >> magic >> width >> height >> maxval;
+    // Four header fields separated by white space, with '#' comments to the end of a line.
+    size_t at = 0;
+    const auto nextField = [&bytes, &at]() {
+        std::string field;
+        while (at < bytes.size()) {
+            const char ch = char(bytes[at]);
+            if (ch == '#') {
+                while (at < bytes.size() && bytes[at] != '\n') {
+                    ++at;
+                }
+            } else if (std::isspace(static_cast<unsigned char>(ch))) {
+                if (!field.empty()) {
+                    break;
+                }
+                ++at;
+            } else {
+                field += ch;
+                ++at;
+            }
+        }
+        return field;
+    };
+    const std::string magic = nextField();
+    const int width = std::atoi(nextField().c_str());
+    const int height = std::atoi(nextField().c_str());
+    const int maxval = std::atoi(nextField().c_str());
     if ((magic != "P5" && magic != "P6") || width <= 0 || height <= 0 || maxval != 255) {
         return std::nullopt;
     }
-    const size_t offset = size_t(in.tellg()) + 1;
+    const size_t offset = at + 1;  // one white-space byte ends the header
     Pnm pnm;
     pnm.width = width;
     pnm.height = height;
