@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -22,11 +23,23 @@ std::string ReadAll(const std::string& path) {
     return text.str();
 }
 
+// A file of its own for each captured stream, outside the folder the program works in.
+std::string CaptureFile(const char* stream) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") +
+                       "/vellora-cli-" + stream + "-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return path;
+}
+
 }  // namespace
 
 ProgramRun::ProgramRun(const std::string& program, const std::vector<std::string>& args,
                        const std::string& folder, const std::map<std::string, std::string>& env)
-    : outPath_(folder + "/.stdout"), errPath_(folder + "/.stderr") {
+    : outPath_(CaptureFile("out")), errPath_(CaptureFile("err")) {
     std::map<std::string, std::string> merged;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const char* equals = std::strchr(*entry, '=');

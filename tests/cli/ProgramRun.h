@@ -15,7 +15,7 @@ struct ProgramResult {
 };
 
 // Runs a program with arguments in `folder`, its environment being ours with `env` laid over
-// it; standard output and error are kept in files under `folder`.
+// it; standard output and error are kept in temporary files of their own.
 class ProgramRun {
 public:
     ProgramRun(const std::string& program, const std::vector<std::string>& args,
