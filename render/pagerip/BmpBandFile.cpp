@@ -2,12 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "pagerip.h"
@@ -30,10 +30,12 @@ void Put32(uint8_t* at, uint32_t value) {
     Put16(at + 2, value >> 16);
 }
 
-bool WriteAll(int fd, const void* data, size_t size, uint64_t offset) {
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-        const ssize_t written = ::pwrite(fd, bytes, size, off_t(offset));
+constexpr size_t kMaxPieces = 512;  // well under IOV_MAX
+
+// Writes the pieces in order from `offset`, resuming after short writes.
+bool WriteAllPieces(int fd, iovec* pieces, size_t count, uint64_t offset) {
+    while (count > 0) {
+        const ssize_t written = ::pwritev(fd, pieces, int(count), off_t(offset));
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -43,9 +45,17 @@ bool WriteAll(int fd, const void* data, size_t size, uint64_t offset) {
         if (written == 0) {
             return false;
         }
-        bytes += written;
-        size -= size_t(written);
         offset += uint64_t(written);
+        auto left = size_t(written);
+        while (count > 0 && left >= pieces->iov_len) {
+            left -= pieces->iov_len;
+            ++pieces;
+            --count;
+        }
+        if (count > 0) {
+            pieces->iov_base = static_cast<uint8_t*>(pieces->iov_base) + left;
+            pieces->iov_len -= left;
+        }
     }
     return true;
 }
@@ -101,7 +111,8 @@ int BmpBandFile::Create(const std::string& finalPath, int width, int height, dou
     Put32(header + 34, uint32_t(imageSize));
     Put32(header + 38, uint32_t(PelsPerMeter(xDpi)));
     Put32(header + 42, uint32_t(PelsPerMeter(yDpi)));
-    if (!WriteAll(fd_, header, sizeof header, 0) || ::ftruncate(fd_, off_t(fileSize)) != 0) {
+    iovec headerPiece = {header, sizeof header};
+    if (!WriteAllPieces(fd_, &headerPiece, 1, 0) || ::ftruncate(fd_, off_t(fileSize)) != 0) {
         Discard();
         return PAGERIP_E_WRITE;
     }
@@ -112,17 +123,31 @@ int BmpBandFile::WriteRows(int firstRow, int count, const uint8_t* bgr, size_t s
     if (fd_ < 0 || firstRow < 0 || count <= 0 || count > height_ - firstRow) {
         return PAGERIP_E_WRITE;
     }
-    // The band's rows are stored bottom-up: its last row comes first in the file.
+    // The band's rows are stored bottom-up: its last row comes first in the file. The rows go
+    // out straight from the caller's buffer, each followed by its padding.
+    static const uint8_t kPadding[4] = {};
     const size_t rowBytes = size_t(width_) * 3;
-    rowBuffer_.assign(size_t(stride_) * size_t(count), '\0');
-    for (int i = 0; i < count; ++i) {
-        std::memcpy(rowBuffer_.data() + size_t(count - 1 - i) * size_t(stride_),
-                    bgr + size_t(i) * sourceStride, rowBytes);
-    }
+    const size_t padding = size_t(stride_) - rowBytes;
     const int lowestStoredRow = height_ - (firstRow + count);
-    const uint64_t offset = kDataOffset + uint64_t(lowestStoredRow) * stride_;
-    if (!WriteAll(fd_, rowBuffer_.data(), rowBuffer_.size(), offset)) {
-        return PAGERIP_E_WRITE;
+    uint64_t offset = kDataOffset + uint64_t(lowestStoredRow) * stride_;
+    iovec pieces[kMaxPieces];
+    size_t used = 0;
+    size_t bytes = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        pieces[used++] = {const_cast<uint8_t*>(bgr + size_t(i) * sourceStride), rowBytes};
+        bytes += rowBytes;
+        if (padding > 0) {
+            pieces[used++] = {const_cast<uint8_t*>(kPadding), padding};
+            bytes += padding;
+        }
+        if (used + 2 > kMaxPieces || i == 0) {
+            if (!WriteAllPieces(fd_, pieces, used, offset)) {
+                return PAGERIP_E_WRITE;
+            }
+            offset += bytes;
+            used = 0;
+            bytes = 0;
+        }
     }
     return PAGERIP_OK;
 }

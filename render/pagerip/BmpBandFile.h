@@ -40,7 +40,6 @@ private:
     int width_ = 0;
     int height_ = 0;
     uint64_t stride_ = 0;
-    std::string rowBuffer_;
 };
 
 }  // namespace pagerip

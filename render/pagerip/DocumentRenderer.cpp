@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "BmpBandFile.h"
 #include "MuPdfPages.h"
@@ -14,6 +13,24 @@ namespace {
 
 constexpr uint64_t kMaxBits = uint64_t{1} << 31;
 
+// Pixel memory for one band, kept from page to page and never cleared: every band is painted
+// white before it is drawn.
+class BandBuffer {
+public:
+    unsigned char* Reserve(size_t size) {
+        if (size > size_) {
+            data_.reset();
+            data_ = std::make_unique_for_overwrite<unsigned char[]>(size);
+            size_ = size;
+        }
+        return data_.get();
+    }
+
+private:
+    std::unique_ptr<unsigned char[]> data_;
+    size_t size_ = 0;
+};
+
 struct PageGuard {
     fz_context* ctx;
     mu::Page page;
@@ -21,7 +38,7 @@ struct PageGuard {
 };
 
 int RenderPage(fz_context* ctx, fz_document* document, int index, const RenderRequest& request,
-               const std::string& path, size_t bandBytes, std::vector<unsigned char>& band) {
+               const std::string& path, size_t bandBytes, BandBuffer& band) {
     PageGuard guard{ctx, {}};
     mu::Page& page = guard.page;
     int code = mu::LoadPage(ctx, document, index, request.xDpi, request.yDpi, &page);
@@ -44,15 +61,15 @@ int RenderPage(fz_context* ctx, fz_document* document, int index, const RenderRe
             return code;
         }
     }
-    band.resize(rowBytes * size_t(bandRows));
+    unsigned char* pixels = band.Reserve(rowBytes * size_t(bandRows));
 
     BmpBandFile file;
     code = file.Create(path, int(width), int(height), request.xDpi, request.yDpi);
     for (int y = 0; code == PAGERIP_OK && y < height; y += bandRows) {
         const int rows = int(std::min<int64_t>(bandRows, height - y));
-        code = mu::DrawBand(ctx, page, y, rows, band.data());
+        code = mu::DrawBand(ctx, page, y, rows, pixels);
         if (code == PAGERIP_OK) {
-            code = file.WriteRows(y, rows, band.data(), rowBytes);
+            code = file.WriteRows(y, rows, pixels, rowBytes);
         }
     }
     return code == PAGERIP_OK ? file.Commit() : code;
@@ -75,7 +92,7 @@ int RenderDocument(fz_context* ctx, const RenderRequest& request, const OutputTe
         return code;
     }
     DocumentGuard guard{ctx, document};
-    std::vector<unsigned char> band;
+    BandBuffer band;
     for (int index = 0; index < pageCount; ++index) {
         code = RenderPage(ctx, document, index, request, names.Expand(index + 1),
                           std::max<size_t>(bandBytes, 1), band);
