@@ -58,10 +58,19 @@ int RenderBridge::LoadRenderer() {
     if (!libraryPath_.empty()) {
         loaded = library_->Load(libraryPath_, "pagerip");
     } else {
-        const std::string beside = platform::SharedLibrary::ProgramFolder() + kLibraryName;
-        std::error_code error;
-        if (std::filesystem::exists(beside, error)) {
-            loaded = library_->Load(beside);
+        // The program's own folder, then its library folder (where the program's run path
+        // points; named here too because a loader interposed on dlopen, as the sanitizers do,
+        // would search its own run path instead), then the system's library path.
+        const std::string programFolder = platform::SharedLibrary::ProgramFolder();
+        for (const std::string& candidate :
+             {programFolder + kLibraryName, programFolder + "../lib/" + kLibraryName}) {
+            std::error_code error;
+            if (!programFolder.empty() && std::filesystem::exists(candidate, error)) {
+                loaded = library_->Load(candidate);
+                if (loaded) {
+                    break;
+                }
+            }
         }
         if (!loaded) {
             loaded = library_->Load(kLibraryName);

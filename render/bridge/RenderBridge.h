@@ -23,8 +23,9 @@ public:
     // Entries of the argument vector handed to the renderer (a null entry follows them).
     static constexpr int kArgumentCount = 8;
 
-    // libraryPath empty: look for libpagerip.so in the program's own folder, then on the
-    // system's library path. Tests pass the path of a library of their own.
+    // libraryPath empty: look for libpagerip.so in the program's own folder, then in its
+    // library folder (../lib beside it), then on the system's library path. Tests pass the
+    // path of a library of their own.
     // tempRoot empty: the process's private temporary folder (platform/PrivateTempDir).
     explicit RenderBridge(std::string libraryPath = {}, std::string tempRoot = {});
     ~RenderBridge();
