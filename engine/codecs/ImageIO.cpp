@@ -94,6 +94,8 @@ Status LoadImage(Image& image, const std::string& path, int inputType) {
     if (bytes.empty()) {
         return Status::Fail("Cannot load " + path + ": the file is empty");
     }
+    const int xDpi = image.XDpi();
+    const int yDpi = image.YDpi();
     // The requested type first, then every other one.
     std::array<std::string, kDecoders.size()> errors;
     for (int round = 0; round < 2; ++round) {
@@ -103,6 +105,8 @@ Status LoadImage(Image& image, const std::string& path, int inputType) {
             }
             Status decoded = kDecoders[i].decode(bytes.data(), bytes.size(), image);
             if (decoded) {
+                // Some readers take over the file's resolution; the image keeps its own.
+                image.SetResolution(xDpi, yDpi);
                 return decoded;
             }
             errors[i] = decoded.error();
