@@ -1,0 +1,386 @@
+// The main window as a whole: start-up, the state of its controls, keys, closing, and
+// conversions run through it with the real renderer and engine.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include "settings/ProfileStore.h"
+#include "settings/sheet/PropSheet.h"
+#include "tests/support/TestDocuments.h"
+#include "tests/ui/main/ModalCatcher.h"
+#include "tests/ui/main/UrlRecorder.h"
+#include "ui/controls/IconRegistry.h"
+#include "ui/controls/ThemedButton.h"
+#include "ui/main/CConvertDlg.h"
+#include "ui/main/CFileList.h"
+
+using mainwindow::CConvertDlg;
+
+namespace {
+
+enum Id {
+    kList = 1001,
+    kStart = 1002,
+    kFormat = 1003,
+    kAddFiles = 1007,
+    kAddFolder = 1008,
+    kRemove = 1009,
+    kSettings = 1010,
+    kProgress = 1011,
+    kFolderBox = 1012,
+    kBrowse = 1013,
+    kExplore = 1014,
+    kHelp = 1016,
+    kFilesCount = 1047,
+    kSelected = 1048,
+    kMode = 1058,
+};
+
+// Whether the control's icon shows the picture of an icon resource.
+bool ShowsIcon(const ui::CStyledButton* button, int iconId) {
+    const QImage shown = button->ActiveIcon().pixmap(QSize(24, 24)).toImage();
+    const QImage expected = ui::IconRegistry::Load(iconId).pixmap(QSize(24, 24)).toImage();
+    return !shown.isNull() && shown == expected;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        folder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder_->isValid());
+        // Everything the window keeps or makes goes below the test's own folder.
+        qputenv("HOME", path("home").toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", path("config").toLocal8Bit());
+        QVERIFY(QDir().mkpath(path("home")));
+    }
+    void cleanup() { folder_.reset(); }
+
+    void withoutTheRendererOneMessageAndNoProfile() {
+        ModalCatcher catcher;
+        CConvertDlg window(nullptr, Options("/nonexistent/libpagerip.so"));
+        QVERIFY(!window.OnInitDialog());
+        QCOMPARE(catcher.seen.size(), 1);
+        QCOMPARE(catcher.seen[0].title, QString("Pelquin Vellora"));
+        QCOMPARE(catcher.seen[0].text, QString("Load libpagerip.so failed, please reinstall!"));
+        QCOMPARE(catcher.seen[0].icon, QMessageBox::Critical);
+        QVERIFY(window.ProfilePath().empty());
+        QVERIFY(!QFileInfo::exists(path("config")));
+        // Run as the program runs it: it ends at once.
+        CConvertDlg again(nullptr, Options("/nonexistent/libpagerip.so"));
+        QCOMPARE(again.DoModal(), int(QDialog::Accepted));
+        QCOMPARE(catcher.seen.size(), 2);
+        QVERIFY(!QFileInfo::exists(path("config")));
+    }
+
+    void startUpWithoutAProfile() {
+        CConvertDlg window(nullptr, Options());
+        QVERIFY(window.OnInitDialog());
+        QCOMPARE(window.windowTitle(), QString("Pelquin Vellora"));
+        QCOMPARE(window.ProfilePath(), path("config/Pelquin/Vellora/Profile.ini").toStdString());
+        QVERIFY(QFileInfo(path("config/Pelquin/Vellora")).isDir());
+        QVERIFY(!QFileInfo::exists(path("config/Pelquin/Vellora/Profile.ini")));
+
+        const Qt::WindowFlags flags = window.windowFlags();
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QVERIFY(window.acceptDrops());
+
+        QCOMPARE(window.Type(), 0);
+        QCOMPARE(window.Mode(), 1);
+        QCOMPARE(combo(window, kFormat)->currentText(), QString("JPEG Files(*.jpg)"));
+        QCOMPARE(combo(window, kMode)->currentText(),
+                 QString("Convert to the specified directory"));
+        QVERIFY(window.Output().ends_with("/My Doc/"));
+        QCOMPARE(edit(window, kFolderBox)->text(), QString::fromStdString(window.Output()));
+        QCOMPARE(window.Settings().xdpi, 72);
+        QCOMPARE(window.Settings().gifc, std::string("256 Color"));
+        QCOMPARE(window.FileList()->columnCount(), 3);
+        QCOMPARE(window.FileList()->EntryCount(), 0);
+
+        QVERIFY(ShowsIcon(window.Button(CConvertDlg::kAddFiles), 135));
+        QVERIFY(ShowsIcon(window.Button(CConvertDlg::kAddFolder), 131));
+        QVERIFY(ShowsIcon(window.Button(CConvertDlg::kRemove), 130));
+        QVERIFY(ShowsIcon(window.Button(CConvertDlg::kSettings), 132));
+        QVERIFY(ShowsIcon(window.Button(CConvertDlg::kStartStop), 134));
+        QVERIFY(ShowsIcon(window.Button(CConvertDlg::kHelp), 137));
+        QCOMPARE(window.Button(CConvertDlg::kStartStop)->Layout(), ui::IconLayout::Above);
+        QVERIFY(!window.Button(CConvertDlg::kHelp)->FlatEdge());
+        QCOMPARE(window.Button(CConvertDlg::kHelp)->ThemeLibrary(), nullptr);
+        QVERIFY(window.Button(CConvertDlg::kAddFiles)->ThemeLibrary() != nullptr);
+    }
+
+    // The stored output choice comes back, and the mode decides the folder controls.
+    void storedChoiceAndTheOutputMode() {
+        settings::ProfileStore store(path("config/Pelquin/Vellora/Profile.ini").toStdString());
+        QVERIFY(QDir().mkpath(path("config/Pelquin/Vellora")));
+        store.WriteString("Set", "type", "3");
+        store.WriteString("Set", "mode", "0");
+        store.WriteString("Set", "output", path("out/").toStdString());
+        CConvertDlg window(nullptr, Options());
+        QVERIFY(window.OnInitDialog());
+        QCOMPARE(window.Type(), 3);
+        QCOMPARE(window.Mode(), 0);
+        QVERIFY(!control(window, kBrowse)->isEnabled());
+        QVERIFY(!control(window, kExplore)->isEnabled());
+        QCOMPARE(edit(window, kFolderBox)->text(), QString());
+
+        combo(window, kMode)->setCurrentIndex(1);
+        window.OnOutputModeChanged();
+        QVERIFY(control(window, kBrowse)->isEnabled());
+        QVERIFY(control(window, kExplore)->isEnabled());
+        QCOMPARE(edit(window, kFolderBox)->text(), path("out/"));
+
+        combo(window, kMode)->setCurrentIndex(0);
+        window.OnOutputModeChanged();
+        QCOMPARE(edit(window, kFolderBox)->text(), QString());
+        QCOMPARE(window.Output(), path("out/").toStdString());
+
+        // Explore opens the folder once it exists, and nothing before.
+        UrlRecorder opened;
+        combo(window, kMode)->setCurrentIndex(1);
+        window.OnOutputModeChanged();
+        window.OnExplore();
+        QVERIFY(opened.urls.isEmpty());
+        QVERIFY(QDir().mkpath(path("out")));
+        window.OnExplore();
+        QCOMPARE(opened.urls.size(), 1);
+        QCOMPARE(QDir::cleanPath(opened.urls[0].toLocalFile()), path("out"));
+    }
+
+    void enterAndEscDoNothing() {
+        CConvertDlg window(nullptr, Options());
+        QVERIFY(window.OnInitDialog());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.FileList()->AddChosenFiles({WriteDocument("a.xps", 1)});
+        QVERIFY(control(window, kStart)->isEnabled());
+
+        ModalCatcher catcher(&window);
+        QSignalSpy finished(&window, &QDialog::finished);
+        QSignalSpy started(window.Button(CConvertDlg::kStartStop), &QAbstractButton::clicked);
+        const QList<QWidget*> targets = {&window,
+                                         window.FileList(),
+                                         window.Button(CConvertDlg::kAddFiles),
+                                         window.Button(CConvertDlg::kStartStop),
+                                         control(window, kFormat),
+                                         control(window, kFolderBox)};
+        for (QWidget* target : targets) {
+            target->setFocus();
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+                QTest::keyClick(target, key);
+            }
+        }
+        QTest::qWait(100);
+        QVERIFY(window.isVisible());
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(started.size(), 0);
+        QVERIFY(catcher.seen.isEmpty());
+        QVERIFY(!window.IsConverting());
+        QCOMPARE(window.FileList()->EntryCount(), 1);
+    }
+
+    void helpShowsAboutWhenIdle() {
+        CConvertDlg window(nullptr, Options());
+        QVERIFY(window.OnInitDialog());
+        UrlRecorder opened;
+        ModalCatcher catcher(&window);
+        window.OnHelpButton();
+        QCOMPARE(catcher.seen.size(), 1);
+        QCOMPARE(catcher.seen[0].title, QString("About..."));
+        QVERIFY(opened.urls.isEmpty());
+    }
+
+    // The sheet writes the profile; the window's record follows only after OK.
+    void settingsAreReloadedAfterOkOnly() {
+        CConvertDlg window(nullptr, Options());
+        QVERIFY(window.OnInitDialog());
+        auto typeDpi = [](const QString& text, bool confirm) {
+            QTimer::singleShot(50, [text, confirm] {
+                auto* sheet = qobject_cast<sheet::CMyPropSheet*>(QApplication::activeModalWidget());
+                QVERIFY(sheet != nullptr);
+                auto* xdpi = sheet->findChild<QComboBox*>(QStringLiteral("1062"));
+                QVERIFY(xdpi != nullptr);
+                xdpi->setEditText(text);
+                (confirm ? sheet->OkButton() : sheet->CancelButton())->click();
+            });
+        };
+        typeDpi(QStringLiteral("150"), false);
+        window.OnSettings();
+        QCOMPARE(window.Settings().xdpi, 72);
+        typeDpi(QStringLiteral("1000"), true);
+        window.OnSettings();
+        QCOMPARE(window.Settings().xdpi, 600);
+        QCOMPARE(settings::ProfileStore(window.ProfilePath()).GetString("Set", "xdpi", ""),
+                 std::string("1000"));
+    }
+
+    // A job from start to end: the state of the window during the job and after it, the
+    // documents' statuses and the images they gave.
+    void aJobThroughTheWindow() {
+        CConvertDlg window(nullptr, Options());
+        QVERIFY(window.OnInitDialog());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SelectOutputFolder(window, path("out/"));
+        const QString report = WriteDocument("Report.xps", 3);
+        const QString memo = WriteDocument("Memo.xps", 1);
+        const QString broken = path("Broken.xps");
+        QVERIFY(testsupport::WriteZip(broken.toStdString(), {{"junk.txt", "not a document"}}));
+        window.FileList()->AddChosenFiles({report, memo, broken});
+        QCOMPARE(window.FileList()->EntryCount(), 3);
+        CheckIdle(window, true);
+
+        window.Button(CConvertDlg::kStartStop)->click();
+        QVERIFY(window.IsConverting());
+        CheckRunning(window);
+
+        // Closing, Esc and Enter are refused while the job runs; help opens the help page.
+        {
+            UrlRecorder opened;
+            ModalCatcher catcher(&window);
+            window.close();
+            QTest::keyClick(&window, Qt::Key_Escape);
+            window.OnHelpButton();
+            QVERIFY(window.isVisible());
+            QVERIFY(catcher.seen.isEmpty());
+            QCOMPARE(opened.urls.size(), 1);
+            QCOMPARE(QFileInfo(opened.urls[0].toLocalFile()).fileName(), QString("help.html"));
+        }
+
+        QTRY_VERIFY_WITH_TIMEOUT(!window.IsConverting(), 60000);
+        window.WaitForWorker();
+        QCOMPARE(window.FileList()->EntryStatus(0), QString("Succeed"));
+        QCOMPARE(window.FileList()->EntryStatus(1), QString("Succeed"));
+        QCOMPARE(window.FileList()->EntryStatus(2), QString("Failed"));
+        for (const char* image :
+             {"Report_001.jpg", "Report_002.jpg", "Report_003.jpg", "Memo.jpg"}) {
+            QVERIFY2(QFileInfo(path("out/") + image).size() > 0, image);
+        }
+        QCOMPARE(progress(window)->value(), 100);
+        QCoreApplication::processEvents();  // the posted icon change
+        CheckIdle(window, true);
+        QCOMPARE(window.FileList()->selectedItems().size(), 1);
+        QCOMPARE(window.FileList()->indexOfTopLevelItem(window.FileList()->selectedItems()[0]), 0);
+        QVERIFY(QDir(path("tmp")).isEmpty());
+
+        // Once idle the window closes, and keeps its choice in the profile.
+        combo(window, kFormat)->setCurrentIndex(3);
+        window.close();
+        QVERIFY(!window.isVisible());
+        settings::ProfileStore store(window.ProfilePath());
+        QCOMPARE(store.GetString("Set", "output", ""), path("out/").toStdString());
+        QCOMPARE(store.GetInt("Set", "type", -1), 3);
+        QCOMPARE(store.GetInt("Set", "mode", -1), 1);
+    }
+
+    void aStopEndsTheJobAtTheCurrentDocument() {
+        CConvertDlg window(nullptr, Options(std::string(), std::chrono::milliseconds(400)));
+        QVERIFY(window.OnInitDialog());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SelectOutputFolder(window, path("out/"));
+        window.FileList()->AddChosenFiles({WriteDocument("One.xps", 3), WriteDocument("Two.xps", 2),
+                                           WriteDocument("Three.xps", 1)});
+        window.Button(CConvertDlg::kStartStop)->click();
+        // The first document has begun: its pages are not rendered yet.
+        QTRY_COMPARE_WITH_TIMEOUT(window.FileList()->EntryStatus(0), QString("Converting."), 20000);
+        window.Button(CConvertDlg::kStartStop)->click();
+        QVERIFY(window.IsConverting());  // the worker notices the request at its next check
+        QTRY_VERIFY_WITH_TIMEOUT(!window.IsConverting(), 60000);
+        window.WaitForWorker();
+
+        QCOMPARE(window.FileList()->EntryStatus(0), QString("Aborted"));
+        QCOMPARE(window.FileList()->EntryStatus(1), QString("Ready"));
+        QCOMPARE(window.FileList()->EntryStatus(2), QString("Ready"));
+        QVERIFY(!QFileInfo::exists(path("out/One_001.jpg")));
+        QVERIFY(!QFileInfo::exists(path("out/Two_001.jpg")));
+        QVERIFY(QDir(path("tmp")).isEmpty());
+        QCoreApplication::processEvents();
+        CheckIdle(window, true);
+    }
+
+private:
+    QString path(const QString& relative) const { return folder_->filePath(relative); }
+
+    mainwindow::ConvertDlgOptions Options(
+        std::string renderer = std::string(),
+        std::chrono::milliseconds pause = std::chrono::milliseconds(0)) const {
+        mainwindow::ConvertDlgOptions options;
+        options.rendererPath = renderer.empty() ? std::string(VELLORA_TEST_RENDERER) : renderer;
+        QDir().mkpath(path("tmp"));
+        options.tempRoot = path("tmp").toStdString();
+        options.statusPause = pause;
+        return options;
+    }
+
+    QString WriteDocument(const QString& name, int pages) const {
+        const QString file = path(name);
+        if (!testsupport::WriteXpsDocument(file.toStdString(), testsupport::StandardPages(pages))) {
+            return {};
+        }
+        return file;
+    }
+
+    static QWidget* control(const CConvertDlg& window, int id) { return window.Control(id); }
+    static QComboBox* combo(const CConvertDlg& window, int id) {
+        return qobject_cast<QComboBox*>(window.Control(id));
+    }
+    static QLineEdit* edit(const CConvertDlg& window, int id) {
+        return qobject_cast<QLineEdit*>(window.Control(id));
+    }
+    static QProgressBar* progress(const CConvertDlg& window) {
+        return qobject_cast<QProgressBar*>(window.Control(kProgress));
+    }
+
+    static void SelectOutputFolder(CConvertDlg& window, const QString& folder) {
+        combo(window, kMode)->setCurrentIndex(1);
+        window.OnOutputModeChanged();
+        window.SetOutput(folder.toStdString());
+        window.OnOutputModeChanged();
+    }
+
+    // Idle: the editing controls usable; Remove and Start by the list; the bar hidden.
+    static void CheckIdle(const CConvertDlg& window, bool listHasEntries) {
+        for (int id : {kAddFiles, kAddFolder, kSettings, kFormat, kMode, kHelp}) {
+            QVERIFY2(control(window, id)->isEnabled(), qPrintable(QString::number(id)));
+        }
+        QCOMPARE(control(window, kRemove)->isEnabled(), listHasEntries);
+        QCOMPARE(control(window, kStart)->isEnabled(), listHasEntries);
+        QCOMPARE(window.Button(CConvertDlg::kStartStop)->text(), QString("Start Converting"));
+        QVERIFY(ShowsIcon(window.Button(CConvertDlg::kStartStop), 134));
+        QVERIFY(!progress(window)->isVisible());
+        QCOMPARE(control(window, kBrowse)->isEnabled(), window.Mode() == 1);
+    }
+
+    // Running: only the stop button, "Explore..." and help stay usable; the bar shows.
+    static void CheckRunning(const CConvertDlg& window) {
+        for (int id : {kAddFiles, kAddFolder, kRemove, kSettings, kFormat, kMode, kBrowse}) {
+            QVERIFY2(!control(window, id)->isEnabled(), qPrintable(QString::number(id)));
+        }
+        for (int id : {kStart, kExplore, kHelp}) {
+            QVERIFY2(control(window, id)->isEnabled(), qPrintable(QString::number(id)));
+        }
+        QCOMPARE(window.Button(CConvertDlg::kStartStop)->text(), QString("Stop Converting"));
+        QVERIFY(ShowsIcon(window.Button(CConvertDlg::kStartStop), 150));
+        QVERIFY(progress(window)->isVisible());
+    }
+
+    std::unique_ptr<QTemporaryDir> folder_;
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

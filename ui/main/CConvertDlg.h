@@ -1,0 +1,149 @@
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "job/JobControl.h"
+#include "job/JobView.h"
+#include "render/bridge/RenderBridge.h"
+#include "settings/ConvertSettings.h"
+#include "settings/FileHelper.h"
+#include "ui/controls/ThemeLibrary.h"
+#include "ui/dialog/DialogBuilder.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+
+namespace settings {
+class ProfileStore;
+}
+namespace ui {
+class CThemedButton;
+}
+
+namespace mainwindow {
+
+class CFileList;
+
+// What the window is started with. The program uses the defaults; tests point the renderer
+// elsewhere and drop the pause between the first two status texts.
+struct ConvertDlgOptions {
+    std::string rendererPath;  // empty: libpagerip.so beside the program, else the library path
+    std::string tempRoot;      // empty: the process's private temporary folder
+    std::chrono::milliseconds statusPause{200};
+};
+
+// The main window: the document list, the format and output folder choice, the buttons that
+// fill the list, open the settings and start or stop a conversion, a progress bar and two
+// counters. Its size is fixed; it can be minimised but not maximised. Enter and Esc do
+// nothing in it, and it refuses to close while a conversion runs.
+class CConvertDlg : public QDialog, private job::JobView {
+    Q_OBJECT
+
+public:
+    enum ButtonSlot { kAddFiles, kAddFolder, kRemove, kSettings, kStartStop, kHelp, kButtonCount };
+
+    explicit CConvertDlg(QWidget* parent = nullptr, ConvertDlgOptions options = {});
+    ~CConvertDlg() override;
+
+    // Prepares the window: the renderer first; when it cannot be loaded, one message box and
+    // false, and nothing else happens (the profile is neither located nor read). Otherwise the
+    // profile, the buttons, the title, the list's columns, the output choice and the settings.
+    bool OnInitDialog();
+    // OnInitDialog, then the window until it is closed.
+    int DoModal();
+
+    // The handlers of the window's controls.
+    void OnStartStop();
+    void OnAddFiles();
+    void OnAddFolder();
+    void OnRemove();
+    void OnSettings();
+    void OnHelpButton();
+    void OnBrowse();
+    void OnExplore();
+    void OnOutputModeChanged();
+
+    // The output choice and the settings as the profile has them.
+    void LoadOutputChoice();
+    void LoadSettings();
+    void SaveOutputChoice();
+
+    // Reads the selections of the format and output mode lists into `type` and `mode`.
+    void UpdateData();
+
+    // The window's state, for the program's own checks and the tests.
+    int Type() const { return type_; }
+    int Mode() const { return mode_; }
+    const std::string& Output() const { return output_; }
+    void SetOutput(const std::string& folder);
+    const settings::ConvertSettings& Settings() const { return settings_; }
+    const std::string& ProfilePath() const { return profilePath_; }
+    bool IsConverting() const { return flags_.converting.load() != 0; }
+    CFileList* FileList() const { return fileList_; }
+    ui::CThemedButton* Button(ButtonSlot slot) const { return buttons_[slot]; }
+    QWidget* Control(int id) const { return built_.Control(id); }
+    // Blocks until the worker of the last job has ended, keeping the window's thread serving it.
+    void WaitForWorker();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void BuildControls();
+    void ConnectControls();
+    void SetupButtons();
+    void LocateProfile();
+    bool StartWorker();
+
+    // job::JobView, carried out on the window's thread.
+    int EntryCount() override;
+    std::string EntryPath(int index) override;
+    void SetEntryStatus(int index, const std::string& text) override;
+    void SelectOnly(int index) override;
+    void SetProgress(int percent) override;
+    void SetSelectedCounter(const std::string& text) override;
+    void SetStartButtonText(const std::string& text) override;
+    void PostStartButtonIcon(int iconId) override;
+    void EnableEditing(bool enable) override;
+
+    ConvertDlgOptions options_;
+    ui::BuiltDialog built_;
+    QProgressBar* progress_ = nullptr;
+    QComboBox* format_ = nullptr;
+    CFileList* fileList_ = nullptr;
+    QComboBox* outputMode_ = nullptr;
+    QLineEdit* folderBox_ = nullptr;
+    QLabel* filesCount_ = nullptr;
+    QLabel* selectedCount_ = nullptr;
+    int type_ = -1;
+    int mode_ = -1;
+    ui::CThemeLibrary themeLibrary_;
+    std::array<ui::CThemedButton*, kButtonCount> buttons_{};
+    render::RenderBridge renderer_;
+    settings::CFileHelper fileHelper_;
+    std::string profilePath_;
+    std::unique_ptr<settings::ProfileStore> profile_;
+    job::JobFlags flags_;
+    settings::ConvertSettings settings_;
+    std::string output_;
+    QIcon windowIcon_;
+    std::thread worker_;
+    bool centred_ = false;
+};
+
+}  // namespace mainwindow

@@ -1,0 +1,141 @@
+// Starting and stopping a conversion, the window's side of the job, and the help and settings
+// buttons.
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QProgressBar>
+#include <QThread>
+#include <QUrl>
+
+#include "job/ConversionJob.h"
+#include "job/FormatMap.h"
+#include "resources/help/HelpFile.h"
+#include "resources/templates/MainWindowTemplate.h"
+#include "settings/sheet/PropSheet.h"
+#include "ui/about/AboutDialog.h"
+#include "ui/controls/ThemedButton.h"
+#include "ui/main/CConvertDlg.h"
+#include "ui/main/CFileList.h"
+#include "ui/main/QueuedJobView.h"
+
+namespace mainwindow {
+
+namespace ids = templates::main_window;
+
+void CConvertDlg::OnStartStop() {
+    UpdateData();
+    job::OnStartStop(flags_, *this, [this] { return StartWorker(); });
+}
+
+bool CConvertDlg::StartWorker() {
+    job::JobSetup setup;
+    setup.settings = settings_;
+    setup.choice = settings::OutputChoice{type_, mode_, output_};
+    setup.formatItemText =
+        format_ != nullptr && type_ >= 0 ? format_->itemText(type_).toStdString() : std::string();
+    setup.pause = options_.statusPause;
+    return job::LaunchWorker(worker_, [this, setup = std::move(setup)]() mutable {
+        QueuedJobView view(this, *this);
+        job::ConversionJob(std::move(setup), renderer_, view, flags_).Run();
+    });
+}
+
+void CConvertDlg::WaitForWorker() {
+    if (!worker_.joinable()) {
+        return;
+    }
+    // The worker's last calls to the window are carried out here; the job clears `converting`
+    // after them, and then only leaves its thread.
+    while (flags_.converting.load() != 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    worker_.join();
+}
+
+int CConvertDlg::EntryCount() {
+    return fileList_ != nullptr ? fileList_->EntryCount() : 0;
+}
+
+std::string CConvertDlg::EntryPath(int index) {
+    return fileList_ != nullptr ? fileList_->EntryPath(index).toStdString() : std::string();
+}
+
+void CConvertDlg::SetEntryStatus(int index, const std::string& text) {
+    if (fileList_ != nullptr) {
+        fileList_->SetEntryStatus(index, QString::fromStdString(text));
+    }
+}
+
+void CConvertDlg::SelectOnly(int index) {
+    if (fileList_ != nullptr) {
+        fileList_->SelectOnly(index);
+    }
+}
+
+void CConvertDlg::SetProgress(int percent) {
+    if (progress_ != nullptr) {
+        progress_->setValue(percent);
+    }
+}
+
+void CConvertDlg::SetSelectedCounter(const std::string& text) {
+    if (selectedCount_ != nullptr) {
+        selectedCount_->setText(QString::fromStdString(text));
+    }
+}
+
+void CConvertDlg::SetStartButtonText(const std::string& text) {
+    if (buttons_[kStartStop] != nullptr) {
+        buttons_[kStartStop]->setText(QString::fromStdString(text));
+    }
+}
+
+void CConvertDlg::PostStartButtonIcon(int iconId) {
+    if (buttons_[kStartStop] != nullptr) {
+        buttons_[kStartStop]->SetIconIds(iconId, 0);
+    }
+}
+
+void CConvertDlg::EnableEditing(bool enable) {
+    if (progress_ != nullptr) {
+        progress_->setVisible(!enable);
+    }
+    for (ButtonSlot slot : {kAddFiles, kAddFolder, kRemove, kSettings}) {
+        if (buttons_[slot] != nullptr) {
+            buttons_[slot]->setEnabled(enable);
+        }
+    }
+    for (QWidget* list : {static_cast<QWidget*>(format_), static_cast<QWidget*>(outputMode_)}) {
+        if (list != nullptr) {
+            list->setEnabled(enable);
+        }
+    }
+    // In the source-folder mode "Browse..." stays as the mode has set it.
+    if (mode_ == 1) {
+        if (QWidget* browse = built_.Control(ids::kBrowse)) {
+            browse->setEnabled(enable);
+        }
+    }
+}
+
+void CConvertDlg::OnHelpButton() {
+    const QString helpFile = QString::fromStdString(help::LocateHelpFile());
+    if (IsConverting()) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
+        return;
+    }
+    ui::CAboutDlg about(this);
+    about.SetHelpFilePath(helpFile);
+    about.exec();
+}
+
+void CConvertDlg::OnSettings() {
+    // The sheet writes to the profile; the record here changes only by reading it back.
+    if (sheet::EditSettings(this, settings_, profilePath_)) {
+        LoadSettings();
+    }
+}
+
+}  // namespace mainwindow

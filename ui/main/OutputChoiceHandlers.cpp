@@ -1,0 +1,118 @@
+// The format and output folder controls and the values the profile keeps for them.
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QUrl>
+
+#include "resources/templates/MainWindowTemplate.h"
+#include "settings/ProfileSettings.h"
+#include "settings/ProfileStore.h"
+#include "ui/main/CConvertDlg.h"
+
+namespace mainwindow {
+
+namespace ids = templates::main_window;
+
+namespace {
+
+std::string WithTrailingSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
+}
+
+}  // namespace
+
+void CConvertDlg::UpdateData() {
+    type_ = format_ != nullptr ? format_->currentIndex() : -1;
+    mode_ = outputMode_ != nullptr ? outputMode_->currentIndex() : -1;
+}
+
+void CConvertDlg::SetOutput(const std::string& folder) {
+    output_ = folder;
+}
+
+void CConvertDlg::LoadOutputChoice() {
+    if (profile_ == nullptr) {
+        return;
+    }
+    const settings::OutputChoice choice = settings::ReadOutputChoice(*profile_);
+    type_ = choice.type;
+    mode_ = choice.mode;
+    output_ = choice.output;
+    if (folderBox_ != nullptr) {
+        folderBox_->setText(QString::fromStdString(output_));
+    }
+    // A stored index outside a list selects nothing there.
+    if (format_ != nullptr) {
+        format_->setCurrentIndex(type_ >= 0 && type_ < format_->count() ? type_ : -1);
+    }
+    if (outputMode_ != nullptr) {
+        outputMode_->setCurrentIndex(mode_ >= 0 && mode_ < outputMode_->count() ? mode_ : -1);
+    }
+}
+
+void CConvertDlg::LoadSettings() {
+    UpdateData();
+    if (profile_ == nullptr) {
+        settings_ = settings::ConvertSettings();
+        return;
+    }
+    settings_ = settings::ReadSettings(*profile_);
+}
+
+void CConvertDlg::SaveOutputChoice() {
+    if (profile_ == nullptr) {
+        return;
+    }
+    UpdateData();
+    settings::WriteOutputChoice(*profile_, settings::OutputChoice{type_, mode_, output_});
+}
+
+void CConvertDlg::OnOutputModeChanged() {
+    UpdateData();
+    const bool specifiedFolder = mode_ != 0;
+    for (int id : {ids::kBrowse, ids::kExplore}) {
+        if (QWidget* button = built_.Control(id)) {
+            button->setEnabled(specifiedFolder);
+        }
+    }
+    if (folderBox_ != nullptr) {
+        folderBox_->setText(specifiedFolder ? QString::fromStdString(output_) : QString());
+    }
+}
+
+void CConvertDlg::OnBrowse() {
+    const QString start = QFileInfo(QString::fromStdString(output_)).isDir()
+                              ? QString::fromStdString(output_)
+                              : QDir::homePath();
+    const QString chosen =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Please select an output folder..."),
+                                          start, QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    output_ = WithTrailingSlash(QDir::cleanPath(chosen).toStdString());
+    if (folderBox_ != nullptr) {
+        folderBox_->setText(QString::fromStdString(output_));
+    }
+}
+
+void CConvertDlg::OnExplore() {
+    if (folderBox_ == nullptr) {
+        return;
+    }
+    // A folder that does not exist yet (it is made by the first conversion into it) opens
+    // nothing, rather than an error from the file manager.
+    const QString folder = folderBox_->text();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,72 @@
+#include "ui/main/QueuedJobView.h"
+
+#include <QMetaObject>
+#include <QThread>
+
+#include <utility>
+
+namespace mainwindow {
+
+QueuedJobView::QueuedJobView(QObject* window, job::JobView& target)
+    : window_(window), target_(target) {}
+
+template <class Call>
+void QueuedJobView::RunOnWindowThread(Call&& call) {
+    QObject* window = window_.data();
+    if (window == nullptr) {
+        return;
+    }
+    if (QThread::currentThread() == window->thread()) {
+        call();
+        return;
+    }
+    QMetaObject::invokeMethod(window, std::forward<Call>(call), Qt::BlockingQueuedConnection);
+}
+
+int QueuedJobView::EntryCount() {
+    int count = 0;
+    RunOnWindowThread([&] { count = target_.EntryCount(); });
+    return count;
+}
+
+std::string QueuedJobView::EntryPath(int index) {
+    std::string path;
+    RunOnWindowThread([&] { path = target_.EntryPath(index); });
+    return path;
+}
+
+void QueuedJobView::SetEntryStatus(int index, const std::string& text) {
+    RunOnWindowThread([&] { target_.SetEntryStatus(index, text); });
+}
+
+void QueuedJobView::SelectOnly(int index) {
+    RunOnWindowThread([&] { target_.SelectOnly(index); });
+}
+
+void QueuedJobView::SetProgress(int percent) {
+    RunOnWindowThread([&] { target_.SetProgress(percent); });
+}
+
+void QueuedJobView::SetSelectedCounter(const std::string& text) {
+    RunOnWindowThread([&] { target_.SetSelectedCounter(text); });
+}
+
+void QueuedJobView::SetStartButtonText(const std::string& text) {
+    RunOnWindowThread([&] { target_.SetStartButtonText(text); });
+}
+
+void QueuedJobView::PostStartButtonIcon(int iconId) {
+    QObject* window = window_.data();
+    if (window == nullptr) {
+        return;
+    }
+    job::JobView* target = &target_;
+    QMetaObject::invokeMethod(
+        window, [target, iconId] { target->PostStartButtonIcon(iconId); }, Qt::QueuedConnection);
+}
+
+void QueuedJobView::EnableEditing(bool enable) {
+    RunOnWindowThread([&] { target_.EnableEditing(enable); });
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPointer>
+
+#include "job/JobView.h"
+
+class QObject;
+
+namespace mainwindow {
+
+// Hands every call of a job running on a worker thread to the window's thread: the worker
+// waits until the window has carried the call out, except for the start button's icon, which
+// is only posted. Called on the window's own thread, the calls run at once. The window's
+// thread never waits for the worker, so the two cannot lock each other up.
+class QueuedJobView : public job::JobView {
+public:
+    // `window` is the object whose thread carries the calls out; `target` does the work there.
+    QueuedJobView(QObject* window, job::JobView& target);
+
+    int EntryCount() override;
+    std::string EntryPath(int index) override;
+    void SetEntryStatus(int index, const std::string& text) override;
+    void SelectOnly(int index) override;
+    void SetProgress(int percent) override;
+    void SetSelectedCounter(const std::string& text) override;
+    void SetStartButtonText(const std::string& text) override;
+    void PostStartButtonIcon(int iconId) override;
+    void EnableEditing(bool enable) override;
+
+private:
+    template <class Call>
+    void RunOnWindowThread(Call&& call);
+
+    QPointer<QObject> window_;
+    job::JobView& target_;
+};
+
+}  // namespace mainwindow
