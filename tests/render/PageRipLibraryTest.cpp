@@ -162,6 +162,19 @@ TEST(PageRipLibrary, OversizedPageStopsTheRunKeepingEarlierPages) {
     EXPECT_TRUE(testsupport::ReadBmp(scratch.File("big_001.bmp"), &first));
 }
 
+TEST(PageRipLibrary, BrokenLaterPageKeepsTheEarlierOnes) {
+    ScratchDir scratch;
+    std::vector<testsupport::ZipEntry> entries =
+        testsupport::XpsPackageEntries(testsupport::StandardPages(3));
+    entries[entries.size() - 2].data = "<FixedPage Width=\"96\" Hei";  // page 2 cut short
+    ASSERT_TRUE(testsupport::WriteZip(scratch.File("doc.xps"), entries));
+    EXPECT_LT(Render(scratch.File("doc.xps"), scratch.File("doc_%03d.bmp")), 0);
+    EXPECT_EQ(scratch.List(), (std::vector<std::string>{"doc.xps", "doc_001.bmp"}));
+    testsupport::BmpImage first;
+    ASSERT_TRUE(testsupport::ReadBmp(scratch.File("doc_001.bmp"), &first));
+    EXPECT_EQ(first.Pixel(1, 1), testsupport::StandardPageColour(1));
+}
+
 TEST(PageRipLibrary, UnwritableOutputIsAnErrorCode) {
     ScratchDir scratch;
     const std::string document = scratch.File("doc.xps");

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -55,11 +56,17 @@ TEST(PrivateTempDir, UnusableTmpdirFallsBackToTmp) {
     unsetenv("TMPDIR");
 }
 
-TEST(PrivateTempDir, CurrentPathWithoutAnOwnerIsStableForTheRun) {
-    const std::string path = platform::PrivateTempDir::CurrentPath();
-    ASSERT_FALSE(path.empty());
-    EXPECT_TRUE(Exists(path));
-    EXPECT_EQ(platform::PrivateTempDir::CurrentPath(), path);
+// Runs in a child process: the folder made on first use lives until the process ends.
+TEST(PrivateTempDirDeathTest, CurrentPathWithoutAnOwnerIsStableForTheRun) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string path = platform::PrivateTempDir::CurrentPath();
+            const bool stable =
+                !path.empty() && Exists(path) && platform::PrivateTempDir::CurrentPath() == path;
+            std::exit(stable ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
