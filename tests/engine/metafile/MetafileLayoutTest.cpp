@@ -230,6 +230,50 @@ TEST(MetafileLayoutTest, DepthAndGrayOptionsDoNotChangeTheFile) {
     }
 }
 
+// A palette picture keeps its depth: the bitmap carries its colour table.
+TEST(MetafileLayoutTest, PalettePictureIsStoredAtItsOwnDepth) {
+    imgkit::Image picture;
+    ASSERT_TRUE(picture.Create(13, 7, 8).ok());
+    for (int i = 0; i < 256; ++i) {
+        picture.Palette()[size_t(i)] = imgkit::Rgbq{uint8_t(i), uint8_t(255 - i), 7, 0};
+    }
+    for (int x = 0; x < 13; ++x) {
+        picture.SetPixelIndex(x, 3, uint8_t(40 + x));
+    }
+    ScratchFolder folder;
+    ASSERT_TRUE(WriteBmp(picture, folder.File("palette.bmp")));
+    const std::vector<uint8_t> pixels(picture.Bits(), picture.Bits() + picture.BitsSize());
+    for (int format : {ICF_EMF, ICF_WMF}) {
+        SCOPED_TRACE(format);
+        {
+            EngineHandle engine;
+            engine.Set(ICO_FORMAT, format);
+            engine.SetPath(ICO_OUTPUT_FILE, folder.File("out"));
+            engine.Add(folder.File("palette.bmp"));
+            ASSERT_EQ(engine.Convert(), 1);
+        }
+        const auto bytes = ReadBytes(folder.File("out"));
+        size_t info = 0;
+        if (format == ICF_EMF) {
+            const auto records = EmfRecordsOf(bytes);
+            ASSERT_EQ(records.size(), 13u);
+            info = records[11].offset + U32At(bytes, records[11].offset + 48);
+        } else {
+            const auto records = WmfRecordsOf(bytes);
+            ASSERT_EQ(records.size(), 14u);
+            info = records[12].offset + 28;
+        }
+        EXPECT_EQ(I32At(bytes, info + 4), 13);
+        EXPECT_EQ(I32At(bytes, info + 8), 7);
+        EXPECT_EQ(U16At(bytes, info + 14), 8);
+        EXPECT_EQ(U32At(bytes, info + 32), 256u);
+        for (size_t i = 0; i < 256; ++i) {
+            ASSERT_EQ(U32At(bytes, info + 40 + 4 * i), uint32_t(i | (255 - i) << 8 | 7 << 16)) << i;
+        }
+        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), bytes.begin() + long(info + 1064)));
+    }
+}
+
 TEST(MetafileLayoutTest, FailuresWriteNothingAndKeepAnOlderFile) {
     for (int format : {ICF_EMF, ICF_WMF}) {
         SCOPED_TRACE(format);
