@@ -19,8 +19,9 @@ int CaughtCode(fz_context* ctx, int otherwise) {
 
 }  // namespace
 
-fz_context* NewContext() {
-    fz_context* ctx = fz_new_context(nullptr, nullptr, kStoreLimit);
+fz_context* NewContext(MemoryBudget* budget) {
+    const fz_alloc_context allocator = budget->Allocator();
+    fz_context* ctx = fz_new_context(&allocator, nullptr, kStoreLimit);
     if (!ctx) {
         return nullptr;
     }

@@ -5,11 +5,13 @@
 
 #include <mupdf/fitz.h>
 
+#include "MemoryBudget.h"
+
 namespace pagerip::mu {
 
-// A context limited to the XPS document handler, with a bounded resource store and no
-// messages on the standard streams. Null when MuPDF cannot start.
-fz_context* NewContext();
+// A context limited to the XPS document handler, allocating from `budget`, with a bounded
+// resource store and no messages on the standard streams. Null when MuPDF cannot start.
+fz_context* NewContext(MemoryBudget* budget);
 void DropContext(fz_context* ctx);
 
 // Opens an XPS (or OpenXPS) document and counts its pages. 0 or a negative result code; a

@@ -4,6 +4,7 @@
 
 #include "Arguments.h"
 #include "DocumentRenderer.h"
+#include "MemoryBudget.h"
 #include "MuPdfPages.h"
 #include "OutputTemplate.h"
 #include "pagerip.h"
@@ -11,6 +12,7 @@
 namespace {
 
 struct Instance {
+    pagerip::MemoryBudget budget;  // outlives the context, which allocates from it
     fz_context* ctx = nullptr;
 };
 
@@ -44,7 +46,7 @@ int PageRip_NewInstance(void** instance, void* /*caller*/) {
     if (!created) {
         return PAGERIP_E_MEMORY;
     }
-    created->ctx = pagerip::mu::NewContext();
+    created->ctx = pagerip::mu::NewContext(&created->budget);
     if (!created->ctx) {
         delete created;
         return PAGERIP_E_INSTANCE;

@@ -9,6 +9,7 @@
 #include "Arguments.h"
 #include "BmpBandFile.h"
 #include "DocumentRenderer.h"
+#include "MemoryBudget.h"
 #include "MuPdfPages.h"
 #include "OutputTemplate.h"
 #include "pagerip.h"
@@ -111,7 +112,8 @@ TEST(BandedRendering, ThinBandsMatchOneBand) {
                   {100, 20, 30.3, 80, 0x00ff00}};
     ASSERT_TRUE(testsupport::WriteXpsDocument(document, {page, page}));
 
-    fz_context* ctx = pagerip::mu::NewContext();
+    pagerip::MemoryBudget budget;
+    fz_context* ctx = pagerip::mu::NewContext(&budget);
     ASSERT_NE(ctx, nullptr);
     pagerip::RenderRequest request;
     request.documentPath = document;
@@ -139,6 +141,39 @@ TEST(BandedRendering, ThinBandsMatchOneBand) {
     EXPECT_EQ(image.Pixel(5, 59), 0x0000ffu);
     EXPECT_EQ(image.Pixel(120, 100), 0x00ff00u);
     EXPECT_EQ(image.Pixel(200, 110), 0xffffffu);
+}
+
+// A page too heavy for the instance's memory budget fails with an out-of-memory code and
+// leaves nothing behind; every byte MuPDF took is given back.
+TEST(MemoryBudget, HeavyPageFailsCleanlyWithinTheBudget) {
+    testsupport::ScratchDir scratch;
+    testsupport::TestPage heavy{960, 960, {}};
+    for (int i = 0; i < 40000; ++i) {
+        heavy.rects.push_back({double(i % 900), double(i / 45), 5, 5, testsupport::Rgb(i)});
+    }
+    const std::string document = scratch.File("heavy.xps");
+    ASSERT_TRUE(testsupport::WriteXpsDocument(document, {heavy}));
+    pagerip::RenderRequest request;
+    request.documentPath = document;
+    OutputTemplate names;
+    ASSERT_TRUE(names.Parse(scratch.File("page_%d.bmp")));
+
+    pagerip::MemoryBudget tight(size_t{4} << 20);
+    fz_context* ctx = pagerip::mu::NewContext(&tight);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(pagerip::RenderDocument(ctx, request, names), PAGERIP_E_MEMORY);
+    pagerip::mu::DropContext(ctx);
+    EXPECT_EQ(tight.InUse(), 0u);
+    EXPECT_EQ(scratch.List(), (std::vector<std::string>{"heavy.xps"}));
+
+    pagerip::MemoryBudget ample;
+    ctx = pagerip::mu::NewContext(&ample);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(pagerip::RenderDocument(ctx, request, names), PAGERIP_OK);
+    EXPECT_GT(ample.InUse(), 0u);
+    pagerip::mu::DropContext(ctx);
+    EXPECT_EQ(ample.InUse(), 0u);
+    EXPECT_EQ(scratch.List(), (std::vector<std::string>{"heavy.xps", "page_1.bmp"}));
 }
 
 TEST(BmpBandFile, HeaderAndPaddedRowsBottomUp) {

@@ -1,0 +1,77 @@
+#include "MemoryBudget.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace pagerip {
+namespace {
+
+// Each block carries its size in a header that keeps the block suitably aligned.
+constexpr size_t kHeader = alignof(std::max_align_t);
+
+size_t& SizeOf(void* header) {
+    return *static_cast<size_t*>(header);
+}
+
+void* HeaderOf(void* block) {
+    return static_cast<unsigned char*>(block) - kHeader;
+}
+
+void* BlockOf(void* header) {
+    return static_cast<unsigned char*>(header) + kHeader;
+}
+
+}  // namespace
+
+fz_alloc_context MemoryBudget::Allocator() {
+    return {this, Allocate, Reallocate, Release};
+}
+
+void* MemoryBudget::Allocate(void* self, size_t size) {
+    auto* budget = static_cast<MemoryBudget*>(self);
+    if (size > budget->limit_ - budget->used_ || size > SIZE_MAX - kHeader) {
+        return nullptr;
+    }
+    void* header = std::malloc(size + kHeader);
+    if (!header) {
+        return nullptr;
+    }
+    SizeOf(header) = size;
+    budget->used_ += size;
+    return BlockOf(header);
+}
+
+void* MemoryBudget::Reallocate(void* self, void* block, size_t size) {
+    if (!block) {
+        return Allocate(self, size);
+    }
+    if (size == 0) {
+        Release(self, block);
+        return nullptr;
+    }
+    auto* budget = static_cast<MemoryBudget*>(self);
+    const size_t old = SizeOf(HeaderOf(block));
+    if ((size > old && size - old > budget->limit_ - budget->used_) || size > SIZE_MAX - kHeader) {
+        return nullptr;
+    }
+    void* header = std::realloc(HeaderOf(block), size + kHeader);
+    if (!header) {
+        return nullptr;
+    }
+    SizeOf(header) = size;
+    budget->used_ = budget->used_ - old + size;
+    return BlockOf(header);
+}
+
+void MemoryBudget::Release(void* self, void* block) {
+    if (!block) {
+        return;
+    }
+    auto* budget = static_cast<MemoryBudget*>(self);
+    void* header = HeaderOf(block);
+    budget->used_ -= SizeOf(header);
+    std::free(header);
+}
+
+}  // namespace pagerip
