@@ -122,6 +122,23 @@ TEST(GeneralRotation, FortyFiveDegreesGrowsTheCanvasAndFillsCornersWithTheFirstP
     }
 }
 
+TEST(GeneralRotation, CanvasEdgesTheWalkMissesTakeTheFirstPixelToo) {
+    // At 15 degrees a 3 x 3 picture grows to 4 x 4, but the walk over the turned bounding box
+    // reaches only stored rows 0 to 2: row 3 must not be left black.
+    Image image = kittest::Make(3, 3, 24);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            kittest::SetRgb(image, x, y, (x == 0 && y == 0) ? 0xFF0000 : 0x0000FF);
+        }
+    }
+    ASSERT_TRUE(imgkit::Rotate(image, 15.0f));
+    ASSERT_EQ(image.Width(), 4);
+    ASSERT_EQ(image.Height(), 4);
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(kittest::GetRgb(image, x, 3), 0xFF0000u) << x;
+    }
+}
+
 TEST(GeneralRotation, RefusesAnAngleThatIsNotANumber) {
     Image image = kittest::Numbered(3, 5, 8);
     EXPECT_FALSE(imgkit::Rotate(image, std::numeric_limits<float>::quiet_NaN()));
