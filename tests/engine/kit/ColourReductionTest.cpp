@@ -97,6 +97,26 @@ TEST(ColourReduction, AllGraysIntoTwoHundredFiftySixGiveMeansOfPairs) {
     }
 }
 
+TEST(ColourReduction, SixteenGraysStayGrayAndKeepTheirOrder) {
+    std::vector<Rgb> pixels;
+    for (uint32_t v = 0; v < 256; v += 3) {
+        pixels.push_back(v * 0x010101);
+    }
+    Image image = OneRow(pixels);
+    ASSERT_TRUE(imgkit::GrayScale(image));
+    imgkit::ReduceColours(image, 4);
+    ASSERT_EQ(image.Bpp(), 4);
+    for (const Rgbq& e : image.Palette()) {
+        EXPECT_TRUE(e.red == e.green && e.green == e.blue);
+    }
+    // Gray leaves come out darkest first, so brighter pixels never get a lower entry.
+    for (size_t i = 1; i < pixels.size(); ++i) {
+        EXPECT_LE(image.PixelIndex(int(i) - 1, 0), image.PixelIndex(int(i), 0)) << i;
+    }
+    EXPECT_EQ(image.PixelIndex(0, 0), 0);
+    EXPECT_EQ(image.PixelIndex(int(pixels.size()) - 1, 0), 15);
+}
+
 TEST(ColourReduction, ReductionFoldsTheNewestNodeOfTheDeepestLevel) {
     // Two pairs of near colours, each pair under one deepest node; the later pair's node is
     // the newer one. The last colour makes 17 leaves: its own lone parent folds first (no
