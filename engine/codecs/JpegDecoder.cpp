@@ -80,12 +80,14 @@ Status DecodeJpeg(const uint8_t* data, size_t size, Image& out) {
             CmykToBgr(cmykRow.data(), target, picture.Width(), info.saw_Adobe_marker != 0);
         }
     }
-    const bool complete = info.output_scanline == info.output_height;
+    // Data missing before the last row was made means made-up rows; a file that ends only where
+    // its end marker should follow has given the whole picture.
+    const bool complete = info.output_scanline == info.output_height && !errors.dataCutShort;
     if (complete) {
         jpeg_finish_decompress(&info);
     }
     jpeg_destroy_decompress(&info);
-    if (!complete || errors.dataCutShort) {
+    if (!complete) {
         return Status::Fail("JPEG: the file is cut short or damaged");
     }
     out.TakePicture(std::move(picture));

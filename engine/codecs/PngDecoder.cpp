@@ -56,6 +56,9 @@ Plan PlanFor(png_structp png, png_infop info) {
 }
 
 void SetPalette(png_structp png, png_infop info, Image& picture, const Plan& plan) {
+    if (!picture.IsPalette()) {
+        return;
+    }
     auto& palette = picture.Palette();
     palette.assign(size_t{1} << picture.Bpp(), Rgbq{});
     if (!plan.palette) {
