@@ -75,6 +75,11 @@ struct BmpLayout {
     size_t paletteEntrySize = 4;
     uint32_t paletteCount = 0;
     size_t dataOffset = 0;
+
+    bool Compressed() const { return compression == kRle8 || compression == kRle4; }
+    // Bytes of one uncompressed row in the file, without and with its padding.
+    uint64_t RowBytes() const { return (uint64_t(width) * uint64_t(bitCount) + 7) / 8; }
+    uint64_t FileStride() const { return (RowBytes() + 3) & ~uint64_t{3}; }
 };
 
 Status Bad(const char* what) {
@@ -144,7 +149,7 @@ Status ReadLayout(const uint8_t* data, size_t size, BmpLayout& b) {
     if (os2Compression || !fits) {
         return Bad("unsupported compression");
     }
-    if (b.topDown && (b.compression == kRle8 || b.compression == kRle4)) {
+    if (b.topDown && b.Compressed()) {
         return Bad("compressed pictures cannot be stored top-down");
     }
 
@@ -187,39 +192,36 @@ Status ReadLayout(const uint8_t* data, size_t size, BmpLayout& b) {
     if (b.dataOffset < b.paletteOffset || b.dataOffset >= size) {
         return Bad("pixel data offset out of range");
     }
-    return Status::Ok();
-}
-
-// Copies uncompressed rows of 1, 4, 8 or 24 bits: the file's row layout is the image's.
-Status CopyRows(const uint8_t* data, size_t size, const BmpLayout& b, Image& image) {
-    const size_t stride = image.Stride();
-    const size_t used = (size_t(b.width) * size_t(b.bitCount) + 7) / 8;
-    const int tailBits = int((size_t(b.width) * size_t(b.bitCount)) % 8);
-    // The last row's padding may be missing.
-    const uint64_t need = uint64_t(stride) * uint64_t(b.height - 1) + used;
-    if (need > size) {
-        return Bad("pixel data truncated");
-    }
-    for (int r = 0; r < b.height; ++r) {
-        const int stored = b.topDown ? b.height - 1 - r : r;
-        uint8_t* row = image.Row(stored);
-        std::memcpy(row, data + size_t(r) * stride, used);
-        if (tailBits != 0) {
-            row[used - 1] &= uint8_t(0xFF << (8 - tailBits));  // bits past the last pixel
+    // Uncompressed rows must all be there (the last one may lack its padding); checked before
+    // any memory is set aside for the picture.
+    if (!b.Compressed()) {
+        const uint64_t need = b.FileStride() * uint64_t(b.height - 1) + b.RowBytes();
+        if (need > size - b.dataOffset) {
+            return Bad("pixel data truncated");
         }
     }
     return Status::Ok();
 }
 
-// Turns 16- or 32-bit rows into the image's 24-bit rows through the channel masks.
-Status UnpackRows(const uint8_t* data, size_t size, const BmpLayout& b, Image& image) {
-    const size_t bytesPerPixel = size_t(b.bitCount) / 8;
-    const size_t used = size_t(b.width) * bytesPerPixel;
-    const size_t stride = (used + 3) & ~size_t{3};
-    const uint64_t need = uint64_t(stride) * uint64_t(b.height - 1) + used;
-    if (need > size) {
-        return Bad("pixel data truncated");
+// Copies uncompressed rows of 1, 4, 8 or 24 bits: the file's row layout is the image's.
+// ReadLayout has made sure that every row is there.
+void CopyRows(const uint8_t* data, const BmpLayout& b, Image& image) {
+    const size_t stride = size_t(b.FileStride());
+    const size_t used = size_t(b.RowBytes());
+    const int tailBits = int((uint64_t(b.width) * uint64_t(b.bitCount)) % 8);
+    for (int r = 0; r < b.height; ++r) {
+        uint8_t* row = image.Row(b.topDown ? b.height - 1 - r : r);
+        std::memcpy(row, data + size_t(r) * stride, used);
+        if (tailBits != 0) {
+            row[used - 1] &= uint8_t(0xFF << (8 - tailBits));  // bits past the last pixel
+        }
     }
+}
+
+// Turns 16- or 32-bit rows into the image's 24-bit rows through the channel masks.
+void UnpackRows(const uint8_t* data, const BmpLayout& b, Image& image) {
+    const size_t bytesPerPixel = size_t(b.bitCount) / 8;
+    const size_t stride = size_t(b.FileStride());
     for (int r = 0; r < b.height; ++r) {
         const uint8_t* src = data + size_t(r) * stride;
         uint8_t* dst = image.Row(b.topDown ? b.height - 1 - r : r);
@@ -230,7 +232,6 @@ Status UnpackRows(const uint8_t* data, size_t size, const BmpLayout& b, Image& i
             dst[2] = b.red.Read(pixel);
         }
     }
-    return Status::Ok();
 }
 
 int PelsPerMeterToDpi(int32_t ppm) {
@@ -263,16 +264,14 @@ Status DecodeBmp(const uint8_t* data, size_t size, Image& out) {
     }
     const uint8_t* pixels = data + b.dataOffset;
     const size_t available = size - b.dataOffset;
-    Status s;
-    if (b.compression == kRle8 || b.compression == kRle4) {
-        s = bmp::ExpandRle(pixels, available, b.bitCount, picture);
+    if (b.Compressed()) {
+        if (Status s = bmp::ExpandRle(pixels, available, b.bitCount, picture); !s) {
+            return s;
+        }
     } else if (b.bitCount == 16 || b.bitCount == 32) {
-        s = UnpackRows(pixels, available, b, picture);
+        UnpackRows(pixels, b, picture);
     } else {
-        s = CopyRows(pixels, available, b, picture);
-    }
-    if (!s) {
-        return s;
+        CopyRows(pixels, b, picture);
     }
     out.TakePicture(std::move(picture));
     if (b.xPelsPerMeter > 0 && b.yPelsPerMeter > 0) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "KitTestPictures.h"
 #include "kit/Bmp.h"
@@ -351,6 +352,38 @@ TEST(Bmp, EveryTruncationOfAValidFileFailsCleanly) {
             Image target;
             EXPECT_FALSE(DecodeBmp(cut.data(), cut.size(), target)) << size;
             EXPECT_FALSE(target.IsValid());
+        }
+    }
+}
+
+TEST(Bmp, CorruptedBytesNeverBreakTheDecoder) {
+    // Random byte changes to valid files: each decode either fails with the target untouched
+    // or yields a consistent picture (the sanitizer build watches every read and write).
+    BmpBytes rle4 = Start({.width = 5, .height = 2, .bpp = 4, .compression = 2});
+    rle4.bytes.resize(rle4.bytes.size() + 64);
+    MarkPixels(rle4);
+    rle4.Raw({5, 0x12, 0, 0, 0, 3, 0xAB, 0xC0, 2, 0xEF, 0, 1});
+    Finish(rle4);
+    const std::vector<BmpBytes> seeds = {Plain24(), Rle8({4, 1, 0, 0, 0, 4, 1, 2, 3, 4, 0, 1}),
+                                         rle4};
+    std::mt19937 random(11);
+    for (const BmpBytes& seed : seeds) {
+        for (int round = 0; round < 250; ++round) {
+            std::vector<uint8_t> bytes = seed.bytes;
+            const int changes = 1 + int(random() % 4);
+            for (int k = 0; k < changes; ++k) {
+                // Mostly the headers, sometimes anywhere.
+                const size_t span = (random() % 4 == 0) ? bytes.size() : 64;
+                bytes[random() % std::min(span, bytes.size())] = uint8_t(random());
+            }
+            Image target = kittest::Numbered(2, 2, 24);
+            const std::vector<uint32_t> before = kittest::StoredValues(target);
+            if (DecodeBmp(bytes.data(), bytes.size(), target)) {
+                ASSERT_TRUE(target.IsValid());
+                ASSERT_GE(target.BitsSize(), target.Stride() * size_t(target.Height()));
+            } else {
+                ASSERT_EQ(kittest::StoredValues(target), before);
+            }
         }
     }
 }
