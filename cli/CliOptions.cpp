@@ -251,7 +251,7 @@ const char* const kUsageText =
     "  --resize WxH      scale every page to W x H pixels\n"
     "  --rotate DEG      0, 90, 180 or 270\n"
     "  --profile FILE    start from the settings in FILE instead of the user's Profile.ini\n"
-    "  --quiet           print nothing but errors\n"
+    "  --quiet           print only the documents that failed, on standard error\n"
     "  --help            show this text\n"
     "  --version         show the version\n"
     "\n"

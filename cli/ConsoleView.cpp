@@ -19,11 +19,12 @@ std::string PageCount(int pages) {
 }  // namespace
 
 ConsoleView::ConsoleView(std::vector<std::string> paths, std::vector<std::string> shown,
-                         std::FILE* out, std::FILE* progress)
+                         std::FILE* out, std::FILE* failures, std::FILE* progress)
     : paths_(std::move(paths)),
       shown_(std::move(shown)),
       pages_(paths_.size(), 0),
       out_(out),
+      failures_(failures),
       progress_(progress) {}
 
 int ConsoleView::EntryCount() {
@@ -46,10 +47,11 @@ void ConsoleView::SetEntryStatus(int index, const std::string& text) {
         ++succeeded_;
     }
     ClearProgress();
-    if (out_ != nullptr) {
-        std::fprintf(out_, "%s: %s, %s\n", shown_.at(static_cast<size_t>(index)).c_str(),
+    std::FILE* target = out_ != nullptr ? out_ : failures_;
+    if (target != nullptr && (out_ != nullptr || text != job::kStatusSucceed)) {
+        std::fprintf(target, "%s: %s, %s\n", shown_.at(static_cast<size_t>(index)).c_str(),
                      text.c_str(), PageCount(pages_.at(static_cast<size_t>(index))).c_str());
-        std::fflush(out_);
+        std::fflush(target);
     }
 }
 

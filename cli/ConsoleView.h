@@ -9,11 +9,12 @@
 namespace cli {
 
 // The job's surroundings on a terminal: one line per document on `out` when its final status
-// is known, and, when `progress` is given (a terminal), a progress line kept up to date there.
+// is known (without `out`, the lines of documents that did not succeed go to `failures`), and,
+// when `progress` is given (a terminal), a progress line kept up to date there.
 class ConsoleView : public job::JobView {
 public:
     ConsoleView(std::vector<std::string> paths, std::vector<std::string> shown, std::FILE* out,
-                std::FILE* progress);
+                std::FILE* failures, std::FILE* progress);
 
     int EntryCount() override;
     std::string EntryPath(int index) override;
@@ -37,6 +38,7 @@ private:
     std::vector<std::string> shown_;
     std::vector<int> pages_;
     std::FILE* out_;
+    std::FILE* failures_;
     std::FILE* progress_;
     int current_ = -1;
     int percent_ = 0;

@@ -27,6 +27,10 @@ void StopOnSignals(std::atomic<int>& stopFlag) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+    // A reader that goes away (say, "| head") must not end the program before it has cleaned
+    // up; the lines it misses are simply lost.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool WasInterrupted() {

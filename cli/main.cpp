@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     cli::StopOnSignals(flags.stopRequested);
     const bool interactive = !options.quiet && ::isatty(STDERR_FILENO) == 1;
     cli::ConsoleView view(documents.paths, documents.shown, options.quiet ? nullptr : stdout,
-                          interactive ? stderr : nullptr);
+                          stderr, interactive ? stderr : nullptr);
 
     job::JobSetup setup;
     setup.settings = convertSettings;

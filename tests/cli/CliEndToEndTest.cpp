@@ -217,6 +217,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"--profile", "missing.ini", "docs"}, "missing.ini"},
         UsageCase{{"missing.xps"}, "missing.xps"}, UsageCase{{"docs/../p.txt"}, "no such file"}));
 
+TEST_F(Cli, QuietPrintsOnlyFailures) {
+    jobtest::WriteText(scratch_ / "docs/Empty.xps", "");
+    const ProgramResult result = Convert({"--quiet", "--output", "out", "docs"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "docs/Empty.xps: Failed, 0 pages\n");
+    EXPECT_TRUE(IsFile(scratch_ / "out/Two_002.jpg"));
+}
+
 TEST_F(Cli, HelpAndVersion) {
     ProgramResult result = Convert({"--help"});
     EXPECT_EQ(result.exitCode, 0);

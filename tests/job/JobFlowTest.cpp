@@ -106,6 +106,26 @@ TEST_F(JobFlow, ImagesGoBesideTheDocumentInSourceMode) {
     EXPECT_EQ(ListTree(out_), Strings{});
 }
 
+TEST_F(JobFlow, LongPathsAndAnEmptyList) {
+    const std::string deep = docs_ + std::string(120, 'a') + "/" + std::string(120, 'b') + "/" +
+                             std::string(120, 'c') + "/";
+    settings::CFileHelper().CreateFolderPath(deep);
+    const std::string name = std::string(100, 'd');
+    jobtest::WriteText(deep + name + ".xps", "pages=2");
+    RecordingView view({deep + name + ".xps"});
+    job::JobSetup setup = Setup(5 /* PCX */, 0, 1);
+    setup.choice.mode = 0;
+    Run(view, setup);
+    EXPECT_EQ(view.statuses[0], "Succeed");
+    EXPECT_TRUE(IsFile(deep + name + "/" + name + "_002.pcx"));
+
+    RecordingView empty({});
+    Run(empty, Setup(0));
+    EXPECT_EQ(empty.calls,
+              (Strings{"Counter Selected: 1", "ButtonIcon 134", "ButtonText Start Converting",
+                       "EnableEditing 1", "SelectOnly 0"}));
+}
+
 std::vector<int> TiffPageWidths(const std::string& path) {
     std::vector<int> widths;
     std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "r"), TIFFClose);
