@@ -33,6 +33,22 @@ void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, int width, bool inverted) {
     }
 }
 
+// A progressive file that ends between two scans gives a picture without the later scans'
+// detail. Every coefficient has had all its bits once its last refinement scan was read.
+bool MissesScans(const jpeg_decompress_struct& info) {
+    if (!info.progressive_mode || info.coef_bits == nullptr) {
+        return false;
+    }
+    for (int c = 0; c < info.num_components; ++c) {
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            if (info.coef_bits[c][k] != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 Status DecodeJpeg(const uint8_t* data, size_t size, Image& out) {
@@ -80,9 +96,8 @@ Status DecodeJpeg(const uint8_t* data, size_t size, Image& out) {
             CmykToBgr(cmykRow.data(), target, picture.Width(), info.saw_Adobe_marker != 0);
         }
     }
-    // Data missing before the last row was made means made-up rows; a file that ends only where
-    // its end marker should follow has given the whole picture.
-    const bool complete = info.output_scanline == info.output_height && !errors.dataCutShort;
+    const bool complete = info.output_scanline == info.output_height && !errors.dataMissing &&
+                          !(errors.inputEnded && MissesScans(info));
     if (complete) {
         jpeg_finish_decompress(&info);
     }

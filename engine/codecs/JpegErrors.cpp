@@ -18,8 +18,14 @@ ErrorManager& ManagerOf(j_common_ptr info) {
 }
 
 void OnMessage(j_common_ptr info, int level) {
+    // Running out of input alone is harmless: the decoder reads ahead and may meet the end of
+    // the file where only the end marker is missing. Missing or broken coded data is not.
+    if (level < 0 &&
+        (info->err->msg_code == JWRN_HIT_MARKER || info->err->msg_code == JWRN_HUFF_BAD_CODE)) {
+        ManagerOf(info).dataMissing = true;
+    }
     if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
-        ManagerOf(info).dataCutShort = true;
+        ManagerOf(info).inputEnded = true;
     }
     if (level < 0) {
         ++info->err->num_warnings;

@@ -13,7 +13,8 @@ struct ErrorManager {
     jpeg_error_mgr base{};
     std::jmp_buf jump{};
     char message[JMSG_LENGTH_MAX] = {};
-    bool dataCutShort = false;  // the decoder ran out of data and padded the picture
+    bool dataMissing = false;  // picture data was missing or broken and got made up
+    bool inputEnded = false;   // the file ended before its end marker
 };
 
 // Installs the manager on a compress or decompress object before it is created.

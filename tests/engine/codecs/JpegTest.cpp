@@ -236,5 +236,41 @@ TEST(JpegWriter, QualityIsHeldToOneToHundred) {
     EXPECT_NE(encodeAt(50), encodeAt(100));
 }
 
+TEST(JpegReader, AFileEndingWhereOnlyTheEndMarkerIsMissingStillReads) {
+    for (const uint32_t option : {0u, 16u}) {
+        Image image = MakePicture(24, 16, 24);
+        image.SetCodecOption(option, imgkit::kFormatJpeg);
+        auto jpeg = EncodeToBytes(imgkit::EncodeJpeg, image);
+        ASSERT_EQ(jpeg[jpeg.size() - 2], 0xFF);
+        ASSERT_EQ(jpeg[jpeg.size() - 1], 0xD9);
+        Image whole;
+        ASSERT_TRUE(imgkit::DecodeJpeg(jpeg.data(), jpeg.size(), whole).ok());
+        jpeg.resize(jpeg.size() - 2);
+        Image decoded;
+        const Status status = imgkit::DecodeJpeg(jpeg.data(), jpeg.size(), decoded);
+        ASSERT_TRUE(status.ok()) << "option " << option << ": " << status.error();
+        EXPECT_EQ(TopDownRgb(decoded), TopDownRgb(whole)) << "option " << option;
+    }
+}
+
+TEST(JpegReader, AProgressiveFileCutBetweenScansFails) {
+    Image image = MakePicture(24, 16, 24);
+    image.SetCodecOption(16, imgkit::kFormatJpeg);
+    const auto jpeg = EncodeToBytes(imgkit::EncodeJpeg, image);
+    std::vector<size_t> scanStarts;
+    for (size_t at = 2; at + 1 < jpeg.size(); ++at) {
+        if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xDA) {
+            scanStarts.push_back(at);
+        }
+    }
+    ASSERT_GT(scanStarts.size(), 2u);
+    for (const size_t cut : {scanStarts[1], scanStarts.back()}) {
+        const std::vector<uint8_t> part(jpeg.begin(), jpeg.begin() + long(cut));
+        Image decoded;
+        EXPECT_FALSE(imgkit::DecodeJpeg(part.data(), part.size(), decoded).ok()) << cut;
+        EXPECT_FALSE(decoded.IsValid());
+    }
+}
+
 }  // namespace
 }  // namespace codectest
