@@ -16,6 +16,8 @@ packages=(
   # independent readers used by the tests, a display for screenshots, peers for the benchmarks
   imagemagick libtiff-tools libopenjp2-tools netpbm python3-pil emf2svg libwmf-bin gsfonts
   mupdf-tools libvips-tools xvfb xauth zip unzip fonts-dejavu-core
+  # drives the desktop program under Xvfb for its screenshot (scripts/screenshot-main.sh)
+  xdotool
 )
 
 missing=()
