@@ -41,7 +41,8 @@ public:
     // Renders every page of the document into pageFolder; returns the renderer's code.
     int RenderDocument(const std::string& documentPath, const std::string& baseName, int xdpi,
                        int ydpi);
-    void CollectPageFiles(const std::string& folder);  // fills pageFiles, sorted by name
+    // Fills pageFiles with the folder's regular files, sorted by name with numbers by value.
+    void CollectPageFiles(const std::string& folder);
     void DeletePageFiles(const std::string& folder);
 
     std::string pageFolder;              // ends with '/'

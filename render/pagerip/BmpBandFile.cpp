@@ -66,6 +66,11 @@ BmpBandFile::~BmpBandFile() {
     Discard();
 }
 
+bool BmpBandFile::Fits(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width <= int64_t(kMaxBits) && height <= int64_t(kMaxBits) &&
+           uint64_t(width) * uint64_t(height) * 24 <= kMaxBits;
+}
+
 int32_t BmpBandFile::PelsPerMeter(double dpi) {
     return int32_t(std::floor(dpi * 39.37007874015748 + 0.5));
 }
@@ -76,7 +81,7 @@ int BmpBandFile::Create(const std::string& finalPath, int width, int height, dou
     if (width <= 0 || height <= 0) {
         return PAGERIP_E_RENDER;
     }
-    if (uint64_t(width) * uint64_t(height) * 24 > kMaxBits) {
+    if (!Fits(width, height)) {
         return PAGERIP_E_TOO_LARGE;
     }
     const uint64_t stride = Stride(width);

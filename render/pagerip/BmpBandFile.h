@@ -17,11 +17,13 @@ public:
 
     // Bytes per stored row: three per pixel, padded to a multiple of four.
     static uint64_t Stride(int width) { return (uint64_t(width) * 3 + 3) / 4 * 4; }
+    // Whether a picture of that size stays within 2^31 bits, the most the imaging kit holds.
+    static bool Fits(int64_t width, int64_t height);
     // Pixels per metre for a resolution in dots per inch.
     static int32_t PelsPerMeter(double dpi);
 
-    // Creates the temporary file and writes the headers. width * height * 24 must not exceed
-    // 2^31. Returns 0 or a negative result code.
+    // Creates the temporary file and writes the headers. Returns 0 or a negative result code
+    // (PAGERIP_E_TOO_LARGE when the picture does not fit).
     int Create(const std::string& finalPath, int width, int height, double xDpi, double yDpi);
 
     // Writes `count` rows of the picture starting at `firstRow` (counted from the top), given

@@ -11,8 +11,6 @@
 namespace pagerip {
 namespace {
 
-constexpr uint64_t kMaxBits = uint64_t{1} << 31;
-
 // Pixel memory for one band, kept from page to page and never cleared: every band is painted
 // white before it is drawn.
 class BandBuffer {
@@ -50,7 +48,7 @@ int RenderPage(fz_context* ctx, fz_document* document, int index, const RenderRe
     if (width <= 0 || height <= 0) {
         return PAGERIP_E_RENDER;
     }
-    if (uint64_t(width) * uint64_t(height) * 24 > kMaxBits) {
+    if (!BmpBandFile::Fits(width, height)) {
         return PAGERIP_E_TOO_LARGE;
     }
     const size_t rowBytes = size_t(width) * 3;
