@@ -168,6 +168,55 @@ TEST(Options, TableOfCases) {
     }
 }
 
+// The merged TIFF appears when the instance is destroyed, so these rows look after that.
+TEST(Options, MergedTiffPathAndMergeFlag) {
+    struct MergeCase {
+        const char* name;
+        std::vector<Op> ops;
+        const char* file;
+    };
+    const MergeCase cases[] = {
+        {"merge flag set by any value but 0",
+         {{ICO_MULTIPAGE, 5}, {ICO_TIFF_FILE, 0, "merged"}},
+         "merged"},
+        {"merge flag cleared by 0",
+         {{ICO_MULTIPAGE, 1}, {ICO_TIFF_FILE, 0, "merged"}, {ICO_MULTIPAGE, 0}},
+         "out"},
+        {"empty merged path text keeps the path",
+         {{ICO_MULTIPAGE, 1}, {ICO_TIFF_FILE, 0, "merged"}, {ICO_TIFF_FILE, 0, ""}},
+         "merged"},
+        {"null merged path text keeps the path",
+         {{ICO_MULTIPAGE, 1}, {ICO_TIFF_FILE, 0, "merged"}, {ICO_TIFF_FILE, 0, kSkip}},
+         "merged"},
+    };
+    Workspace ws;
+    const std::string input = ws.Path("in.bmp");
+    WriteFile(input, Bmp24(GradientPicture(61, 37)));
+    int index = 0;
+    for (const MergeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = ws.Path("merge" + std::to_string(index++));
+        std::filesystem::create_directory(dir);
+        {
+            Engine engine;
+            engine.Set(ICO_FORMAT, ICF_TIF);
+            engine.SetText(ICO_OUTPUT_FILE, (dir + "/out").c_str());
+            for (const Op& op : c.ops) {
+                const std::string text =
+                    op.text == nullptr || *op.text == '\0' ? std::string() : dir + "/" + op.text;
+                EXPECT_EQ(ImgConv_SetOption(engine.Handle(), op.code,
+                                            op.text == nullptr ? nullptr : text.c_str(), op.value,
+                                            nullptr),
+                          1);
+            }
+            engine.Add(input);
+            ASSERT_EQ(engine.Convert(), 1);
+        }
+        EXPECT_EQ(Workspace::EntriesOf(dir), std::vector<std::string>{c.file});
+        EXPECT_EQ(ProbeFile(dir + "/" + c.file).format, "tiff");
+    }
+}
+
 // Restores the current directory when it goes out of scope.
 class DirectoryChange {
 public:
