@@ -1,7 +1,10 @@
 #include "settings/sheet/PropSheet.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -12,6 +15,25 @@
 #include "settings/sheet/TiffPage.h"
 
 namespace sheet {
+namespace {
+
+// The desktop's style with narrower tab padding, so that all eleven tabs fit across the pages.
+class CompactTabStyle : public QProxyStyle {
+public:
+    explicit CompactTabStyle(const QString& baseStyle) : QProxyStyle(baseStyle) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        if (metric == PM_TabBarTabHSpace) {
+            constexpr int kNarrowPadding = 10;
+            return std::min(value, kNarrowPadding);
+        }
+        return value;
+    }
+};
+
+}  // namespace
 
 CMyPropSheet::CMyPropSheet(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -21,6 +43,9 @@ CMyPropSheet::CMyPropSheet(QWidget* parent)
 
     tabs_ = new QTabWidget(this);
     tabs_->setUsesScrollButtons(true);
+    auto* tabStyle = new CompactTabStyle(QApplication::style()->name());
+    tabStyle->setParent(tabs_->tabBar());
+    tabs_->tabBar()->setStyle(tabStyle);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
     ok_->setObjectName(QStringLiteral("1"));

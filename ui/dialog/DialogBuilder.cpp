@@ -16,6 +16,8 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+#include "ui/dialog/FramedGroupBox.h"
+
 namespace ui {
 namespace {
 
@@ -31,21 +33,13 @@ bool IsCombo(ControlKind kind) {
 }
 
 QRect ControlGeometry(const ControlTemplate& control, const QWidget& widget,
-                      const DialogUnits& units, const QFont& font) {
+                      const DialogUnits& units) {
     QRect rect = units.ToPixels(control.x, control.y, control.width, control.height);
     switch (control.kind) {
         case ControlKind::DropDownList:
         case ControlKind::EditCombo:
             // The template's height is the opened list; the closed box is one field high.
             rect.setHeight(widget.sizeHint().height());
-            break;
-        case ControlKind::GroupBox:
-            if (control.text.empty()) {
-                // A frame without title starts its top line half a text line down, so that a
-                // control placed on its top edge reads as its title.
-                const int shift = QFontMetrics(font).height() / 2;
-                rect.setTop(rect.top() + shift);
-            }
             break;
         case ControlKind::HorizontalLine:
             rect.setHeight(std::max(rect.height(), 2));
@@ -55,6 +49,15 @@ QRect ControlGeometry(const ControlTemplate& control, const QWidget& widget,
             break;
         case ControlKind::Icon:
             rect.setSize(rect.size().expandedTo(widget.sizeHint()));
+            break;
+        case ControlKind::Label:
+            // A one-line label whose text is wider than the template planned (the dialog font
+            // may be wider than the one it was laid out for) grows to the right, not clipped.
+            if (const auto* label = qobject_cast<const QLabel*>(&widget);
+                label != nullptr && rect.height() < 2 * label->fontMetrics().height()) {
+                rect.setWidth(
+                    std::max(rect.width(), label->fontMetrics().horizontalAdvance(label->text())));
+            }
             break;
         default:
             break;
@@ -87,6 +90,25 @@ void ApplyEntries(const ControlTemplate& control, QWidget* widget) {
     }
     // A freshly filled list shows no choice until the dialog's code makes one.
     combo->setCurrentIndex(-1);
+}
+
+// Check boxes that lie across the top line of a frame act as its title: the line stops at them.
+void MarkTitleWidgets(const BuiltDialog& built) {
+    for (const BuiltDialog::Entry& frameEntry : built.Entries()) {
+        auto* frame = qobject_cast<FramedGroupBox*>(frameEntry.widget);
+        if (frame == nullptr) {
+            continue;
+        }
+        const int lineY = frame->y() + frame->FrameTop();
+        for (const BuiltDialog::Entry& entry : built.Entries()) {
+            const QRect box = entry.widget->geometry();
+            if (entry.control->kind == ControlKind::CheckBox && box.top() <= lineY &&
+                box.bottom() >= lineY && box.left() >= frame->x() &&
+                box.left() < frame->geometry().right()) {
+                frame->AddTitleWidget(entry.widget);
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -131,12 +153,8 @@ QWidget* DialogBuilder::CreateDefault(const ControlTemplate& control, QWidget* h
     switch (control.kind) {
         case ControlKind::PushButton:
             return new QPushButton(host);
-        case ControlKind::CheckBox: {
-            auto* box = new QCheckBox(host);
-            // Opaque, so that a frame line it sits on does not run through its caption.
-            box->setAutoFillBackground(true);
-            return box;
-        }
+        case ControlKind::CheckBox:
+            return new QCheckBox(host);
         case ControlKind::Label: {
             auto* label = new QLabel(host);
             label->setWordWrap(true);
@@ -145,7 +163,7 @@ QWidget* DialogBuilder::CreateDefault(const ControlTemplate& control, QWidget* h
             return label;
         }
         case ControlKind::GroupBox:
-            return new QGroupBox(host);
+            return new FramedGroupBox(host);
         case ControlKind::EditBox: {
             auto* edit = new QLineEdit(host);
             edit->setReadOnly((control.style & templates::kReadOnly) != 0);
@@ -174,6 +192,7 @@ QWidget* DialogBuilder::CreateDefault(const ControlTemplate& control, QWidget* h
             list->setUniformRowHeights(true);
             list->setSelectionMode(QAbstractItemView::ExtendedSelection);
             list->setSelectionBehavior(QAbstractItemView::SelectRows);
+            list->setHeaderLabel(QString());
             return list;
         }
         case ControlKind::ProgressBar: {
@@ -240,7 +259,7 @@ BuiltDialog DialogBuilder::Build(QWidget* host) const {
         if (IsCombo(control.kind)) {
             widget->ensurePolished();
         }
-        widget->setGeometry(ControlGeometry(control, *widget, built.units_, font));
+        widget->setGeometry(ControlGeometry(control, *widget, built.units_));
         widget->setEnabled((control.style & templates::kDisabled) == 0);
         widget->setVisible((control.style & templates::kHidden) == 0);
         if (previous != nullptr && widget->focusPolicy() != Qt::NoFocus) {
@@ -251,6 +270,7 @@ BuiltDialog DialogBuilder::Build(QWidget* host) const {
         }
         built.entries_.push_back({&control, widget});
     }
+    MarkTitleWidgets(built);
     return built;
 }
 
