@@ -46,7 +46,10 @@ enum {
     ICF_JPC = 12
 };
 
-/* Every call taking a handle returns 0 when the handle is not greater than zero. */
+/* Every call taking a handle returns 0 when the handle is not greater than zero.
+ * ImgConv_Create returns 0 when memory runs out; ImgConv_AddFile and ImgConv_SetOption return 1,
+ * or -1 when memory runs out (nothing is changed then). Paths are made absolute against the
+ * current directory when they are given, never shortened. */
 IMGCONV_EXPORT ImgConvHandle ImgConv_Create(void);
 IMGCONV_EXPORT int ImgConv_AddFile(ImgConvHandle h, const char* path, int inputType);
 IMGCONV_EXPORT int ImgConv_SetOption(ImgConvHandle h, int code, const char* text, int value,
