@@ -84,7 +84,9 @@ void ConversionJob::Run() {
         view_.SetEntryStatus(i, outcome == Outcome::Succeed  ? kStatusSucceed
                                 : outcome == Outcome::Failed ? kStatusFailed
                                                              : kStatusAborted);
-        bridge_.DeletePageFiles(bridge_.pageFolder);
+        if (!bridge_.pageFolder.empty()) {
+            bridge_.DeletePageFiles(bridge_.pageFolder);
+        }
     }
     ReturnToIdle(flags_, view_);
 }
@@ -95,9 +97,12 @@ ConversionJob::Outcome ConversionJob::ConvertDocument(int index) {
     const int renderCode =
         bridge_.RenderDocument(path, baseName, setup_.settings.xdpi, setup_.settings.ydpi);
 
-    // Collected in both cases, so that the page bitmaps can be deleted afterwards.
+    // Collected in both cases, so that the page bitmaps can be deleted afterwards. A render
+    // that could not even set up its page folder leaves nothing to collect.
     bridge_.pageFiles.clear();
-    bridge_.CollectPageFiles(bridge_.pageFolder);
+    if (!bridge_.pageFolder.empty()) {
+        bridge_.CollectPageFiles(bridge_.pageFolder);
+    }
     const int pages = static_cast<int>(bridge_.pageFiles.size());
     if (pages > 0) {
         view_.ReportPages(index, 0, pages);

@@ -164,6 +164,17 @@ TEST_F(JobFlow, FailedWritesAndRenderErrorsGiveFailedButKeepWhatWasWritten) {
                                        "Good_001.jpg", "Good_002.jpg"}));
 }
 
+TEST_F(JobFlow, WithoutARendererEveryDocumentFails) {
+    // The bridge has no page folder yet: nothing may be collected (or deleted) anywhere else.
+    render::RenderBridge unloaded(scratch_ / "no-such-library.so", temp_);
+    RecordingView view({Doc("A.xps", "pages=1"), Doc("B.xps", "pages=1")});
+    flags_.converting = 1;
+    job::ConversionJob(Setup(0), unloaded, view, flags_).Run();
+    EXPECT_EQ(view.statuses, (Strings{"Failed", "Failed"}));
+    EXPECT_TRUE(unloaded.pageFiles.empty());
+    EXPECT_EQ(flags_.converting.load(), 0);
+}
+
 TEST_F(JobFlow, UnwritableOutputFolderFailsEveryDocument) {
     jobtest::WriteText(scratch_ / "file", "not a folder");
     RecordingView view({Doc("A.xps", "pages=1"), Doc("B.xps", "pages=2")});
