@@ -89,7 +89,7 @@ ParsedCommandLine Usage(std::string message) {
 }
 
 bool TakesValue(std::string_view name) {
-    for (const char* option : {"--format", "--output", "--dpi", "--colour", "--color", "--quality",
+    for (const char* option : {"--format", "--output", "--dpi", "--colour", "--quality",
                                "--compress", "--resize", "--rotate", "--profile"}) {
         if (name == option) {
             return true;
@@ -106,12 +106,7 @@ std::string ApplyValue(std::string_view name, const std::string& value, CliOptio
         if (!ext.empty() && ext.front() == '.') {
             ext.remove_prefix(1);
         }
-        std::optional<int> type = IndexOf(kFormatNames, ext);
-        if (!type && SameName(ext, "jpeg")) {
-            type = 0;
-        } else if (!type && SameName(ext, "tiff")) {
-            type = 1;
-        }
+        const std::optional<int> type = IndexOf(kFormatNames, ext);
         if (!type) {
             return bad + " (one of jpg tif bmp png gif pcx wmf emf tga jp2 jpc ras)";
         }
@@ -129,7 +124,7 @@ std::string ApplyValue(std::string_view name, const std::string& value, CliOptio
         }
         options.xdpi = x;
         options.ydpi = y;
-    } else if (name == "--colour" || name == "--color") {
+    } else if (name == "--colour") {
         const std::optional<int> colour = IndexOf(kColourNames, value);
         if (!colour) {
             return bad +
@@ -189,7 +184,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         const size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
-        if (name == "--help" || name == "-h") {
+        if (name == "--help") {
             result.action = Action::Help;
             return result;
         }
@@ -213,14 +208,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             continue;
         }
         if (equals != std::string::npos &&
-            (name == "--each" || name == "--merge" || name == "--quiet" || name == "-q")) {
+            (name == "--each" || name == "--merge" || name == "--quiet")) {
             return Usage("option " + name + " takes no value");
         }
         if (name == "--each") {
             options.each = true;
         } else if (name == "--merge") {
             options.merge = true;
-        } else if (name == "--quiet" || name == "-q") {
+        } else if (name == "--quiet") {
             options.quiet = true;
         } else {
             return Usage("unknown option " + name);
