@@ -69,7 +69,7 @@ Status EncodeRas(const Image& image, FILE* out) {
     bytes::PutBe32(&header[24], kind == RasKind::kMapped ? kMapEqualRgb : kMapNone);
     bytes::PutBe32(&header[28], static_cast<uint32_t>(map.size()));
     if (std::fwrite(header.data(), 1, header.size(), out) != header.size() ||
-        std::fwrite(map.data(), 1, map.size(), out) != map.size()) {
+        (!map.empty() && std::fwrite(map.data(), 1, map.size(), out) != map.size())) {
         return Status::Fail("Sun Raster: cannot write the file");
     }
 
