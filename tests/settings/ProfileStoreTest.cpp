@@ -87,6 +87,18 @@ TEST(ProfileStore, LongValuesAreNotCut) {
     EXPECT_EQ(store.GetString("Set", "output", ""), longFolder);
 }
 
+TEST(ProfileStore, ValuesReadBackAsWritten) {
+    TempFolder folder;
+    const ProfileStore store(folder.File("Profile.ini"));
+    for (const std::string value :
+         {"/docs/a b.xps ", " lead", "\"quoted\"", "'q'", "\"", "a \"b\" c", "", "x=y;z"}) {
+        ASSERT_TRUE(store.WriteString("Set", "AddFile", value));
+        EXPECT_EQ(store.GetString("Set", "AddFile", "-"), value);
+    }
+    ASSERT_TRUE(store.WriteString("Set", "AddFile", "plain"));
+    EXPECT_EQ(ReadFile(store.Path()), "[Set]\nAddFile=plain\n");
+}
+
 TEST(ProfileStore, RefusedWritesLeaveTheFileAsItWas) {
     TempFolder folder;
     const std::string path = folder.File("Profile.ini");
