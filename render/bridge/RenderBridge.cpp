@@ -138,6 +138,10 @@ int RenderBridge::RenderDocument(const std::string& documentPath, const std::str
 
 void RenderBridge::CollectPageFiles(const std::string& folder) {
     pageFiles.clear();
+    // An empty folder name would otherwise mean the file system's root: never a page folder.
+    if (folder.empty()) {
+        return;
+    }
     const std::string base = WithSlash(folder);
     std::vector<std::string> names;
     std::error_code error;

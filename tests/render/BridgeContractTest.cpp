@@ -170,6 +170,12 @@ TEST_F(BridgeContract, CollectingAMissingFolderGivesNoPages) {
     bridge.DeletePageFiles(scratch.File("absent/"));  // nothing to do, nothing reported
 }
 
+TEST_F(BridgeContract, AnEmptyFolderNameIsNeverTheRoot) {
+    RenderBridge bridge(FakeLibrary("fake_ok"), TempRoot());
+    bridge.CollectPageFiles("");
+    EXPECT_TRUE(bridge.pageFiles.empty());
+}
+
 TEST_F(BridgeContract, UnloadingAndReloading) {
     RenderBridge bridge(FakeLibrary("fake_ok"), TempRoot());
     EXPECT_EQ(bridge.FreeRenderer(), 1);  // nothing loaded yet
