@@ -1,0 +1,116 @@
+// The finished program as separate processes: one running copy per program-file name.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <memory>
+
+class ProgramTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        folder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder_->isValid());
+        for (const char* sub : {"home", "config", "run", "tmp"}) {
+            QVERIFY(QDir().mkpath(path(sub)));
+        }
+        QVERIFY(QFile::setPermissions(
+            path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    void cleanup() {
+        for (const auto& process : processes_) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+        processes_.clear();
+        folder_.reset();
+    }
+
+    void oneRunningCopyPerProgramName() {
+        QProcess* first = Start(QStringLiteral(VELLORA_PROGRAM));
+        QVERIFY(WaitUntilUp(*first));
+
+        // A second copy under the same name ends at once, without a word.
+        QProcess* second = Start(QStringLiteral(VELLORA_PROGRAM));
+        QVERIFY(second->waitForFinished(15000));
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+        QCOMPARE(second->readAllStandardError(), QByteArray());
+        QVERIFY(IsRunning(*first));
+
+        // The same program under another file name runs beside the first.
+        const QString copy = ProgramCopy(QStringLiteral("vellora-copy"));
+        QVERIFY(!copy.isEmpty());
+        QProcess* other = Start(copy);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path("run/vellora-copy.lock")), 15000);
+        QVERIFY(IsRunning(*other));
+        QTest::qWait(1000);
+        QVERIFY(IsRunning(*other));
+
+        // The first copy ends without any clean-up: the name is free again.
+        first->kill();
+        QVERIFY(first->waitForFinished(5000));
+        QProcess* third = Start(QStringLiteral(VELLORA_PROGRAM));
+        QTest::qWait(2000);
+        QVERIFY(IsRunning(*third));
+        QVERIFY(IsRunning(*other));
+    }
+
+private:
+    QString path(const QString& relative) const { return folder_->filePath(relative); }
+
+    QProcess* Start(const QString& program) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), path("home"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("run"));
+        environment.insert(QStringLiteral("TMPDIR"), path("tmp"));
+        process->setProcessEnvironment(environment);
+        process->start(program, {});
+        process->waitForStarted(10000);
+        processes_.push_back(std::move(process));
+        return processes_.back().get();
+    }
+
+    static bool IsRunning(const QProcess& process) { return process.state() == QProcess::Running; }
+
+    // The window is up once the profile's folder exists: that comes after the lock and the
+    // renderer.
+    bool WaitUntilUp(QProcess& process) {
+        for (int i = 0; i < 300 && IsRunning(process); ++i) {
+            if (QFileInfo(path("config/Pelquin/Vellora")).isDir()) {
+                return true;
+            }
+            QTest::qWait(50);
+        }
+        return false;
+    }
+
+    // A copy of the program under another name, with the shared libraries reachable from it
+    // as they are from the original.
+    QString ProgramCopy(const QString& name) {
+        const QFileInfo program(QStringLiteral(VELLORA_PROGRAM));
+        if (!QDir().mkpath(path("bin")) ||
+            !QFile::link(program.dir().absoluteFilePath(QStringLiteral("../lib")), path("lib"))) {
+            return {};
+        }
+        const QString copy = path("bin/") + name;
+        if (!QFile::copy(program.absoluteFilePath(), copy)) {
+            return {};
+        }
+        return copy;
+    }
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::vector<std::unique_ptr<QProcess>> processes_;
+};
+
+QTEST_MAIN(ProgramTest)
+#include "ProgramTest.moc"
