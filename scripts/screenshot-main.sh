@@ -18,7 +18,7 @@ done
 mkdir -p "$(dirname "$output")"
 output=$(cd "$(dirname "$output")" && pwd)/$(basename "$output")
 
-work=$(mktemp -d)
+work=$(mktemp -d /tmp/demo-XXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/config/Pelquin/Vellora" "$work/home" "$work/run" "$work/tmp" "$work/Documents"
 chmod 700 "$work/run"
