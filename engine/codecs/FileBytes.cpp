@@ -32,6 +32,10 @@ Status ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
         ::close(fd);
         return Status::Fail("Cannot read " + path + ": not a regular file");
     }
+    if (uint64_t(info.st_size) > kMaxFileBytes) {
+        ::close(fd);
+        return Status::Fail("Cannot read " + path + ": the file is too large for an image");
+    }
     std::vector<uint8_t> content(size_t(info.st_size));
     size_t filled = 0;
     while (filled < content.size()) {

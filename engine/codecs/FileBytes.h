@@ -8,6 +8,9 @@
 
 namespace imgkit {
 
+// Largest file read: well above any picture the kit can hold, in any file format it reads.
+constexpr uint64_t kMaxFileBytes = uint64_t{1} << 30;
+
 // Reads the whole file at `path` into `bytes`.
 Status ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
 

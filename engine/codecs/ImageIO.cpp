@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 #include <vector>
 
 #include "codecs/Decoders.h"
@@ -81,9 +82,7 @@ Encoder EncoderFor(int formatId) {
     }
 }
 
-}  // namespace
-
-Status LoadImage(Image& image, const std::string& path, int inputType) {
+Status LoadFile(Image& image, const std::string& path, int inputType) {
     if (path.empty()) {
         return Status::Fail("No file to load");
     }
@@ -124,7 +123,7 @@ Status LoadImage(Image& image, const std::string& path, int inputType) {
     return Status::Fail("Cannot load " + path + ": unknown or damaged image file");
 }
 
-Status SaveImage(const Image& image, const std::string& path, int formatId) {
+Status SaveFile(const Image& image, const std::string& path, int formatId) {
     if (!image.IsValid()) {
         return Status::Fail("Cannot save an empty image");
     }
@@ -147,6 +146,25 @@ Status SaveImage(const Image& image, const std::string& path, int formatId) {
         return encoded;
     }
     return file.Commit();
+}
+
+}  // namespace
+
+// Memory for a picture can run out; that is reported like every other failure.
+Status LoadImage(Image& image, const std::string& path, int inputType) {
+    try {
+        return LoadFile(image, path, inputType);
+    } catch (const std::bad_alloc&) {
+        return Status::Fail("Cannot load " + path + ": out of memory");
+    }
+}
+
+Status SaveImage(const Image& image, const std::string& path, int formatId) {
+    try {
+        return SaveFile(image, path, formatId);
+    } catch (const std::bad_alloc&) {
+        return Status::Fail("Cannot save " + path + ": out of memory");
+    }
 }
 
 }  // namespace imgkit

@@ -1,6 +1,7 @@
 #include <openjpeg.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -15,16 +16,17 @@ namespace {
 
 constexpr int kMaxThreads = 4;
 
+// First error OpenJPEG reported; a plain buffer, as it is filled inside the library.
 struct ErrorText {
-    std::string text;
+    char text[256] = {};
 };
 
 void OnError(const char* message, void* user) {
     auto* error = static_cast<ErrorText*>(user);
-    if (error->text.empty() && message != nullptr) {
-        error->text = message;
-        while (!error->text.empty() && error->text.back() == '\n') {
-            error->text.pop_back();
+    if (error->text[0] == '\0' && message != nullptr) {
+        std::snprintf(error->text, sizeof error->text, "%s", message);
+        for (size_t n = std::strlen(error->text); n > 0 && error->text[n - 1] == '\n'; --n) {
+            error->text[n - 1] = '\0';
         }
     }
 }
@@ -158,7 +160,8 @@ Status EncodeJpeg2000(const Image& image, FILE* out, OPJ_CODEC_FORMAT format, co
     }
     opj_image_destroy(source);
     if (!written) {
-        return Status::Fail(prefix + (error.text.empty() ? "cannot encode the image" : error.text));
+        return Status::Fail(prefix +
+                            (error.text[0] != '\0' ? error.text : "cannot encode the image"));
     }
     if (std::ferror(out) != 0) {
         return Status::Fail(prefix + "cannot write the file");

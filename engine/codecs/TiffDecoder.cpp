@@ -15,7 +15,7 @@ struct MemoryFile {
     const uint8_t* data = nullptr;
     size_t size = 0;
     size_t position = 0;
-    std::string error;
+    char error[256] = {};  // first error libtiff reported; a plain buffer, filled inside libtiff
 };
 
 tmsize_t ReadProc(thandle_t handle, void* target, tmsize_t count) {
@@ -67,10 +67,8 @@ void UnmapProc(thandle_t, void*, toff_t) {}
 
 int OnError(TIFF*, void* user, const char*, const char* format, va_list args) {
     auto* file = static_cast<MemoryFile*>(user);
-    if (file->error.empty()) {
-        char text[256];
-        std::vsnprintf(text, sizeof text, format, args);
-        file->error = text;
+    if (file->error[0] == '\0') {
+        std::vsnprintf(file->error, sizeof file->error, format, args);
     }
     return 1;
 }
@@ -216,7 +214,7 @@ Status ReadFirstDirectory(TIFF* tiff, MemoryFile& file, Image& picture) {
     if (TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_BOTLEFT, 1) !=
         1) {
         return Status::Fail(
-            "TIFF: " + (file.error.empty() ? std::string("cannot read the image") : file.error));
+            "TIFF: " + std::string(file.error[0] != '\0' ? file.error : "cannot read the image"));
     }
     return BuildPicture(tiff, raster, int(width), int(height), picture);
 }
@@ -231,7 +229,7 @@ Status DecodeTiff(const uint8_t* data, size_t size, Image& out) {
     TIFF* tiff = OpenMemory(file);
     if (tiff == nullptr) {
         return Status::Fail(
-            "TIFF: " + (file.error.empty() ? std::string("cannot open the file") : file.error));
+            "TIFF: " + std::string(file.error[0] != '\0' ? file.error : "cannot open the file"));
     }
     Image picture;
     const Status read = ReadFirstDirectory(tiff, file, picture);

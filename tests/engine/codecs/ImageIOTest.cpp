@@ -120,7 +120,10 @@ TEST(LoadImage, FailureLeavesTheImageAsItWas) {
     png.resize(png.size() / 2);
     WriteBytes(dir.File("cut.png"), png);
     std::filesystem::create_directory(dir.File("folder.bmp"));
-    for (const char* name : {"missing.bmp", "empty.bmp", "text.png", "cut.png", "folder.bmp"}) {
+    WriteBytes(dir.File("huge.bmp"), {'B', 'M'});
+    std::filesystem::resize_file(dir.File("huge.bmp"), (uintmax_t{1} << 30) + 1);  // sparse
+    for (const char* name :
+         {"missing.bmp", "empty.bmp", "text.png", "cut.png", "folder.bmp", "huge.bmp"}) {
         Image image = MakePicture(5, 3, 24);
         const auto before = TopDownRgb(image);
         const Status status = LoadImage(image, dir.File(name), imgkit::kFormatPng);
