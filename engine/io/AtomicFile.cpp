@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -56,7 +57,12 @@ Status AtomicFile::Open() {
         return Status::Fail("Cannot write " + target_ + ": it is a folder");
     }
 
-    std::string pattern = folder + "." + name + ".XXXXXX";
+    // The hidden name must fit where the target's name fits: long names give up their end.
+    constexpr size_t kNameMax = NAME_MAX;
+    constexpr size_t kDecoration = 1 + 7;  // "." before, ".XXXXXX" after
+    const std::string stem =
+        name.size() + kDecoration > kNameMax ? name.substr(0, kNameMax - kDecoration) : name;
+    std::string pattern = folder + "." + stem + ".XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);

@@ -95,6 +95,18 @@ TEST(AtomicFile, RefusesPathsWhereNoFileCanBeMade) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.File("folder")));
 }
 
+TEST(AtomicFile, NamesAsLongAsTheFileSystemAllowsWork) {
+    TempDir dir;
+    const std::string target = dir.File(std::string(251, 'n') + ".png");  // 255 bytes
+    AtomicFile file(target);
+    const imgkit::Status opened = file.Open();
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    WriteText(file, "long");
+    ASSERT_TRUE(file.Commit().ok());
+    EXPECT_EQ(ReadText(target), "long");
+    EXPECT_EQ(dir.Entries().size(), 1u);
+}
+
 TEST(AtomicFile, PathsLongerThanOldBufferLimitsWork) {
     TempDir dir;
     std::string folder = dir.Path();
