@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "resources/help/HelpFile.h"
 #include "resources/templates/AboutTemplate.h"
-#include "settings/FileHelper.h"
 #include "ui/controls/HyperLink.h"
 #include "ui/controls/IconRegistry.h"
 
@@ -51,7 +51,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
         connect(help, &QPushButton::clicked, this, &CAboutDlg::OnHelp);
     }
 
-    helpFile_ = QString::fromStdString(settings::CFileHelper().MakeModuleFilePath("help.html"));
+    helpFile_ = QString::fromStdString(help::LocateHelpFile());
 }
 
 void CAboutDlg::OnHelp() {

@@ -21,7 +21,8 @@ public:
 
     explicit CAboutDlg(QWidget* parent);
 
-    // The help page the Help button opens; by default "help.html" in the program's folder.
+    // The help page the Help button opens; by default the program's "help.html" beside it (or
+    // in the installed data folder).
     QString HelpFilePath() const { return helpFile_; }
     void SetHelpFilePath(const QString& path) { helpFile_ = path; }
 

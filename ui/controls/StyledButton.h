@@ -49,8 +49,6 @@ public:
     QIcon ActiveIcon() const { return active_; }
     QIcon RestingIcon() const { return resting_; }
     QIcon GrayIcon() const { return gray_; }
-    QPoint ImageMargin() const { return imageMargin_; }
-    QPoint PressedOffset() const { return pressedOffset_; }
 
 protected:
     // Drawing steps, in the order a paint runs them. Each gets the button's rectangle.
@@ -60,11 +58,6 @@ protected:
                            bool pressed, bool disabled);
     virtual void PaintCaption(QPainter& painter, const QString& caption, const QRect& item,
                               QRect& text, bool pressed, bool disabled);
-
-    // States as read at the start of the current paint.
-    bool PaintPressed() const { return pressed_; }
-    bool PaintFocused() const { return focused_; }
-    bool PaintDisabled() const { return disabled_; }
 
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -106,8 +99,6 @@ private:
     QIcon resting_;
     QSize restingSize_;
     bool focusLostWhileDisabling_ = false;
-
-    friend class CThemedButton;
 };
 
 }  // namespace ui

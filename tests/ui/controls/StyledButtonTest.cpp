@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDialog>
 #include <QIconEngine>
 #include <QMouseEvent>
 #include <QPainter>
@@ -44,6 +45,7 @@ private slots:
     void doubleClickGivesTwoClicks();
     void disablingFocusedButtonMovesFocus();
     void paletteChangeRepaintsInNewColours();
+    void defaultStateFollowsFocusInDialog();
 };
 
 void StyledButtonTest::iconSetters() {
@@ -218,6 +220,28 @@ void StyledButtonTest::paletteChangeRepaintsInNewColours() {
     colours.setColor(QPalette::Button, QColor(10, 200, 30));
     button.setPalette(colours);
     QCOMPARE(QColor(Painted(button).pixel(30, 15)), QColor(10, 200, 30));
+}
+
+void StyledButtonTest::defaultStateFollowsFocusInDialog() {
+    QDialog dialog;
+    auto* first = new CStyledButton(&dialog);
+    auto* second = new CStyledButton(&dialog);
+    first->setGeometry(0, 0, 50, 20);
+    second->setGeometry(60, 0, 50, 20);
+    first->setDefault(true);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(first->isDefault());
+
+    // The focused push button is the one Enter presses; the mark returns when it leaves.
+    second->setFocus();
+    QTRY_VERIFY(second->hasFocus());
+    QVERIFY(second->isDefault());
+    QVERIFY(!first->isDefault());
+    QSignalSpy clicks(second, &QAbstractButton::clicked);
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    QCOMPARE(clicks.count(), 1);
 }
 
 QTEST_MAIN(StyledButtonTest)
