@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -72,6 +75,61 @@ TEST(SaveImage, RefusedSavesWriteNothingAndKeepAnExistingFile) {
         EXPECT_FALSE(saved.error().empty()) << c.what;
         EXPECT_EQ(ReadBytes(existing), old) << c.what;
         EXPECT_EQ(dir.Entries(), std::vector<std::string>{"page.out"}) << c.what;
+    }
+}
+
+// Makes every write beyond `bytes` of a file fail (EFBIG) for as long as it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST(SaveImage, AWriteFailureHalfwayLeavesTheExistingFile) {
+    TempDir dir;
+    const std::string existing = dir.File("page.out");
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    WriteBytes(existing, old);
+    // Noise, so that every format needs far more than the limit.
+    Image colour = MakePicture(300, 200, 24);
+    colour.SetJpegQuality(100);
+    Image palette = MakePicture(300, 200, 8);
+    uint32_t seed = 7;
+    for (Image* image : {&colour, &palette}) {
+        for (size_t i = 0; i < image->BitsSize(); ++i) {
+            seed = seed * 1664525 + 1013904223;
+            image->Bits()[i] = static_cast<uint8_t>(seed >> 24);
+        }
+    }
+    for (const auto& [formatId, image] :
+         {std::pair{imgkit::kFormatBmp, &colour}, std::pair{imgkit::kFormatGif, &palette},
+          std::pair{imgkit::kFormatJpeg, &colour}, std::pair{imgkit::kFormatPng, &colour},
+          std::pair{imgkit::kFormatTga, &colour}, std::pair{imgkit::kFormatPcx, &colour},
+          std::pair{imgkit::kFormatJp2, &colour}, std::pair{imgkit::kFormatJpc, &colour},
+          std::pair{imgkit::kFormatRas, &colour}}) {
+        Status saved;
+        {
+            const FileSizeLimit limit(4000);
+            saved = SaveImage(*image, existing, formatId);
+        }
+        EXPECT_FALSE(saved.ok()) << "format " << formatId;
+        EXPECT_EQ(ReadBytes(existing), old) << "format " << formatId;
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"page.out"}) << "format " << formatId;
     }
 }
 
