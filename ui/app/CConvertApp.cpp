@@ -4,6 +4,7 @@
 
 #include "platform/InstanceLock.h"
 #include "platform/PrivateTempDir.h"
+#include "ui/app/TerminationWatcher.h"
 #include "ui/main/CConvertDlg.h"
 
 namespace app {
@@ -26,6 +27,9 @@ int CConvertApp::Run(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("vellora"));
     {
         mainwindow::CConvertDlg dialog;
+        const TerminationWatcher watcher;
+        QObject::connect(&watcher, &TerminationWatcher::terminationRequested, &dialog,
+                         &mainwindow::CConvertDlg::EndSession);
         dialog.DoModal();
     }
     return 0;

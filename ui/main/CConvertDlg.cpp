@@ -228,6 +228,28 @@ void CConvertDlg::reject() {
     QDialog::reject();
 }
 
+void CConvertDlg::EndSession() {
+    if (IsConverting()) {
+        flags_.stopRequested.store(1);
+    }
+    WaitForWorker();
+    // A dialog opened from this window (a file chooser, the settings) would hold the window's
+    // run open behind it.
+    for (int guard = 0; guard < 8; ++guard) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == this) {
+            break;
+        }
+        modal->close();
+    }
+    if (isVisible()) {
+        close();
+    } else {
+        // Not shown yet: end the modal run as soon as it starts.
+        QMetaObject::invokeMethod(this, &CConvertDlg::close, Qt::QueuedConnection);
+    }
+}
+
 void CConvertDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (centred_) {

@@ -91,6 +91,9 @@ public:
     CFileList* FileList() const { return fileList_; }
     ui::CThemedButton* Button(ButtonSlot slot) const { return buttons_[slot]; }
     QWidget* Control(int id) const { return built_.Control(id); }
+    // The desktop session ends or the program is told to stop: a running job is stopped at
+    // its next check and its worker awaited, then the window closes as it normally does.
+    void EndSession();
     // Blocks until the worker of the last job has ended, keeping the window's thread serving it.
     void WaitForWorker();
 

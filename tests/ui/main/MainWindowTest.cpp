@@ -314,6 +314,28 @@ private slots:
         CheckIdle(window, true);
     }
 
+    // Told to end (the session closes, SIGTERM): the job stops at its next check, its page
+    // bitmaps go, and the window closes with its choice saved.
+    void endingTheSessionStopsTheJobAndCloses() {
+        CConvertDlg window(nullptr, Options(std::string(), std::chrono::milliseconds(400)));
+        QVERIFY(window.OnInitDialog());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SelectOutputFolder(window, path("out/"));
+        window.FileList()->AddChosenFiles(
+            {WriteDocument("One.xps", 2), WriteDocument("Two.xps", 1)});
+        window.Button(CConvertDlg::kStartStop)->click();
+        QTRY_COMPARE_WITH_TIMEOUT(window.FileList()->EntryStatus(0), QString("Converting."), 20000);
+        window.EndSession();
+        QVERIFY(!window.IsConverting());
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.FileList()->EntryStatus(0), QString("Aborted"));
+        QCOMPARE(window.FileList()->EntryStatus(1), QString("Ready"));
+        QVERIFY(QDir(path("tmp")).isEmpty());
+        QCOMPARE(settings::ProfileStore(window.ProfilePath()).GetString("Set", "output", ""),
+                 path("out/").toStdString());
+    }
+
 private:
     QString path(const QString& relative) const { return folder_->filePath(relative); }
 

@@ -61,6 +61,20 @@ private slots:
         QVERIFY(IsRunning(*other));
     }
 
+    // Stopped from outside, the program leaves through its window's own way out: the output
+    // choice is saved and its private temporary folder is gone.
+    void aTerminationRequestEndsTheProgramCleanly() {
+        QProcess* program = Start(QStringLiteral(VELLORA_PROGRAM));
+        QVERIFY(WaitUntilUp(*program));
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(path("tmp")).isEmpty(), 10000);
+        program->terminate();
+        QVERIFY(program->waitForFinished(15000));
+        QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program->exitCode(), 0);
+        QVERIFY(QDir(path("tmp")).isEmpty());
+        QVERIFY(QFileInfo(path("config/Pelquin/Vellora/Profile.ini")).size() > 0);
+    }
+
 private:
     QString path(const QString& relative) const { return folder_->filePath(relative); }
 
