@@ -1,81 +1,15 @@
 #include <tiffio.h>
 
-#include <cstdarg>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
 
 #include "codecs/Decoders.h"
+#include "codecs/TiffMemoryFile.h"
 
 namespace imgkit {
 
 namespace {
-
-struct MemoryFile {
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    size_t position = 0;
-    char error[256] = {};  // first error libtiff reported; a plain buffer, filled inside libtiff
-};
-
-tmsize_t ReadProc(thandle_t handle, void* target, tmsize_t count) {
-    auto* file = static_cast<MemoryFile*>(handle);
-    if (count <= 0 || file->position >= file->size) {
-        return 0;
-    }
-    const size_t taken = std::min(size_t(count), file->size - file->position);
-    std::memcpy(target, file->data + file->position, taken);
-    file->position += taken;
-    return static_cast<tmsize_t>(taken);
-}
-
-tmsize_t WriteProc(thandle_t, void*, tmsize_t) {
-    return -1;
-}
-
-toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
-    auto* file = static_cast<MemoryFile*>(handle);
-    uint64_t base = 0;
-    if (whence == SEEK_CUR) {
-        base = file->position;
-    } else if (whence == SEEK_END) {
-        base = file->size;
-    }
-    if (offset > UINT64_MAX - base || base + offset > file->size) {
-        return static_cast<toff_t>(-1);
-    }
-    file->position = size_t(base + offset);
-    return file->position;
-}
-
-int CloseProc(thandle_t) {
-    return 0;
-}
-
-toff_t SizeProc(thandle_t handle) {
-    return static_cast<MemoryFile*>(handle)->size;
-}
-
-int MapProc(thandle_t handle, void** base, toff_t* size) {
-    auto* file = static_cast<MemoryFile*>(handle);
-    *base = const_cast<uint8_t*>(file->data);  // opened read-only: never written through
-    *size = file->size;
-    return 1;
-}
-
-void UnmapProc(thandle_t, void*, toff_t) {}
-
-int OnError(TIFF*, void* user, const char*, const char* format, va_list args) {
-    auto* file = static_cast<MemoryFile*>(user);
-    if (file->error[0] == '\0') {
-        std::vsnprintf(file->error, sizeof file->error, format, args);
-    }
-    return 1;
-}
-
-int OnWarning(TIFF*, void*, const char*, const char*, va_list) {
-    return 1;
-}
 
 bool HasTiffSignature(const uint8_t* data, size_t size) {
     if (size < 8) {
@@ -86,19 +20,6 @@ bool HasTiffSignature(const uint8_t* data, size_t size) {
     const bool big =
         data[0] == 'M' && data[1] == 'M' && data[2] == 0 && (data[3] == 42 || data[3] == 43);
     return little || big;
-}
-
-TIFF* OpenMemory(MemoryFile& file) {
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    if (options == nullptr) {
-        return nullptr;
-    }
-    TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, &file);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, &file);
-    TIFF* tiff = TIFFClientOpenExt("memory", "r", &file, ReadProc, WriteProc, SeekProc, CloseProc,
-                                   SizeProc, MapProc, UnmapProc, options);
-    TIFFOpenOptionsFree(options);
-    return tiff;
 }
 
 uint32_t Pack(uint8_t r, uint8_t g, uint8_t b) {
@@ -198,7 +119,7 @@ Status BuildPicture(TIFF* tiff, const std::vector<uint32_t>& raster, int width, 
     return Status::Ok();
 }
 
-Status ReadFirstDirectory(TIFF* tiff, MemoryFile& file, Image& picture) {
+Status ReadFirstDirectory(TIFF* tiff, memtiff::MemoryFile& file, Image& picture) {
     uint32_t width = 0;
     uint32_t height = 0;
     if (TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) != 1 ||
@@ -225,8 +146,8 @@ Status DecodeTiff(const uint8_t* data, size_t size, Image& out) {
     if (!HasTiffSignature(data, size)) {
         return Status::Fail("TIFF: not a TIFF file");
     }
-    MemoryFile file{data, size, 0, {}};
-    TIFF* tiff = OpenMemory(file);
+    memtiff::MemoryFile file{data, size, 0, {}};
+    TIFF* tiff = memtiff::OpenMemory(file);
     if (tiff == nullptr) {
         return Status::Fail(
             "TIFF: " + std::string(file.error[0] != '\0' ? file.error : "cannot open the file"));
