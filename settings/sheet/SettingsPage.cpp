@@ -22,8 +22,7 @@ void CSettingsPage::SetSettings(const settings::ConvertSettings& record,
 }
 
 QString CSettingsPage::Caption() const {
-    return QString::fromUtf8(dialog_.caption.data(),
-                             static_cast<qsizetype>(dialog_.caption.size()));
+    return ui::TemplateText(dialog_.caption);
 }
 
 void CSettingsPage::Create() {

@@ -65,9 +65,7 @@ void CTiff::ApplyCompressionRule() {
     const CompressionLook look = CompressionLookFor(compress_);
     QComboBox* colours = ColourList();
     colours->setEnabled(look.colourListEnabled);
-    colours->setCurrentIndex(colours->findText(
-        QString::fromUtf8(look.colour.data(), static_cast<qsizetype>(look.colour.size())),
-        Qt::MatchExactly));
+    colours->setCurrentIndex(colours->findText(ui::TemplateText(look.colour), Qt::MatchExactly));
     for (int id : {ids::kTiffQuality, ids::kQualityValue, ids::kTiffQualityLabel}) {
         Controls().Control(id)->setEnabled(look.qualityEnabled);
     }

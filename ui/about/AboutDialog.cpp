@@ -25,8 +25,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
         [](int resource, QSize size) { return IconRegistry::Load(resource).pixmap(size); });
     built_ = builder.Build(this);
     setFixedSize(built_.ClientSize());
-    setWindowTitle(
-        QString::fromUtf8(dialog.caption.data(), static_cast<qsizetype>(dialog.caption.size())));
+    setWindowTitle(TemplateText(dialog.caption));
     const QIcon programIcon = IconRegistry::Load(templates::about::kProgramIcon);
     if (!programIcon.isNull()) {
         setWindowIcon(programIcon);

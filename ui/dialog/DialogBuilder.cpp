@@ -24,10 +24,6 @@ namespace {
 using templates::ControlKind;
 using templates::ControlTemplate;
 
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 bool IsCombo(ControlKind kind) {
     return kind == ControlKind::DropDownList || kind == ControlKind::EditCombo;
 }
@@ -70,13 +66,13 @@ void ApplyText(const ControlTemplate& control, QWidget* widget) {
         return;
     }
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        button->setText(ToQString(control.text));
+        button->setText(TemplateText(control.text));
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-        group->setTitle(ToQString(control.text));
+        group->setTitle(TemplateText(control.text));
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(PlainCaption(control.text));
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-        edit->setText(ToQString(control.text));
+        edit->setText(TemplateText(control.text));
     }
 }
 
@@ -86,7 +82,7 @@ void ApplyEntries(const ControlTemplate& control, QWidget* widget) {
         return;
     }
     for (std::string_view entry : control.entries) {
-        combo->addItem(ToQString(entry));
+        combo->addItem(TemplateText(entry));
     }
     // A freshly filled list shows no choice until the dialog's code makes one.
     combo->setCurrentIndex(-1);
@@ -116,7 +112,7 @@ void MarkTitleWidgets(const BuiltDialog& built) {
 QString PlainCaption(std::string_view text) {
     QString result;
     result.reserve(static_cast<qsizetype>(text.size()));
-    const QString source = ToQString(text);
+    const QString source = TemplateText(text);
     for (qsizetype i = 0; i < source.size(); ++i) {
         if (source[i] == QLatin1Char('&')) {
             if (i + 1 < source.size() && source[i + 1] == QLatin1Char('&')) {

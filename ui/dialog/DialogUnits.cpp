@@ -39,6 +39,10 @@ QRect DialogUnits::ToPixels(int x, int y, int width, int height) const {
     return {ToPixelsX(x), ToPixelsY(y), ToPixelsX(width), ToPixelsY(height)};
 }
 
+QString TemplateText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 DialogUnits MeasureDialogUnits(const QFont& font) {
     static const QString kLetters =
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
@@ -51,8 +55,7 @@ DialogUnits MeasureDialogUnits(const QFont& font) {
 }
 
 QFont DialogFont(const templates::DialogTemplate& dialog) {
-    const QString family = QString::fromUtf8(dialog.fontFamily.data(),
-                                             static_cast<qsizetype>(dialog.fontFamily.size()));
+    const QString family = TemplateText(dialog.fontFamily);
     QFont font;
     if (!family.isEmpty() && QFontDatabase::families().contains(family, Qt::CaseInsensitive)) {
         font.setFamily(family);

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QRect>
 #include <QSize>
+#include <QString>
+#include <string_view>
 
 #include "resources/templates/DialogTemplate.h"
 
@@ -19,6 +21,9 @@ struct DialogUnits {
     QSize ToPixels(int width, int height) const;
     QRect ToPixels(int x, int y, int width, int height) const;
 };
+
+// Text of a template as a QString (templates hold UTF-8).
+QString TemplateText(std::string_view text);
 
 // Base units measured from a font: the average width of the 52 Latin letters (rounded) and the
 // font's line height.
