@@ -51,7 +51,7 @@ Status Image::Create(int width, int height, int bpp) {
     if (bytes > std::numeric_limits<size_t>::max()) {
         return Fail(kMaxMemoryError);
     }
-    pixels_.assign(size_t(bytes), 0);
+    pixels_ = ZeroedBuffer(size_t(bytes));
     width_ = width;
     height_ = height;
     bpp_ = bpp;
@@ -71,8 +71,7 @@ void Image::Clear() {
     height_ = 0;
     bpp_ = 0;
     stride_ = 0;
-    pixels_.clear();
-    pixels_.shrink_to_fit();
+    pixels_.Release();
     palette_.clear();
     importantColours_ = 0;
 }
@@ -191,7 +190,6 @@ void Image::TakePicture(Image&& other) {
     bpp_ = std::exchange(other.bpp_, 0);
     stride_ = std::exchange(other.stride_, 0);
     pixels_ = std::move(other.pixels_);
-    other.pixels_.clear();
     palette_ = std::move(other.palette_);
     other.palette_.clear();
     importantColours_ = std::exchange(other.importantColours_, 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/Status.h"
+#include "kit/ZeroedBuffer.h"
 
 namespace imgkit {
 
@@ -111,7 +112,7 @@ private:
     int height_ = 0;
     int bpp_ = 0;
     size_t stride_ = 0;
-    std::vector<uint8_t> pixels_;
+    ZeroedBuffer pixels_;
     std::vector<Rgbq> palette_;
     uint32_t importantColours_ = 0;
     int xDpi_ = 96;
