@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace imgkit {
 
@@ -15,46 +16,56 @@ Status Failure(const std::string& path, int error) {
     return Status::Fail("Cannot read " + path + ": " + std::strerror(error));
 }
 
+// Closes the descriptor on every way out, including a failed allocation.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
 }  // namespace
 
-Status ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+Status ReadFileBytes(const std::string& path, ZeroedBuffer& bytes) {
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) {
         return Failure(path, errno);
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return Failure(path, error);
+    if (::fstat(file.get(), &info) != 0) {
+        return Failure(path, errno);
     }
     if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
         return Status::Fail("Cannot read " + path + ": not a regular file");
     }
     if (uint64_t(info.st_size) > kMaxFileBytes) {
-        ::close(fd);
         return Status::Fail("Cannot read " + path + ": the file is too large for an image");
     }
-    std::vector<uint8_t> content(size_t(info.st_size));
+    ZeroedBuffer content(size_t(info.st_size));
     size_t filled = 0;
     while (filled < content.size()) {
-        const ssize_t got = ::read(fd, content.data() + filled, content.size() - filled);
+        const ssize_t got = ::read(file.get(), content.data() + filled, content.size() - filled);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            return Failure(path, error);
+            return Failure(path, errno);
         }
         if (got == 0) {
             break;  // the file shrank while being read
         }
         filled += size_t(got);
     }
-    ::close(fd);
-    content.resize(filled);
+    content.ShrinkTo(filled);
     bytes = std::move(content);
     return Status::Ok();
 }

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "kit/Status.h"
+#include "kit/ZeroedBuffer.h"
 
 namespace imgkit {
 
@@ -12,6 +12,6 @@ namespace imgkit {
 constexpr uint64_t kMaxFileBytes = uint64_t{1} << 30;
 
 // Reads the whole file at `path` into `bytes`.
-Status ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
+Status ReadFileBytes(const std::string& path, ZeroedBuffer& bytes);
 
 }  // namespace imgkit

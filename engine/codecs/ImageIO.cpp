@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <new>
-#include <vector>
 
 #include "codecs/Decoders.h"
 #include "codecs/Encoders.h"
@@ -34,10 +33,9 @@ constexpr std::array<DecoderEntry, 5> kDecoders{{
 }};
 
 // The format a file's first bytes announce, or kFormatUnknown.
-int AnnouncedFormat(const std::vector<uint8_t>& bytes) {
+int AnnouncedFormat(const ZeroedBuffer& bytes) {
     const auto startsWith = [&bytes](std::initializer_list<uint8_t> magic) {
-        return bytes.size() >= magic.size() &&
-               std::equal(magic.begin(), magic.end(), bytes.begin());
+        return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.data());
     };
     if (startsWith({'B', 'M'})) {
         return kFormatBmp;
@@ -86,7 +84,7 @@ Status LoadFile(Image& image, const std::string& path, int inputType) {
     if (path.empty()) {
         return Status::Fail("No file to load");
     }
-    std::vector<uint8_t> bytes;
+    ZeroedBuffer bytes;
     if (Status read = ReadFileBytes(path, bytes); !read) {
         return read;
     }
