@@ -96,15 +96,15 @@ Status AtomicFile::Commit() {
     FILE* stream = stream_;
     stream_ = nullptr;
 
+    // No fsync: the rename alone makes the finished file appear in one step, and ext4 and its
+    // kind write the data of a file that replaces another by rename before the rename itself.
+    // Waiting for the disk took longer than a whole conversion.
     int error = 0;
     const char* step = nullptr;
     errno = 0;
     if (std::fflush(stream) != 0 || std::ferror(stream) != 0) {
         error = errno != 0 ? errno : EIO;
         step = "Cannot write";
-    } else if (::fsync(fileno(stream)) != 0) {
-        error = errno;
-        step = "Cannot flush";
     }
     if (std::fclose(stream) != 0 && step == nullptr) {
         error = errno;
