@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 
 #include "BmpBandFile.h"
+#include "HugeMemory.h"
 #include "MuPdfPages.h"
 #include "pagerip.h"
 
@@ -15,17 +15,23 @@ namespace {
 // white before it is drawn.
 class BandBuffer {
 public:
+    BandBuffer() = default;
+    ~BandBuffer() { UnmapHuge(data_, size_); }
+    BandBuffer(const BandBuffer&) = delete;
+    BandBuffer& operator=(const BandBuffer&) = delete;
+
+    // Null when the memory cannot be had.
     unsigned char* Reserve(size_t size) {
         if (size > size_) {
-            data_.reset();
-            data_ = std::make_unique_for_overwrite<unsigned char[]>(size);
-            size_ = size;
+            UnmapHuge(data_, size_);
+            data_ = static_cast<unsigned char*>(MapHuge(size));
+            size_ = data_ ? size : 0;
         }
-        return data_.get();
+        return data_;
     }
 
 private:
-    std::unique_ptr<unsigned char[]> data_;
+    unsigned char* data_ = nullptr;
     size_t size_ = 0;
 };
 
@@ -60,6 +66,9 @@ int RenderPage(fz_context* ctx, fz_document* document, int index, const RenderRe
         }
     }
     unsigned char* pixels = band.Reserve(rowBytes * size_t(bandRows));
+    if (!pixels) {
+        return PAGERIP_E_MEMORY;
+    }
 
     BmpBandFile file;
     code = file.Create(path, int(width), int(height), request.xDpi, request.yDpi);
