@@ -9,6 +9,7 @@
 #include "codecs/Encoders.h"
 #include "codecs/OpjFileStream.h"
 #include "codecs/PixelRows.h"
+#include "kit/ZeroedBuffer.h"
 
 namespace imgkit {
 
@@ -85,9 +86,21 @@ opj_image_t* MakeSourceImage(const Image& image) {
         params[c].prec = 8;
         params[c].sgnd = 0;
     }
-    opj_image_t* target = opj_image_create(count, params, gray ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB);
+    // The sample planes are allocated here rather than by opj_image_create, which zero-fills
+    // them: every sample is written below anyway, and the planes can take huge pages first.
+    opj_image_t* target =
+        opj_image_tile_create(count, params, gray ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB);
     if (target == nullptr) {
         return nullptr;
+    }
+    const size_t planeBytes = size_t(image.Width()) * size_t(image.Height()) * sizeof(OPJ_INT32);
+    for (OPJ_UINT32 c = 0; c < count; ++c) {
+        target->comps[c].data = static_cast<OPJ_INT32*>(opj_image_data_alloc(planeBytes));
+        if (target->comps[c].data == nullptr) {
+            opj_image_destroy(target);
+            return nullptr;
+        }
+        OfferHugePages(target->comps[c].data, planeBytes);
     }
     target->x0 = 0;
     target->y0 = 0;

@@ -38,12 +38,24 @@ uint8_t* MapAligned(size_t length) {
         ::munmap(reinterpret_cast<void*>(aligned + length), tail);
     }
     auto* block = reinterpret_cast<uint8_t*>(aligned);
-    // Only a hint: without huge pages the block works the same with ordinary pages.
-    ::madvise(block, length, MADV_HUGEPAGE);
+    OfferHugePages(block, length);
     return block;
 }
 
 }  // namespace
+
+void OfferHugePages(void* block, size_t size) {
+    const auto start = reinterpret_cast<uintptr_t>(block);
+    if (size < kHugePage || start > UINTPTR_MAX - size) {
+        return;
+    }
+    const uintptr_t first = RoundUp(start, kHugePage);
+    const uintptr_t end = (start + size) / kHugePage * kHugePage;
+    if (first < end) {
+        // Without huge pages the memory works the same with ordinary pages.
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    }
+}
 
 ZeroedBuffer::ZeroedBuffer(size_t size) {
     if (size == 0) {

@@ -35,4 +35,9 @@ private:
     size_t mapped_ = 0;  // length of the kernel mapping, 0 for heap blocks
 };
 
+// Offers the whole 2 MiB pages inside [block, block + size) for transparent huge pages. Only a
+// hint, for memory that other code allocated and this code is about to fill: nothing changes
+// but the number of page faults.
+void OfferHugePages(void* block, size_t size);
+
 }  // namespace imgkit
