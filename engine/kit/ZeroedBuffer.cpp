@@ -14,6 +14,7 @@ namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
 constexpr size_t kMapThreshold = size_t{1} << 20;
+constexpr size_t kSmallPage = 4096;
 
 size_t RoundUp(size_t size, size_t unit) {
     return size + (unit - size % unit) % unit;
@@ -46,14 +47,20 @@ uint8_t* MapAligned(size_t length) {
 
 void OfferHugePages(void* block, size_t size) {
     const auto start = reinterpret_cast<uintptr_t>(block);
-    if (size < kHugePage || start > UINTPTR_MAX - size) {
+    if (size < kHugePage || start > UINTPTR_MAX - 2 * kHugePage - size) {
         return;
     }
-    const uintptr_t first = RoundUp(start, kHugePage);
-    const uintptr_t end = (start + size) / kHugePage * kHugePage;
+    // Both are hints that leave every byte as it is; without huge pages or a kernel that knows
+    // MADV_POPULATE_WRITE the memory works the same, only with more page faults. The huge-page
+    // range may reach into neighbouring memory of the same allocator, which the hint does not
+    // harm; the prefault stays inside the block.
+    const uintptr_t hugeFirst = start / kHugePage * kHugePage;
+    const uintptr_t hugeEnd = RoundUp(start + size, kHugePage);
+    ::madvise(reinterpret_cast<void*>(hugeFirst), hugeEnd - hugeFirst, MADV_HUGEPAGE);
+    const uintptr_t first = RoundUp(start, kSmallPage);
+    const uintptr_t end = (start + size) / kSmallPage * kSmallPage;
     if (first < end) {
-        // Without huge pages the memory works the same with ordinary pages.
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
     }
 }
 
