@@ -100,7 +100,7 @@ opj_image_t* MakeSourceImage(const Image& image) {
             opj_image_destroy(target);
             return nullptr;
         }
-        OfferHugePages(target->comps[c].data, planeBytes);
+        PrepareToFill(target->comps[c].data, planeBytes);
     }
     target->x0 = 0;
     target->y0 = 0;

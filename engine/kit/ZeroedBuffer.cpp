@@ -39,13 +39,13 @@ uint8_t* MapAligned(size_t length) {
         ::munmap(reinterpret_cast<void*>(aligned + length), tail);
     }
     auto* block = reinterpret_cast<uint8_t*>(aligned);
-    OfferHugePages(block, length);
+    PrepareToFill(block, length);
     return block;
 }
 
 }  // namespace
 
-void OfferHugePages(void* block, size_t size) {
+void PrepareToFill(void* block, size_t size) {
     const auto start = reinterpret_cast<uintptr_t>(block);
     if (size < kHugePage || start > UINTPTR_MAX - 2 * kHugePage - size) {
         return;

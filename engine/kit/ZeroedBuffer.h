@@ -35,9 +35,9 @@ private:
     size_t mapped_ = 0;  // length of the kernel mapping, 0 for heap blocks
 };
 
-// Offers the whole 2 MiB pages inside [block, block + size) for transparent huge pages. Only a
-// hint, for memory that other code allocated and this code is about to fill: nothing changes
-// but the number of page faults.
-void OfferHugePages(void* block, size_t size);
+// Readies memory that other code allocated and this code is about to fill completely: the
+// 2 MiB pages it touches are offered for transparent huge pages, and its own pages are
+// populated in one call instead of one page fault per 4 KiB. Only hints: the contents stay.
+void PrepareToFill(void* block, size_t size);
 
 }  // namespace imgkit

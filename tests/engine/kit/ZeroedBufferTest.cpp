@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "kit/ZeroedBuffer.h"
 
@@ -85,6 +86,19 @@ TEST(ZeroedBuffer, ShrinkKeepsTheFirstBytesAndReleaseEmpties) {
     buffer.Release();
     EXPECT_TRUE(buffer.empty());
     EXPECT_EQ(buffer.data(), nullptr);
+}
+
+TEST(ZeroedBuffer, PreparingForeignMemoryKeepsEveryByte) {
+    // Heap memory from another allocator, prepared at odd offsets and sizes: only hints apply.
+    std::vector<uint8_t> block(5 * kMiB + 123);
+    for (size_t i = 0; i < block.size(); ++i) {
+        block[i] = uint8_t(i * 7 + 3);
+    }
+    const std::vector<uint8_t> before = block;
+    imgkit::PrepareToFill(block.data() + 1, 3 * kMiB + 5);
+    imgkit::PrepareToFill(block.data() + 17, 100);
+    imgkit::PrepareToFill(block.data(), block.size());
+    EXPECT_EQ(block, before);
 }
 
 }  // namespace
