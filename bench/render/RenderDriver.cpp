@@ -5,9 +5,10 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "render/pagerip/pagerip.h"
+#include "tests/render/PageRipRunner.h"
 
 namespace {
 
@@ -19,22 +20,7 @@ int RenderOne(const std::string& folder, const std::string& resolution,
         "pagerip",         "-dNOPAUSE",       "-dBATCH",
         "-dSAFER",         "-sDEVICE=bmp16m", "-sOutputFile=" + folder + "/" + name + "_%03d.bmp",
         "-r" + resolution, document};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    void* instance = nullptr;
-    int code = PageRip_NewInstance(&instance, nullptr);
-    if (code < 0) {
-        return code;
-    }
-    if (code == 0) {
-        code = PageRip_InitWithArgs(instance, int(arguments.size()), argv.data());
-    }
-    PageRip_Exit(instance);
-    PageRip_DeleteInstance(instance);
-    return code;
+    return pageriptest::RunPageRip(std::move(arguments));
 }
 
 }  // namespace
