@@ -18,6 +18,14 @@ packages=(
   mupdf-tools libvips-tools xvfb xauth zip unzip fonts-dejavu-core
   # drives the desktop program under Xvfb for its screenshot (scripts/screenshot-main.sh)
   xdotool
+  # command line: option parsing, JSON reports; zip directory index for long documents
+  libcli11-dev nlohmann-json3-dev libzip-dev
+  # fuzzing (libFuzzer ships with clang's runtime)
+  clang libclang-rt-14-dev
+  # packaging: .deb through CPack, shlibdeps, checks on the package and its desktop metadata
+  dpkg-dev fakeroot file lintian appstream desktop-file-utils librsvg2-bin
+  # runs command-line shards side by side in the cluster test
+  parallel
 )
 
 missing=()
