@@ -141,4 +141,9 @@ std::string ApplyOptions(const CliOptions& options, const std::string& currentFo
     return {};
 }
 
+std::string ColourModeOf(const ConvertSettings& s, int type) {
+    const std::optional<FormatColours> colours = ColoursOf(type);
+    return colours ? s.*(colours->field) : std::string();
+}
+
 }  // namespace cli

@@ -14,4 +14,8 @@ namespace cli {
 std::string ApplyOptions(const CliOptions& options, const std::string& currentFolder,
                          settings::ConvertSettings& s, settings::OutputChoice& choice);
 
+// The colour mode the settings hold for the format at `type`; empty for the metafile formats,
+// which have none.
+std::string ColourModeOf(const settings::ConvertSettings& s, int type);
+
 }  // namespace cli

@@ -1,5 +1,7 @@
 #include "cli/CliOptions.h"
 
+#include <CLI/CLI.hpp>
+
 #include <array>
 #include <charconv>
 #include <string_view>
@@ -8,6 +10,9 @@ namespace cli {
 namespace {
 
 using Action = ParsedCommandLine::Action;
+
+constexpr int kMaxJobs = 4096;
+constexpr int kMaxShards = 1000000;
 
 // Format names in the order of the format list.
 constexpr std::array<const char*, 12> kFormatNames = {"jpg", "tif", "bmp", "png", "gif", "pcx",
@@ -88,143 +93,269 @@ ParsedCommandLine Usage(std::string message) {
     return result;
 }
 
-bool TakesValue(std::string_view name) {
-    for (const char* option : {"--format", "--output", "--dpi", "--colour", "--quality",
-                               "--compress", "--resize", "--rotate", "--profile"}) {
-        if (name == option) {
-            return true;
-        }
-    }
-    return false;
+std::string Bad(const char* name, const std::string& value) {
+    return "invalid value '" + value + "' for " + name;
 }
 
-// Applies one option with a value; an error text when the value is bad.
-std::string ApplyValue(std::string_view name, const std::string& value, CliOptions& options) {
-    const std::string bad = "invalid value '" + value + "' for " + std::string(name);
-    if (name == "--format") {
-        std::string_view ext = value;
-        if (!ext.empty() && ext.front() == '.') {
-            ext.remove_prefix(1);
-        }
-        const std::optional<int> type = IndexOf(kFormatNames, ext);
-        if (!type) {
-            return bad + " (one of jpg tif bmp png gif pcx wmf emf tga jp2 jpc ras)";
-        }
-        options.type = type;
-    } else if (name == "--output") {
-        if (value.empty()) {
-            return bad;
-        }
-        options.output = value;
-    } else if (name == "--dpi") {
-        int x = 0;
-        int y = 0;
-        if (!ParsePair(value, 72, 600, &x, &y, true)) {
-            return bad + " (N or XxY, from 72 to 600)";
-        }
-        options.xdpi = x;
-        options.ydpi = y;
-    } else if (name == "--colour") {
-        const std::optional<int> colour = IndexOf(kColourNames, value);
-        if (!colour) {
-            return bad +
-                   " (\"True Color\", \"256 Color\", \"256 Grays\", \"16 Color\", \"16 Grays\" "
-                   "or \"B&W\")";
-        }
-        options.colour = kColourNames[static_cast<size_t>(*colour)];
-    } else if (name == "--quality") {
-        options.quality = ParseNumber(value, 1, 100);
-        if (!options.quality) {
-            return bad + " (1 to 100)";
-        }
-    } else if (name == "--compress") {
-        options.compress = IndexOf(kCompressionNames, value);
-        if (!options.compress) {
-            return bad +
-                   " (Uncompressed, LZW, RLE, JPEG, PACKBITS, \"CCITT FAX3\" or \"CCITT FAX4\")";
-        }
-    } else if (name == "--resize") {
-        int w = 0;
-        int h = 0;
-        if (!ParsePair(value, 1, 65535, &w, &h, false)) {
-            return bad + " (WxH, each from 1 to 65535)";
-        }
-        options.width = w;
-        options.height = h;
-    } else if (name == "--rotate") {
-        const std::optional<int> angle = ParseNumber(value, 0, 270);
-        if (!angle || *angle % 90 != 0) {
-            return bad + " (0, 90, 180 or 270)";
-        }
-        options.rotate = angle;
-    } else if (name == "--profile") {
-        if (value.empty()) {
-            return bad;
-        }
-        options.profile = value;
+// Each option with a value checks and applies one given value; an error text when it is bad.
+using ApplyValue = std::string (*)(const std::string& value, CliOptions& options);
+
+std::string ApplyFormat(const std::string& value, CliOptions& options) {
+    std::string_view ext = value;
+    if (!ext.empty() && ext.front() == '.') {
+        ext.remove_prefix(1);
+    }
+    options.type = IndexOf(kFormatNames, ext);
+    if (!options.type) {
+        return Bad("--format", value) + " (one of jpg tif bmp png gif pcx wmf emf tga jp2 jpc ras)";
     }
     return {};
+}
+
+std::string ApplyOutput(const std::string& value, CliOptions& options) {
+    if (value.empty()) {
+        return Bad("--output", value);
+    }
+    options.output = value;
+    return {};
+}
+
+std::string ApplyDpi(const std::string& value, CliOptions& options) {
+    int x = 0;
+    int y = 0;
+    if (!ParsePair(value, 72, 600, &x, &y, true)) {
+        return Bad("--dpi", value) + " (N or XxY, from 72 to 600)";
+    }
+    options.xdpi = x;
+    options.ydpi = y;
+    return {};
+}
+
+std::string ApplyColour(const std::string& value, CliOptions& options) {
+    const std::optional<int> colour = IndexOf(kColourNames, value);
+    if (!colour) {
+        return Bad("--colour", value) +
+               " (\"True Color\", \"256 Color\", \"256 Grays\", \"16 Color\", \"16 Grays\" "
+               "or \"B&W\")";
+    }
+    options.colour = kColourNames[static_cast<size_t>(*colour)];
+    return {};
+}
+
+std::string ApplyQuality(const std::string& value, CliOptions& options) {
+    options.quality = ParseNumber(value, 1, 100);
+    return options.quality ? std::string() : Bad("--quality", value) + " (1 to 100)";
+}
+
+std::string ApplyCompress(const std::string& value, CliOptions& options) {
+    options.compress = IndexOf(kCompressionNames, value);
+    if (!options.compress) {
+        return Bad("--compress", value) +
+               " (Uncompressed, LZW, RLE, JPEG, PACKBITS, \"CCITT FAX3\" or \"CCITT FAX4\")";
+    }
+    return {};
+}
+
+std::string ApplyResize(const std::string& value, CliOptions& options) {
+    int w = 0;
+    int h = 0;
+    if (!ParsePair(value, 1, 65535, &w, &h, false)) {
+        return Bad("--resize", value) + " (WxH, each from 1 to 65535)";
+    }
+    options.width = w;
+    options.height = h;
+    return {};
+}
+
+std::string ApplyRotate(const std::string& value, CliOptions& options) {
+    const std::optional<int> angle = ParseNumber(value, 0, 270);
+    if (!angle || *angle % 90 != 0) {
+        return Bad("--rotate", value) + " (0, 90, 180 or 270)";
+    }
+    options.rotate = angle;
+    return {};
+}
+
+std::string ApplyProfile(const std::string& value, CliOptions& options) {
+    if (value.empty()) {
+        return Bad("--profile", value);
+    }
+    options.profile = value;
+    return {};
+}
+
+std::string ApplyJobs(const std::string& value, CliOptions& options) {
+    options.jobs = ParseNumber(value, 1, kMaxJobs);
+    return options.jobs ? std::string()
+                        : Bad("--jobs", value) + " (from 1 to " + std::to_string(kMaxJobs) + ")";
+}
+
+std::string ApplyReport(const std::string& value, CliOptions& options) {
+    if (value.empty()) {
+        return Bad("--report", value) + " (a file, or - for standard output)";
+    }
+    options.report = value;
+    return {};
+}
+
+std::string ApplyFilesFrom(const std::string& value, CliOptions& options) {
+    if (value.empty()) {
+        return Bad("--files-from", value) + " (a file, or - for standard input)";
+    }
+    options.filesFrom = value;
+    return {};
+}
+
+std::string ApplyShard(const std::string& value, CliOptions& options) {
+    const size_t slash = value.find('/');
+    const std::optional<int> index =
+        slash == std::string::npos ? std::nullopt
+                                   : ParseNumber(std::string_view(value).substr(0, slash), 0,
+                                                 kMaxShards - 1);
+    const std::optional<int> count =
+        slash == std::string::npos
+            ? std::nullopt
+            : ParseNumber(std::string_view(value).substr(slash + 1), 1, kMaxShards);
+    if (!index || !count || *index >= *count) {
+        return Bad("--shard", value) + " (I/N with 0 <= I < N, N up to " +
+               std::to_string(kMaxShards) + ")";
+    }
+    options.shard = Shard{static_cast<uint64_t>(*index), static_cast<uint64_t>(*count)};
+    return {};
+}
+
+struct ValueOption {
+    const char* name;
+    ApplyValue apply;
+};
+
+// In the order their errors are reported.
+constexpr std::array<ValueOption, 13> kValueOptions = {{
+    {"--format", ApplyFormat},
+    {"--output", ApplyOutput},
+    {"--dpi", ApplyDpi},
+    {"--colour", ApplyColour},
+    {"--quality", ApplyQuality},
+    {"--compress", ApplyCompress},
+    {"--resize", ApplyResize},
+    {"--rotate", ApplyRotate},
+    {"--profile", ApplyProfile},
+    {"--jobs", ApplyJobs},
+    {"--report", ApplyReport},
+    {"--files-from", ApplyFilesFrom},
+    {"--shard", ApplyShard},
+}};
+
+struct FlagOption {
+    const char* name;
+    bool CliOptions::*field;
+};
+
+constexpr std::array<FlagOption, 7> kFlagOptions = {{
+    {"--each", &CliOptions::each},
+    {"--merge", &CliOptions::merge},
+    {"--quiet", &CliOptions::quiet},
+    {"--skip-existing", &CliOptions::skipExisting},
+    {"--null", &CliOptions::nullSeparated},
+    {"--progress", &CliOptions::progress},
+    {"--help", nullptr},
+}};
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// The library's own words name the option in one of two shapes; ours stay as they were.
+std::string Translate(const CLI::ParseError& error) {
+    const std::string_view text = error.what();
+    for (const ValueOption& option : kValueOptions) {
+        if (StartsWith(text, std::string(option.name) + ":")) {
+            return std::string("option ") + option.name + " needs a value";
+        }
+    }
+    constexpr std::string_view kOverride = " was given a disallowed flag override";
+    const size_t override = text.find(kOverride);
+    if (override != std::string_view::npos) {
+        std::string name(text.substr(0, override));
+        return "option " + (StartsWith(name, "--") ? name : "--" + name) + " takes no value";
+    }
+    return std::string(text);
 }
 
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    // Long options only: no short forms, no configuration file, no environment variables.
+    CLI::App app("vellora-convert");
+    app.set_help_flag();
+    app.allow_extras();
+    std::array<CLI::Option*, kValueOptions.size()> values{};
+    for (size_t i = 0; i < kValueOptions.size(); ++i) {
+        values[i] = app.add_option(kValueOptions[i].name)
+                        ->expected(1)
+                        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    }
+    std::array<CLI::Option*, kFlagOptions.size()> flags{};
+    for (size_t i = 0; i < kFlagOptions.size(); ++i) {
+        flags[i] = app.add_flag(kFlagOptions[i].name)->disable_flag_override();
+    }
+    CLI::Option* version = app.add_flag("--version")->disable_flag_override();
+    std::vector<std::string> paths;
+    app.add_option("path", paths);
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& error) {
+        return Usage(Translate(error));
+    }
+
     ParsedCommandLine result;
     CliOptions& options = result.options;
-    bool optionsEnded = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            options.paths.push_back(arg);
-            continue;
+    for (const std::string& extra : app.remaining()) {
+        if (extra == "--") {
+            continue;  // the library hands back the end of the options
         }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
+        if (extra.size() >= 2 && extra[0] == '-') {
+            return Usage("unknown option " + extra.substr(0, extra.find('=')));
         }
-        const size_t equals = arg.find('=');
-        const std::string name = arg.substr(0, equals);
-        if (name == "--help") {
-            result.action = Action::Help;
-            return result;
-        }
-        if (name == "--version") {
-            result.action = Action::Version;
-            return result;
-        }
-        if (TakesValue(name)) {
-            std::string value;
-            if (equals != std::string::npos) {
-                value = arg.substr(equals + 1);
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-            } else {
-                return Usage("option " + name + " needs a value");
-            }
-            std::string error = ApplyValue(name, value, options);
+        paths.push_back(extra);
+    }
+    if (flags.back()->count() > 0) {
+        result.action = Action::Help;
+        return result;
+    }
+    if (version->count() > 0) {
+        result.action = Action::Version;
+        return result;
+    }
+    for (size_t i = 0; i < kValueOptions.size(); ++i) {
+        for (const std::string& value : values[i]->results()) {
+            std::string error = kValueOptions[i].apply(value, options);
             if (!error.empty()) {
                 return Usage(std::move(error));
             }
-            continue;
-        }
-        if (equals != std::string::npos &&
-            (name == "--each" || name == "--merge" || name == "--quiet")) {
-            return Usage("option " + name + " takes no value");
-        }
-        if (name == "--each") {
-            options.each = true;
-        } else if (name == "--merge") {
-            options.merge = true;
-        } else if (name == "--quiet") {
-            options.quiet = true;
-        } else {
-            return Usage("unknown option " + name);
         }
     }
-    if (options.paths.empty()) {
+    for (size_t i = 0; i < kFlagOptions.size(); ++i) {
+        if (kFlagOptions[i].field != nullptr) {
+            options.*(kFlagOptions[i].field) = flags[i]->count() > 0;
+        }
+    }
+    options.paths = std::move(paths);
+    if (options.nullSeparated && !options.filesFrom) {
+        return Usage("--null applies to --files-from only");
+    }
+    if (options.paths.empty() && !options.filesFrom) {
         return Usage("no document or folder given");
     }
     return result;
+}
+
+std::string CompressionName(int index) {
+    return index >= 0 && size_t(index) < kCompressionNames.size()
+               ? kCompressionNames[size_t(index)]
+               : "";
 }
 
 const char* const kUsageText =
@@ -246,11 +377,22 @@ const char* const kUsageText =
     "  --resize WxH      scale every page to W x H pixels\n"
     "  --rotate DEG      0, 90, 180 or 270\n"
     "  --profile FILE    start from the settings in FILE instead of the user's Profile.ini\n"
+    "\n"
+    "Documents and runs:\n"
+    "  --files-from FILE read more paths from FILE, one a line (- for standard input)\n"
+    "  --null            the --files-from paths end with NUL bytes (find -print0)\n"
+    "  --shard I/N       convert only shard I of N (0 <= I < N) of the documents\n"
+    "  --skip-existing   skip documents whose outputs all exist and are newer\n"
+    "  --jobs N          convert with N worker processes (default: one per processor)\n"
+    "  --report FILE     one JSON line per finished document (- for standard output)\n"
+    "  --progress        on a terminal, show pages done, documents done and failures\n"
     "  --quiet           print only the documents that failed, on standard error\n"
     "  --help            show this text\n"
     "  --version         show the version\n"
     "\n"
-    "Exit status: 0 every document succeeded, 1 a document failed or the run was\n"
-    "interrupted, 2 the command line is wrong.\n";
+    "Exit status: 0 every document succeeded or was skipped, 1 a document failed,\n"
+    "2 the command line is wrong, 3 the renderer is missing or the temporary folder\n"
+    "cannot be made, 130 the run was interrupted.\n"
+    "See vellora-convert(1) for the report's fields and how documents fall into shards.\n";
 
 }  // namespace cli

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace cli {
+
+// Shard `index` of `count` (0 <= index < count).
+struct Shard {
+    uint64_t index = 0;
+    uint64_t count = 1;
+};
 
 // What the command line asked for; unset values come from the profile.
 struct CliOptions {
@@ -23,6 +30,15 @@ struct CliOptions {
     std::optional<std::string> profile;
     bool quiet = false;
     std::vector<std::string> paths;
+
+    // For scripts, pipelines and clusters.
+    std::optional<int> jobs;               // worker processes; unset: one per processor
+    std::optional<std::string> report;     // JSON lines file; "-" is standard output
+    bool skipExisting = false;
+    std::optional<std::string> filesFrom;  // more paths, one a line; "-" is standard input
+    bool nullSeparated = false;            // --files-from entries end with NUL, not newline
+    std::optional<Shard> shard;
+    bool progress = false;
 };
 
 struct ParsedCommandLine {
@@ -33,9 +49,19 @@ struct ParsedCommandLine {
 };
 
 // Reads the arguments after the program name. Options may be given as "--name value" or
-// "--name=value"; "--" ends the options.
+// "--name=value"; "--" ends the options. An option given twice keeps its last value.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 extern const char* const kUsageText;
+
+// The name of a TIFF compression by its index ("LZW"), empty outside the list.
+std::string CompressionName(int index);
+
+// The program's exit codes.
+constexpr int kExitSucceeded = 0;    // every document succeeded or was skipped
+constexpr int kExitFailed = 1;       // at least one document failed
+constexpr int kExitUsage = 2;        // the command line is wrong
+constexpr int kExitEnvironment = 3;  // no renderer, no temporary folder
+constexpr int kExitInterrupted = 130;
 
 }  // namespace cli

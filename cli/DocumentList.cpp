@@ -63,6 +63,7 @@ DocumentList CollectDocuments(const std::vector<std::string>& paths,
             for (const std::string& name : names) {
                 list.paths.push_back(WithSlash(path) + name);
                 list.shown.push_back(WithSlash(given) + name);
+                list.keys.push_back(name);
             }
         } else if (fs::is_regular_file(status)) {
             if (!HasDocumentExtension(given)) {
@@ -71,6 +72,7 @@ DocumentList CollectDocuments(const std::vector<std::string>& paths,
             }
             list.paths.push_back(path);
             list.shown.push_back(given);
+            list.keys.push_back(given);
         } else if (fs::exists(status)) {
             list.error = given + " is neither a document nor a folder";
             return list;

@@ -8,6 +8,9 @@ namespace cli {
 struct DocumentList {
     std::vector<std::string> paths;  // absolute
     std::vector<std::string> shown;  // as the user named them, for messages
+    // What decides a document's shard: its name within the folder given, or the path as given
+    // for a document named directly.
+    std::vector<std::string> keys;
     std::string error;               // names the path at fault; empty when all is well
 };
 

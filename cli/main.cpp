@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "cli/CliOptions.h"
 #include "cli/ConsoleView.h"
 #include "cli/DocumentList.h"
+#include "cli/PathList.h"
+#include "cli/Shard.h"
 #include "cli/StopSignals.h"
 #include "job/ConversionJob.h"
 #include "platform/PrivateTempDir.h"
@@ -19,9 +22,11 @@
 
 namespace {
 
-constexpr int kExitSucceeded = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
+using cli::kExitEnvironment;
+using cli::kExitFailed;
+using cli::kExitInterrupted;
+using cli::kExitSucceeded;
+using cli::kExitUsage;
 
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "vellora-convert: %s\nTry 'vellora-convert --help'.\n", message.c_str());
@@ -74,24 +79,40 @@ int main(int argc, char** argv) {
     if (!conflict.empty()) {
         return UsageError(conflict);
     }
-    const cli::DocumentList documents = cli::CollectDocuments(options.paths, here);
+    std::vector<std::string> paths = options.paths;
+    if (options.filesFrom) {
+        cli::PathList listed = cli::ReadPathList(*options.filesFrom, options.nullSeparated);
+        if (!listed.error.empty()) {
+            return UsageError(listed.error);
+        }
+        paths.insert(paths.end(), listed.paths.begin(), listed.paths.end());
+    }
+    cli::DocumentList documents = cli::CollectDocuments(paths, here);
     if (!documents.error.empty()) {
         return UsageError(documents.error);
     }
-    if (documents.paths.empty()) {
+    if (documents.paths.empty() && !options.filesFrom && !options.shard) {
         return UsageError("no XPS documents found");
     }
+    // A shard, or a list, may hold no document at all: that is a run with nothing to do.
+    if (options.shard) {
+        cli::KeepShard(documents, *options.shard);
+    }
+
+    // Under a file-size limit a write fails with EFBIG and the document fails with that reason,
+    // instead of the signal ending the program (the setting passes on to the worker processes).
+    std::signal(SIGXFSZ, SIG_IGN);
 
     // Page bitmaps go to a private temporary folder that goes away with the program.
     const platform::PrivateTempDir temp;
     if (temp.Path().empty()) {
         std::fprintf(stderr, "vellora-convert: cannot create a temporary folder\n");
-        return kExitFailed;
+        return kExitEnvironment;
     }
     render::RenderBridge bridge({}, temp.Path());
     if (bridge.LoadRenderer() != 1) {
         std::fprintf(stderr, "vellora-convert: %s\n", render::RenderBridge::kLoadFailedText);
-        return kExitFailed;
+        return kExitEnvironment;
     }
 
     job::JobFlags flags;
@@ -112,7 +133,7 @@ int main(int argc, char** argv) {
     if (cli::WasInterrupted()) {
         std::fprintf(stderr, "vellora-convert: interrupted; %d of %d documents not converted\n",
                      total - view.Succeeded(), total);
-        return kExitFailed;
+        return kExitInterrupted;
     }
     return view.Succeeded() == total ? kExitSucceeded : kExitFailed;
 }

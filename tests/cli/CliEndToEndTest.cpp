@@ -11,57 +11,20 @@
 #include <thread>
 #include <vector>
 
+#include "CliFixture.h"
 #include "ProgramRun.h"
 #include "Scratch.h"
 #include "tests/support/TestDocuments.h"
 
 namespace {
 
+using clitest::Cli;
+using clitest::Contains;
 using clitest::ProgramResult;
+using clitest::Strings;
 using jobtest::IsFile;
 using jobtest::ListFolder;
 using jobtest::ListTree;
-using Strings = std::vector<std::string>;
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-// A private home, config folder and temporary folder for every run.
-class Cli : public testing::Test {
-protected:
-    void SetUp() override {
-        for (const char* folder : {"home/", "cfg/", "tmp/", "docs/"}) {
-            std::filesystem::create_directories(scratch_ / folder);
-        }
-        ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_ / "docs/One.xps",
-                                                  testsupport::StandardPages(1)));
-        ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_ / "docs/Two.xps",
-                                                  testsupport::StandardPages(2)));
-    }
-
-    ProgramResult Convert(const Strings& args) {
-        ProgramResult result =
-            clitest::RunProgram(VELLORA_CONVERT, args, scratch_.path(), Environment());
-        EXPECT_EQ(ListFolder(scratch_ / "tmp"), Strings{}) << "temporary files left behind";
-        return result;
-    }
-
-    std::map<std::string, std::string> Environment() const {
-        return {{"HOME", scratch_ / "home"},
-                {"XDG_CONFIG_HOME", scratch_ / "cfg"},
-                {"TMPDIR", scratch_ / "tmp"}};
-    }
-
-    // identify's "format width height type" line for an image, empty when it cannot read it.
-    static std::string Identify(const std::string& path) {
-        const ProgramResult result =
-            clitest::RunProgram("identify", {"-format", "%m %w %h %[type] %r\\n", path}, "/", {});
-        return result.exitCode == 0 ? result.out : std::string();
-    }
-
-    jobtest::Scratch scratch_;
-};
 
 struct FormatCase {
     const char* ext;
@@ -257,7 +220,7 @@ TEST_F(Cli, InterruptStopsAtTheNextStopPointAndCleansUp) {
     }
     ASSERT_EQ(::kill(run.pid(), SIGINT), 0);
     const ProgramResult result = run.Wait();
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 130);
     EXPECT_EQ(result.out, "docs/Two.xps: Aborted, 80 pages\n") << "One.xps is not begun";
     EXPECT_TRUE(Contains(result.err, "interrupted")) << result.err;
     EXPECT_LT(ListTree(scratch_ / "out").size(), 80u);

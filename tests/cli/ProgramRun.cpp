@@ -38,7 +38,8 @@ std::string CaptureFile(const char* stream) {
 }  // namespace
 
 ProgramRun::ProgramRun(const std::string& program, const std::vector<std::string>& args,
-                       const std::string& folder, const std::map<std::string, std::string>& env)
+                       const std::string& folder, const std::map<std::string, std::string>& env,
+                       const std::string& input)
     : outPath_(CaptureFile("out")), errPath_(CaptureFile("err")) {
     std::map<std::string, std::string> merged;
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -70,7 +71,7 @@ ProgramRun::ProgramRun(const std::string& program, const std::vector<std::string
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath_.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath_.c_str(),
@@ -109,8 +110,9 @@ ProgramResult ProgramRun::Wait() {
 }
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& folder, const std::map<std::string, std::string>& env) {
-    return ProgramRun(program, args, folder, env).Wait();
+                         const std::string& folder, const std::map<std::string, std::string>& env,
+                         const std::string& input) {
+    return ProgramRun(program, args, folder, env, input).Wait();
 }
 
 }  // namespace clitest

@@ -15,11 +15,13 @@ struct ProgramResult {
 };
 
 // Runs a program with arguments in `folder`, its environment being ours with `env` laid over
-// it; standard output and error are kept in temporary files of their own.
+// it; standard output and error are kept in temporary files of their own, standard input reads
+// the file `input`.
 class ProgramRun {
 public:
     ProgramRun(const std::string& program, const std::vector<std::string>& args,
-               const std::string& folder, const std::map<std::string, std::string>& env);
+               const std::string& folder, const std::map<std::string, std::string>& env,
+               const std::string& input = "/dev/null");
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -35,6 +37,7 @@ private:
 };
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& folder, const std::map<std::string, std::string>& env);
+                         const std::string& folder, const std::map<std::string, std::string>& env,
+                         const std::string& input = "/dev/null");
 
 }  // namespace clitest

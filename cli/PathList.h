@@ -1,0 +1,22 @@
+#pragma once
+
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+struct PathList {
+    std::vector<std::string> paths;
+    std::string error;  // names the list at fault; empty when all is well
+};
+
+// The paths of a list as `find` writes them: one a line, or each ended by a NUL byte when
+// `nullSeparated`. Empty entries are left out; the last entry needs no terminator. A line
+// keeps every other byte, blanks and carriage returns included, as file names may hold them.
+std::vector<std::string> SplitPathList(std::istream& in, bool nullSeparated);
+
+// The list in the file `name`, or on standard input for "-".
+PathList ReadPathList(const std::string& name, bool nullSeparated);
+
+}  // namespace cli

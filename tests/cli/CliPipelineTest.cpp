@@ -1,0 +1,170 @@
+// vellora-convert in scripts and on clusters: lists of paths, shards run as separate processes,
+// GNU parallel, and the exit codes scripts act on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CliFixture.h"
+#include "ProgramRun.h"
+#include "Scratch.h"
+#include "tests/support/TestDocuments.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using clitest::Cli;
+using clitest::Contains;
+using clitest::ProgramResult;
+using clitest::Strings;
+using jobtest::ListTree;
+
+Strings Lines(const std::string& text) {
+    Strings lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The document's file name in a "PATH: Status, N pages" line.
+std::string DocumentOf(const std::string& line) {
+    const std::string path = line.substr(0, line.find(": "));
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+class CliShards : public Cli {
+protected:
+    static constexpr int kDocuments = 9;
+
+    void SetUp() override {
+        Cli::SetUp();
+        fs::create_directories(scratch_ / "archive");
+        for (int i = 0; i < kDocuments; ++i) {
+            ASSERT_TRUE(testsupport::WriteXpsDocument(
+                scratch_ / ("archive/Scan" + std::to_string(i) + ".xps"),
+                testsupport::StandardPages(1)));
+        }
+    }
+
+    // How often each document was reported finished over all the given outputs.
+    static std::map<std::string, int> Finished(const Strings& outputs) {
+        std::map<std::string, int> seen;
+        for (const std::string& out : outputs) {
+            for (const std::string& line : Lines(out)) {
+                EXPECT_TRUE(Contains(line, ": Succeed, 1 page")) << line;
+                ++seen[DocumentOf(line)];
+            }
+        }
+        return seen;
+    }
+
+    static void ExpectEachDocumentOnce(const std::map<std::string, int>& seen) {
+        EXPECT_EQ(seen.size(), size_t(kDocuments));
+        for (const auto& [name, count] : seen) {
+            EXPECT_EQ(count, 1) << name;
+        }
+    }
+};
+
+TEST_F(Cli, FilesFromAListFileOrStandardInput) {
+    jobtest::WriteText(scratch_ / "list", "docs/Two.xps\n\ndocs/One.xps\n");
+    ProgramResult result = Convert({"--files-from", "list", "--format", "png", "--output", "a"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "docs/Two.xps: Succeed, 2 pages\ndocs/One.xps: Succeed, 1 page\n")
+        << "the list's order";
+
+    // As find -print0 writes it, on standard input, beside a path on the command line.
+    ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_ / "docs/with blank.xps",
+                                              testsupport::StandardPages(1)));
+    jobtest::WriteText(scratch_ / "stdin", std::string("docs/with blank.xps\0docs/Two.xps\0", 33));
+    result = Convert({"--output", "b", "--files-from", "-", "--null", "docs/One.xps"},
+                     scratch_ / "stdin");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Lines(result.out), (Strings{"docs/One.xps: Succeed, 1 page",
+                                          "docs/with blank.xps: Succeed, 1 page",
+                                          "docs/Two.xps: Succeed, 2 pages"}));
+    EXPECT_EQ(ListTree(scratch_ / "b"),
+              (Strings{"One.jpg", "Two_001.jpg", "Two_002.jpg", "with blank.jpg"}));
+
+    // A list that cannot be read, or that names something missing, is a usage error.
+    result = Convert({"--files-from", "none.list"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(Contains(result.err, "none.list: No such file or directory")) << result.err;
+    jobtest::WriteText(scratch_ / "bad.list", "docs/One.xps\ndocs/Gone.xps\n");
+    result = Convert({"--files-from", "bad.list"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(Contains(result.err, "docs/Gone.xps")) << result.err;
+    EXPECT_EQ(result.out, "");
+}
+
+TEST_F(CliShards, SeparateProcessesSplitAFolderWithoutOverlap) {
+    Strings outputs;
+    for (int index = 0; index < 3; ++index) {
+        const ProgramResult result = Convert({"--shard", std::to_string(index) + "/3", "--format",
+                                              "png", "--output", "out", "archive"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        outputs.push_back(result.out);
+    }
+    ExpectEachDocumentOnce(Finished(outputs));
+    EXPECT_EQ(ListTree(scratch_ / "out").size(), size_t(kDocuments));
+
+    // A machine that mounts the archive elsewhere, or names it by another path, agrees.
+    for (int index = 0; index < 3; ++index) {
+        const ProgramResult result = Convert({"--shard", std::to_string(index) + "/3", "--output",
+                                              "abs", scratch_ / "archive/"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        Strings here;
+        Strings there;
+        for (const std::string& line : Lines(result.out)) {
+            here.push_back(DocumentOf(line));
+        }
+        for (const std::string& line : Lines(outputs[size_t(index)])) {
+            there.push_back(DocumentOf(line));
+        }
+        EXPECT_EQ(here, there) << "shard " << index;
+    }
+}
+
+TEST_F(CliShards, GnuParallelRunsTheShards) {
+    const ProgramResult result = clitest::RunProgram(
+        "parallel",
+        {"--will-cite", "--jobs", "3", VELLORA_CONVERT, "--shard", "{}/4", "--format", "png",
+         "--output", "out", "archive", ":::", "0", "1", "2", "3"},
+        scratch_.path(), Environment());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    ExpectEachDocumentOnce(Finished({result.out}));
+    EXPECT_EQ(ListTree(scratch_ / "out").size(), size_t(kDocuments));
+}
+
+TEST_F(Cli, EnvironmentFaultsExitWithThree) {
+    // No private temporary folder can be made under $TMPDIR.
+    std::map<std::string, std::string> env = Environment();
+    env["TMPDIR"] = "/proc";
+    ProgramResult result = clitest::RunProgram(VELLORA_CONVERT, {"docs"}, scratch_.path(), env);
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_TRUE(Contains(result.err, "temporary folder")) << result.err;
+
+    // A copy of the program with its engine but no renderer anywhere it looks.
+    const fs::path built = fs::path(VELLORA_CONVERT).parent_path().parent_path() / "lib";
+    fs::create_directories(scratch_ / "alone/bin");
+    fs::create_directories(scratch_ / "alone/lib");
+    fs::copy_file(VELLORA_CONVERT, scratch_ / "alone/bin/vellora-convert");
+    for (const fs::directory_entry& entry : fs::directory_iterator(built)) {
+        const std::string name = entry.path().filename();
+        if (name.rfind("libimgconv.so", 0) == 0) {
+            fs::create_symlink(entry.path(), scratch_ / ("alone/lib/" + name));
+        }
+    }
+    result = clitest::RunProgram(scratch_ / "alone/bin/vellora-convert", {"docs"},
+                                 scratch_.path(), Environment());
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_TRUE(Contains(result.err, "libpagerip.so")) << result.err;
+    EXPECT_EQ(result.out, "");
+}
+
+}  // namespace

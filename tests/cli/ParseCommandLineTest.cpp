@@ -1,0 +1,161 @@
+// The command line read into options: every option's forms, the values it refuses and the
+// words of the refusal.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/CliOptions.h"
+
+namespace {
+
+using cli::CliOptions;
+using cli::ParseCommandLine;
+using Action = cli::ParsedCommandLine::Action;
+using Strings = std::vector<std::string>;
+
+struct GoodCase {
+    const char* name;
+    Strings args;
+    std::function<bool(const CliOptions&)> holds;
+};
+
+TEST(ParseCommandLine, OptionsAreReadIntoTheirFields) {
+    const GoodCase cases[] = {
+        {"every old option",
+         {"--format", ".PNG", "--output", "out", "--each", "--dpi", "72x144", "--colour",
+          "256-grays", "--quality", "80", "--merge", "--resize", "800X600", "--rotate", "270",
+          "--profile", "p.ini", "--quiet", "docs"},
+         [](const CliOptions& o) {
+             return o.type == 3 && o.output == "out" && o.each && o.xdpi == 72 && o.ydpi == 144 &&
+                    o.colour == "256 Grays" && o.quality == 80 && o.merge && o.width == 800 &&
+                    o.height == 600 && o.rotate == 270 && o.profile == "p.ini" && o.quiet &&
+                    o.paths == Strings{"docs"};
+         }},
+        {"values after '='",
+         {"--format=tif", "--compress=ccitt_fax4", "--dpi=300", "a.xps"},
+         [](const CliOptions& o) {
+             return o.type == 1 && o.compress == 6 && o.xdpi == 300 && o.ydpi == 300;
+         }},
+        {"nothing set stays unset",
+         {"docs"},
+         [](const CliOptions& o) {
+             return !o.type && !o.output && !o.jobs && !o.report && !o.filesFrom && !o.shard &&
+                    !o.each && !o.skipExisting && !o.progress && !o.nullSeparated;
+         }},
+        {"pipeline options",
+         {"--jobs", "3", "--report", "-", "--skip-existing", "--files-from", "list", "--null",
+          "--shard", "2/5", "--progress"},
+         [](const CliOptions& o) {
+             return o.jobs == 3 && o.report == "-" && o.skipExisting && o.filesFrom == "list" &&
+                    o.nullSeparated && o.shard && o.shard->index == 2 && o.shard->count == 5 &&
+                    o.progress && o.paths.empty();
+         }},
+        {"one shard of one", {"--shard=0/1", "d"},
+         [](const CliOptions& o) { return o.shard->index == 0 && o.shard->count == 1; }},
+        {"a list from standard input needs no path", {"--files-from", "-"},
+         [](const CliOptions& o) { return o.filesFrom == "-" && o.paths.empty(); }},
+        {"the last of repeated values counts", {"--dpi", "100", "--dpi", "200", "--jobs=1",
+                                                 "--jobs=4", "d"},
+         [](const CliOptions& o) { return o.xdpi == 200 && o.jobs == 4; }},
+        {"paths between options, '--' ends the options, '-' is a path",
+         {"a.xps", "--each", "b", "-", "--", "--merge", "-x"},
+         [](const CliOptions& o) {
+             return o.each && !o.merge && o.paths == Strings{"a.xps", "b", "-", "--merge", "-x"};
+         }},
+        {"values that start like options", {"--output", "-", "--report", "-", "d"},
+         [](const CliOptions& o) { return o.output == "-" && o.report == "-"; }},
+    };
+    for (const GoodCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cli::ParsedCommandLine parsed = ParseCommandLine(c.args);
+        ASSERT_EQ(parsed.action, Action::Convert) << parsed.error;
+        EXPECT_TRUE(c.holds(parsed.options));
+    }
+}
+
+TEST(ParseCommandLine, HelpAndVersionWinOverPaths) {
+    EXPECT_EQ(ParseCommandLine({"docs", "--help"}).action, Action::Help);
+    EXPECT_EQ(ParseCommandLine({"--version"}).action, Action::Version);
+    EXPECT_EQ(ParseCommandLine({"--help", "--dpi", "5"}).action, Action::Help);
+}
+
+struct BadCase {
+    Strings args;
+    const char* error;  // the whole message
+};
+
+TEST(ParseCommandLine, RefusalsNameTheOptionAndValue) {
+    const BadCase cases[] = {
+        {{}, "no document or folder given"},
+        {{"--quiet"}, "no document or folder given"},
+        {{"--bogus", "d"}, "unknown option --bogus"},
+        {{"d", "--bogus=1"}, "unknown option --bogus"},
+        {{"-x", "d"}, "unknown option -x"},
+        {{"d", "--output"}, "option --output needs a value"},
+        {{"--shard"}, "option --shard needs a value"},
+        {{"--each=1", "d"}, "option --each takes no value"},
+        {{"--skip-existing=yes", "d"}, "option --skip-existing takes no value"},
+        {{"--null", "d"}, "--null applies to --files-from only"},
+        {{"--jobs", "0", "d"}, "invalid value '0' for --jobs (from 1 to 4096)"},
+        {{"--jobs", "two", "d"}, "invalid value 'two' for --jobs (from 1 to 4096)"},
+        {{"--jobs=4097", "d"}, "invalid value '4097' for --jobs (from 1 to 4096)"},
+        {{"--report", "", "d"}, "invalid value '' for --report (a file, or - for standard output)"},
+        {{"--rotate", "45", "d"}, "invalid value '45' for --rotate (0, 90, 180 or 270)"},
+        {{"--dpi", "100x", "d"}, "invalid value '100x' for --dpi (N or XxY, from 72 to 600)"},
+    };
+    for (const BadCase& c : cases) {
+        const cli::ParsedCommandLine parsed = ParseCommandLine(c.args);
+        EXPECT_EQ(parsed.action, Action::UsageError) << c.error;
+        EXPECT_EQ(parsed.error, c.error);
+    }
+}
+
+TEST(ParseCommandLine, ShardsMustNameOneOfThem) {
+    for (const char* value : {"3/3", "1", "1/", "/4", "-1/4", "1/0", "a/b", "1/4/2", "0/1000001",
+                              " 1/4"}) {
+        const cli::ParsedCommandLine parsed = ParseCommandLine({"--shard", value, "d"});
+        EXPECT_EQ(parsed.action, Action::UsageError) << value;
+        EXPECT_EQ(parsed.error.rfind("invalid value '" + std::string(value) + "' for --shard", 0),
+                  0u)
+            << parsed.error;
+    }
+    EXPECT_EQ(ParseCommandLine({"--shard", "999999/1000000", "d"}).action, Action::Convert);
+}
+
+// Every option the help text offers is read by the parser and described in the manual.
+TEST(ParseCommandLine, HelpManualAndParserAgree) {
+    std::ifstream manual(VELLORA_MAN_PAGE);
+    ASSERT_TRUE(manual) << VELLORA_MAN_PAGE;
+    std::ostringstream text;
+    text << manual.rdbuf();
+    std::string roff = text.str();
+    // The manual writes "\-" for a hyphen.
+    for (size_t at = roff.find("\\-"); at != std::string::npos; at = roff.find("\\-", at)) {
+        roff.erase(at, 1);
+    }
+    std::istringstream usage(cli::kUsageText);
+    int options = 0;
+    for (std::string line; std::getline(usage, line);) {
+        if (line.rfind("  --", 0) != 0) {
+            continue;
+        }
+        const std::string name = line.substr(2, line.find(' ', 2) - 2);
+        ++options;
+        const bool described = roff.find(".B " + name) != std::string::npos ||
+                               roff.find(".BI " + name) != std::string::npos;
+        EXPECT_TRUE(described) << name << " is not in the manual";
+        const cli::ParsedCommandLine parsed = ParseCommandLine({name});
+        EXPECT_NE(parsed.error, "unknown option " + name);
+    }
+    EXPECT_GE(options, 21) << "the help text lists the options";
+    for (const char* code : {"0 every", "1 a document failed", "2 the command line", "3 the",
+                             "130 the run"}) {
+        EXPECT_NE(std::string(cli::kUsageText).find(code), std::string::npos) << code;
+    }
+}
+
+}  // namespace
