@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/PrivateTempDir.h"
 #include "platform/SharedLibrary.h"
@@ -18,11 +19,15 @@ struct RenderBridge::EntryPoints {
     using InitWithArgsFn = int (*)(void*, int, char**);
     using ExitFn = int (*)(void*);
     using DeleteInstanceFn = void (*)(void*);
+    using CountPagesFn = int (*)(void*, const char*);
+    using GetLastErrorFn = const char* (*)(void*);
 
     NewInstanceFn newInstance = nullptr;
     InitWithArgsFn initWithArgs = nullptr;
     ExitFn exit = nullptr;
     DeleteInstanceFn deleteInstance = nullptr;
+    CountPagesFn countPages = nullptr;
+    GetLastErrorFn getLastError = nullptr;
 };
 
 namespace {
@@ -41,6 +46,20 @@ std::string WithSlash(std::string folder) {
     return folder;
 }
 
+// The document as the renderer's last argument: a relative path starting with '-' would be
+// read as a switch, so it is given as "./-...".
+std::string DocumentArgument(const std::string& path) {
+    return !path.empty() && path.front() == '-' ? "./" + path : path;
+}
+
+std::string OutputFileArgument(const std::string& folder, const std::string& baseName) {
+    return "-sOutputFile=" + EscapePercent(folder) + EscapePercent(baseName) + "_%03d.bmp";
+}
+
+std::string ResolutionArgument(int xdpi, int ydpi) {
+    return "-r" + std::to_string(xdpi) + "x" + std::to_string(ydpi);
+}
+
 }  // namespace
 
 RenderBridge::RenderBridge(std::string libraryPath, std::string tempRoot)
@@ -53,6 +72,7 @@ RenderBridge::~RenderBridge() {
 int RenderBridge::LoadRenderer() {
     FreeRenderer();
     loadError_.clear();
+    lastError_.clear();
     library_ = std::make_unique<platform::SharedLibrary>();
     bool loaded = false;
     if (!libraryPath_.empty()) {
@@ -77,13 +97,15 @@ int RenderBridge::LoadRenderer() {
         }
     }
     auto entry = std::make_unique<EntryPoints>();
-    const bool complete = loaded && Resolve(*library_, 1, &entry->newInstance) &&
-                          Resolve(*library_, 2, &entry->initWithArgs) &&
-                          Resolve(*library_, 3, &entry->exit) &&
-                          Resolve(*library_, 4, &entry->deleteInstance);
+    const bool complete =
+        loaded && Resolve(*library_, 1, &entry->newInstance) &&
+        Resolve(*library_, 2, &entry->initWithArgs) && Resolve(*library_, 3, &entry->exit) &&
+        Resolve(*library_, 4, &entry->deleteInstance) &&
+        Resolve(*library_, 5, &entry->countPages) && Resolve(*library_, 6, &entry->getLastError);
     if (!complete) {
         loadError_ = library_->LastError();
         FreeRenderer();
+        lastError_ = std::string("cannot load ") + kLibraryName + ": " + loadError_;
         return 0;
     }
     entry_ = std::move(entry);
@@ -91,6 +113,11 @@ int RenderBridge::LoadRenderer() {
 }
 
 int RenderBridge::FreeRenderer() {
+    if (instance_ && entry_) {
+        entry_->exit(instance_);
+        entry_->deleteInstance(instance_);
+    }
+    instance_ = nullptr;
     entry_.reset();
     library_.reset();
     return 1;
@@ -103,37 +130,120 @@ bool RenderBridge::IsLoaded() const {
 int RenderBridge::RenderDocument(const std::string& documentPath, const std::string& baseName,
                                  int xdpi, int ydpi) {
     if (!entry_) {
+        lastError_ = "the renderer is not loaded";
         return kNotLoaded;
     }
     const std::string root =
         tempRoot_.empty() ? platform::PrivateTempDir::CurrentPath() : WithSlash(tempRoot_);
     if (root.empty()) {
+        lastError_ = "no private temporary folder";
         return kNoTempFolder;
     }
     pageFolder = root + "mtmp/";
     CreateFolders(pageFolder);
 
-    const std::string outputFile =
-        "-sOutputFile=" + EscapePercent(pageFolder) + EscapePercent(baseName) + "_%03d.bmp";
-    const std::string resolution = "-r" + std::to_string(xdpi) + "x" + std::to_string(ydpi);
-    std::string arguments[] = {"pagerip",         "-dNOPAUSE", "-dBATCH",  "-dSAFER",
-                               "-sDEVICE=bmp16m", outputFile,  resolution, documentPath};
-    char* argv[kArgumentCount + 1] = {};
-    for (int i = 0; i < kArgumentCount; ++i) {
-        argv[i] = arguments[i].data();
-    }
+    std::string arguments[kArgumentCount] = {"pagerip",
+                                             "-dNOPAUSE",
+                                             "-dBATCH",
+                                             "-dSAFER",
+                                             "-sDEVICE=bmp16m",
+                                             OutputFileArgument(pageFolder, baseName),
+                                             ResolutionArgument(xdpi, ydpi),
+                                             DocumentArgument(documentPath)};
 
     void* instance = nullptr;
     int code = entry_->newInstance(&instance, nullptr);
     if (code < 0) {
+        lastError_ = "the renderer could not start (" + std::to_string(code) + ")";
         return code;
     }
     if (code == 0) {
-        code = entry_->initWithArgs(instance, kArgumentCount, argv);
+        code = Init(instance, arguments, kArgumentCount);
+    } else {
+        lastError_ = "the renderer could not start (" + std::to_string(code) + ")";
     }
     entry_->exit(instance);
     entry_->deleteInstance(instance);
     return code;
+}
+
+int RenderBridge::KeptInstance() {
+    if (instance_) {
+        return 0;
+    }
+    void* instance = nullptr;
+    const int code = entry_->newInstance(&instance, nullptr);
+    if (code == 0) {
+        instance_ = instance;
+        return 0;
+    }
+    if (code > 0) {
+        entry_->exit(instance);
+        entry_->deleteInstance(instance);
+    }
+    lastError_ = "the renderer could not start (" + std::to_string(code) + ")";
+    return code;
+}
+
+int RenderBridge::Init(void* instance, std::string* arguments, int count) {
+    std::vector<char*> argv;
+    for (int i = 0; i < count; ++i) {
+        argv.push_back(arguments[i].data());
+    }
+    argv.push_back(nullptr);
+    const int code = entry_->initWithArgs(instance, count, argv.data());
+    RecordError(instance, code);
+    return code;
+}
+
+void RenderBridge::RecordError(void* instance, int code) {
+    const char* text = entry_->getLastError(instance);
+    lastError_ = text ? text : "";
+    if (code < 0 && lastError_.empty()) {
+        lastError_ = "the renderer failed (" + std::to_string(code) + ")";
+    }
+}
+
+int RenderBridge::CountPages(const std::string& documentPath) {
+    if (!entry_) {
+        lastError_ = "the renderer is not loaded";
+        return kNotLoaded;
+    }
+    const int started = KeptInstance();
+    if (started != 0) {
+        return started;
+    }
+    const int count = entry_->countPages(instance_, DocumentArgument(documentPath).c_str());
+    RecordError(instance_, count);
+    return count;
+}
+
+int RenderBridge::RenderPages(const std::string& documentPath, const std::string& folder,
+                              const std::string& baseName, int first, int last, int xdpi,
+                              int ydpi) {
+    if (!entry_) {
+        lastError_ = "the renderer is not loaded";
+        return kNotLoaded;
+    }
+    const int started = KeptInstance();
+    if (started != 0) {
+        return started;
+    }
+    std::string arguments[kWindowArgumentCount] = {"pagerip",
+                                                   "-dNOPAUSE",
+                                                   "-dBATCH",
+                                                   "-dSAFER",
+                                                   "-sDEVICE=bmp16m",
+                                                   "-dFirstPage=" + std::to_string(first),
+                                                   "-dLastPage=" + std::to_string(last),
+                                                   OutputFileArgument(WithSlash(folder), baseName),
+                                                   ResolutionArgument(xdpi, ydpi),
+                                                   DocumentArgument(documentPath)};
+    return Init(instance_, arguments, kWindowArgumentCount);
+}
+
+std::string RenderBridge::LastErrorText() const {
+    return lastError_;
 }
 
 void RenderBridge::CollectPageFiles(const std::string& folder) {

@@ -10,9 +10,11 @@ class SharedLibrary;
 
 namespace render {
 
-// Loads the page renderer library (libpagerip.so) and drives it: one document at a time is
-// rendered into 24-bit page bitmaps in a private temporary folder, which are then collected
-// and deleted again.
+// Loads the page renderer library (libpagerip.so) and drives it. RenderDocument renders a
+// whole document into 24-bit page bitmaps in a private temporary folder, with a renderer
+// instance of its own, which are then collected and deleted again. CountPages and RenderPages
+// render a document in windows of pages through one renderer instance kept from their first use
+// until FreeRenderer, so that a long document is opened and parsed once.
 class RenderBridge {
 public:
     static constexpr const char* kLibraryName = "libpagerip.so";
@@ -22,6 +24,7 @@ public:
     static constexpr int kNoTempFolder = -1001;
     // Entries of the argument vector handed to the renderer (a null entry follows them).
     static constexpr int kArgumentCount = 8;
+    static constexpr int kWindowArgumentCount = 10;  // with the first and last page
 
     // libraryPath empty: look for libpagerip.so in the program's own folder, then in its
     // library folder (../lib beside it), then on the system's library path. Tests pass the
@@ -32,8 +35,8 @@ public:
     RenderBridge(const RenderBridge&) = delete;
     RenderBridge& operator=(const RenderBridge&) = delete;
 
-    int LoadRenderer();  // 1 when the library and its four entry points are there, else 0
-    int FreeRenderer();  // 1
+    int LoadRenderer();  // 1 when the library and its six entry points are there, else 0
+    int FreeRenderer();  // 1; ends the kept renderer instance first
     bool IsLoaded() const;
     // Why the last LoadRenderer failed, as the system's loader put it ("" after a success).
     const std::string& LoadErrorDetail() const { return loadError_; }
@@ -41,6 +44,17 @@ public:
     // Renders every page of the document into pageFolder; returns the renderer's code.
     int RenderDocument(const std::string& documentPath, const std::string& baseName, int xdpi,
                        int ydpi);
+    // The document's page count (at least 1), or a negative code: the renderer's, or kNotLoaded.
+    int CountPages(const std::string& documentPath);
+    // Renders the pages [first, last] (from 1; last past the end means up to the end) into
+    // folder + baseName + "_%03d.bmp", the pages keeping their numbers in the document. The
+    // folder must exist. Returns the renderer's code, or kNotLoaded.
+    int RenderPages(const std::string& documentPath, const std::string& folder,
+                    const std::string& baseName, int first, int last, int xdpi, int ydpi);
+    // One line on the last call's failure: the renderer's own text, or the bridge's ("cannot
+    // load libpagerip.so: ..."); empty after a success.
+    std::string LastErrorText() const;
+
     // Fills pageFiles with the folder's regular files, sorted by name with numbers by value.
     void CollectPageFiles(const std::string& folder);
     void DeletePageFiles(const std::string& folder);
@@ -50,11 +64,19 @@ public:
 
 private:
     struct EntryPoints;
+    // The kept renderer instance, created on first use: 0, or the renderer's code.
+    int KeptInstance();
+    // Runs InitWithArgs with `arguments` on `instance`, recording the renderer's error text.
+    int Init(void* instance, std::string* arguments, int count);
+    void RecordError(void* instance, int code);
+
     std::string libraryPath_;
     std::string tempRoot_;
     std::string loadError_;
     std::unique_ptr<platform::SharedLibrary> library_;
     std::unique_ptr<EntryPoints> entry_;
+    void* instance_ = nullptr;
+    std::string lastError_;
 };
 
 }  // namespace render

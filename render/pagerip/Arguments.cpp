@@ -37,44 +37,87 @@ bool ParseResolution(std::string_view text, RenderRequest* request) {
            ParseDpi(text.substr(cross + 1), &request->yDpi);
 }
 
+// A page number from 1: decimal digits only.
+bool ParsePageNumber(std::string_view text, int* page) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') {
+        return false;
+    }
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1) {
+        return false;
+    }
+    *page = value;
+    return true;
+}
+
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+int Refuse(std::string* why, std::string text) {
+    if (why) {
+        *why = std::move(text);
+    }
+    return PAGERIP_E_ARGUMENTS;
+}
+
 }  // namespace
 
-int ParseArguments(int argc, const char* const* argv, RenderRequest* request) {
+int ParseArguments(int argc, const char* const* argv, RenderRequest* request, std::string* why) {
     bool haveDevice = false;
     bool haveOutput = false;
     bool haveDocument = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (haveDocument) {
-            return PAGERIP_E_ARGUMENTS;  // the document comes last
+            return Refuse(why,
+                          "the document must come last, not before '" + std::string(arg) + "'");
         }
         if (arg == "-dNOPAUSE" || arg == "-dBATCH" || arg == "-dSAFER") {
             continue;
         }
         if (StartsWith(arg, "-sDEVICE=")) {
             if (arg.substr(9) != "bmp16m") {
-                return PAGERIP_E_ARGUMENTS;
+                return Refuse(why, "unknown device '" + std::string(arg.substr(9)) + "'");
             }
             haveDevice = true;
         } else if (StartsWith(arg, "-sOutputFile=")) {
             request->outputTemplate = std::string(arg.substr(13));
             haveOutput = !request->outputTemplate.empty();
+        } else if (StartsWith(arg, "-dFirstPage=")) {
+            if (!ParsePageNumber(arg.substr(12), &request->firstPage)) {
+                return Refuse(why, "bad first page '" + std::string(arg.substr(12)) + "'");
+            }
+        } else if (StartsWith(arg, "-dLastPage=")) {
+            if (!ParsePageNumber(arg.substr(11), &request->lastPage)) {
+                return Refuse(why, "bad last page '" + std::string(arg.substr(11)) + "'");
+            }
         } else if (StartsWith(arg, "-r")) {
             if (!ParseResolution(arg.substr(2), request)) {
-                return PAGERIP_E_ARGUMENTS;
+                return Refuse(why, "bad resolution '" + std::string(arg.substr(2)) + "'");
             }
         } else if (!arg.empty() && arg.front() != '-') {
             request->documentPath = std::string(arg);
             haveDocument = true;
         } else {
-            return PAGERIP_E_ARGUMENTS;
+            return Refuse(why, "unknown switch '" + std::string(arg) + "'");
         }
     }
-    return haveDevice && haveOutput && haveDocument ? PAGERIP_OK : PAGERIP_E_ARGUMENTS;
+    if (!haveDevice) {
+        return Refuse(why, "no device");
+    }
+    if (!haveOutput) {
+        return Refuse(why, "no output file");
+    }
+    if (!haveDocument) {
+        return Refuse(why, "no document");
+    }
+    if (request->firstPage > 0 && request->lastPage > 0 && request->firstPage > request->lastPage) {
+        return Refuse(why, "first page " + std::to_string(request->firstPage) +
+                               " is after last page " + std::to_string(request->lastPage));
+    }
+    return PAGERIP_OK;
 }
 
 }  // namespace pagerip

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "pagerip.h"
@@ -43,6 +44,7 @@ bool WriteAllPieces(int fd, iovec* pieces, size_t count, uint64_t offset) {
             return false;
         }
         if (written == 0) {
+            errno = ENOSPC;
             return false;
         }
         offset += uint64_t(written);
@@ -91,13 +93,13 @@ int BmpBandFile::Create(const std::string& finalPath, int width, int height, dou
     std::vector<char> name(finalPath.begin(), finalPath.end());
     const char suffix[] = ".XXXXXX";
     name.insert(name.end(), suffix, suffix + sizeof suffix);  // with the terminator
+    finalPath_ = finalPath;
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
-        return PAGERIP_E_WRITE;
+        return WriteFailed(errno);
     }
     fd_ = fd;
     tempPath_ = name.data();
-    finalPath_ = finalPath;
     width_ = width;
     height_ = height;
     stride_ = stride;
@@ -118,15 +120,16 @@ int BmpBandFile::Create(const std::string& finalPath, int width, int height, dou
     Put32(header + 42, uint32_t(PelsPerMeter(yDpi)));
     iovec headerPiece = {header, sizeof header};
     if (!WriteAllPieces(fd_, &headerPiece, 1, 0) || ::ftruncate(fd_, off_t(fileSize)) != 0) {
+        const int error = errno;
         Discard();
-        return PAGERIP_E_WRITE;
+        return WriteFailed(error);
     }
     return PAGERIP_OK;
 }
 
 int BmpBandFile::WriteRows(int firstRow, int count, const uint8_t* bgr, size_t sourceStride) {
     if (fd_ < 0 || firstRow < 0 || count <= 0 || count > height_ - firstRow) {
-        return PAGERIP_E_WRITE;
+        return WriteFailed(EINVAL);
     }
     // The band's rows are stored bottom-up: its last row comes first in the file. The rows go
     // out straight from the caller's buffer, each followed by its padding.
@@ -147,7 +150,7 @@ int BmpBandFile::WriteRows(int firstRow, int count, const uint8_t* bgr, size_t s
         }
         if (used + 2 > kMaxPieces || i == 0) {
             if (!WriteAllPieces(fd_, pieces, used, offset)) {
-                return PAGERIP_E_WRITE;
+                return WriteFailed(errno);
             }
             offset += bytes;
             used = 0;
@@ -159,16 +162,22 @@ int BmpBandFile::WriteRows(int firstRow, int count, const uint8_t* bgr, size_t s
 
 int BmpBandFile::Commit() {
     if (fd_ < 0) {
-        return PAGERIP_E_WRITE;
+        return WriteFailed(EBADF);
     }
     const int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0 || std::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
+        const int error = errno;
         Discard();
-        return PAGERIP_E_WRITE;
+        return WriteFailed(error);
     }
     tempPath_.clear();
     return PAGERIP_OK;
+}
+
+int BmpBandFile::WriteFailed(int error) {
+    error_ = "cannot write " + finalPath_ + ": " + std::strerror(error);
+    return PAGERIP_E_WRITE;
 }
 
 void BmpBandFile::Discard() {

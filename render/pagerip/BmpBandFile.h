@@ -33,11 +33,16 @@ public:
     // Closes the file and moves it to its final name.
     int Commit();
 
+    // After a failed write: "cannot write PATH: reason".
+    const std::string& Error() const { return error_; }
+
 private:
     void Discard();
+    int WriteFailed(int error);
 
     std::string finalPath_;
     std::string tempPath_;
+    std::string error_;
     int fd_ = -1;
     int width_ = 0;
     int height_ = 0;

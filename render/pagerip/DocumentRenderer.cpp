@@ -41,26 +41,14 @@ struct PageGuard {
     ~PageGuard() { mu::DropPage(ctx, &page); }
 };
 
-int RenderPage(fz_context* ctx, fz_document* document, int index, const RenderRequest& request,
-               const std::string& path, size_t bandBytes, BandBuffer& band) {
-    PageGuard guard{ctx, {}};
-    mu::Page& page = guard.page;
-    int code = mu::LoadPage(ctx, document, index, request.xDpi, request.yDpi, &page);
-    if (code != PAGERIP_OK) {
-        return code;
-    }
-    const int64_t width = int64_t(page.bounds.x1) - page.bounds.x0;
-    const int64_t height = int64_t(page.bounds.y1) - page.bounds.y0;
-    if (width <= 0 || height <= 0) {
-        return PAGERIP_E_RENDER;
-    }
-    if (!BmpBandFile::Fits(width, height)) {
-        return PAGERIP_E_TOO_LARGE;
-    }
+// Draws a loaded page band by band into its file.
+int DrawPage(fz_context* ctx, mu::Page& page, const RenderRequest& request, const std::string& path,
+             int64_t width, int64_t height, size_t bandBytes, BandBuffer& band,
+             std::string* detail) {
     const size_t rowBytes = size_t(width) * 3;
     const int bandRows = int(std::clamp<uint64_t>(bandBytes / rowBytes, 1, uint64_t(height)));
     if (bandRows < height) {
-        code = mu::RecordPage(ctx, &page);
+        const int code = mu::RecordPage(ctx, &page, detail);
         if (code != PAGERIP_OK) {
             return code;
         }
@@ -69,17 +57,73 @@ int RenderPage(fz_context* ctx, fz_document* document, int index, const RenderRe
     if (!pixels) {
         return PAGERIP_E_MEMORY;
     }
-
     BmpBandFile file;
-    code = file.Create(path, int(width), int(height), request.xDpi, request.yDpi);
+    int code = file.Create(path, int(width), int(height), request.xDpi, request.yDpi);
     for (int y = 0; code == PAGERIP_OK && y < height; y += bandRows) {
         const int rows = int(std::min<int64_t>(bandRows, height - y));
-        code = mu::DrawBand(ctx, page, y, rows, pixels);
+        code = mu::DrawBand(ctx, page, y, rows, pixels, detail);
         if (code == PAGERIP_OK) {
             code = file.WriteRows(y, rows, pixels, rowBytes);
         }
     }
-    return code == PAGERIP_OK ? file.Commit() : code;
+    if (code == PAGERIP_OK) {
+        code = file.Commit();
+    }
+    if (code == PAGERIP_E_WRITE) {
+        *detail = file.Error();
+    }
+    return code;
+}
+
+// "page N could not be rendered: ..." and the like for a failure of page `number`.
+void DescribePageFailure(int code, int number, const std::string& detail, int64_t width,
+                         int64_t height, std::string* why) {
+    if (!why) {
+        return;
+    }
+    const std::string page = "page " + std::to_string(number);
+    switch (code) {
+        case PAGERIP_E_WRITE:
+            *why = detail;
+            break;
+        case PAGERIP_E_TOO_LARGE:
+            *why = page + " is too large: " + std::to_string(width) + " x " +
+                   std::to_string(height) + " pixels";
+            break;
+        case PAGERIP_E_MEMORY:
+            *why = page + " could not be rendered: out of memory";
+            break;
+        default:
+            *why = page + " could not be rendered" + (detail.empty() ? "" : ": " + detail);
+            break;
+    }
+}
+
+int RenderPage(fz_context* ctx, fz_document* document, int index, const RenderRequest& request,
+               const std::string& path, size_t bandBytes, BandBuffer& band, std::string* why) {
+    PageGuard guard{ctx, {}};
+    mu::Page& page = guard.page;
+    std::string detail;
+    int64_t width = 0;
+    int64_t height = 0;
+    int code = mu::LoadPage(ctx, document, index, request.xDpi, request.yDpi, &page, &detail);
+    if (code == PAGERIP_OK) {
+        width = int64_t(page.bounds.x1) - page.bounds.x0;
+        height = int64_t(page.bounds.y1) - page.bounds.y0;
+        if (width <= 0 || height <= 0) {
+            code = PAGERIP_E_RENDER;
+            detail = "the page has no area";
+        } else if (!BmpBandFile::Fits(width, height)) {
+            code = PAGERIP_E_TOO_LARGE;
+        }
+    }
+    if (code == PAGERIP_OK) {
+        code = DrawPage(ctx, page, request, path, width, height, bandBytes, band, &detail);
+    }
+    if (code != PAGERIP_OK) {
+        DescribePageFailure(code, index + 1, detail, width, height, why);
+    }
+    return code;
 }
 
 struct DocumentGuard {
@@ -90,6 +134,36 @@ struct DocumentGuard {
 
 }  // namespace
 
+int ResolvePages(const RenderRequest& request, int pageCount, int* first, int* last,
+                 std::string* why) {
+    const int from = request.firstPage > 0 ? request.firstPage : 1;
+    const int to = request.lastPage > 0 ? std::min(request.lastPage, pageCount) : pageCount;
+    if (from > pageCount || from > to) {
+        if (why) {
+            *why = "first page " + std::to_string(from) + " is past the document's last page " +
+                   std::to_string(pageCount);
+        }
+        return PAGERIP_E_ARGUMENTS;
+    }
+    *first = from;
+    *last = to;
+    return PAGERIP_OK;
+}
+
+int RenderPages(fz_context* ctx, fz_document* document, int first, int last,
+                const RenderRequest& request, const OutputTemplate& names, std::string* why,
+                size_t bandBytes) {
+    BandBuffer band;
+    for (int number = first; number <= last; ++number) {
+        const int code = RenderPage(ctx, document, number - 1, request, names.Expand(number),
+                                    std::max<size_t>(bandBytes, 1), band, why);
+        if (code != PAGERIP_OK) {
+            return code;
+        }
+    }
+    return PAGERIP_OK;
+}
+
 int RenderDocument(fz_context* ctx, const RenderRequest& request, const OutputTemplate& names,
                    size_t bandBytes) {
     fz_document* document = nullptr;
@@ -99,15 +173,13 @@ int RenderDocument(fz_context* ctx, const RenderRequest& request, const OutputTe
         return code;
     }
     DocumentGuard guard{ctx, document};
-    BandBuffer band;
-    for (int index = 0; index < pageCount; ++index) {
-        code = RenderPage(ctx, document, index, request, names.Expand(index + 1),
-                          std::max<size_t>(bandBytes, 1), band);
-        if (code != PAGERIP_OK) {
-            return code;
-        }
+    int first = 0;
+    int last = 0;
+    code = ResolvePages(request, pageCount, &first, &last);
+    if (code != PAGERIP_OK) {
+        return code;
     }
-    return PAGERIP_OK;
+    return RenderPages(ctx, document, first, last, request, names, nullptr, bandBytes);
 }
 
 }  // namespace pagerip

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include <mupdf/fitz.h>
 
@@ -12,10 +13,23 @@ namespace pagerip {
 // Bytes of page pixels held at once; taller pages are drawn in several bands.
 inline constexpr size_t kDefaultBandBytes = size_t{16} << 20;
 
-// Renders every page of the requested document to the file the template names for it. The
-// document is opened and its pages counted before any file is written; a failing page stops
-// the run, keeping the pages before it and leaving no file of its own. Returns 0 or a negative
-// result code.
+// The pages [*first, *last] (from 1) a request asks of a document of `pageCount` pages: its
+// first and last page by default, the last page cut to the document's end. A first page past
+// the end is PAGERIP_E_ARGUMENTS, with the reason in *why.
+int ResolvePages(const RenderRequest& request, int pageCount, int* first, int* last,
+                 std::string* why = nullptr);
+
+// Renders the pages [first, last] (from 1) of an open document, each to the file the template
+// names for its page number. A failing page stops the run, keeping the pages before it and
+// leaving no file of its own. Returns 0 or a negative result code; *why then says which page
+// failed and how ("page 3 could not be rendered: ...", "cannot write PATH: ..."); after running
+// out of memory it ends in "out of memory", for the caller to add its budget.
+int RenderPages(fz_context* ctx, fz_document* document, int first, int last,
+                const RenderRequest& request, const OutputTemplate& names,
+                std::string* why = nullptr, size_t bandBytes = kDefaultBandBytes);
+
+// Opens the requested document, counts its pages before any file is written, and renders the
+// pages the request asks for.
 int RenderDocument(fz_context* ctx, const RenderRequest& request, const OutputTemplate& names,
                    size_t bandBytes = kDefaultBandBytes);
 

@@ -13,7 +13,20 @@ constexpr int kAntiAliasBits = 8;
 
 void Quiet(void*, const char*) {}
 
-int CaughtCode(fz_context* ctx, int otherwise) {
+// MuPDF's message for the error just caught, cut at its first line break.
+std::string OneLine(const char* message) {
+    std::string text = message ? message : "";
+    const size_t end = text.find_first_of("\r\n");
+    if (end != std::string::npos) {
+        text.erase(end);
+    }
+    return text;
+}
+
+int CaughtCode(fz_context* ctx, int otherwise, std::string* why) {
+    if (why) {
+        *why = OneLine(fz_caught_message(ctx));
+    }
     return fz_caught(ctx) == FZ_ERROR_MEMORY ? PAGERIP_E_MEMORY : otherwise;
 }
 
@@ -47,7 +60,8 @@ void DropContext(fz_context* ctx) {
     fz_drop_context(ctx);
 }
 
-int OpenDocument(fz_context* ctx, const char* path, fz_document** document, int* pageCount) {
+int OpenDocument(fz_context* ctx, const char* path, fz_document** document, int* pageCount,
+                 std::string* why) {
     fz_document* doc = nullptr;
     fz_stream* stream = nullptr;
     int count = 0;
@@ -58,6 +72,14 @@ int OpenDocument(fz_context* ctx, const char* path, fz_document** document, int*
     fz_var(count);
     fz_try(ctx) {
         stream = fz_open_file(ctx, path);
+    }
+    fz_catch(ctx) {
+        code = CaughtCode(ctx, PAGERIP_E_OPEN, why);
+    }
+    if (code != PAGERIP_OK) {
+        return code;
+    }
+    fz_try(ctx) {
         doc = fz_open_document_with_stream(ctx, "application/vnd.ms-xpsdocument", stream);
         count = fz_count_pages(ctx, doc);
     }
@@ -65,10 +87,16 @@ int OpenDocument(fz_context* ctx, const char* path, fz_document** document, int*
         fz_drop_stream(ctx, stream);
     }
     fz_catch(ctx) {
-        code = CaughtCode(ctx, PAGERIP_E_OPEN);
+        code = CaughtCode(ctx, PAGERIP_E_OPEN, why);
+        if (why && code == PAGERIP_E_OPEN) {
+            *why = "not an XPS package: " + *why;
+        }
     }
     if (code == PAGERIP_OK && count <= 0) {
         code = PAGERIP_E_OPEN;
+        if (why) {
+            *why = "the document has no pages";
+        }
     }
     if (code != PAGERIP_OK) {
         fz_drop_document(ctx, doc);
@@ -84,7 +112,7 @@ void DropDocument(fz_context* ctx, fz_document* document) {
 }
 
 int LoadPage(fz_context* ctx, fz_document* document, int index, double xDpi, double yDpi,
-             Page* page) {
+             Page* page, std::string* why) {
     fz_page* loaded = nullptr;
     fz_rect box = fz_empty_rect;
     int code = PAGERIP_OK;
@@ -97,7 +125,7 @@ int LoadPage(fz_context* ctx, fz_document* document, int index, double xDpi, dou
     }
     fz_catch(ctx) {
         fz_drop_page(ctx, loaded);
-        code = CaughtCode(ctx, PAGERIP_E_RENDER);
+        code = CaughtCode(ctx, PAGERIP_E_RENDER, why);
     }
     if (code != PAGERIP_OK) {
         return code;
@@ -109,7 +137,7 @@ int LoadPage(fz_context* ctx, fz_document* document, int index, double xDpi, dou
     return PAGERIP_OK;
 }
 
-int RecordPage(fz_context* ctx, Page* page) {
+int RecordPage(fz_context* ctx, Page* page, std::string* why) {
     fz_display_list* list = nullptr;
     int code = PAGERIP_OK;
     fz_var(code);
@@ -118,7 +146,7 @@ int RecordPage(fz_context* ctx, Page* page) {
         list = fz_new_display_list_from_page(ctx, page->page);
     }
     fz_catch(ctx) {
-        code = CaughtCode(ctx, PAGERIP_E_RENDER);
+        code = CaughtCode(ctx, PAGERIP_E_RENDER, why);
     }
     if (code == PAGERIP_OK) {
         page->list = list;
@@ -133,7 +161,8 @@ void DropPage(fz_context* ctx, Page* page) {
     page->page = nullptr;
 }
 
-int DrawBand(fz_context* ctx, const Page& page, int y, int rows, unsigned char* bgr) {
+int DrawBand(fz_context* ctx, const Page& page, int y, int rows, unsigned char* bgr,
+             std::string* why) {
     fz_irect band = page.bounds;
     band.y0 = page.bounds.y0 + y;
     band.y1 = band.y0 + rows;
@@ -160,7 +189,7 @@ int DrawBand(fz_context* ctx, const Page& page, int y, int rows, unsigned char* 
         fz_drop_pixmap(ctx, pixmap);
     }
     fz_catch(ctx) {
-        code = CaughtCode(ctx, PAGERIP_E_RENDER);
+        code = CaughtCode(ctx, PAGERIP_E_RENDER, why);
     }
     return code;
 }

@@ -1,36 +1,26 @@
-// The library's entry points and its ordinal table.
+// The library's entry points and its ordinal table: thin shells around one RenderSession per
+// instance, which no exception leaves.
 
 #include <new>
 
-#include "Arguments.h"
-#include "DocumentRenderer.h"
-#include "MemoryBudget.h"
-#include "MuPdfPages.h"
-#include "OutputTemplate.h"
+#include "RenderSession.h"
 #include "pagerip.h"
 
 namespace {
 
-struct Instance {
-    pagerip::MemoryBudget budget;  // outlives the context, which allocates from it
-    fz_context* ctx = nullptr;
-};
-
-Instance* FromHandle(void* handle) {
-    return static_cast<Instance*>(handle);
+pagerip::RenderSession* FromHandle(void* handle) {
+    return static_cast<pagerip::RenderSession*>(handle);
 }
 
-int Run(Instance* instance, int argc, const char* const* argv) {
-    pagerip::RenderRequest request;
-    int code = pagerip::ParseArguments(argc, argv, &request);
-    if (code != PAGERIP_OK) {
-        return code;
+template <typename Call>
+int Guarded(pagerip::RenderSession* session, Call call) {
+    try {
+        return call();
+    } catch (const std::bad_alloc&) {
+        return session->Fail(PAGERIP_E_MEMORY, "");
+    } catch (...) {
+        return session->Fail(PAGERIP_E_RENDER, "unexpected failure inside the renderer");
     }
-    pagerip::OutputTemplate names;
-    if (!names.Parse(request.outputTemplate)) {
-        return PAGERIP_E_ARGUMENTS;
-    }
-    return pagerip::RenderDocument(instance->ctx, request, names);
 }
 
 }  // namespace
@@ -42,12 +32,11 @@ int PageRip_NewInstance(void** instance, void* /*caller*/) {
         return PAGERIP_E_ARGUMENTS;
     }
     *instance = nullptr;
-    auto* created = new (std::nothrow) Instance;
+    auto* created = new (std::nothrow) pagerip::RenderSession;
     if (!created) {
         return PAGERIP_E_MEMORY;
     }
-    created->ctx = pagerip::mu::NewContext(&created->budget);
-    if (!created->ctx) {
+    if (!created->Started()) {
         delete created;
         return PAGERIP_E_INSTANCE;
     }
@@ -56,42 +45,38 @@ int PageRip_NewInstance(void** instance, void* /*caller*/) {
 }
 
 int PageRip_InitWithArgs(void* instance, int argc, char** argv) {
-    if (!instance) {
+    pagerip::RenderSession* session = FromHandle(instance);
+    if (!session) {
         return PAGERIP_E_INSTANCE;
     }
-    if (argc < 1 || !argv) {
-        return PAGERIP_E_ARGUMENTS;
-    }
-    for (int i = 0; i < argc; ++i) {
-        if (!argv[i]) {
-            return PAGERIP_E_ARGUMENTS;
-        }
-    }
-    try {
-        return Run(FromHandle(instance), argc, argv);
-    } catch (const std::bad_alloc&) {
-        return PAGERIP_E_MEMORY;
-    } catch (...) {
-        return PAGERIP_E_RENDER;
-    }
+    return Guarded(session, [&] { return session->Run(argc, argv); });
 }
 
 int PageRip_Exit(void* instance) {
-    if (!instance) {
+    pagerip::RenderSession* session = FromHandle(instance);
+    if (!session) {
         return PAGERIP_E_INSTANCE;
     }
-    // Cached fonts and images are of no use to the next document.
-    fz_empty_store(FromHandle(instance)->ctx);
+    // The kept document, cached fonts and images are of no use to the next document.
+    session->Release();
     return PAGERIP_OK;
 }
 
 void PageRip_DeleteInstance(void* instance) {
-    Instance* doomed = FromHandle(instance);
-    if (!doomed) {
-        return;
+    delete FromHandle(instance);
+}
+
+int PageRip_CountPages(void* instance, const char* documentPath) {
+    pagerip::RenderSession* session = FromHandle(instance);
+    if (!session) {
+        return PAGERIP_E_INSTANCE;
     }
-    pagerip::mu::DropContext(doomed->ctx);
-    delete doomed;
+    return Guarded(session, [&] { return session->CountPages(documentPath); });
+}
+
+const char* PageRip_GetLastError(void* instance) {
+    pagerip::RenderSession* session = FromHandle(instance);
+    return session ? session->LastError().c_str() : "no renderer instance";
 }
 
 const void* const pagerip_ordinals[] = {
@@ -99,6 +84,8 @@ const void* const pagerip_ordinals[] = {
     reinterpret_cast<const void*>(&PageRip_InitWithArgs),
     reinterpret_cast<const void*>(&PageRip_Exit),
     reinterpret_cast<const void*>(&PageRip_DeleteInstance),
+    reinterpret_cast<const void*>(&PageRip_CountPages),
+    reinterpret_cast<const void*>(&PageRip_GetLastError),
 };
 
 const int pagerip_ordinal_count = int(sizeof pagerip_ordinals / sizeof pagerip_ordinals[0]);

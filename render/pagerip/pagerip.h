@@ -1,7 +1,7 @@
 #ifndef PAGERIP_H
 #define PAGERIP_H
 
-/* libpagerip: renders every page of an XPS document into 24-bit BMP files.
+/* libpagerip: renders the pages of an XPS document into 24-bit BMP files.
  *
  * Life cycle of one run:
  *   void* instance;
@@ -10,18 +10,30 @@
  *   PageRip_Exit(instance);
  *   PageRip_DeleteInstance(instance);
  *
+ * One instance may also render a document in windows of pages: PageRip_CountPages, then
+ * PageRip_InitWithArgs once per window with -dFirstPage/-dLastPage. The instance keeps the
+ * document it opened last (known by its path and its file's device, inode, size and
+ * modification time) until it is asked for another one or until PageRip_Exit, so the document is
+ * opened and parsed once for all its windows. An instance serves one thread at a time.
+ *
  * The argument vector follows the usual raster-interpreter conventions:
  *   argv[0]                program name (ignored)
  *   -dNOPAUSE -dBATCH -dSAFER
  *   -sDEVICE=bmp16m         the only device
  *   -sOutputFile=TEMPLATE   one %d or %0Nd conversion (the page number from 1), %% for '%'
  *   -rX or -rXxY            resolution in dots per inch (72 when absent)
+ *   -dFirstPage=N           first page to render, from 1 (the document's first page when absent)
+ *   -dLastPage=M            last page to render, inclusive (the document's last page when absent
+ *                           or past the end); a first page past the end or after the last page
+ *                           is PAGERIP_E_ARGUMENTS
  *   DOCUMENT                last
- * followed by a null entry. Each page file is written under a temporary name beside its final
- * name and renamed once complete.
+ * followed by a null entry. Page files carry the pages' numbers in the document, whatever the
+ * first page. Each is written under a temporary name beside its final name and renamed once
+ * complete.
  *
  * The library is also reachable by ordinal: pagerip_ordinals[k - 1] is the address of entry
- * point k (1 NewInstance, 2 InitWithArgs, 3 Exit, 4 DeleteInstance). */
+ * point k (1 NewInstance, 2 InitWithArgs, 3 Exit, 4 DeleteInstance, 5 CountPages,
+ * 6 GetLastError). */
 
 #include "pagerip_export.h"
 
@@ -44,6 +56,12 @@ PAGERIP_EXPORT int PageRip_NewInstance(void** instance, void* caller);
 PAGERIP_EXPORT int PageRip_InitWithArgs(void* instance, int argc, char** argv);
 PAGERIP_EXPORT int PageRip_Exit(void* instance);
 PAGERIP_EXPORT void PageRip_DeleteInstance(void* instance);
+/* The page count of the document (at least 1), or a negative PageRipCode. The document is kept
+ * open for the InitWithArgs calls that follow. */
+PAGERIP_EXPORT int PageRip_CountPages(void* instance, const char* documentPath);
+/* One line on the instance's last failure ("" when its last call succeeded), valid until the
+ * next call on the instance. */
+PAGERIP_EXPORT const char* PageRip_GetLastError(void* instance);
 
 PAGERIP_EXPORT extern const void* const pagerip_ordinals[];
 PAGERIP_EXPORT extern const int pagerip_ordinal_count;

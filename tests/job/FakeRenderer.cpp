@@ -1,5 +1,6 @@
-// A stand-in for libpagerip.so: the four entry points and the ordinal table, writing plain
-// 24-bit BMP pages into the output template's place.
+// A stand-in for libpagerip.so: the six entry points and the ordinal table, writing plain
+// 24-bit BMP pages into the output template's place (only -dFirstPage to -dLastPage when
+// given); CountPages reads the page count from the script, GetLastError names the failure.
 //
 // The "document" is a small text file of lines "name=value":
 //   pages=N        pages to write (default: $FAKERIP_PAGES, else 1)
@@ -24,7 +25,13 @@ namespace {
 
 struct Instance {
     int initCalls = 0;
+    std::string lastError;
 };
+
+int Outcome(void* instance, int code, const std::string& text) {
+    static_cast<Instance*>(instance)->lastError = code < 0 ? text : "";
+    return code;
+}
 
 struct Script {
     int pages = 1;
@@ -149,22 +156,32 @@ FAKE_EXPORT int PageRip_NewInstance(void** instance, void* /*caller*/) {
 FAKE_EXPORT int PageRip_InitWithArgs(void* instance, int argc, char** argv) {
     static_cast<Instance*>(instance)->initCalls++;
     std::string pattern;
+    int first = 1;
+    int last = 1 << 30;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("-sOutputFile=", 0) == 0) {
             pattern = arg.substr(13);
+        } else if (arg.rfind("-dFirstPage=", 0) == 0) {
+            first = std::atoi(arg.c_str() + 12);
+        } else if (arg.rfind("-dLastPage=", 0) == 0) {
+            last = std::atoi(arg.c_str() + 11);
         }
     }
     Script script;
     if (argc < 2 || pattern.empty() || !ReadScript(argv[argc - 1], &script)) {
-        return -1;
+        return Outcome(instance, -1, "fake: no script");
     }
     if (script.delayMs > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(script.delayMs));
     }
-    const int written =
-        script.failAfter >= 0 && script.failAfter < script.pages ? script.failAfter : script.pages;
-    for (int page = 1; page <= written; ++page) {
+    last = last < script.pages ? last : script.pages;
+    if (first < 1 || first > last) {
+        return Outcome(instance, -1, "fake: first page past the end");
+    }
+    const bool fails = script.failAfter >= 0 && script.failAfter < last;
+    const int written = fails ? script.failAfter : last;
+    for (int page = first; page <= written; ++page) {
         const std::string path = Expand(pattern, page);
         if (page == script.corrupt) {
             std::ofstream(path, std::ios::binary) << "not a bitmap";
@@ -172,10 +189,11 @@ FAKE_EXPORT int PageRip_InitWithArgs(void* instance, int argc, char** argv) {
         }
         const uint32_t colour = 0x102030u * static_cast<uint32_t>(page);
         if (!WriteBmp(path, 8 + page, 6, colour & 0xFFFFFF)) {
-            return -3;
+            return Outcome(instance, -3, "fake: cannot write " + path);
         }
     }
-    return written < script.pages ? -2 : 0;
+    return fails ? Outcome(instance, -2, "fake: page " + std::to_string(written + 1) + " failed")
+                 : Outcome(instance, 0, "");
 }
 
 FAKE_EXPORT int PageRip_Exit(void* /*instance*/) {
@@ -186,9 +204,23 @@ FAKE_EXPORT void PageRip_DeleteInstance(void* instance) {
     delete static_cast<Instance*>(instance);
 }
 
+FAKE_EXPORT int PageRip_CountPages(void* instance, const char* documentPath) {
+    Script script;
+    if (!ReadScript(documentPath, &script)) {
+        return Outcome(instance, -2, "fake: no script");
+    }
+    return Outcome(instance, script.pages, "");
+}
+
+FAKE_EXPORT const char* PageRip_GetLastError(void* instance) {
+    return static_cast<Instance*>(instance)->lastError.c_str();
+}
+
 FAKE_EXPORT const void* const pagerip_ordinals[] = {
     reinterpret_cast<const void*>(&PageRip_NewInstance),
     reinterpret_cast<const void*>(&PageRip_InitWithArgs),
     reinterpret_cast<const void*>(&PageRip_Exit),
-    reinterpret_cast<const void*>(&PageRip_DeleteInstance)};
-FAKE_EXPORT const int pagerip_ordinal_count = 4;
+    reinterpret_cast<const void*>(&PageRip_DeleteInstance),
+    reinterpret_cast<const void*>(&PageRip_CountPages),
+    reinterpret_cast<const void*>(&PageRip_GetLastError)};
+FAKE_EXPORT const int pagerip_ordinal_count = 6;

@@ -66,13 +66,19 @@ TEST_F(BridgeContract, LoadFailsWithoutLibraryOrAnyOrdinal) {
     EXPECT_STREQ(RenderBridge::kLoadFailedText, "Load libpagerip.so failed, please reinstall!");
     for (const std::string& library :
          {scratch.File("libabsent.so"), FakeLibrary("fake_missing1"), FakeLibrary("fake_missing3"),
-          FakeLibrary("fake_missing4"), FakeLibrary("fake_no_table")}) {
+          FakeLibrary("fake_missing4"), FakeLibrary("fake_missing5"), FakeLibrary("fake_missing6"),
+          FakeLibrary("fake_no_table")}) {
         SCOPED_TRACE(library);
         RenderBridge bridge(library, TempRoot());
         EXPECT_EQ(bridge.LoadRenderer(), 0);
         EXPECT_FALSE(bridge.IsLoaded());
         EXPECT_FALSE(bridge.LoadErrorDetail().empty());
+        EXPECT_EQ(bridge.LastErrorText(), "cannot load libpagerip.so: " + bridge.LoadErrorDetail());
         EXPECT_EQ(bridge.RenderDocument("/docs/a.xps", "a", 72, 72), RenderBridge::kNotLoaded);
+        EXPECT_EQ(bridge.CountPages("/docs/a.xps"), RenderBridge::kNotLoaded);
+        EXPECT_EQ(bridge.RenderPages("/docs/a.xps", TempRoot(), "a", 1, 1, 72, 72),
+                  RenderBridge::kNotLoaded);
+        EXPECT_EQ(bridge.LastErrorText(), "the renderer is not loaded");
         EXPECT_EQ(bridge.FreeRenderer(), 1);
     }
     EXPECT_TRUE(Calls().empty());
@@ -174,6 +180,95 @@ TEST_F(BridgeContract, AnEmptyFolderNameIsNeverTheRoot) {
     RenderBridge bridge(FakeLibrary("fake_ok"), TempRoot());
     bridge.CollectPageFiles("");
     EXPECT_TRUE(bridge.pageFiles.empty());
+}
+
+// Windows of pages go through one instance, made on first use and ended with the renderer.
+TEST_F(BridgeContract, WindowsShareOneInstanceUntilTheRendererIsFreed) {
+    const std::string folder = scratch.File("pages");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    {
+        RenderBridge bridge(FakeLibrary("fake_ok"), TempRoot());
+        ASSERT_EQ(bridge.LoadRenderer(), 1);
+        EXPECT_EQ(bridge.CountPages("/docs/My Report.xps"), 3);
+        EXPECT_EQ(bridge.RenderPages("/docs/My Report.xps", folder, "My%Report", 1, 2, 96, 150), 0);
+        EXPECT_EQ(bridge.LastErrorText(), "");
+        EXPECT_EQ(
+            bridge.RenderPages("/docs/My Report.xps", folder + "/", "My%Report", 3, 4, 96, 150), 0);
+        const std::vector<std::string> firstWindow = {
+            "arg0=pagerip",         "arg1=-dNOPAUSE",
+            "arg2=-dBATCH",         "arg3=-dSAFER",
+            "arg4=-sDEVICE=bmp16m", "arg5=-dFirstPage=1",
+            "arg6=-dLastPage=2",    "arg7=-sOutputFile=" + folder + "/My%%Report_%03d.bmp",
+            "arg8=-r96x150",        "arg9=/docs/My Report.xps",
+            "arg10=(null)",
+        };
+        const std::vector<std::string> arguments = Arguments();
+        ASSERT_EQ(arguments.size(), 2 * firstWindow.size());
+        EXPECT_EQ(std::vector<std::string>(arguments.begin(), arguments.begin() + 11), firstWindow);
+        EXPECT_EQ(arguments[16], "arg5=-dFirstPage=3");
+        EXPECT_EQ(arguments[17], "arg6=-dLastPage=4");
+        EXPECT_EQ(arguments[18], firstWindow[7]);
+        EXPECT_EQ(Calls(),
+                  (std::vector<std::string>{"new caller=null", "count ours /docs/My Report.xps",
+                                            "init ours argc=10", "init ours argc=10"}));
+        // The classic run keeps its own instance beside the kept one.
+        EXPECT_EQ(bridge.RenderDocument("/docs/b.xps", "b", 72, 72), 0);
+        EXPECT_EQ(bridge.FreeRenderer(), 1);
+        EXPECT_EQ(bridge.RenderPages("/docs/b.xps", folder, "b", 1, 1, 72, 72),
+                  RenderBridge::kNotLoaded);
+    }
+    EXPECT_EQ(
+        scratch.List("pages"),
+        (std::vector<std::string>{"My%Report_001.bmp", "My%Report_002.bmp", "My%Report_003.bmp"}));
+    const std::vector<std::string> calls = Calls();
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + 4, calls.end()),
+              (std::vector<std::string>{"new caller=null", "init ours argc=8", "exit ours",
+                                        "delete ours", "exit ours", "delete ours"}));
+
+    // Destroying the bridge ends its kept instance too; a document named like a switch is
+    // handed over as a path.
+    std::remove(logPath.c_str());
+    {
+        RenderBridge bridge(FakeLibrary("fake_ok"), TempRoot());
+        ASSERT_EQ(bridge.LoadRenderer(), 1);
+        EXPECT_EQ(bridge.CountPages("-rf.xps"), 3);
+    }
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"new caller=null", "count ours ./-rf.xps",
+                                                 "exit ours", "delete ours"}));
+}
+
+TEST_F(BridgeContract, RendererFailuresAndTheirTextsReachTheCaller) {
+    RenderBridge bridge(FakeLibrary("fake_fail_after_two"), TempRoot());
+    ASSERT_EQ(bridge.LoadRenderer(), 1);
+    EXPECT_EQ(bridge.CountPages("/d/a.xps"), -3);
+    EXPECT_EQ(bridge.LastErrorText(), "fake failure -3");
+    EXPECT_EQ(bridge.RenderPages("/d/a.xps", scratch.Path(), "a", 1, 9, 72, 72), -3);
+    EXPECT_EQ(bridge.LastErrorText(), "fake failure -3");
+    EXPECT_EQ(bridge.RenderDocument("/d/a.xps", "a", 72, 72), -3);
+    EXPECT_EQ(bridge.LastErrorText(), "fake failure -3");
+    // The failing instance is kept all the same.
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"new caller=null", "count ours /d/a.xps",
+                                                 "init ours argc=10", "new caller=null",
+                                                 "init ours argc=8", "exit ours", "delete ours"}));
+}
+
+TEST_F(BridgeContract, AnInstanceThatCannotStartIsNotKept) {
+    {
+        RenderBridge bridge(FakeLibrary("fake_negative"), TempRoot());
+        ASSERT_EQ(bridge.LoadRenderer(), 1);
+        EXPECT_EQ(bridge.CountPages("/d/a.xps"), -5);
+        EXPECT_FALSE(bridge.LastErrorText().empty());
+        EXPECT_EQ(bridge.RenderPages("/d/a.xps", scratch.Path(), "a", 1, 1, 72, 72), -5);
+    }
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"new caller=null", "new caller=null"}));
+    std::remove(logPath.c_str());
+    {
+        RenderBridge bridge(FakeLibrary("fake_positive"), TempRoot());
+        ASSERT_EQ(bridge.LoadRenderer(), 1);
+        EXPECT_EQ(bridge.CountPages("/d/a.xps"), 7);
+        EXPECT_FALSE(bridge.LastErrorText().empty());
+    }
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"new caller=null", "exit ours", "delete ours"}));
 }
 
 TEST_F(BridgeContract, UnloadingAndReloading) {

@@ -12,8 +12,8 @@ foreach(line IN LISTS lines)
   list(APPEND names ${name})
 endforeach()
 list(SORT names)
-set(expected PageRip_DeleteInstance PageRip_Exit PageRip_InitWithArgs PageRip_NewInstance
-  pagerip_ordinal_count pagerip_ordinals)
+set(expected PageRip_CountPages PageRip_DeleteInstance PageRip_Exit PageRip_GetLastError
+  PageRip_InitWithArgs PageRip_NewInstance pagerip_ordinal_count pagerip_ordinals)
 if(NOT names STREQUAL expected)
   message(FATAL_ERROR "exported: ${names}\nexpected: ${expected}")
 endif()

@@ -1,11 +1,16 @@
 // A stand-in renderer for the bridge's tests. Its behaviour is fixed when it is compiled:
 //   FAKE_NEW_CODE         result of NewInstance (default 0)
 //   FAKE_INIT_CODE        result of InitWithArgs (default 0)
-//   FAKE_PAGES            page files InitWithArgs writes through the output template (default 0)
+//   FAKE_PAGES            the document's pages: CountPages' result, and the page files
+//                         InitWithArgs writes through the output template, from -dFirstPage to
+//                         -dLastPage when given (default 0)
 //   FAKE_MISSING_ORDINAL  ordinal whose table entry is empty (default none)
 //   FAKE_NO_TABLE         export no ordinal table at all
-// Every call is appended to the file named by $FAKE_PAGERIP_LOG, with the argument vector.
+// Every call but GetLastError is appended to the file named by $FAKE_PAGERIP_LOG, with the
+// argument vector.
+// GetLastError gives "fake failure N" after a call that returned the negative code N.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +34,12 @@
 namespace {
 
 int instanceToken = 0;
+std::string lastError;
+
+int Outcome(int code) {
+    lastError = code < 0 ? "fake failure " + std::to_string(code) : "";
+    return code;
+}
 
 void Log(const std::string& line) {
     const char* path = std::getenv("FAKE_PAGERIP_LOG");
@@ -71,7 +82,7 @@ extern "C" {
 FAKE_EXPORT int PageRip_NewInstance(void** instance, void* caller) {
     Log(std::string("new caller=") + (caller ? "set" : "null"));
     *instance = &instanceToken;
-    return FAKE_NEW_CODE;
+    return Outcome(FAKE_NEW_CODE);
 }
 
 FAKE_EXPORT int PageRip_InitWithArgs(void* instance, int argc, char** argv) {
@@ -80,9 +91,18 @@ FAKE_EXPORT int PageRip_InitWithArgs(void* instance, int argc, char** argv) {
         Log("arg" + std::to_string(i) + "=" + (argv[i] ? argv[i] : "(null)"));
     }
     const char* prefix = "-sOutputFile=";
+    int first = 1;
+    int last = FAKE_PAGES;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "-dFirstPage=", 12) == 0) {
+            first = std::atoi(argv[i] + 12);
+        } else if (std::strncmp(argv[i], "-dLastPage=", 11) == 0) {
+            last = std::min(std::atoi(argv[i] + 11), FAKE_PAGES);
+        }
+    }
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], prefix, std::strlen(prefix)) == 0) {
-            for (int page = 1; page <= FAKE_PAGES; ++page) {
+            for (int page = first; page <= last; ++page) {
                 const std::string name = PageName(argv[i] + std::strlen(prefix), page);
                 if (FILE* file = std::fopen(name.c_str(), "wb")) {
                     std::fputs("page", file);
@@ -91,7 +111,7 @@ FAKE_EXPORT int PageRip_InitWithArgs(void* instance, int argc, char** argv) {
             }
         }
     }
-    return FAKE_INIT_CODE;
+    return Outcome(FAKE_INIT_CODE);
 }
 
 FAKE_EXPORT int PageRip_Exit(void* instance) {
@@ -103,6 +123,15 @@ FAKE_EXPORT void PageRip_DeleteInstance(void* instance) {
     Log("delete " + Handle(instance));
 }
 
+FAKE_EXPORT int PageRip_CountPages(void* instance, const char* documentPath) {
+    Log("count " + Handle(instance) + " " + documentPath);
+    return Outcome(FAKE_INIT_CODE < 0 ? FAKE_INIT_CODE : FAKE_PAGES);
+}
+
+FAKE_EXPORT const char* PageRip_GetLastError(void* /*instance*/) {
+    return lastError.c_str();
+}
+
 #ifndef FAKE_NO_TABLE
 FAKE_EXPORT extern const void* const pagerip_ordinals[];
 FAKE_EXPORT extern const int pagerip_ordinal_count;
@@ -111,8 +140,10 @@ const void* const pagerip_ordinals[] = {
     FAKE_MISSING_ORDINAL == 2 ? nullptr : reinterpret_cast<const void*>(&PageRip_InitWithArgs),
     FAKE_MISSING_ORDINAL == 3 ? nullptr : reinterpret_cast<const void*>(&PageRip_Exit),
     FAKE_MISSING_ORDINAL == 4 ? nullptr : reinterpret_cast<const void*>(&PageRip_DeleteInstance),
+    FAKE_MISSING_ORDINAL == 5 ? nullptr : reinterpret_cast<const void*>(&PageRip_CountPages),
+    FAKE_MISSING_ORDINAL == 6 ? nullptr : reinterpret_cast<const void*>(&PageRip_GetLastError),
 };
-const int pagerip_ordinal_count = 4;
+const int pagerip_ordinal_count = 6;
 #endif
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ namespace {
 
 using render::RenderBridge;
 using testsupport::ScratchDir;
+
+// The renderer's codes (render/pagerip/pagerip.h), which the bridge passes on unchanged.
+constexpr int PAGERIP_E_ARGUMENTS_CODE = -1;
+constexpr int PAGERIP_E_OPEN_CODE = -2;
+constexpr int PAGERIP_E_WRITE_CODE = -4;
 
 class RealBridge : public ::testing::Test {
 protected:
@@ -71,6 +77,52 @@ TEST_F(RealBridge, ThousandPagesGetFourDigitsInPageOrder) {
     EXPECT_EQ(last.Pixel(0, 0), testsupport::StandardPageColour(1000));
     bridge.DeletePageFiles(bridge.pageFolder);
     EXPECT_TRUE(scratch.List("tmp").empty());
+}
+
+// A long document rendered a few windows at a time, as the workers do: each window holds just
+// its pages, numbered as in the document.
+TEST_F(RealBridge, WindowsOfALongDocument) {
+    const std::string document = scratch.File("Long.xps");
+    constexpr int kPages = 3000;
+    ASSERT_TRUE(
+        testsupport::WriteXpsDocument(document, testsupport::StandardPages(kPages, 24, 24)));
+    ASSERT_EQ(bridge.CountPages(document), kPages);
+    const std::string folder = scratch.File("window");
+    struct Window {
+        int first;
+        int last;
+        std::vector<int> pages;
+    };
+    const Window windows[] = {{1, 4, {1, 2, 3, 4}},
+                              {1499, 1502, {1499, 1500, 1501, 1502}},
+                              {2998, 3005, {2998, 2999, 3000}},
+                              {5, 5, {5}}};
+    for (const Window& window : windows) {
+        SCOPED_TRACE(window.first);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(bridge.RenderPages(document, folder, "Long", window.first, window.last, 8, 8), 0)
+            << bridge.LastErrorText();
+        bridge.CollectPageFiles(folder);
+        ASSERT_EQ(bridge.pageFiles.size(), window.pages.size());
+        for (size_t i = 0; i < window.pages.size(); ++i) {
+            const int page = window.pages[i];
+            char name[32];
+            std::snprintf(name, sizeof name, "/Long_%03d.bmp", page);
+            EXPECT_EQ(bridge.pageFiles[i], folder + name);
+            testsupport::BmpImage image;
+            ASSERT_TRUE(testsupport::ReadBmp(bridge.pageFiles[i], &image));
+            EXPECT_EQ(image.Pixel(0, 0), testsupport::StandardPageColour(page));
+        }
+        bridge.DeletePageFiles(folder);
+    }
+    EXPECT_EQ(bridge.RenderPages(document, scratch.File("absent"), "Long", 7, 8, 8, 8),
+              PAGERIP_E_WRITE_CODE);
+    EXPECT_EQ(bridge.LastErrorText(), "cannot write " + scratch.File("absent/Long_007.bmp") +
+                                          ": No such file or directory");
+    EXPECT_EQ(bridge.RenderPages(document, folder, "Long", kPages + 1, kPages + 4, 8, 8),
+              PAGERIP_E_ARGUMENTS_CODE);
+    EXPECT_EQ(bridge.CountPages(scratch.File("absent.xps")), PAGERIP_E_OPEN_CODE);
+    EXPECT_NE(bridge.LastErrorText().find("absent.xps"), std::string::npos);
 }
 
 TEST_F(RealBridge, UnreadableDocumentLeavesNoPages) {

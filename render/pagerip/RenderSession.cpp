@@ -1,0 +1,130 @@
+#include "RenderSession.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "Arguments.h"
+#include "DocumentRenderer.h"
+#include "MuPdfPages.h"
+#include "OutputTemplate.h"
+#include "pagerip.h"
+
+namespace pagerip {
+
+bool RenderSession::FileIdentity::operator==(const FileIdentity& other) const {
+    return path == other.path && device == other.device && inode == other.inode &&
+           size == other.size && modified.tv_sec == other.modified.tv_sec &&
+           modified.tv_nsec == other.modified.tv_nsec;
+}
+
+RenderSession::RenderSession(size_t memoryLimit)
+    : budget_(memoryLimit), memoryLimit_(memoryLimit), ctx_(mu::NewContext(&budget_)) {}
+
+RenderSession::~RenderSession() {
+    DropDocument();
+    mu::DropContext(ctx_);
+}
+
+int RenderSession::Fail(int code, std::string text) {
+    error_ = std::move(text);
+    if (code == PAGERIP_E_MEMORY) {
+        // Page failures say which page ran out; MuPDF's own words on a failed allocation
+        // would only repeat its size.
+        const std::string phrase = "out of memory";
+        const bool named =
+            error_.size() >= phrase.size() &&
+            error_.compare(error_.size() - phrase.size(), phrase.size(), phrase) == 0;
+        error_ =
+            (named ? error_ : phrase) + " (budget " + std::to_string(memoryLimit_ >> 20) + " MiB)";
+    }
+    return code;
+}
+
+void RenderSession::DropDocument() {
+    mu::DropDocument(ctx_, document_);
+    document_ = nullptr;
+    pageCount_ = 0;
+    identity_ = {};
+}
+
+int RenderSession::Use(const std::string& path) {
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) != 0) {
+        const int error = errno;
+        DropDocument();
+        return Fail(PAGERIP_E_OPEN, "cannot open " + path + ": " + std::strerror(error));
+    }
+    FileIdentity identity{path, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+    if (document_ && identity == identity_) {
+        return PAGERIP_OK;
+    }
+    DropDocument();
+    if (!S_ISREG(info.st_mode)) {
+        return Fail(PAGERIP_E_OPEN, "cannot open " + path + ": not a regular file");
+    }
+    std::string why;
+    ++opened_;
+    const int code = mu::OpenDocument(ctx_, path.c_str(), &document_, &pageCount_, &why);
+    if (code != PAGERIP_OK) {
+        document_ = nullptr;
+        pageCount_ = 0;
+        return Fail(code, why);
+    }
+    identity_ = std::move(identity);
+    return PAGERIP_OK;
+}
+
+int RenderSession::Run(int argc, const char* const* argv) {
+    error_.clear();
+    if (argc < 1 || !argv) {
+        return Fail(PAGERIP_E_ARGUMENTS, "bad arguments: empty argument vector");
+    }
+    for (int i = 0; i < argc; ++i) {
+        if (!argv[i]) {
+            return Fail(PAGERIP_E_ARGUMENTS,
+                        "bad arguments: argument " + std::to_string(i) + " is missing");
+        }
+    }
+    RenderRequest request;
+    std::string why;
+    int code = ParseArguments(argc, argv, &request, &why);
+    if (code != PAGERIP_OK) {
+        return Fail(code, "bad arguments: " + why);
+    }
+    OutputTemplate names;
+    if (!names.Parse(request.outputTemplate)) {
+        return Fail(PAGERIP_E_ARGUMENTS, "bad arguments: output file '" + request.outputTemplate +
+                                             "' needs exactly one page number (%d or %0Nd)");
+    }
+    code = Use(request.documentPath);
+    if (code != PAGERIP_OK) {
+        return code;
+    }
+    int first = 0;
+    int last = 0;
+    code = ResolvePages(request, pageCount_, &first, &last, &why);
+    if (code != PAGERIP_OK) {
+        return Fail(code, "bad arguments: " + why);
+    }
+    code = RenderPages(ctx_, document_, first, last, request, names, &why);
+    return code == PAGERIP_OK ? PAGERIP_OK : Fail(code, why);
+}
+
+int RenderSession::CountPages(const char* documentPath) {
+    error_.clear();
+    if (!documentPath || !*documentPath) {
+        return Fail(PAGERIP_E_ARGUMENTS, "bad arguments: no document");
+    }
+    const int code = Use(documentPath);
+    return code == PAGERIP_OK ? pageCount_ : code;
+}
+
+void RenderSession::Release() {
+    error_.clear();
+    DropDocument();
+    fz_empty_store(ctx_);
+}
+
+}  // namespace pagerip

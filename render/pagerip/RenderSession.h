@@ -1,0 +1,69 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <ctime>
+#include <string>
+
+#include <mupdf/fitz.h>
+
+#include "MemoryBudget.h"
+
+namespace pagerip {
+
+// One renderer instance: a MuPDF context within a memory budget, and the document it opened
+// last, kept open between calls so that rendering a long document window by window opens and
+// parses it once. The document is known again by its path and its file's device, inode, size
+// and modification time; a file replaced or changed in between is opened afresh.
+class RenderSession {
+public:
+    explicit RenderSession(size_t memoryLimit = MemoryBudget::kDefaultLimit);
+    ~RenderSession();
+    RenderSession(const RenderSession&) = delete;
+    RenderSession& operator=(const RenderSession&) = delete;
+
+    // False when MuPDF could not start; nothing else may be called then.
+    bool Started() const { return ctx_ != nullptr; }
+
+    // Renders what the argument vector asks for: argc entries, argv[0] the program name, any
+    // null entry refused. 0 or a negative result code.
+    int Run(int argc, const char* const* argv);
+    // The document's page count (at least 1) or a negative result code.
+    int CountPages(const char* documentPath);
+    // Closes the kept document and empties MuPDF's caches.
+    void Release();
+
+    // Records a failure the caller met on the session's behalf; returns `code`.
+    int Fail(int code, std::string text);
+    // One line on the last call's failure; empty when it succeeded.
+    const std::string& LastError() const { return error_; }
+    // How many times a document was opened since the session began.
+    int DocumentsOpened() const { return opened_; }
+
+private:
+    struct FileIdentity {
+        std::string path;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified = {};
+        bool operator==(const FileIdentity& other) const;
+    };
+
+    // Makes the document at `path` the kept one, opening it unless it is already. 0 or a
+    // negative result code, with error_ set.
+    int Use(const std::string& path);
+    void DropDocument();
+
+    MemoryBudget budget_;  // outlives the context, which allocates from it
+    size_t memoryLimit_;
+    fz_context* ctx_ = nullptr;
+    fz_document* document_ = nullptr;
+    int pageCount_ = 0;
+    FileIdentity identity_;
+    std::string error_;
+    int opened_ = 0;
+};
+
+}  // namespace pagerip
