@@ -27,6 +27,10 @@ enum {
     ICO_WIDTH = 13,
     ICO_HEIGHT = 14,
     ICO_ANGLE = 15,
+    /* The number of pages the merged TIFF file will hold, when known before its first page is
+     * written (value > 0; 0 makes it unknown again). Each page records it beside its own number
+     * (TIFF PageNumber: page counted from 0, total; 0 when unknown). */
+    ICO_PAGE_TOTAL = 16,
     ICO_JPEG_MODE = 30
 };
 
@@ -58,6 +62,13 @@ IMGCONV_EXPORT int ImgConv_SetOption(ImgConvHandle h, int code, const char* text
  * could not be written (nothing partial is left behind), 0 for a refused handle. */
 IMGCONV_EXPORT int ImgConv_Convert(ImgConvHandle h);
 IMGCONV_EXPORT int ImgConv_Destroy(ImgConvHandle h);
+
+/* Why the handle's most recent ImgConv_AddFile, ImgConv_SetOption or ImgConv_Convert call
+ * failed: one line, naming the file at fault and the system's reason where there is one
+ * ("Cannot write /out/a.png: No space left on device"); "" when that call succeeded or none was
+ * made. The text belongs to the handle and stays valid until its next call or ImgConv_Destroy.
+ * NULL for a refused handle. */
+IMGCONV_EXPORT const char* ImgConv_GetLastError(ImgConvHandle h);
 
 #ifdef __cplusplus
 }

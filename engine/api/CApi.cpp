@@ -1,6 +1,7 @@
 // The engine's C entry points. No exception leaves them: allocation failures become result
-// codes.
+// codes. Each call on a handle leaves why it failed (or nothing) for ImgConv_GetLastError.
 #include <new>
+#include <string>
 
 #include "api/Converter.h"
 #include "api/Options.h"
@@ -20,6 +21,18 @@ imgconv::CImgConverter* FromHandle(ImgConvHandle handle) {
     return reinterpret_cast<imgconv::CImgConverter*>(handle);
 }
 
+constexpr const char* kOutOfMemory = "out of memory";
+
+// Keeps `text` as the handle's last error. When memory runs out even for that, the short
+// fallback fits in the string's own storage.
+void Fail(imgconv::CImgConverter& converter, const std::string& text) {
+    try {
+        converter.lastError = text.empty() ? std::string("the conversion failed") : text;
+    } catch (...) {
+        converter.lastError = kOutOfMemory;
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -37,10 +50,12 @@ int ImgConv_AddFile(ImgConvHandle h, const char* path, int inputType) {
     if (converter == nullptr) {
         return kRefused;
     }
+    converter->lastError.clear();
     try {
         imgconv::AddInput(*converter, path, inputType);
         return kDone;
     } catch (...) {
+        Fail(*converter, kOutOfMemory);
         return kFailed;
     }
 }
@@ -50,10 +65,12 @@ int ImgConv_SetOption(ImgConvHandle h, int code, const char* text, int value, vo
     if (converter == nullptr) {
         return kRefused;
     }
+    converter->lastError.clear();
     try {
         imgconv::ApplyOption(*converter, code, text, value);
         return kDone;
     } catch (...) {
+        Fail(*converter, kOutOfMemory);
         return kFailed;
     }
 }
@@ -63,11 +80,26 @@ int ImgConv_Convert(ImgConvHandle h) {
     if (converter == nullptr) {
         return kRefused;
     }
+    converter->lastError.clear();
     try {
-        return imgconv::RunConversion(*converter) ? kDone : kFailed;
+        const imgkit::Status status = imgconv::RunConversion(*converter);
+        if (!status) {
+            Fail(*converter, status.error());
+            return kFailed;
+        }
+        return kDone;
+    } catch (const std::bad_alloc&) {
+        Fail(*converter, kOutOfMemory);
+        return kFailed;
     } catch (...) {
+        Fail(*converter, "the conversion failed");
         return kFailed;
     }
+}
+
+const char* ImgConv_GetLastError(ImgConvHandle h) {
+    imgconv::CImgConverter* converter = FromHandle(h);
+    return converter == nullptr ? nullptr : converter->lastError.c_str();
 }
 
 int ImgConv_Destroy(ImgConvHandle h) {

@@ -37,6 +37,8 @@ struct CImgConverter {
     imgkit::Image tiffImage;                 // the instance's own TIFF image
     int inputType = 1;                       // BMP
     int jpegMode = 0;
+    int pageTotal = 0;      // pages the merged file will hold; 0 when not known
+    std::string lastError;  // why the last call failed; empty after a success
 };
 
 }  // namespace imgconv

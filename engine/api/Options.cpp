@@ -78,6 +78,9 @@ void ApplyOption(CImgConverter& converter, int code, const char* text, int value
         case ICO_ANGLE:
             SetPositiveOption(converter.angle, value);
             break;
+        case ICO_PAGE_TOTAL:
+            converter.pageTotal = std::max(value, 0);
+            break;
         case ICO_JPEG_MODE:
             SetPositiveOption(converter.jpegMode, value);
             break;

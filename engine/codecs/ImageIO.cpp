@@ -140,8 +140,9 @@ Status SaveFile(const Image& image, const std::string& path, int formatId) {
         return opened;
     }
     if (Status encoded = encode(image, file.Stream()); !encoded) {
+        Status failed = file.WriteFailure(std::move(encoded));
         file.Abort();
-        return encoded;
+        return failed;
     }
     return file.Commit();
 }

@@ -34,6 +34,58 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
 
 }  // namespace
 
+// The stream writes through functions of ours so that the system's reason for a refused write
+// is kept: the encoders only see that fwrite fell short, and errno does not last that long.
+struct AtomicFile::Sink {
+    int fd = -1;
+    int writeError = 0;
+
+    static ssize_t Write(void* cookie, const char* bytes, size_t size) {
+        Sink* sink = static_cast<Sink*>(cookie);
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t put = ::write(sink->fd, bytes + done, size - done);
+            if (put < 0 && errno == EINTR) {
+                continue;
+            }
+            if (put <= 0) {
+                const int error = put < 0 ? errno : ENOSPC;
+                if (sink->writeError == 0) {
+                    sink->writeError = error;
+                }
+                errno = error;
+                return done > 0 ? ssize_t(done) : -1;
+            }
+            done += size_t(put);
+        }
+        return ssize_t(done);
+    }
+
+    static ssize_t Read(void* cookie, char* bytes, size_t size) {
+        ssize_t got;
+        do {
+            got = ::read(static_cast<Sink*>(cookie)->fd, bytes, size);
+        } while (got < 0 && errno == EINTR);
+        return got;
+    }
+
+    static int Seek(void* cookie, off64_t* offset, int whence) {
+        const off_t at = ::lseek(static_cast<Sink*>(cookie)->fd, off_t(*offset), whence);
+        if (at < 0) {
+            return -1;
+        }
+        *offset = at;
+        return 0;
+    }
+
+    static int Close(void* cookie) {
+        Sink* sink = static_cast<Sink*>(cookie);
+        const int result = ::close(sink->fd);
+        sink->fd = -1;
+        return result;
+    }
+};
+
 AtomicFile::AtomicFile(std::string targetPath) : target_(std::move(targetPath)) {}
 
 AtomicFile::~AtomicFile() {
@@ -41,7 +93,18 @@ AtomicFile::~AtomicFile() {
 }
 
 int AtomicFile::Descriptor() const {
-    return stream_ != nullptr ? fileno(stream_) : -1;
+    return stream_ != nullptr ? sink_->fd : -1;
+}
+
+int AtomicFile::WriteError() const {
+    return sink_ ? sink_->writeError : 0;
+}
+
+Status AtomicFile::WriteFailure(Status failed) const {
+    if (WriteError() != 0) {
+        return Status::Fail(ErrnoText("Cannot write", target_, WriteError()));
+    }
+    return failed;
 }
 
 Status AtomicFile::Open() {
@@ -78,7 +141,10 @@ Status AtomicFile::Open() {
         temp_.clear();
         return Status::Fail(ErrnoText("Cannot set the mode of", target_, error));
     }
-    stream_ = ::fdopen(fd, "w+b");
+    sink_ = std::make_unique<Sink>();
+    sink_->fd = fd;
+    stream_ = ::fopencookie(sink_.get(), "w+b",
+                            {&Sink::Read, &Sink::Write, &Sink::Seek, &Sink::Close});
     if (stream_ == nullptr) {
         const int error = errno;
         ::close(fd);
@@ -103,7 +169,7 @@ Status AtomicFile::Commit() {
     const char* step = nullptr;
     errno = 0;
     if (std::fflush(stream) != 0 || std::ferror(stream) != 0) {
-        error = errno != 0 ? errno : EIO;
+        error = sink_->writeError != 0 ? sink_->writeError : errno != 0 ? errno : EIO;
         step = "Cannot write";
     }
     if (std::fclose(stream) != 0 && step == nullptr) {

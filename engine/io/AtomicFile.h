@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "kit/Status.h"
@@ -28,10 +29,20 @@ public:
     Status Commit();
     void Abort();
 
+    // The system's error number for the first write through Stream() it refused (a full disk,
+    // a file-size limit); 0 when none was.
+    int WriteError() const;
+    // `failed`, the failure of whatever wrote the contents, unless a refused write explains it:
+    // then "Cannot write TARGET: " and the system's words.
+    Status WriteFailure(Status failed) const;
+
 private:
+    struct Sink;  // the descriptor behind the stream, and its first write error
+
     std::string target_;
     std::string temp_;
     FILE* stream_ = nullptr;
+    std::unique_ptr<Sink> sink_;
 };
 
 }  // namespace imgkit

@@ -29,7 +29,7 @@ imgkit::Status SaveMetafile(const MetafileBytes& bytes, const std::string& path)
          std::fwrite(bytes.bits, 1, bytes.bitsSize, stream) == bytes.bitsSize) &&
         std::fwrite(bytes.tail.data(), 1, bytes.tail.size(), stream) == bytes.tail.size();
     if (!written) {
-        return imgkit::Status::Fail("Cannot write " + path);
+        return file.WriteFailure(imgkit::Status::Fail("Cannot write " + path));
     }
     return file.Commit();
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "io/AtomicFile.h"
 #include "tiff/TiffPageEncoder.h"
@@ -125,7 +126,7 @@ bool MergedTiff::IsOpen() const {
     return state_->file && state_->file->IsOpen();
 }
 
-Status MergedTiff::AppendPage(const imgkit::Image& page) {
+Status MergedTiff::AppendPage(const imgkit::Image& page, int pageTotal) {
     State& state = *state_;
     if (!IsOpen()) {
         return Status::Fail("null file handler");
@@ -143,10 +144,18 @@ Status MergedTiff::AppendPage(const imgkit::Image& page) {
         }
     }
     const off_t sizeBefore = FileSize(state.Descriptor());
-    Status written = WriteTiffPage(state.stream->Handle(), page, state.pages + 1);
+    Status written = WriteTiffPage(state.stream->Handle(), page, state.pages + 1, pageTotal);
     if (!written) {
-        const std::string detail = state.stream->FirstError();
+        // A write the system refused (a full disk, a size limit) is told in its words.
+        const int writeError = state.stream->WriteError();
+        const std::string detail = writeError != 0
+                                       ? "Cannot write " + state.target + ": " +
+                                             std::strerror(writeError)
+                                       : state.stream->FirstError();
         state.TakeBackFailedPage(sizeBefore);
+        if (writeError != 0) {
+            return Status::Fail(detail);
+        }
         return Status::Fail(detail.empty() ? written.error() : written.error() + ": " + detail);
     }
     ++state.pages;

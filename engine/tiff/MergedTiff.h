@@ -26,10 +26,10 @@ public:
     imgkit::Status Open();
     bool IsOpen() const;
 
-    // Appends `page` as the next page ("Page n", PageNumber n), compressed as the page's TIFF
-    // codec option says. A refused page leaves the pages written before intact and is not
-    // counted.
-    imgkit::Status AppendPage(const imgkit::Image& page);
+    // Appends `page` as the next page ("Page n", PageNumber n - 1 of `pageTotal`, 0 when the
+    // total is not known), compressed as the page's TIFF codec option says. A refused page
+    // leaves the pages written before intact and is not counted.
+    imgkit::Status AppendPage(const imgkit::Image& page, int pageTotal = 0);
 
     int PageCount() const;
     const std::string& TargetPath() const;

@@ -1,5 +1,6 @@
 #include "tiff/SingleTiff.h"
 
+#include <cstring>
 #include <memory>
 
 #include "io/AtomicFile.h"
@@ -12,8 +13,15 @@ using imgkit::Status;
 
 namespace {
 
-Status WithDetail(const Status& status, const TiffStream& stream) {
-    if (status || stream.FirstError().empty()) {
+// A write the system refused is told in its words; else libtiff's first message is added.
+Status WithDetail(const Status& status, const TiffStream& stream, const std::string& path) {
+    if (status) {
+        return status;
+    }
+    if (stream.WriteError() != 0) {
+        return Status::Fail("Cannot write " + path + ": " + std::strerror(stream.WriteError()));
+    }
+    if (stream.FirstError().empty()) {
         return status;
     }
     return Status::Fail(status.error() + ": " + stream.FirstError());
@@ -37,10 +45,10 @@ Status SaveSingleTiff(const imgkit::Image& page, const std::string& path) {
     }
     if (Status written = WriteTiffPage(stream->Handle(), page, 0); !written) {
         stream->RefuseWrites();
-        return WithDetail(written, *stream);
+        return WithDetail(written, *stream, path);
     }
     if (Status closed = stream->Close(); !closed) {
-        return closed;
+        return WithDetail(closed, *stream, path);
     }
     return file.Commit();
 }

@@ -42,19 +42,21 @@ bool SetJpegYCbCr(TIFF* tif) {
            TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB) != 0;
 }
 
-bool SetPageTags(TIFF* tif, int pageNumber) {
+bool SetPageTags(TIFF* tif, int pageNumber, int pageTotal) {
     if (pageNumber <= 0) {
         return TIFFSetField(tif, TIFFTAG_SUBFILETYPE, 0) != 0;
     }
-    const int number = std::min(pageNumber, 65535);
+    // Both fields are 16 bits; a total that cannot be told is written as unknown.
+    const int number = std::min(pageNumber - 1, 65535);
+    const int total = pageTotal >= pageNumber && pageTotal <= 65535 ? pageTotal : 0;
     const std::string name = "Page " + std::to_string(pageNumber);
     return TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE) != 0 &&
-           TIFFSetField(tif, TIFFTAG_PAGENUMBER, number, number) != 0 &&
+           TIFFSetField(tif, TIFFTAG_PAGENUMBER, number, total) != 0 &&
            TIFFSetField(tif, TIFFTAG_PAGENAME, name.c_str()) != 0;
 }
 
 bool SetTags(TIFF* tif, const Image& page, uint32_t compression, uint16_t photometric,
-             int pageNumber) {
+             int pageNumber, int pageTotal) {
     const int bpp = page.Bpp();
     const uint16_t samples = bpp == 24 ? 3 : 1;
     const uint16_t bitsPerSample = bpp == 24 ? 8 : uint16_t(bpp);
@@ -69,7 +71,7 @@ bool SetTags(TIFF* tif, const Image& page, uint32_t compression, uint16_t photom
               TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(page.YDpi())) != 0 &&
               TIFFSetField(tif, TIFFTAG_COMPRESSION, CompressionTag(compression)) != 0 &&
               TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric) != 0 &&
-              SetPageTags(tif, pageNumber);
+              SetPageTags(tif, pageNumber, pageTotal);
     if (ok && photometric == PHOTOMETRIC_PALETTE) {
         ok = SetColourMap(tif, page);
     }
@@ -108,7 +110,7 @@ void FillRow(const Image& page, int storedRow, bool invertBits, std::vector<uint
 
 }  // namespace
 
-Status WriteTiffPage(TIFF* tif, const Image& page, int pageNumber) {
+Status WriteTiffPage(TIFF* tif, const Image& page, int pageNumber, int pageTotal) {
     if (tif == nullptr) {
         return Status::Fail("null file handler");
     }
@@ -122,7 +124,7 @@ Status WriteTiffPage(TIFF* tif, const Image& page, int pageNumber) {
     const uint32_t requested = page.CodecOption(imgkit::kFormatTiff);
     const uint32_t compression = FitCompression(requested == 0 ? kTiffNone : requested, page);
     const uint16_t photometric = PhotometricFor(page, compression);
-    if (!SetTags(tif, page, compression, photometric, pageNumber)) {
+    if (!SetTags(tif, page, compression, photometric, pageNumber, pageTotal)) {
         return Status::Fail(kFileError);
     }
 

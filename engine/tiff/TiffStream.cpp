@@ -16,6 +16,7 @@ struct TiffClientState {
     int fd = -1;
     bool refuseWrites = false;
     std::string firstError;
+    int writeError = 0;  // errno of the first write the system refused
 };
 
 namespace {
@@ -54,6 +55,9 @@ tmsize_t WriteProc(thandle_t handle, void* buffer, tmsize_t size) {
             continue;
         }
         if (put <= 0) {
+            if (client->writeError == 0) {
+                client->writeError = put < 0 ? errno : ENOSPC;
+            }
             return done > 0 ? done : -1;
         }
         done += put;
@@ -147,6 +151,10 @@ Status TiffStream::Open(int fd, const std::string& name, Mode mode,
 
 const std::string& TiffStream::FirstError() const {
     return client_->firstError;
+}
+
+int TiffStream::WriteError() const {
+    return client_->writeError;
 }
 
 void TiffStream::RefuseWrites() {

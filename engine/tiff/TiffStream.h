@@ -29,6 +29,9 @@ public:
     TIFF* Handle() const { return tif_; }
     // The first error libtiff reported on this stream ("" when none).
     const std::string& FirstError() const;
+    // The system's error number for the first write it refused (0 when none): what a full
+    // disk or a file-size limit leaves.
+    int WriteError() const;
     // From now on every write to the file is refused, so that closing a stream whose page
     // failed cannot add anything more to the file.
     void RefuseWrites();

@@ -51,7 +51,7 @@ Status AppendMergedPage(CImgConverter& converter, const std::string& input,
     if (Status prepared = PrepareTiffPage(converter.tiffImage, input, settings); !prepared) {
         return prepared;
     }
-    return merged.AppendPage(converter.tiffImage);
+    return merged.AppendPage(converter.tiffImage, converter.pageTotal);
 }
 
 }  // namespace

@@ -40,7 +40,9 @@ void SetUpMerged(EngineHandle& engine, const std::string& mergedPath, int compre
     }
 }
 
-void ExpectPages(const std::string& path, const std::vector<uint32_t>& widths) {
+// Pages counted from 0 in PageNumber, beside the total the engine was told (0: unknown).
+void ExpectPages(const std::string& path, const std::vector<uint32_t>& widths,
+                 const std::vector<uint16_t>& totals = {}) {
     std::vector<TiffPage> pages;
     ASSERT_TRUE(ReadTiff(path, pages));
     ASSERT_EQ(pages.size(), widths.size());
@@ -50,8 +52,8 @@ void ExpectPages(const std::string& path, const std::vector<uint32_t>& widths) {
         EXPECT_EQ(pages[i].width, widths[i]);
         EXPECT_EQ(pages[i].pageName, "Page " + std::to_string(n));
         EXPECT_TRUE(pages[i].hasPageNumber);
-        EXPECT_EQ(pages[i].pageNumber, n);
-        EXPECT_EQ(pages[i].pageTotal, n);
+        EXPECT_EQ(pages[i].pageNumber, n - 1);
+        EXPECT_EQ(pages[i].pageTotal, totals.empty() ? 0 : totals[i]);
         EXPECT_EQ(pages[i].subfileType, uint32_t(FILETYPE_PAGE));
         const Colour corner = pages[i].At(1, 1);  // JPEG pages are close, not exact
         EXPECT_NEAR(corner.red, kRed.red, 6);
@@ -249,6 +251,39 @@ TEST(MergedTiffTest, PageCutShortByAWriteFailureIsTakenBack) {
     ExpectPages(merged, {30, 30});
 }
 
+TEST(MergedTiffTest, PageNumbersCarryTheTotalWhenItIsKnown) {
+    struct Case {
+        const char* name;
+        int total;  // told through ICO_PAGE_TOTAL before the first page; 0: not told
+        std::vector<uint16_t> expected;
+    } cases[] = {
+        {"total told", 3, {3, 3, 3}},
+        {"not told", 0, {0, 0, 0}},
+        // A page beyond the total told cannot be counted in it: its total is unknown.
+        {"more pages than told", 2, {2, 2, 0}},
+        {"told, then unknown again", -1, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        const auto inputs = WriteInputs(folder, 3);
+        EngineHandle engine;
+        SetUpMerged(engine, folder.File("doc.tif"));
+        if (c.total < 0) {
+            engine.Set(ICO_PAGE_TOTAL, 5);
+            engine.Set(ICO_PAGE_TOTAL, 0);
+        } else if (c.total > 0) {
+            engine.Set(ICO_PAGE_TOTAL, c.total);
+        }
+        for (const auto& input : inputs) {
+            engine.Add(input);
+        }
+        ASSERT_EQ(engine.Convert(), 1);
+        engine.Destroy();
+        ExpectPages(folder.File("doc.tif"), {30, 40, 50}, c.expected);
+    }
+}
+
 TEST(MergedTiffTest, IndependentToolsReadTheMergedFile) {
     if (std::system("command -v tiffinfo >/dev/null 2>&1 && command -v tiffdump >/dev/null "
                     "2>&1") != 0) {
@@ -258,6 +293,7 @@ TEST(MergedTiffTest, IndependentToolsReadTheMergedFile) {
     const auto inputs = WriteInputs(folder, 3);
     EngineHandle engine;
     SetUpMerged(engine, folder.File("doc.tif"), 2);
+    engine.Set(ICO_PAGE_TOTAL, 3);
     for (const auto& input : inputs) {
         engine.Add(input);
     }
@@ -272,10 +308,21 @@ TEST(MergedTiffTest, IndependentToolsReadTheMergedFile) {
     const auto bytes = ReadBytes(report);
     const std::string text(bytes.begin(), bytes.end());
     for (const char* expected : {"PageName: Page 1", "PageName: Page 2", "PageName: Page 3",
-                                 "Page Number: 3-3", "JPEG", "YCbCr"}) {
+                                 "Page Number: 0-3", "Page Number: 1-3", "Page Number: 2-3",
+                                 "JPEG", "YCbCr"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
     EXPECT_EQ(text.find("rror"), std::string::npos) << text;
+
+    // ImageMagick takes a page's scene from PageNumber: the first page is scene 0.
+    if (std::system("command -v identify >/dev/null 2>&1") == 0) {
+        const std::string scenes = folder.File("scenes.txt");
+        ASSERT_EQ(std::system(("identify -format '%s,' " + folder.File("doc.tif") + " > " + scenes)
+                                  .c_str()),
+                  0);
+        const auto sceneBytes = ReadBytes(scenes);
+        EXPECT_EQ(std::string(sceneBytes.begin(), sceneBytes.end()), "0,1,2,");
+    }
 }
 
 }  // namespace
