@@ -99,14 +99,19 @@ void DescribePageFailure(int code, int number, const std::string& detail, int64_
     }
 }
 
-int RenderPage(fz_context* ctx, fz_document* document, int index, const RenderRequest& request,
+int RenderPage(fz_context* ctx, PagedDocument& document, int index, const RenderRequest& request,
                const std::string& path, size_t bandBytes, BandBuffer& band, std::string* why) {
     PageGuard guard{ctx, {}};
     mu::Page& page = guard.page;
     std::string detail;
     int64_t width = 0;
     int64_t height = 0;
-    int code = mu::LoadPage(ctx, document, index, request.xDpi, request.yDpi, &page, &detail);
+    fz_document* holder = nullptr;
+    int inner = 0;
+    int code = document.Locate(index, &holder, &inner, &detail);
+    if (code == PAGERIP_OK) {
+        code = mu::LoadPage(ctx, holder, inner, request.xDpi, request.yDpi, &page, &detail);
+    }
     if (code == PAGERIP_OK) {
         width = int64_t(page.bounds.x1) - page.bounds.x0;
         height = int64_t(page.bounds.y1) - page.bounds.y0;
@@ -126,12 +131,6 @@ int RenderPage(fz_context* ctx, fz_document* document, int index, const RenderRe
     return code;
 }
 
-struct DocumentGuard {
-    fz_context* ctx;
-    fz_document* document;
-    ~DocumentGuard() { mu::DropDocument(ctx, document); }
-};
-
 }  // namespace
 
 int ResolvePages(const RenderRequest& request, int pageCount, int* first, int* last,
@@ -150,7 +149,7 @@ int ResolvePages(const RenderRequest& request, int pageCount, int* first, int* l
     return PAGERIP_OK;
 }
 
-int RenderPages(fz_context* ctx, fz_document* document, int first, int last,
+int RenderPages(fz_context* ctx, PagedDocument& document, int first, int last,
                 const RenderRequest& request, const OutputTemplate& names, std::string* why,
                 size_t bandBytes) {
     BandBuffer band;
@@ -166,16 +165,15 @@ int RenderPages(fz_context* ctx, fz_document* document, int first, int last,
 
 int RenderDocument(fz_context* ctx, const RenderRequest& request, const OutputTemplate& names,
                    size_t bandBytes) {
-    fz_document* document = nullptr;
-    int pageCount = 0;
-    int code = mu::OpenDocument(ctx, request.documentPath.c_str(), &document, &pageCount);
+    PagedDocument document(ctx);
+    std::string why;
+    int code = document.Open(request.documentPath.c_str(), &why);
     if (code != PAGERIP_OK) {
         return code;
     }
-    DocumentGuard guard{ctx, document};
     int first = 0;
     int last = 0;
-    code = ResolvePages(request, pageCount, &first, &last);
+    code = ResolvePages(request, document.PageCount(), &first, &last);
     if (code != PAGERIP_OK) {
         return code;
     }

@@ -7,6 +7,7 @@
 
 #include "Arguments.h"
 #include "OutputTemplate.h"
+#include "PagedDocument.h"
 
 namespace pagerip {
 
@@ -24,7 +25,7 @@ int ResolvePages(const RenderRequest& request, int pageCount, int* first, int* l
 // leaving no file of its own. Returns 0 or a negative result code; *why then says which page
 // failed and how ("page 3 could not be rendered: ...", "cannot write PATH: ..."); after running
 // out of memory it ends in "out of memory", for the caller to add its budget.
-int RenderPages(fz_context* ctx, fz_document* document, int first, int last,
+int RenderPages(fz_context* ctx, PagedDocument& document, int first, int last,
                 const RenderRequest& request, const OutputTemplate& names,
                 std::string* why = nullptr, size_t bandBytes = kDefaultBandBytes);
 

@@ -20,7 +20,10 @@ bool RenderSession::FileIdentity::operator==(const FileIdentity& other) const {
 }
 
 RenderSession::RenderSession(size_t memoryLimit)
-    : budget_(memoryLimit), memoryLimit_(memoryLimit), ctx_(mu::NewContext(&budget_)) {}
+    : budget_(memoryLimit),
+      memoryLimit_(memoryLimit),
+      ctx_(mu::NewContext(&budget_)),
+      document_(ctx_) {}
 
 RenderSession::~RenderSession() {
     DropDocument();
@@ -43,9 +46,7 @@ int RenderSession::Fail(int code, std::string text) {
 }
 
 void RenderSession::DropDocument() {
-    mu::DropDocument(ctx_, document_);
-    document_ = nullptr;
-    pageCount_ = 0;
+    document_.Close();
     identity_ = {};
 }
 
@@ -57,7 +58,7 @@ int RenderSession::Use(const std::string& path) {
         return Fail(PAGERIP_E_OPEN, "cannot open " + path + ": " + std::strerror(error));
     }
     FileIdentity identity{path, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
-    if (document_ && identity == identity_) {
+    if (document_.IsOpen() && identity == identity_) {
         return PAGERIP_OK;
     }
     DropDocument();
@@ -66,10 +67,9 @@ int RenderSession::Use(const std::string& path) {
     }
     std::string why;
     ++opened_;
-    const int code = mu::OpenDocument(ctx_, path.c_str(), &document_, &pageCount_, &why);
+    const int code = document_.Open(path.c_str(), &why);
     if (code != PAGERIP_OK) {
-        document_ = nullptr;
-        pageCount_ = 0;
+        document_.Close();
         return Fail(code, why);
     }
     identity_ = std::move(identity);
@@ -104,7 +104,7 @@ int RenderSession::Run(int argc, const char* const* argv) {
     }
     int first = 0;
     int last = 0;
-    code = ResolvePages(request, pageCount_, &first, &last, &why);
+    code = ResolvePages(request, document_.PageCount(), &first, &last, &why);
     if (code != PAGERIP_OK) {
         return Fail(code, "bad arguments: " + why);
     }
@@ -118,7 +118,7 @@ int RenderSession::CountPages(const char* documentPath) {
         return Fail(PAGERIP_E_ARGUMENTS, "bad arguments: no document");
     }
     const int code = Use(documentPath);
-    return code == PAGERIP_OK ? pageCount_ : code;
+    return code == PAGERIP_OK ? document_.PageCount() : code;
 }
 
 void RenderSession::Release() {

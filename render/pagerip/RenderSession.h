@@ -9,6 +9,7 @@
 #include <mupdf/fitz.h>
 
 #include "MemoryBudget.h"
+#include "PagedDocument.h"
 
 namespace pagerip {
 
@@ -40,6 +41,8 @@ public:
     const std::string& LastError() const { return error_; }
     // How many times a document was opened since the session began.
     int DocumentsOpened() const { return opened_; }
+    // The kept document, for the tests; null when there is none.
+    const PagedDocument* Document() const { return document_.IsOpen() ? &document_ : nullptr; }
 
 private:
     struct FileIdentity {
@@ -59,8 +62,7 @@ private:
     MemoryBudget budget_;  // outlives the context, which allocates from it
     size_t memoryLimit_;
     fz_context* ctx_ = nullptr;
-    fz_document* document_ = nullptr;
-    int pageCount_ = 0;
+    PagedDocument document_;
     FileIdentity identity_;
     std::string error_;
     int opened_ = 0;

@@ -94,6 +94,7 @@ TEST_F(RealBridge, WindowsOfALongDocument) {
         std::vector<int> pages;
     };
     const Window windows[] = {{1, 4, {1, 2, 3, 4}},
+                              {255, 258, {255, 256, 257, 258}},
                               {1499, 1502, {1499, 1500, 1501, 1502}},
                               {2998, 3005, {2998, 2999, 3000}},
                               {5, 5, {5}}};
