@@ -1,0 +1,16 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "settings/ConvertSettings.h"
+
+namespace cli {
+
+// The settings that shape a run's outputs, as each line of the report carries them: format,
+// dpi [x, y], colour, quality, compression, merge, each, size [w, h] or null, rotate, and
+// output (the folder, or null for beside each document). Settings a format does not use are
+// null.
+nlohmann::json ReportSettings(const settings::ConvertSettings& s,
+                              const settings::OutputChoice& choice);
+
+}  // namespace cli

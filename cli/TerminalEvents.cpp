@@ -1,0 +1,186 @@
+#include "cli/TerminalEvents.h"
+
+#include <utility>
+
+#include "cli/CliOptions.h"
+#include "job/JobTexts.h"
+
+namespace cli {
+namespace {
+
+std::string PageCount(int pages) {
+    return std::to_string(pages) + (pages == 1 ? " page" : " pages");
+}
+
+const char* ReportStatus(job::Outcome outcome) {
+    switch (outcome) {
+        case job::Outcome::Succeeded:
+            return "succeeded";
+        case job::Outcome::Failed:
+            return "failed";
+        case job::Outcome::Aborted:
+            return "aborted";
+        case job::Outcome::Skipped:
+            return "skipped";
+    }
+    return "failed";
+}
+
+void PutLine(std::FILE* stream, const std::string& line) {
+    std::fputs(line.c_str(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+const char* StatusWord(job::Outcome outcome) {
+    switch (outcome) {
+        case job::Outcome::Succeeded:
+            return job::kStatusSucceed;
+        case job::Outcome::Failed:
+            return job::kStatusFailed;
+        case job::Outcome::Aborted:
+            return job::kStatusAborted;
+        case job::Outcome::Skipped:
+            return "Skipped";
+    }
+    return job::kStatusFailed;
+}
+
+int ExitCodeFor(const job::JobSummary& summary, bool interrupted) {
+    if (interrupted || summary.stopped) {
+        return kExitInterrupted;
+    }
+    return summary.failed > 0 || summary.aborted > 0 ? kExitFailed : kExitSucceeded;
+}
+
+TerminalEvents::TerminalEvents(std::vector<std::string> shown, TerminalOutputs outputs,
+                               nlohmann::json settings)
+    : shown_(std::move(shown)),
+      out_(outputs),
+      settings_(std::move(settings)),
+      pages_(shown_.size(), 0),
+      pagesDone_(shown_.size(), 0) {}
+
+const std::string& TerminalEvents::Shown(int index) const {
+    return shown_.at(static_cast<size_t>(index));
+}
+
+void TerminalEvents::DocumentStarted(int index) {
+    (void)Shown(index);  // an index outside the list is a fault of the caller
+    current_ = index;
+    ShowProgress();
+}
+
+void TerminalEvents::PhaseChanged(int index, job::Phase) {
+    current_ = index;
+    ShowProgress();
+}
+
+void TerminalEvents::PagesDone(int index, int done, int total) {
+    const size_t at = static_cast<size_t>(index);
+    (void)Shown(index);
+    pagesDoneTotal_ += done - pagesDone_[at];
+    pagesDone_[at] = done;
+    pages_[at] = total;
+    current_ = index;
+    ShowProgress();
+}
+
+void TerminalEvents::DocumentFinished(const job::DocumentResult& result) {
+    const std::string& shown = Shown(result.index);
+    const size_t at = static_cast<size_t>(result.index);
+    pagesDoneTotal_ += result.pagesDone - pagesDone_[at];
+    pagesDone_[at] = result.pagesDone;
+    ++finished_;
+    const bool failed = result.outcome == job::Outcome::Failed;
+    if (failed) {
+        ++failed_;
+    }
+    ClearProgress();
+
+    const std::string status =
+        shown + ": " + StatusWord(result.outcome) + ", " + PageCount(result.pages);
+    const bool succeeded =
+        result.outcome == job::Outcome::Succeeded || result.outcome == job::Outcome::Skipped;
+    if (out_.lines != nullptr) {
+        PutLine(out_.lines, status);
+    }
+    if (out_.failures != nullptr) {
+        if (failed && !result.reason.empty()) {
+            PutLine(out_.failures, shown + ": Failed: " + result.reason);
+        } else if (out_.lines == nullptr && !succeeded) {
+            PutLine(out_.failures, status);
+        }
+    }
+    WriteReport(result);
+    ShowProgress();
+}
+
+void TerminalEvents::JobFinished(const job::JobSummary&) {
+    ClearProgress();
+}
+
+std::string TerminalEvents::ReportLine(const std::string& input,
+                                       const job::DocumentResult& result,
+                                       const nlohmann::json& settings) {
+    nlohmann::json line;
+    line["input"] = input;
+    line["status"] = ReportStatus(result.outcome);
+    line["pages"] = result.pages;
+    line["pages_written"] = result.pagesDone;
+    line["outputs"] = result.outputs;
+    line["reason"] = result.reason.empty() ? nlohmann::json() : nlohmann::json(result.reason);
+    line["milliseconds"] = result.elapsed.count();
+    line["settings"] = settings;
+    // Names that are not UTF-8 are kept readable instead of stopping the report.
+    return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void TerminalEvents::WriteReport(const job::DocumentResult& result) {
+    if (out_.report == nullptr) {
+        return;
+    }
+    const std::string line = ReportLine(Shown(result.index), result, settings_) + "\n";
+    if (std::fwrite(line.data(), 1, line.size(), out_.report) != line.size() ||
+        std::fflush(out_.report) != 0) {
+        reportWritten_ = false;
+    }
+}
+
+void TerminalEvents::ShowProgress() {
+    if (out_.progress == nullptr || current_ < 0) {
+        return;
+    }
+    const size_t at = static_cast<size_t>(current_);
+    std::string line;
+    if (out_.counters) {
+        line = std::to_string(finished_) + "/" + std::to_string(shown_.size()) +
+               " documents, " + PageCount(static_cast<int>(pagesDoneTotal_)) + ", " +
+               std::to_string(failed_) + " failed";
+    } else {
+        const size_t percent = shown_.empty() ? 0 : size_t(finished_) * 100 / shown_.size();
+        line = "[" + std::to_string(current_ + 1) + "/" + std::to_string(shown_.size()) + "] " +
+               std::to_string(percent) + "% " + shown_[at];
+        if (pages_[at] > 0) {
+            line += ": page " + std::to_string(pagesDone_[at]) + " of " +
+                    std::to_string(pages_[at]);
+        } else {
+            line += ": rendering";
+        }
+    }
+    std::fprintf(out_.progress, "\r\033[K%s", line.c_str());
+    std::fflush(out_.progress);
+    progressShown_ = true;
+}
+
+void TerminalEvents::ClearProgress() {
+    if (out_.progress != nullptr && progressShown_) {
+        std::fputs("\r\033[K", out_.progress);
+        std::fflush(out_.progress);
+        progressShown_ = false;
+    }
+}
+
+}  // namespace cli

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "job/JobEvents.h"
+
+namespace cli {
+
+// Where the job's news goes on the command line. Any stream may be null.
+struct TerminalOutputs {
+    std::FILE* lines = nullptr;     // "PATH: Succeed, N pages" for each finished document
+    std::FILE* failures = nullptr;  // "PATH: Failed: REASON"; without `lines`, also the
+                                    // status lines of documents that did not succeed
+    std::FILE* progress = nullptr;  // a terminal: a line kept up to date while the job runs
+    bool counters = false;          // the progress line counts pages, documents and failures
+    std::FILE* report = nullptr;    // one JSON object a line for each finished document
+};
+
+// The job's events turned into the command line's words, and into the report.
+class TerminalEvents : public job::JobEvents {
+public:
+    // `shown` names the job's documents, by index, as the user named them; `settings` goes
+    // into every report line as it is.
+    TerminalEvents(std::vector<std::string> shown, TerminalOutputs outputs,
+                   nlohmann::json settings);
+
+    void DocumentStarted(int index) override;
+    void PhaseChanged(int index, job::Phase phase) override;
+    void PagesDone(int index, int done, int total) override;
+    void DocumentFinished(const job::DocumentResult& result) override;
+    void JobFinished(const job::JobSummary& summary) override;
+
+    // False once a report line could not be written in full.
+    bool ReportWritten() const { return reportWritten_; }
+
+    // The report line for one finished document, without its newline.
+    static std::string ReportLine(const std::string& input, const job::DocumentResult& result,
+                                  const nlohmann::json& settings);
+
+private:
+    const std::string& Shown(int index) const;
+    void ShowProgress();
+    void ClearProgress();
+    void WriteReport(const job::DocumentResult& result);
+
+    std::vector<std::string> shown_;
+    TerminalOutputs out_;
+    nlohmann::json settings_;
+    std::vector<int> pages_;      // per document: pages it has, once known
+    std::vector<int> pagesDone_;  // per document: pages written so far
+    int current_ = -1;            // the document the progress line is about
+    int finished_ = 0;
+    int failed_ = 0;
+    long long pagesDoneTotal_ = 0;
+    bool progressShown_ = false;
+    bool reportWritten_ = true;
+};
+
+// The words for an outcome in the status lines ("Succeed", "Failed", "Aborted", "Skipped").
+const char* StatusWord(job::Outcome outcome);
+
+// The exit code a finished job calls for (see kExit* in CliOptions.h).
+int ExitCodeFor(const job::JobSummary& summary, bool interrupted);
+
+}  // namespace cli

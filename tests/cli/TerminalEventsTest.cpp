@@ -1,0 +1,227 @@
+// The job's events in the command line's words: status and reason lines, the progress line,
+// the JSON report and the exit code, fed straight from events.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/CliOptions.h"
+#include "cli/ReportSettings.h"
+#include "cli/TerminalEvents.h"
+
+namespace {
+
+using job::DocumentResult;
+using job::Outcome;
+using nlohmann::json;
+
+// A FILE* whose contents can be read back at any time.
+class Capture {
+public:
+    Capture() : stream_(open_memstream(&data_, &size_)) {}
+    ~Capture() {
+        std::fclose(stream_);
+        std::free(data_);
+    }
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+    std::FILE* get() const { return stream_; }
+    // What was flushed so far: the consumer must flush, nothing here does it for it.
+    std::string Text() const { return std::string(data_ != nullptr ? data_ : "", size_); }
+
+private:
+    char* data_ = nullptr;
+    size_t size_ = 0;
+    std::FILE* stream_;
+};
+
+DocumentResult Result(int index, Outcome outcome, int pages, int done, std::string reason = {},
+                      std::vector<std::string> outputs = {}) {
+    DocumentResult result;
+    result.index = index;
+    result.outcome = outcome;
+    result.pages = pages;
+    result.pagesDone = done;
+    result.reason = std::move(reason);
+    result.outputs = std::move(outputs);
+    result.elapsed = std::chrono::milliseconds(25 * (index + 1));
+    return result;
+}
+
+struct LineCase {
+    const char* name;
+    DocumentResult result;
+    const char* out;         // with status lines on standard output
+    const char* err;
+    const char* quietErr;    // without them (--quiet, or the report on standard output)
+};
+
+TEST(TerminalEvents, StatusAndReasonLines) {
+    const LineCase cases[] = {
+        {"succeeded", Result(0, Outcome::Succeeded, 2, 2), "docs/A.xps: Succeed, 2 pages\n", "",
+         ""},
+        {"failed with its reason", Result(0, Outcome::Failed, 0, 0, "not an XPS document"),
+         "docs/A.xps: Failed, 0 pages\n", "docs/A.xps: Failed: not an XPS document\n",
+         "docs/A.xps: Failed: not an XPS document\n"},
+        {"failed, reason unknown", Result(0, Outcome::Failed, 1, 0),
+         "docs/A.xps: Failed, 1 page\n", "", "docs/A.xps: Failed, 1 page\n"},
+        {"aborted", Result(0, Outcome::Aborted, 80, 12), "docs/A.xps: Aborted, 80 pages\n", "",
+         "docs/A.xps: Aborted, 80 pages\n"},
+        {"skipped", Result(0, Outcome::Skipped, 1, 0), "docs/A.xps: Skipped, 1 page\n", "", ""},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool quiet : {false, true}) {
+            Capture out;
+            Capture err;
+            cli::TerminalEvents events({"docs/A.xps"},
+                                       {quiet ? nullptr : out.get(), err.get(), nullptr, false,
+                                        nullptr},
+                                       json::object());
+            events.DocumentStarted(0);
+            events.PhaseChanged(0, job::Phase::Rendering);
+            events.DocumentFinished(c.result);
+            EXPECT_EQ(out.Text(), quiet ? "" : c.out);
+            EXPECT_EQ(err.Text(), quiet ? c.quietErr : c.err);
+        }
+    }
+}
+
+TEST(TerminalEvents, ReportLineForEachDocumentAsItFinishes) {
+    Capture report;
+    const json settings = {{"format", "png"}, {"dpi", {150, 150}}};
+    cli::TerminalEvents events({"docs/A.xps", "docs/B\xff.xps", "docs/C.xps"},
+                               {nullptr, nullptr, nullptr, false, report.get()}, settings);
+    events.DocumentStarted(0);
+    events.DocumentStarted(1);
+    events.PagesDone(0, 1, 2);
+    events.DocumentFinished(Result(1, Outcome::Failed, 3, 1,
+                                   "cannot write /out/B_002.png: No space left on device",
+                                   {"/out/B_001.png"}));
+    // Flushed at once: a run that is killed later keeps the lines of what finished.
+    const std::string first = report.Text();
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(first.back(), '\n');
+    events.DocumentFinished(
+        Result(0, Outcome::Succeeded, 2, 2, {}, {"/out/A_001.png", "/out/A_002.png"}));
+    events.DocumentStarted(2);
+    events.DocumentFinished(Result(2, Outcome::Skipped, 1, 0, {}, {"/out/C.png"}));
+    events.JobFinished({1, 1, 0, 1, false});
+    EXPECT_EQ(report.Text().substr(0, first.size()), first);
+
+    std::istringstream lines(report.Text());
+    std::vector<json> parsed;
+    for (std::string line; std::getline(lines, line);) {
+        parsed.push_back(json::parse(line));  // throws, failing the test, on a bad line
+    }
+    ASSERT_EQ(parsed.size(), 3u);
+    EXPECT_EQ(parsed[0]["input"], "docs/B\xEF\xBF\xBD.xps") << "a name that is not UTF-8";
+    EXPECT_EQ(parsed[0]["status"], "failed");
+    EXPECT_EQ(parsed[0]["pages"], 3);
+    EXPECT_EQ(parsed[0]["pages_written"], 1);
+    EXPECT_EQ(parsed[0]["outputs"], json({"/out/B_001.png"}));
+    EXPECT_EQ(parsed[0]["reason"], "cannot write /out/B_002.png: No space left on device");
+    EXPECT_EQ(parsed[0]["milliseconds"], 50);
+    EXPECT_EQ(parsed[0]["settings"], settings);
+
+    EXPECT_EQ(parsed[1]["input"], "docs/A.xps");
+    EXPECT_EQ(parsed[1]["status"], "succeeded");
+    EXPECT_TRUE(parsed[1]["reason"].is_null());
+    EXPECT_EQ(parsed[1]["outputs"].size(), 2u);
+    EXPECT_EQ(parsed[2]["status"], "skipped");
+    EXPECT_TRUE(events.ReportWritten());
+}
+
+TEST(TerminalEvents, AReportThatCannotBeWrittenIsNoticed) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    if (full == nullptr) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    cli::TerminalEvents events({"a.xps"}, {nullptr, nullptr, nullptr, false, full},
+                               json::object());
+    events.DocumentFinished(Result(0, Outcome::Succeeded, 1, 1));
+    EXPECT_FALSE(events.ReportWritten());
+    std::fclose(full);
+}
+
+TEST(TerminalEvents, ProgressLineOnATerminal) {
+    for (const bool counters : {false, true}) {
+        SCOPED_TRACE(counters ? "--progress" : "plain");
+        Capture terminal;
+        cli::TerminalEvents events({"a.xps", "b.xps", "c.xps"},
+                                   {nullptr, nullptr, terminal.get(), counters, nullptr},
+                                   json::object());
+        events.DocumentStarted(0);
+        events.PagesDone(0, 2, 2);
+        events.DocumentFinished(Result(0, Outcome::Failed, 2, 2, "page 3 could not be rendered"));
+        events.DocumentStarted(1);
+        events.PagesDone(1, 1, 4);
+        events.PagesDone(1, 3, 4);
+        const std::string text = terminal.Text();
+        const std::string last = text.substr(text.rfind("\r\033[K") + 4);
+        EXPECT_EQ(last, counters ? "1/3 documents, 5 pages, 1 failed"
+                                 : "[2/3] 33% b.xps: page 3 of 4");
+        events.DocumentFinished(Result(1, Outcome::Succeeded, 4, 4));
+        events.JobFinished({1, 1, 0, 0, false});
+        EXPECT_EQ(terminal.Text().substr(terminal.Text().size() - 4), "\r\033[K")
+            << "the line is cleared at the end";
+    }
+}
+
+TEST(TerminalEvents, ExitCodes) {
+    struct Case {
+        job::JobSummary summary;
+        bool interrupted;
+        int code;
+    } cases[] = {
+        {{3, 0, 0, 0, false}, false, cli::kExitSucceeded},
+        {{1, 0, 0, 4, false}, false, cli::kExitSucceeded},  // skipped counts as done
+        {{0, 0, 0, 0, false}, false, cli::kExitSucceeded},  // an empty shard
+        {{2, 1, 0, 0, false}, false, cli::kExitFailed},
+        {{2, 0, 1, 0, true}, false, cli::kExitInterrupted},
+        {{2, 0, 0, 0, false}, true, cli::kExitInterrupted},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cli::ExitCodeFor(c.summary, c.interrupted), c.code);
+    }
+}
+
+TEST(ReportSettings, WhatShapedTheOutputs) {
+    settings::ConvertSettings s;
+    s.xdpi = 200;
+    s.ydpi = 100;
+    s.tifc = "True Color";
+    s.pngc = "256 Grays";
+    s.compress = 3;  // JPEG
+    s.TJQu = 60;
+    s.JQu = 90;
+    s.multpage = 1;
+    s.angle = 90;
+    settings::OutputChoice choice;
+    choice.type = 1;  // tif
+    choice.mode = 1;
+    choice.output = "/out/";
+    EXPECT_EQ(cli::ReportSettings(s, choice),
+              json::parse(R"({"format":"tif","dpi":[200,100],"colour":"True Color",
+                  "quality":60,"compression":"JPEG","merge":true,"each":false,"size":null,
+                  "rotate":90,"output":"/out/"})"));
+
+    choice.type = 3;  // png, beside the documents, resized
+    choice.mode = 0;
+    s.each = 1;
+    s.resize = 1;
+    s.width = 640;
+    s.height = 480;
+    EXPECT_EQ(cli::ReportSettings(s, choice),
+              json::parse(R"({"format":"png","dpi":[200,100],"colour":"256 Grays",
+                  "quality":null,"compression":null,"merge":false,"each":true,
+                  "size":[640,480],"rotate":90,"output":null})"));
+}
+
+}  // namespace
