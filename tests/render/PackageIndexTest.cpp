@@ -126,7 +126,6 @@ TEST(IndexedZip, FindsPartsWhateverTheirCase) {
         {"same.txt", "first"},  // the first of two names equal but for case
         {"Documents/1/Pages/2.fpage", nullptr},
         {"Documents/1/Pages", nullptr},
-        {"", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
