@@ -107,6 +107,36 @@ void MarkTitleWidgets(const BuiltDialog& built) {
     }
 }
 
+// How deep a control lies: frames and lines at the bottom, then texts and pictures, then the
+// controls a user works with. Templates list controls in tab order, which is often not the
+// order they overlap in (a group box listed after the lists it surrounds), and a widget made
+// later lies on top of the ones before it and takes their clicks.
+int StackLayer(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::GroupBox:
+        case ControlKind::HorizontalLine:
+        case ControlKind::VerticalLine:
+            return 0;
+        case ControlKind::Label:
+        case ControlKind::Icon:
+            return 1;
+        default:
+            return 2;
+    }
+}
+
+// Restacks the widgets layer by layer, template order within a layer: raising each in turn
+// leaves the last raised on top.
+void StackByLayer(const BuiltDialog& built) {
+    for (int layer = 0; layer <= 2; ++layer) {
+        for (const BuiltDialog::Entry& entry : built.Entries()) {
+            if (StackLayer(entry.control->kind) == layer) {
+                entry.widget->raise();
+            }
+        }
+    }
+}
+
 }  // namespace
 
 QString PlainCaption(std::string_view text) {
@@ -267,6 +297,7 @@ BuiltDialog DialogBuilder::Build(QWidget* host) const {
         built.entries_.push_back({&control, widget});
     }
     MarkTitleWidgets(built);
+    StackByLayer(built);
     return built;
 }
 

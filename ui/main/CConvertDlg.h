@@ -91,6 +91,7 @@ public:
     CFileList* FileList() const { return fileList_; }
     ui::CThemedButton* Button(ButtonSlot slot) const { return buttons_[slot]; }
     QWidget* Control(int id) const { return built_.Control(id); }
+    const ui::BuiltDialog& Controls() const { return built_; }
     // The desktop session ends or the program is told to stop: a running job is stopped at
     // its next check and its worker awaited, then the window closes as it normally does.
     void EndSession();
