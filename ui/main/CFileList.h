@@ -52,7 +52,7 @@ public:
     // Whole-row selection and the three columns with their widths and alignments.
     void SetupColumns();
 
-    // Appends one document (a readable ".xps" file) with its size and "Ready", and selects it.
+    // Appends one document (a readable ".xps" or ".oxps" file) with its size and "Ready", and selects it.
     // Returns whether it was listed. Counters are left to the caller.
     bool AddListEntry(const QString& path);
     // Focuses the list, selects only the given entry and scrolls it into view.

@@ -9,7 +9,8 @@ namespace mainwindow {
 
 namespace {
 
-constexpr std::string_view kDocumentExtension = ".xps";
+// XPS documents and their standardised form, OpenXPS.
+constexpr std::string_view kDocumentExtensions[] = {".xps", ".oxps"};
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -33,7 +34,13 @@ bool HasDocumentExtension(std::string_view path) {
     if (dot == std::string_view::npos) {
         return false;
     }
-    return EqualsIgnoringCase(name.substr(dot), kDocumentExtension);
+    const std::string_view extension = name.substr(dot);
+    for (std::string_view accepted : kDocumentExtensions) {
+        if (EqualsIgnoringCase(extension, accepted)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool IsListableDocument(const std::string& path) {

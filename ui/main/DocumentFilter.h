@@ -5,8 +5,8 @@
 
 namespace mainwindow {
 
-// True when the file name's extension (the part from its last dot on) is ".xps", in any case.
-// "report.XPS" passes, "report.xps.bak" and ".xps" folders' contents do not matter here.
+// True when the file name's extension (the part from its last dot on) is ".xps" or ".oxps", in
+// any case. "report.XPS" and "report.oxps" pass, "report.xps.bak" does not.
 bool HasDocumentExtension(std::string_view path);
 
 // True when the path names a plain file with the document extension that can be opened for

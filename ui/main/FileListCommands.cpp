@@ -34,7 +34,7 @@ void CFileList::OnAddFiles() {
     QFileDialog dialog(window(), QStringLiteral("Pelquin Vellora"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilter(QStringLiteral("XPS Files (*.xps)"));
+    dialog.setNameFilter(QStringLiteral("XPS Files (*.xps *.oxps)"));
     dialog.setOption(QFileDialog::ReadOnly, false);
     if (startInfo.isDir()) {
         dialog.setDirectory(start);

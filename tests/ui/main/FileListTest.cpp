@@ -109,6 +109,10 @@ private slots:
         QTest::newRow("other type") << "report.pdf" << 10 << false << "";
         QTest::newRow("no extension") << "xps" << 10 << false << "";
         QTest::newRow("extension only") << ".xps" << 10 << true << "0 KB";
+        QTest::newRow("OpenXPS") << "report.oxps" << 100 << true << "0 KB";
+        QTest::newRow("OpenXPS, capitals") << "REPORT.OXPS" << 100 << true << "0 KB";
+        QTest::newRow("OpenXPS backup") << "report.oxps~" << 10 << false << "";
+        QTest::newRow("neither") << "report.pxps" << 10 << false << "";
     }
     void whatIsListed() {
         QFETCH(QString, name);
@@ -181,7 +185,7 @@ private slots:
             }
             shownFolder = dialog->directory().absolutePath();
             QCOMPARE(dialog->windowTitle(), QString("Pelquin Vellora"));
-            QCOMPARE(dialog->nameFilters(), QStringList{"XPS Files (*.xps)"});
+            QCOMPARE(dialog->nameFilters(), QStringList{"XPS Files (*.xps *.oxps)"});
             QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
             dialog->selectFile(QStringLiteral("\"a.xps\" \"b.xps\""));
             QMetaObject::invokeMethod(dialog, "accept");
@@ -209,25 +213,27 @@ private slots:
         WriteFile(docs, "b.xps", 10);
         WriteFile(docs, "A.XPS", 10);
         WriteFile(docs, "c.txt", 10);
+        WriteFile(docs, "d.oxps", 10);
         WriteFile(QDir(docs.filePath("sub")), "deep.xps", 10);
         QVERIFY(docs.mkdir("folder.xps"));
 
         bench.list->AddFolderFiles(docs.absolutePath());
-        QCOMPARE(bench.list->EntryCount(), 2);
+        QCOMPARE(bench.list->EntryCount(), 3);
         QCOMPARE(bench.list->EntryPath(0), docs.filePath("A.XPS"));
         QCOMPARE(bench.list->EntryPath(1), docs.filePath("b.xps"));
-        QCOMPARE(bench.filesCount.text(), QString("Files Count: 2"));
+        QCOMPARE(bench.list->EntryPath(2), docs.filePath("d.oxps"));
+        QCOMPARE(bench.filesCount.text(), QString("Files Count: 3"));
         QCOMPARE(bench.selected.text(), QString("Selected: 1"));
 
         // A folder that cannot be read adds nothing and says nothing.
         bench.list->AddFolderFiles(dir().filePath("nowhere"));
-        QCOMPARE(bench.list->EntryCount(), 2);
+        QCOMPARE(bench.list->EntryCount(), 3);
     }
 
     void dropsTakeFilesNotFoldersAndNothingDuringAJob() {
         ListBench bench;
         const QString a = WriteFile(dir(), "a.xps", 10);
-        const QString b = WriteFile(dir(), "b.xps", 10);
+        const QString b = WriteFile(dir(), "b.oxps", 10);
         QVERIFY(dir().mkdir("dropped.xps"));
         const QList<QUrl> drop = {QUrl::fromLocalFile(dir().filePath("dropped.xps")),
                                   QUrl::fromLocalFile(a), QUrl("https://example.org/c.xps"),
