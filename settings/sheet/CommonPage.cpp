@@ -8,6 +8,7 @@
 
 #include "resources/templates/SheetPageTemplates.h"
 #include "settings/ProfileKeys.h"
+#include "ui/dialog/ClampingIntValidator.h"
 
 namespace sheet {
 namespace {
@@ -19,6 +20,21 @@ namespace ids = templates::common_page;
 void LimitToFourDigits(QLineEdit& box) {
     box.setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), &box));
+}
+
+// The resolution boxes take whole numbers in the range the conversion accepts, so the profile
+// never holds text that is not one.
+void LimitToResolutions(QComboBox& box) {
+    box.setValidator(new ui::ClampingIntValidator(settings::kMinDpi, settings::kMaxDpi, &box));
+}
+
+// What a resolution box writes: its number, brought into range; the page's copy when the box
+// was left empty.
+QString ResolutionText(const QComboBox& box, int copy) {
+    const auto* validator = qobject_cast<const ui::ClampingIntValidator*>(box.validator());
+    const QString text = validator != nullptr ? validator->Accepted(box.currentText())
+                                              : box.currentText();
+    return text.isEmpty() ? QString::number(copy) : text;
 }
 
 }  // namespace
@@ -48,6 +64,9 @@ void CComn::OnInitDialog() {
     LimitToFourDigits(*height);
 
     // The resolution boxes show the stored numbers as typed text; the lists are not searched.
+    for (int id : {ids::kXDpi, ids::kYDpi}) {
+        LimitToResolutions(*Control<QComboBox>(id));
+    }
     Control<QComboBox>(ids::kXDpi)->setEditText(QString::number(Copy().xdpi));
     Control<QComboBox>(ids::kYDpi)->setEditText(QString::number(Copy().ydpi));
 
@@ -86,8 +105,8 @@ void CComn::OnOK() {
     WriteKey(settings::kKeyHeight, Control<QLineEdit>(ids::kHeight)->text());
     WriteKey(settings::kKeyResize, resize_);
     WriteKey(settings::kKeyEach, each_);
-    WriteKey(settings::kKeyXdpi, Control<QComboBox>(ids::kXDpi)->currentText());
-    WriteKey(settings::kKeyYdpi, Control<QComboBox>(ids::kYDpi)->currentText());
+    WriteKey(settings::kKeyXdpi, ResolutionText(*Control<QComboBox>(ids::kXDpi), Copy().xdpi));
+    WriteKey(settings::kKeyYdpi, ResolutionText(*Control<QComboBox>(ids::kYDpi), Copy().ydpi));
 }
 
 }  // namespace sheet

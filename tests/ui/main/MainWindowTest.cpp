@@ -222,11 +222,11 @@ private slots:
         typeDpi(QStringLiteral("150"), false);
         window.OnSettings();
         QCOMPARE(window.Settings().xdpi, 72);
-        typeDpi(QStringLiteral("1000"), true);
+        typeDpi(QStringLiteral("300"), true);
         window.OnSettings();
-        QCOMPARE(window.Settings().xdpi, 600);
+        QCOMPARE(window.Settings().xdpi, 300);
         QCOMPARE(settings::ProfileStore(window.ProfilePath()).GetString("Set", "xdpi", ""),
-                 std::string("1000"));
+                 std::string("300"));
     }
 
     // A job from start to end: the state of the window during the job and after it, the

@@ -16,6 +16,9 @@ private slots:
     void rotateSelectsFirstEntryWithPrefix_data();
     void rotateSelectsFirstEntryWithPrefix();
     void sizeBoxesTakeFourDigitsOnly();
+    void resolutionBoxesTakeNumbersInRange_data();
+    void resolutionBoxesTakeNumbersInRange();
+    void storedResolutionOutsideTheRange();
     void resizeBoxEnablesSizeControls();
     void checkBoxesAreWrittenAsNumbers();
 };
@@ -82,6 +85,70 @@ void CommonPageTest::sizeBoxesTakeFourDigitsOnly() {
     emptied.Find<QLineEdit>(tab::kCommon, ids::kWidth)->clear();
     emptied.Sheet().OkButton()->click();
     QCOMPARE(emptied.Stored("width"), std::string(""));
+}
+
+void CommonPageTest::resolutionBoxesTakeNumbersInRange_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("in range") << "150"
+                              << "150"
+                              << "150";
+    QTest::newRow("top") << "600"
+                         << "600"
+                         << "600";
+    QTest::newRow("too many digits") << "99999"
+                                     << "999"
+                                     << "600";
+    QTest::newRow("above") << "601"
+                           << "601"
+                           << "600";
+    QTest::newRow("below") << "9"
+                           << "9"
+                           << "72";
+    QTest::newRow("letters and signs") << "a-b+096x"
+                                       << "+096"
+                                       << "96";
+    // An emptied box leaves the resolution the page started with.
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "200";
+}
+
+void CommonPageTest::resolutionBoxesTakeNumbersInRange() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, written);
+    SheetFixture fixture;
+    fixture.Store().WriteString("Set", "xdpi", "200");
+    fixture.Store().WriteString("Set", "ydpi", "200");
+    fixture.Open();
+    auto* xdpi = fixture.Find<QComboBox>(tab::kCommon, ids::kXDpi);
+    auto* ydpi = fixture.Find<QComboBox>(tab::kCommon, ids::kYDpi);
+    xdpi->lineEdit()->clear();
+    QTest::keyClicks(xdpi->lineEdit(), typed);
+    QCOMPARE(xdpi->currentText(), shown);
+    ydpi->lineEdit()->clear();
+    QTest::keyClicks(ydpi->lineEdit(), typed);
+    fixture.Sheet().OkButton()->click();
+    QCOMPARE(QString::fromStdString(fixture.Stored("xdpi")), written);
+    QCOMPARE(QString::fromStdString(fixture.Stored("ydpi")), written);
+}
+
+// A stored number outside the range reads as the nearest end of it, as it always has, and a
+// stored text that is no number as the lowest resolution; what the page writes back is that.
+void CommonPageTest::storedResolutionOutsideTheRange() {
+    SheetFixture fixture;
+    fixture.Store().WriteString("Set", "xdpi", "1000");
+    fixture.Store().WriteString("Set", "ydpi", "abc");
+    QCOMPARE(settings::ReadSettings(fixture.Store()).xdpi, 600);
+    QCOMPARE(settings::ReadSettings(fixture.Store()).ydpi, 72);
+    fixture.Open();
+    QCOMPARE(fixture.Find<QComboBox>(tab::kCommon, ids::kXDpi)->currentText(), QString("600"));
+    QCOMPARE(fixture.Find<QComboBox>(tab::kCommon, ids::kYDpi)->currentText(), QString("72"));
+    fixture.Sheet().OkButton()->click();
+    QCOMPARE(fixture.Stored("xdpi"), std::string("600"));
+    QCOMPARE(fixture.Stored("ydpi"), std::string("72"));
 }
 
 void CommonPageTest::resizeBoxEnablesSizeControls() {
