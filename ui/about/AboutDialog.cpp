@@ -1,12 +1,11 @@
 #include "ui/about/AboutDialog.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 
 #include "resources/help/HelpFile.h"
 #include "resources/templates/AboutTemplate.h"
+#include "ui/controls/DesktopOpen.h"
 #include "ui/controls/HyperLink.h"
 #include "ui/controls/IconRegistry.h"
 
@@ -54,10 +53,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
 }
 
 void CAboutDlg::OnHelp() {
-    if (helpFile_.isEmpty()) {
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile_));
+    OpenLocalPath(this, helpFile_);
 }
 
 }  // namespace ui

@@ -29,8 +29,8 @@ public:
     const BuiltDialog& Controls() const { return built_; }
 
 public slots:
-    // Hands the help page to the desktop's default handler; the dialog stays open and a
-    // failure is not reported.
+    // Hands the help page to the desktop's default handler; the dialog stays open. Where the
+    // desktop has no handler for it, a message box says so.
     void OnHelp();
 
 private:

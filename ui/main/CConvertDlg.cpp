@@ -1,4 +1,5 @@
-// The main window's construction, start-up, keys, drops and closing.
+// The main window's construction, start-up, layout, keys, drops, documents from outside and
+// closing.
 #include "ui/main/CConvertDlg.h"
 
 #include <QApplication>
@@ -12,15 +13,21 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 
+#include <utility>
+
+#include "job/JobTexts.h"
 #include "resources/templates/MainWindowTemplate.h"
 #include "settings/ProfileSettings.h"
 #include "settings/ProfileStore.h"
 #include "ui/controls/IconRegistry.h"
 #include "ui/controls/ThemedButton.h"
 #include "ui/main/CFileList.h"
+#include "ui/main/JobSummaryText.h"
 
 namespace mainwindow {
 
@@ -40,6 +47,32 @@ bool IsEnterOrEsc(const QKeyEvent* event) {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
 }
 
+// Where a control of the template stays when the window grows: the list takes the room, the
+// help button keeps to the top-right corner, the start button to the bottom-right one, the
+// status bar's line and its last pane run along the bottom, and everything else below the list
+// keeps to the bottom-left corner.
+ui::Follow FollowOf(const templates::ControlTemplate& control) {
+    switch (control.id) {
+        case ids::kFileList:
+            return ui::kGrows;
+        case ids::kHelp:
+            return ui::kTopRight;
+        case ids::kStartStop:
+            return ui::kBottomRight;
+        case ids::kProgress:
+            return ui::kAlongBottom;
+        case ids::kAddFiles:
+        case ids::kAddFolder:
+        case ids::kRemove:
+        case ids::kSettings:
+            return ui::kStays;
+        default:
+            break;
+    }
+    return control.kind == templates::ControlKind::HorizontalLine ? ui::kAlongBottom
+                                                                  : ui::kBottomLeft;
+}
+
 }  // namespace
 
 CConvertDlg::CConvertDlg(QWidget* parent, ConvertDlgOptions options)
@@ -48,11 +81,10 @@ CConvertDlg::CConvertDlg(QWidget* parent, ConvertDlgOptions options)
       renderer_(options_.rendererPath, options_.tempRoot) {
     windowIcon_ = ui::IconRegistry::Load(kWindowIcon);
     setWindowTitle(QStringLiteral("Convert"));
-    // A window of its own with a caption, a system menu, a minimise box and a close box; no
-    // maximise box, and a fixed size.
+    // A window of its own with a caption, a system menu, minimise, maximise and close boxes.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setAcceptDrops(true);
     setSizeGripEnabled(false);
     BuildControls();
@@ -84,8 +116,9 @@ void CConvertDlg::BuildControls() {
             return new ui::CThemedButton(host);
         });
     }
+    // The template's size is where the window starts and the least it can be.
     built_ = builder.Build(this);
-    setFixedSize(built_.ClientSize());
+    resize(built_.ClientSize());
 
     progress_ = built_.ControlAs<QProgressBar>(ids::kProgress);
     format_ = built_.ControlAs<QComboBox>(ids::kFormat);
@@ -112,6 +145,29 @@ void CConvertDlg::BuildControls() {
             {this, filesCount_, selectedCount_, buttons_[kRemove], buttons_[kStartStop]},
             &flags_.converting, nullptr);
     }
+    // The last job's summary shares the status bar's last pane with the progress bar, which
+    // shows only during a job.
+    summary_ = new QLabel(this);
+    summary_->setObjectName(QStringLiteral("summary"));
+    summary_->setWordWrap(false);
+    summary_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    if (progress_ != nullptr) {
+        summary_->setGeometry(progress_->geometry());
+    }
+    AnchorControls();
+}
+
+void CConvertDlg::AnchorControls() {
+    anchors_ = ui::EdgeAnchors(built_.ClientSize());
+    for (const ui::BuiltDialog::Entry& entry : built_.Entries()) {
+        anchors_.Add(entry.widget, FollowOf(*entry.control));
+    }
+    anchors_.Add(summary_, ui::kAlongBottom);
+}
+
+void CConvertDlg::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    anchors_.Apply(event->size());
 }
 
 void CConvertDlg::ConnectControls() {
@@ -157,10 +213,56 @@ bool CConvertDlg::OnInitDialog() {
     OnOutputModeChanged();
     // Enter and Esc go nowhere in this window, whichever control has the focus.
     qApp->installEventFilter(this);
+    AddDocuments(options_.documents);
     if (buttons_[kAddFiles] != nullptr) {
         buttons_[kAddFiles]->setFocus(Qt::OtherFocusReason);
     }
     return true;
+}
+
+void CConvertDlg::AddDocuments(const QStringList& paths) {
+    if (paths.isEmpty() || fileList_ == nullptr) {
+        return;
+    }
+    if (IsConverting()) {
+        handedOver_ += paths;
+        return;
+    }
+    fileList_->AddPaths(paths);
+}
+
+void CConvertDlg::AddHandedOver() {
+    // The job's very last step, clearing its flags, may still be under way.
+    if (IsConverting()) {
+        QTimer::singleShot(10, this, &CConvertDlg::AddHandedOver);
+        return;
+    }
+    AddDocuments(std::exchange(handedOver_, {}));
+}
+
+void CConvertDlg::BringToFront() {
+    if (isMinimized()) {
+        showNormal();
+    }
+    raise();
+    activateWindow();
+}
+
+void CConvertDlg::JobEnded(const job::JobSummary& summary) {
+    if (fileList_ == nullptr) {
+        return;
+    }
+    if (!handedOver_.isEmpty()) {
+        QTimer::singleShot(0, this, &CConvertDlg::AddHandedOver);
+    }
+    if (summary_ != nullptr) {
+        summary_->setText(JobSummaryText(summary));
+        summary_->setToolTip(summary_->text());
+    }
+    const int firstFailed = fileList_->FindStatus(QString::fromLatin1(job::kStatusFailed));
+    if (firstFailed >= 0) {
+        fileList_->scrollToItem(fileList_->topLevelItem(firstFailed));
+    }
 }
 
 int CConvertDlg::DoModal() {
@@ -210,10 +312,24 @@ bool CConvertDlg::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+bool CConvertDlg::ConfirmStopAndClose() {
+    return QMessageBox::question(this, QString::fromLatin1(kTitle),
+                                 QStringLiteral("A conversion is running. Stop it and close?"),
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
 void CConvertDlg::closeEvent(QCloseEvent* event) {
     if (IsConverting()) {
-        event->ignore();
-        return;
+        if (closing_ || !ConfirmStopAndClose()) {
+            event->ignore();
+            return;
+        }
+        // The job stops at its next check; its last calls to the window are served meanwhile.
+        closing_ = true;
+        flags_.stopRequested.store(1);
+        WaitForWorker();
+        closing_ = false;
     }
     SaveOutputChoice();
     renderer_.FreeRenderer();
@@ -221,7 +337,7 @@ void CConvertDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CConvertDlg::reject() {
-    // Only a close request that passed closeEvent ends the window; nothing ends it mid-job.
+    // Only a close request that passed closeEvent ends the window; Esc never ends it mid-job.
     if (IsConverting()) {
         return;
     }

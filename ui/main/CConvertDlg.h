@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QStringList>
 
 #include <array>
 #include <chrono>
@@ -10,12 +11,14 @@
 #include <thread>
 
 #include "job/JobControl.h"
+#include "job/JobEvents.h"
 #include "job/JobView.h"
 #include "render/bridge/RenderBridge.h"
 #include "settings/ConvertSettings.h"
 #include "settings/FileHelper.h"
 #include "ui/controls/ThemeLibrary.h"
 #include "ui/dialog/DialogBuilder.h"
+#include "ui/dialog/EdgeAnchors.h"
 
 class QComboBox;
 class QLabel;
@@ -33,18 +36,21 @@ namespace mainwindow {
 
 class CFileList;
 
-// What the window is started with. The program uses the defaults; tests point the renderer
-// elsewhere and drop the pause between the first two status texts.
+// What the window is started with. The program passes the documents and folders named on its
+// command line; tests point the renderer elsewhere and drop the pause between the first two
+// status texts.
 struct ConvertDlgOptions {
     std::string rendererPath;  // empty: libpagerip.so beside the program, else the library path
     std::string tempRoot;      // empty: the process's private temporary folder
     std::chrono::milliseconds statusPause{200};
+    QStringList documents;  // listed once the window is prepared
 };
 
 // The main window: the document list, the format and output folder choice, the buttons that
-// fill the list, open the settings and start or stop a conversion, a progress bar and two
-// counters. Its size is fixed; it can be minimised but not maximised. Enter and Esc do
-// nothing in it, and it refuses to close while a conversion runs.
+// fill the list, open the settings and start or stop a conversion, a progress bar, two
+// counters and the last job's outcome. It starts at the template's size and can grow: the list
+// takes the room, the other controls keep their places relative to the window's corners. Enter
+// and Esc do nothing in it; closing it during a conversion asks first, then stops the job.
 class CConvertDlg : public QDialog, private job::JobView {
     Q_OBJECT
 
@@ -71,6 +77,18 @@ public:
     void OnBrowse();
     void OnExplore();
     void OnOutputModeChanged();
+
+    // Documents and folders from outside (a second launch): listed now, or when the running
+    // job has ended.
+    void AddDocuments(const QStringList& paths);
+    // Shows the window over the others, restored if it was minimised.
+    void BringToFront();
+    // The job has ended: the summary goes into the status bar's free pane, the first failed
+    // entry is scrolled into view, and documents handed over meanwhile are listed as soon as
+    // the job has let go of the list.
+    void JobEnded(const job::JobSummary& summary);
+    // The status pane that shows the last job's summary.
+    QLabel* SummaryPane() const { return summary_; }
 
     // The output choice and the settings as the profile has them.
     void LoadOutputChoice();
@@ -101,6 +119,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void reject() override;
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -113,6 +132,9 @@ private:
     void SetupButtons();
     void LocateProfile();
     bool StartWorker();
+    void AnchorControls();
+    void AddHandedOver();
+    bool ConfirmStopAndClose();
 
     // job::JobView, carried out on the window's thread.
     int EntryCount() override;
@@ -134,6 +156,8 @@ private:
     QLineEdit* folderBox_ = nullptr;
     QLabel* filesCount_ = nullptr;
     QLabel* selectedCount_ = nullptr;
+    QLabel* summary_ = nullptr;
+    ui::EdgeAnchors anchors_;
     int type_ = -1;
     int mode_ = -1;
     ui::CThemeLibrary themeLibrary_;
@@ -148,6 +172,9 @@ private:
     QIcon windowIcon_;
     std::thread worker_;
     bool centred_ = false;
+    bool jobEnding_ = false;  // editing came back: the job's last call follows
+    bool closing_ = false;    // a close is waiting for the job to stop
+    QStringList handedOver_;  // documents that came during a job
 };
 
 }  // namespace mainwindow

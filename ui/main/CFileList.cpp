@@ -67,6 +67,8 @@ void CFileList::SetupColumns() {
         headerItem()->setTextAlignment(index, column.alignment);
         ++index;
     }
+    // The path column fills the list's width, however wide the window is made.
+    header()->setSectionResizeMode(kPathColumn, QHeaderView::Stretch);
 }
 
 bool CFileList::AddListEntry(const QString& path) {
@@ -81,9 +83,9 @@ bool CFileList::AddListEntry(const QString& path) {
     item->setText(kPathColumn, path);
     item->setText(kSizeColumn, QString::fromStdString(FileSizeText(local)));
     item->setText(kStatusColumn, QString::fromLatin1(kReady));
-    item->setToolTip(kPathColumn, path);
     for (int column = 0; column < static_cast<int>(std::size(kColumns)); ++column) {
         item->setTextAlignment(column, kColumns[column].alignment);
+        item->setToolTip(column, path);
     }
     SelectOnly(EntryCount() - 1);
     return true;
@@ -120,6 +122,27 @@ void CFileList::SetEntryStatus(int index, const QString& text) {
     if (QTreeWidgetItem* item = topLevelItem(index)) {
         item->setText(kStatusColumn, text);
     }
+}
+
+void CFileList::SetStatusReason(int index, const QString& reason) {
+    if (QTreeWidgetItem* item = topLevelItem(index)) {
+        item->setToolTip(kStatusColumn, reason.isEmpty() ? item->text(kPathColumn) : reason);
+    }
+}
+
+void CFileList::ClearStatusReasons() {
+    for (int index = 0; index < EntryCount(); ++index) {
+        SetStatusReason(index, QString());
+    }
+}
+
+int CFileList::FindStatus(const QString& status) const {
+    for (int index = 0; index < EntryCount(); ++index) {
+        if (EntryStatus(index) == status) {
+            return index;
+        }
+    }
+    return -1;
 }
 
 int CFileList::SelectedCount() const {

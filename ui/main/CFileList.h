@@ -49,11 +49,13 @@ public:
                 const settings::ProfileStore* profile);
     void SetProfile(const settings::ProfileStore* profile) { profile_ = profile; }
 
-    // Whole-row selection and the three columns with their widths and alignments.
+    // Whole-row selection and the three columns with their widths and alignments. The path
+    // column takes whatever width the other two leave.
     void SetupColumns();
 
-    // Appends one document (a readable ".xps" or ".oxps" file) with its size and "Ready", and selects it.
-    // Returns whether it was listed. Counters are left to the caller.
+    // Appends one document (a readable ".xps" or ".oxps" file) with its size and "Ready", and
+    // selects it; its full path is the tooltip of the whole entry. Returns whether it was
+    // listed. Counters are left to the caller.
     bool AddListEntry(const QString& path);
     // Focuses the list, selects only the given entry and scrolls it into view.
     void SelectOnly(int index);
@@ -62,6 +64,12 @@ public:
     QString EntryPath(int index) const;
     QString EntryStatus(int index) const;
     void SetEntryStatus(int index, const QString& text);
+    // Why the entry's document failed, as the status cell's tooltip; an empty reason gives the
+    // cell back the entry's path. Reasons stay until set again or cleared.
+    void SetStatusReason(int index, const QString& reason);
+    void ClearStatusReasons();
+    // The first entry with the given status, or -1.
+    int FindStatus(const QString& status) const;
     int SelectedCount() const;
 
     // The operations behind the buttons, the menu and the drops.
@@ -69,6 +77,9 @@ public:
     void AddChosenFiles(const QStringList& paths);  // what OnAddFiles does after the dialog
     void OnAddFolder();
     void AddFolderFiles(const QString& folder);
+    // Documents and folders named from outside (the command line, a second launch): each
+    // document is listed, each folder gives its documents; then the counters as after Add.
+    void AddPaths(const QStringList& paths);
     void OnDropFiles(const QList<QUrl>& urls);
     void OnRemove();
     void OnClearAll();
@@ -94,6 +105,8 @@ private:
     void SetStartEnabled(bool enabled);
     void ShowFilesCount(int count);
     void ShowSelectedCount(int count);
+    // Lists the documents directly inside a folder.
+    void ListFolder(const QString& folder);
     // After adding: the counters, the first entry selected, Remove and Start usable.
     void FinishAdding();
 

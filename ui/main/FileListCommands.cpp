@@ -1,7 +1,6 @@
 // The ways of filling and emptying the file list: the Add File(s) dialog, a whole folder,
 // dropped files, removing the selected entries, clearing, and opening a listed document.
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,6 +12,7 @@
 #include "settings/ProfileKeys.h"
 #include "settings/ProfileSettings.h"
 #include "settings/ProfileStore.h"
+#include "ui/controls/DesktopOpen.h"
 #include "ui/main/CFileList.h"
 
 namespace mainwindow {
@@ -87,15 +87,36 @@ void CFileList::AddFolderFiles(const QString& folder) {
     if (folder.isEmpty() || !directory.exists() || !directory.isReadable()) {
         return;
     }
+    SetDialogEnabled(false);
+    ListFolder(folder);
+    SetDialogEnabled(true);
+    FinishAdding();
+}
+
+void CFileList::ListFolder(const QString& folder) {
     // Files only, sub-folders are not searched; by name, so the list comes out in a stable
     // order whatever order the file system keeps.
-    const QFileInfoList entries =
-        directory.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                QDir::Name | QDir::IgnoreCase);
-    SetDialogEnabled(false);
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& entry : entries) {
         if (!entry.isDir()) {
             AddListEntry(entry.absoluteFilePath());
+        }
+    }
+}
+
+void CFileList::AddPaths(const QStringList& paths) {
+    if (Converting() || paths.isEmpty()) {
+        return;
+    }
+    SetDialogEnabled(false);
+    for (const QString& path : paths) {
+        const QFileInfo given(path);
+        if (given.isDir()) {
+            ListFolder(given.absoluteFilePath());
+        } else if (given.exists()) {
+            AddListEntry(given.absoluteFilePath());
         }
     }
     SetDialogEnabled(true);
@@ -161,8 +182,8 @@ void CFileList::OnClearAll() {
 void CFileList::OnViewOriginal() {
     for (int index = 0; index < EntryCount(); ++index) {
         if (topLevelItem(index)->isSelected()) {
-            // The desktop's default application for the document; a failure is not reported.
-            QDesktopServices::openUrl(QUrl::fromLocalFile(EntryPath(index)));
+            // The desktop's default application for the document, or a word that it has none.
+            ui::OpenLocalPath(window(), EntryPath(index));
             return;
         }
     }

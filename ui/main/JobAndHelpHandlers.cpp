@@ -2,11 +2,12 @@
 // buttons.
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QProgressBar>
 #include <QThread>
 #include <QUrl>
+
+#include <utility>
 
 #include "job/ConversionJob.h"
 #include "job/FormatMap.h"
@@ -14,9 +15,11 @@
 #include "resources/templates/MainWindowTemplate.h"
 #include "settings/sheet/PropSheet.h"
 #include "ui/about/AboutDialog.h"
+#include "ui/controls/DesktopOpen.h"
 #include "ui/controls/ThemedButton.h"
 #include "ui/main/CConvertDlg.h"
 #include "ui/main/CFileList.h"
+#include "ui/main/JobSummaryText.h"
 #include "ui/main/QueuedJobView.h"
 
 namespace mainwindow {
@@ -72,6 +75,10 @@ void CConvertDlg::SelectOnly(int index) {
     if (fileList_ != nullptr) {
         fileList_->SelectOnly(index);
     }
+    // The way back to idle selects the first entry last of all: the job has ended.
+    if (std::exchange(jobEnding_, false) && fileList_ != nullptr) {
+        JobEnded(SummaryFromStatuses(*fileList_));
+    }
 }
 
 void CConvertDlg::SetProgress(int percent) {
@@ -102,6 +109,20 @@ void CConvertDlg::EnableEditing(bool enable) {
     if (progress_ != nullptr) {
         progress_->setVisible(!enable);
     }
+    if (summary_ != nullptr) {
+        summary_->setVisible(enable);
+    }
+    jobEnding_ = enable;
+    if (!enable) {
+        // A new job: the last one's summary and reasons no longer apply.
+        if (summary_ != nullptr) {
+            summary_->clear();
+            summary_->setToolTip(QString());
+        }
+        if (fileList_ != nullptr) {
+            fileList_->ClearStatusReasons();
+        }
+    }
     for (ButtonSlot slot : {kAddFiles, kAddFolder, kRemove, kSettings}) {
         if (buttons_[slot] != nullptr) {
             buttons_[slot]->setEnabled(enable);
@@ -123,7 +144,7 @@ void CConvertDlg::EnableEditing(bool enable) {
 void CConvertDlg::OnHelpButton() {
     const QString helpFile = QString::fromStdString(help::LocateHelpFile());
     if (IsConverting()) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
+        ui::OpenLocalPath(this, helpFile);
         return;
     }
     ui::CAboutDlg about(this);

@@ -1,15 +1,18 @@
 // The format and output folder controls and the values the profile keeps for them.
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QUrl>
+#include <QMessageBox>
+
+#include <filesystem>
+#include <system_error>
 
 #include "resources/templates/MainWindowTemplate.h"
 #include "settings/ProfileSettings.h"
 #include "settings/ProfileStore.h"
+#include "ui/controls/DesktopOpen.h"
 #include "ui/main/CConvertDlg.h"
 
 namespace mainwindow {
@@ -106,13 +109,23 @@ void CConvertDlg::OnExplore() {
     if (folderBox_ == nullptr) {
         return;
     }
-    // A folder that does not exist yet (it is made by the first conversion into it) opens
-    // nothing, rather than an error from the file manager.
     const QString folder = folderBox_->text();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+    if (folder.isEmpty()) {
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    // A folder that does not exist yet (the first conversion into it would make it) is made
+    // now, so that there is something to look at; when it cannot be, the reason is shown.
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(folder.toStdString()), error);
+    if (!QFileInfo(folder).isDir()) {
+        const QString reason = error ? QString::fromStdString(error.message())
+                                     : QStringLiteral("a file of that name is in the way");
+        QMessageBox::warning(
+            this, QStringLiteral("Pelquin Vellora"),
+            QStringLiteral("The folder %1 could not be created: %2.").arg(folder, reason));
+        return;
+    }
+    ui::OpenLocalPath(this, folder);
 }
 
 }  // namespace mainwindow

@@ -1,10 +1,12 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include "resources/templates/AboutTemplate.h"
@@ -34,6 +36,7 @@ private slots:
     void cleanup();
     void showsNameVersionAndLink();
     void helpOpensThePageEachTimeAndStaysOpen();
+    void helpWithoutAnyViewerSaysWhatItCouldNotOpen();
     void enterPressesNothingAndEscCloses();
     void linkOpensTheWebSite();
 
@@ -87,6 +90,26 @@ void AboutDialogTest::helpOpensThePageEachTimeAndStaysOpen() {
     QCOMPARE(catcher_.opened.at(0), QUrl::fromLocalFile(page));
     QCOMPARE(catcher_.opened.at(1), QUrl::fromLocalFile(page));
     QVERIFY(dialog.isVisible());
+}
+
+void AboutDialogTest::helpWithoutAnyViewerSaysWhatItCouldNotOpen() {
+    // Without a handler the test platform has nothing that opens files.
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    CAboutDlg dialog(nullptr);
+    dialog.SetHelpFilePath(QStringLiteral("/opt/vellora/help.html"));
+    QString title;
+    QString text;
+    QTimer::singleShot(50, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            text = box->text();
+            box->close();
+        }
+    });
+    dialog.OnHelp();
+    QCOMPARE(title, QStringLiteral("Pelquin Vellora"));
+    QCOMPARE(text, QStringLiteral("Could not open /opt/vellora/help.html: the desktop has no "
+                                  "application for it."));
 }
 
 void AboutDialogTest::enterPressesNothingAndEscCloses() {

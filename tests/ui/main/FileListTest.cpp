@@ -96,6 +96,30 @@ private slots:
         QCOMPARE(bench.filesCount.text(), QString("Files Count: 0"));
     }
 
+    // The full path is the tooltip of the whole entry; a failure's reason takes the status
+    // cell's until it is cleared.
+    void tooltipsShowThePathAndTheReason() {
+        ListBench bench;
+        const QString a = WriteFile(dir(), "a.xps", 10);
+        const QString b = WriteFile(dir(), "b.xps", 10);
+        bench.list->AddChosenFiles({a, b});
+        for (int column = 0; column < 3; ++column) {
+            QCOMPARE(bench.list->topLevelItem(0)->toolTip(column), a);
+            QCOMPARE(bench.list->topLevelItem(1)->toolTip(column), b);
+        }
+        const QString reason = "page 2 could not be rendered: broken font";
+        bench.list->SetStatusReason(1, reason);
+        bench.list->SetStatusReason(7, reason);  // no such entry: nothing happens
+        QCOMPARE(bench.list->topLevelItem(1)->toolTip(2), reason);
+        QCOMPARE(bench.list->topLevelItem(1)->toolTip(0), b);
+        QCOMPARE(bench.list->topLevelItem(0)->toolTip(2), a);
+        bench.list->ClearStatusReasons();
+        QCOMPARE(bench.list->topLevelItem(1)->toolTip(2), b);
+        bench.list->SetStatusReason(0, reason);
+        bench.list->SetStatusReason(0, QString());
+        QCOMPARE(bench.list->topLevelItem(0)->toolTip(2), a);
+    }
+
     // Which files the list takes, on every way of adding.
     void whatIsListed_data() {
         QTest::addColumn<QString>("name");

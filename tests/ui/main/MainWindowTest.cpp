@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -96,8 +97,10 @@ private slots:
 
         const Qt::WindowFlags flags = window.windowFlags();
         QVERIFY(flags & Qt::WindowMinimizeButtonHint);
-        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QVERIFY(flags & Qt::WindowMaximizeButtonHint);
+        QCOMPARE(window.size(), window.Controls().ClientSize());
+        QCOMPARE(window.minimumSize(), window.Controls().ClientSize());
+        QVERIFY(window.maximumSize().width() > 4000);
         QVERIFY(window.acceptDrops());
 
         QCOMPARE(window.Type(), 0);
@@ -150,16 +153,159 @@ private slots:
         QCOMPARE(edit(window, kFolderBox)->text(), QString());
         QCOMPARE(window.Output(), path("out/").toStdString());
 
-        // Explore opens the folder once it exists, and nothing before.
-        UrlRecorder opened;
-        combo(window, kMode)->setCurrentIndex(1);
-        window.OnOutputModeChanged();
+    }
+
+    // Explore makes a folder that does not exist yet and opens it; when the folder cannot be
+    // made, or the desktop has nothing to open it with, a message says so.
+    void exploreNeverFailsSilently() {
+        CConvertDlg window(nullptr, Options());
+        QVERIFY(window.OnInitDialog());
+        SelectOutputFolder(window, path("out/new/"));
+        {
+            UrlRecorder opened;
+            ModalCatcher catcher(&window);
+            window.OnExplore();
+            QVERIFY(QFileInfo(path("out/new")).isDir());
+            QCOMPARE(opened.urls.size(), 1);
+            QCOMPARE(QDir::cleanPath(opened.urls[0].toLocalFile()), path("out/new"));
+            QVERIFY(catcher.seen.isEmpty());
+
+            QFile blocker(path("file"));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+            SelectOutputFolder(window, path("file/out/"));
+            window.OnExplore();
+            QCOMPARE(opened.urls.size(), 1);
+            QTRY_COMPARE(catcher.seen.size(), 1);
+            QCOMPARE(catcher.seen[0].icon, QMessageBox::Warning);
+            QVERIFY2(catcher.seen[0].text.startsWith("The folder " + path("file/out/") +
+                                                     " could not be created: "),
+                     qPrintable(catcher.seen[0].text));
+        }
+        // No file manager at all (the test platform has none): the folder is named.
+        ModalCatcher catcher(&window);
+        SelectOutputFolder(window, path("out/new/"));
         window.OnExplore();
-        QVERIFY(opened.urls.isEmpty());
-        QVERIFY(QDir().mkpath(path("out")));
-        window.OnExplore();
-        QCOMPARE(opened.urls.size(), 1);
-        QCOMPARE(QDir::cleanPath(opened.urls[0].toLocalFile()), path("out"));
+        QTRY_COMPARE(catcher.seen.size(), 1);
+        QCOMPARE(catcher.seen[0].text, "Could not open " + path("out/new/") +
+                                           ": the desktop has no application for it.");
+    }
+
+    // The window grows: the list takes the room and its path column the width, the other
+    // controls keep their distances to the window's nearest corner.
+    void aWindowThatGrows() {
+        CConvertDlg window(nullptr, Options());
+        QVERIFY(window.OnInitDialog());
+        window.FileList()->AddChosenFiles({WriteDocument("a.xps", 1)});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QSize start = window.size();
+        struct Place {
+            QWidget* widget;
+            QRect rect;
+        };
+        QList<Place> before;
+        for (int id : {kList, kStart, kFormat, kAddFiles, kHelp, kFilesCount, kFolderBox}) {
+            before << Place{control(window, id), control(window, id)->geometry()};
+        }
+        const QRect summaryBefore = window.SummaryPane()->geometry();
+
+        const QSize growth(300, 200);
+        window.resize(start + growth);
+        QTRY_COMPARE(window.size(), start + growth);
+        const auto moved = [&](int index) {
+            return before[index].widget->geometry().topLeft() - before[index].rect.topLeft();
+        };
+        QCOMPARE(control(window, kList)->size(), before[0].rect.size() + growth);
+        QCOMPARE(moved(0), QPoint(0, 0));
+        QCOMPARE(moved(1), QPoint(300, 200));  // start: bottom-right
+        QCOMPARE(moved(2), QPoint(0, 200));    // format list: bottom-left
+        QCOMPARE(moved(3), QPoint(0, 0));      // add files: top-left
+        QCOMPARE(moved(4), QPoint(300, 0));    // help: top-right
+        QCOMPARE(moved(5), QPoint(0, 200));    // counter: bottom-left
+        QCOMPARE(moved(6), QPoint(0, 200));    // output folder: bottom-left
+        for (const Place& place : before) {
+            QCOMPARE(place.widget->size(), place.widget == control(window, kList)
+                                               ? place.rect.size() + growth
+                                               : place.rect.size());
+        }
+        QCOMPARE(window.SummaryPane()->geometry(),
+                 summaryBefore.adjusted(0, 200, 300, 200));
+
+        // The columns fill the list: no blank strip after the status column.
+        QHeaderView* header = window.FileList()->header();
+        QTRY_COMPARE(header->length(), header->viewport()->width());
+        QVERIFY(window.FileList()->columnWidth(0) > 300);
+
+        // Smaller than the template it does not get.
+        window.resize(start - QSize(100, 100));
+        QCOMPARE(window.size(), start);
+    }
+
+    // A document given to the program starts out listed; folders give their documents; what
+    // comes from outside during a job waits for its end.
+    void documentsFromOutside() {
+        const QString report = WriteDocument("Report.oxps", 1);
+        QVERIFY(QDir().mkpath(path("folder")));
+        const QString inFolder = path("folder/In Folder.xps");
+        QVERIFY(QFile::copy(report, inFolder));
+        mainwindow::ConvertDlgOptions options = Options(std::string(), std::chrono::milliseconds(300));
+        options.documents = {report, path("folder"), path("notes.txt"), path("missing.xps")};
+        CConvertDlg window(nullptr, options);
+        QVERIFY(window.OnInitDialog());
+        QCOMPARE(window.FileList()->EntryCount(), 2);
+        QCOMPARE(window.FileList()->EntryPath(0), report);
+        QCOMPARE(window.FileList()->EntryPath(1), inFolder);
+        QVERIFY(control(window, kStart)->isEnabled());
+        QCOMPARE(qobject_cast<QLabel*>(control(window, kFilesCount))->text(),
+                 QString("Files Count: 2"));
+
+        SelectOutputFolder(window, path("out/"));
+        window.Button(CConvertDlg::kStartStop)->click();
+        QVERIFY(window.IsConverting());
+        window.AddDocuments({WriteDocument("Late.xps", 1)});
+        QCOMPARE(window.FileList()->EntryCount(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.IsConverting(), 60000);
+        window.WaitForWorker();
+        QTRY_COMPARE(window.FileList()->EntryCount(), 3);
+        QCOMPARE(window.FileList()->EntryPath(2), path("Late.xps"));
+        QCOMPARE(window.FileList()->EntryStatus(2), QString("Ready"));
+        QCOMPARE(window.SummaryPane()->text(), QString("2 succeeded, 0 failed"));
+    }
+
+    // At a job's end the first failure far down the list is brought into view and the
+    // status bar says how the job went.
+    void theEndOfAJobShowsTheFirstFailure() {
+        CConvertDlg window(nullptr, Options());
+        QVERIFY(window.OnInitDialog());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        mainwindow::CFileList* list = window.FileList();
+        list->AddChosenFiles(QStringList(60, WriteDocument("a.xps", 1)));
+        for (int index = 0; index < 60; ++index) {
+            list->SetEntryStatus(index, index == 47 || index == 52 ? "Failed" : "Succeed");
+        }
+        list->SelectOnly(0);
+        const auto inView = [list](int index) {
+            return list->viewport()->rect().contains(
+                list->visualItemRect(list->topLevelItem(index)));
+        };
+        QVERIFY(!inView(47));
+        job::JobSummary summary;
+        summary.succeeded = 58;
+        summary.failed = 2;
+        window.JobEnded(summary);
+        QVERIFY(inView(47));
+        QCOMPARE(window.SummaryPane()->text(), QString("58 succeeded, 2 failed"));
+        QVERIFY(window.SummaryPane()->isVisible());
+
+        summary = {};
+        summary.succeeded = 1;
+        summary.skipped = 3;
+        summary.aborted = 1;
+        summary.stopped = true;
+        window.JobEnded(summary);
+        QCOMPARE(window.SummaryPane()->text(), QString("Stopped: 1 succeeded, 0 failed, 3 skipped"));
     }
 
     void enterAndEscDoNothing() {
@@ -249,7 +395,8 @@ private slots:
         QVERIFY(window.IsConverting());
         CheckRunning(window);
 
-        // Closing, Esc and Enter are refused while the job runs; help opens the help page.
+        // Closing asks first (and the answer here is no), Esc and Enter are refused while the
+        // job runs; help opens the help page.
         {
             UrlRecorder opened;
             ModalCatcher catcher(&window);
@@ -257,7 +404,9 @@ private slots:
             QTest::keyClick(&window, Qt::Key_Escape);
             window.OnHelpButton();
             QVERIFY(window.isVisible());
-            QVERIFY(catcher.seen.isEmpty());
+            QVERIFY(window.IsConverting());
+            QCOMPARE(catcher.seen.size(), 1);
+            QCOMPARE(catcher.seen[0].text, QString("A conversion is running. Stop it and close?"));
             QCOMPARE(opened.urls.size(), 1);
             QCOMPARE(QFileInfo(opened.urls[0].toLocalFile()).fileName(), QString("help.html"));
         }
@@ -267,6 +416,8 @@ private slots:
         QCOMPARE(window.FileList()->EntryStatus(0), QString("Succeed"));
         QCOMPARE(window.FileList()->EntryStatus(1), QString("Succeed"));
         QCOMPARE(window.FileList()->EntryStatus(2), QString("Failed"));
+        QCOMPARE(window.SummaryPane()->text(), QString("2 succeeded, 1 failed"));
+        QVERIFY(window.SummaryPane()->isVisible());
         for (const char* image :
              {"Report_001.jpg", "Report_002.jpg", "Report_003.jpg", "Memo.jpg"}) {
             QVERIFY2(QFileInfo(path("out/") + image).size() > 0, image);
@@ -312,6 +463,36 @@ private slots:
         QVERIFY(QDir(path("tmp")).isEmpty());
         QCoreApplication::processEvents();
         CheckIdle(window, true);
+    }
+
+    // Closing during a job and confirming it stops the job at its next check, waits for it,
+    // keeps the choice and closes.
+    void closingDuringAJobStopsItWhenConfirmed() {
+        CConvertDlg window(nullptr, Options(std::string(), std::chrono::milliseconds(400)));
+        QVERIFY(window.OnInitDialog());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SelectOutputFolder(window, path("out/"));
+        window.FileList()->AddChosenFiles(
+            {WriteDocument("One.xps", 2), WriteDocument("Two.xps", 1)});
+        window.Button(CConvertDlg::kStartStop)->click();
+        QTRY_COMPARE_WITH_TIMEOUT(window.FileList()->EntryStatus(0), QString("Converting."), 20000);
+        QString asked;
+        QTimer::singleShot(50, [&asked] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            asked = box->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+        QVERIFY(window.close());
+        QCOMPARE(asked, QString("A conversion is running. Stop it and close?"));
+        QVERIFY(!window.isVisible());
+        QVERIFY(!window.IsConverting());
+        QCOMPARE(window.FileList()->EntryStatus(0), QString("Aborted"));
+        QCOMPARE(window.FileList()->EntryStatus(1), QString("Ready"));
+        QVERIFY(QDir(path("tmp")).isEmpty());
+        QCOMPARE(settings::ProfileStore(window.ProfilePath()).GetString("Set", "output", ""),
+                 path("out/").toStdString());
     }
 
     // Told to end (the session closes, SIGTERM): the job stops at its next check, its page

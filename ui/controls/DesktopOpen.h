@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace ui {
+
+// Hands a local file or folder to the desktop's default application for it. When the desktop
+// has none (no launcher, no file manager), a warning over `parent` names what could not be
+// opened, rather than a line on standard error nobody sees. Returns whether it was handed on.
+bool OpenLocalPath(QWidget* parent, const QString& path);
+
+// The warning's text for `path`.
+QString CannotOpenText(const QString& path);
+
+}  // namespace ui

@@ -1,0 +1,29 @@
+#include "ui/dialog/EdgeAnchors.h"
+
+#include <algorithm>
+
+namespace ui {
+
+void EdgeAnchors::Add(QWidget* control, Follow follow) {
+    if (control != nullptr) {
+        anchored_.push_back({control, control->geometry(), follow});
+    }
+}
+
+void EdgeAnchors::Apply(QSize size) const {
+    const int dx = std::max(0, size.width() - templateSize_.width());
+    const int dy = std::max(0, size.height() - templateSize_.height());
+    for (const Anchored& entry : anchored_) {
+        if (entry.control == nullptr) {
+            continue;
+        }
+        QRect place = entry.place;
+        place.setLeft(place.left() + (entry.follow.left ? dx : 0));
+        place.setTop(place.top() + (entry.follow.top ? dy : 0));
+        place.setRight(place.right() + (entry.follow.right ? dx : 0));
+        place.setBottom(place.bottom() + (entry.follow.bottom ? dy : 0));
+        entry.control->setGeometry(place);
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include "job/JobEvents.h"
+
+namespace mainwindow {
+
+class CFileList;
+
+// The status bar's words for a finished job: "3 succeeded, 1 failed", with the skipped ones
+// when there are any, and "Stopped: " in front when a stop request ended the job.
+QString JobSummaryText(const job::JobSummary& summary);
+
+// A job's outcome as the list's final statuses show it.
+job::JobSummary SummaryFromStatuses(const CFileList& list);
+
+}  // namespace mainwindow
