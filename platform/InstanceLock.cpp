@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -29,6 +30,17 @@ std::string EnvFolder(const char* variable) {
 
 std::string RuntimeFolder() {
     return EnvFolder("XDG_RUNTIME_DIR");
+}
+
+constexpr std::string_view kLockExtension = ".lock";
+constexpr std::string_view kSocketExtension = ".socket";
+
+std::string BesideLock(const std::string& lockPath) {
+    if (!lockPath.ends_with(kLockExtension)) {
+        return {};
+    }
+    return lockPath.substr(0, lockPath.size() - kLockExtension.size()) +
+           std::string(kSocketExtension);
 }
 
 }  // namespace
@@ -77,9 +89,17 @@ std::string InstanceLock::LockFilePath(const std::string& name, const std::strin
         !runtime.empty() && std::filesystem::path(folder).lexically_normal() ==
                                 std::filesystem::path(runtime).lexically_normal();
     if (privateFolder) {
-        return path + name + ".lock";
+        return path + name + std::string(kLockExtension);
     }
-    return path + name + "-" + std::to_string(::geteuid()) + ".lock";
+    return path + name + "-" + std::to_string(::geteuid()) + std::string(kLockExtension);
+}
+
+std::string InstanceLock::SocketFilePath(const std::string& name, const std::string& folder) {
+    return BesideLock(LockFilePath(name, folder));
+}
+
+std::string InstanceLock::socketPath() const {
+    return BesideLock(path_);
 }
 
 std::string InstanceLock::ProgramBaseName() {

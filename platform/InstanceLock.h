@@ -31,11 +31,16 @@ public:
     // The lock file for `name` in `folder`. Outside $XDG_RUNTIME_DIR, which is private to the
     // user already, the user id is part of the name.
     static std::string LockFilePath(const std::string& name, const std::string& folder);
+    // The socket on which the copy that holds the lock for `name` takes documents from later
+    // copies: beside the lock file, named like it with ".socket" in place of ".lock".
+    static std::string SocketFilePath(const std::string& name, const std::string& folder);
     // The running program file's name without folder and extension ("vellora").
     static std::string ProgramBaseName();
 
     Outcome outcome() const { return outcome_; }
     const std::string& path() const { return path_; }
+    // The socket beside this lock's file; empty when no lock file was named.
+    std::string socketPath() const;
     void Release();
 
 private:

@@ -142,6 +142,12 @@ TEST_F(InstanceLockTest, LockFileNameAndFolder) {
     // Outside the user's runtime folder the user id keeps users apart.
     EXPECT_EQ(InstanceLock::LockFilePath("vellora", "/tmp"),
               "/tmp/vellora-" + std::to_string(::geteuid()) + ".lock");
+    // The socket for documents from later copies lies beside the lock.
+    EXPECT_EQ(InstanceLock::SocketFilePath("vellora", folder_), folder_ + "/vellora.socket");
+    EXPECT_EQ(InstanceLock::SocketFilePath("vellora", "/tmp"),
+              "/tmp/vellora-" + std::to_string(::geteuid()) + ".socket");
+    EXPECT_EQ(InstanceLock::Acquire("vellora", folder_).socketPath(), folder_ + "/vellora.socket");
+    EXPECT_EQ(InstanceLock().socketPath(), "");
 
     ::setenv("XDG_RUNTIME_DIR", (folder_ + "/missing").c_str(), 1);
     EXPECT_NE(InstanceLock::DefaultFolder(), folder_ + "/missing");

@@ -1,0 +1,131 @@
+// Documents given to a later copy of the program reach the running window: the running copy
+// is this test's own window and receiver, the later copy the real program in a process of its
+// own.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "platform/InstanceLock.h"
+#include "tests/support/TestDocuments.h"
+#include "ui/app/DocumentHandover.h"
+#include "ui/main/CConvertDlg.h"
+#include "ui/main/CFileList.h"
+
+class HandoverTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        folder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder_->isValid());
+        for (const char* sub : {"home", "config", "run", "tmp", "docs"}) {
+            QVERIFY(QDir().mkpath(path(sub)));
+        }
+        QVERIFY(QFile::setPermissions(
+            path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        qputenv("HOME", path("home").toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", path("config").toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", path("run").toLocal8Bit());
+    }
+    void cleanup() { folder_.reset(); }
+
+    void documentArguments_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("documents");
+        const QString here = QDir::currentPath();
+        QTest::newRow("absolute") << QStringList{"/a/b.xps"} << QStringList{"/a/b.xps"};
+        QTest::newRow("relative") << QStringList{"b.xps", "../c"}
+                                  << QStringList{here + "/b.xps", QDir::cleanPath(here + "/../c")};
+        QTest::newRow("file address")
+            << QStringList{"file:///a/my%20report.oxps", "https://example.org/x.xps"}
+            << QStringList{"/a/my report.oxps"};
+        QTest::newRow("options and the end of them")
+            << QStringList{"--verbose", "-x", "", "--", "-dash.xps"}
+            << QStringList{here + "/-dash.xps"};
+    }
+    void documentArguments() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, documents);
+        QCOMPARE(app::DocumentArguments(arguments), documents);
+    }
+
+    void aLaterCopyHandsItsDocumentsToTheRunningOne() {
+        const platform::InstanceLock lock =
+            platform::InstanceLock::Acquire("vellora", path("run").toStdString());
+        QCOMPARE(lock.outcome(), platform::InstanceLock::Outcome::Acquired);
+
+        mainwindow::ConvertDlgOptions options;
+        options.rendererPath = VELLORA_TEST_RENDERER;
+        options.tempRoot = path("tmp").toStdString();
+        mainwindow::CConvertDlg window(nullptr, options);
+        QVERIFY(window.OnInitDialog());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.showMinimized();
+        app::DocumentReceiver receiver;
+        QVERIFY(receiver.Listen(QString::fromStdString(lock.socketPath())));
+        app::ForwardToWindow(receiver, window);
+
+        const QString document = path("docs/Handed Over.xps");
+        QVERIFY(testsupport::WriteXpsDocument(document.toStdString(),
+                                              testsupport::StandardPages(1)));
+        QVERIFY(testsupport::WriteXpsDocument(path("docs/Second.oxps").toStdString(),
+                                              testsupport::StandardPages(1)));
+
+        // Named relative to the later copy's own folder.
+        QProcess* later = Start({"Handed Over.xps"});
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_VERIFY_WITH_TIMEOUT(later->state() == QProcess::NotRunning, 15000);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(later->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later->exitCode(), 0);
+        QCOMPARE(later->readAllStandardError(), QByteArray());
+        QCOMPARE(later->readAllStandardOutput(), QByteArray());
+
+        QTRY_COMPARE(window.FileList()->EntryCount(), 1);
+        QCOMPARE(window.FileList()->EntryPath(0), document);
+        QTRY_VERIFY(!window.isMinimized());
+
+        // A folder gives its documents; a bare launch only brings the window forward.
+        later = Start({path("docs")});
+        QTRY_VERIFY_WITH_TIMEOUT(later->state() == QProcess::NotRunning, 15000);
+        QTRY_COMPARE(window.FileList()->EntryCount(), 3);
+        QCOMPARE(window.FileList()->EntryPath(2), path("docs/Second.oxps"));
+        later = Start({});
+        QTRY_VERIFY_WITH_TIMEOUT(later->state() == QProcess::NotRunning, 15000);
+        QCOMPARE(later->exitCode(), 0);
+        QTest::qWait(200);
+        QCOMPARE(window.FileList()->EntryCount(), 3);
+    }
+
+private:
+    QString path(const QString& relative) const { return folder_->filePath(relative); }
+
+    QProcess* Start(const QStringList& arguments) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), path("home"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("run"));
+        environment.insert(QStringLiteral("TMPDIR"), path("tmp"));
+        process->setProcessEnvironment(environment);
+        process->setWorkingDirectory(path("docs"));
+        process->start(QStringLiteral(VELLORA_PROGRAM), arguments);
+        process->waitForStarted(10000);
+        processes_.push_back(std::move(process));
+        return processes_.back().get();
+    }
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::vector<std::unique_ptr<QProcess>> processes_;
+};
+
+QTEST_MAIN(HandoverTest)
+#include "HandoverTest.moc"
