@@ -321,12 +321,18 @@ bool CConvertDlg::ConfirmStopAndClose() {
 
 void CConvertDlg::closeEvent(QCloseEvent* event) {
     if (IsConverting()) {
-        if (closing_ || !ConfirmStopAndClose()) {
+        // One question at a time, and none while the answer is being carried out.
+        if (closing_) {
+            event->ignore();
+            return;
+        }
+        closing_ = true;
+        if (!ConfirmStopAndClose()) {
+            closing_ = false;
             event->ignore();
             return;
         }
         // The job stops at its next check; its last calls to the window are served meanwhile.
-        closing_ = true;
         flags_.stopRequested.store(1);
         WaitForWorker();
         closing_ = false;

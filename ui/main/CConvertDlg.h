@@ -173,7 +173,7 @@ private:
     std::thread worker_;
     bool centred_ = false;
     bool jobEnding_ = false;  // editing came back: the job's last call follows
-    bool closing_ = false;    // a close is waiting for the job to stop
+    bool closing_ = false;    // a close asks, or waits for the job to stop
     QStringList handedOver_;  // documents that came during a job
 };
 
