@@ -23,7 +23,7 @@ private slots:
     void okAtOnceWritesTheCommonKeysOnly();
     void onlyPagesBroughtIntoViewWriteInTabOrder();
     void cancelAndCloseBoxWriteNothing();
-    void typedResolutionIsStoredAsTyped();
+    void typedResolutionIsHeldToItsRange();
     void editSettingsReportsOk();
 };
 
@@ -109,7 +109,7 @@ void PropSheetTest::cancelAndCloseBoxWriteNothing() {
     }
 }
 
-void PropSheetTest::typedResolutionIsStoredAsTyped() {
+void PropSheetTest::typedResolutionIsHeldToItsRange() {
     SheetFixture fixture;
     fixture.Store().WriteString("Set", "xdpi", "1000");
     sheet::CMyPropSheet& sheet = fixture.Open();
@@ -119,11 +119,13 @@ void PropSheetTest::typedResolutionIsStoredAsTyped() {
 
     auto* ydpi = fixture.Find<QComboBox>(tab::kCommon, common::kYDpi);
     ydpi->lineEdit()->clear();
+    // A fourth digit is refused; 100 is in range and kept.
     QTest::keyClicks(ydpi->lineEdit(), QStringLiteral("1000"));
+    QCOMPARE(ydpi->currentText(), QStringLiteral("100"));
     sheet.OkButton()->click();
     QCOMPARE(fixture.Stored("xdpi"), std::string("600"));
-    QCOMPARE(fixture.Stored("ydpi"), std::string("1000"));
-    QCOMPARE(settings::ReadSettings(fixture.Store()).ydpi, 600);
+    QCOMPARE(fixture.Stored("ydpi"), std::string("100"));
+    QCOMPARE(settings::ReadSettings(fixture.Store()).ydpi, 100);
 }
 
 void PropSheetTest::editSettingsReportsOk() {
