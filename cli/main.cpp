@@ -12,6 +12,7 @@
 #include "cli/ConsoleView.h"
 #include "cli/DocumentList.h"
 #include "cli/PathList.h"
+#include "cli/ReportFile.h"
 #include "cli/Shard.h"
 #include "cli/StopSignals.h"
 #include "job/ConversionJob.h"
@@ -97,6 +98,15 @@ int main(int argc, char** argv) {
     // A shard, or a list, may hold no document at all: that is a run with nothing to do.
     if (options.shard) {
         cli::KeepShard(documents, *options.shard);
+    }
+
+    // The report is made (empty) before anything is converted, so a wrong path is told at once.
+    cli::ReportFile report;
+    if (options.report) {
+        const std::string error = report.Open(*options.report);
+        if (!error.empty()) {
+            return UsageError(error);
+        }
     }
 
     // Under a file-size limit a write fails with EFBIG and the document fails with that reason,

@@ -130,15 +130,28 @@ TEST_F(CliShards, SeparateProcessesSplitAFolderWithoutOverlap) {
     }
 }
 
+// The script shipped for a few machines over ssh, with this machine (":") as the only one.
 TEST_F(CliShards, GnuParallelRunsTheShards) {
+    jobtest::WriteText(scratch_ / "hosts", ":\n");
+    std::map<std::string, std::string> env = Environment();
+    env["PATH"] = fs::path(VELLORA_CONVERT).parent_path().string() + ":/usr/bin:/bin";
     const ProgramResult result = clitest::RunProgram(
-        "parallel",
-        {"--will-cite", "--jobs", "3", VELLORA_CONVERT, "--shard", "{}/4", "--format", "png",
-         "--output", "out", "archive", ":::", "0", "1", "2", "3"},
-        scratch_.path(), Environment());
+        std::string(VELLORA_SOURCE_DIR) + "/deploy/parallel/convert-over-ssh.sh",
+        {"hosts", "4", "archive", "out", "--format", "png"}, scratch_.path(), env);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     ExpectEachDocumentOnce(Finished({result.out}));
-    EXPECT_EQ(ListTree(scratch_ / "out").size(), size_t(kDocuments));
+    size_t images = 0;
+    for (const std::string& file : ListTree(scratch_ / "out")) {
+        images += file.rfind("reports/", 0) == 0 ? 0 : 1;
+    }
+    EXPECT_EQ(images, size_t(kDocuments));
+
+    // A shard that fails a document makes the script fail with the shards' own code.
+    jobtest::WriteText(scratch_ / "archive/Broken.xps", "not a package");
+    const ProgramResult again = clitest::RunProgram(
+        std::string(VELLORA_SOURCE_DIR) + "/deploy/parallel/convert-over-ssh.sh",
+        {"hosts", "4", "archive", "out2", "--format", "png"}, scratch_.path(), env);
+    EXPECT_EQ(again.exitCode, 1) << again.err;
 }
 
 TEST_F(Cli, EnvironmentFaultsExitWithThree) {
