@@ -4,36 +4,11 @@
 #include <cstdint>
 
 #include "BmpBandFile.h"
-#include "HugeMemory.h"
 #include "MuPdfPages.h"
 #include "pagerip.h"
 
 namespace pagerip {
 namespace {
-
-// Pixel memory for one band, kept from page to page and never cleared: every band is painted
-// white before it is drawn.
-class BandBuffer {
-public:
-    BandBuffer() = default;
-    ~BandBuffer() { UnmapHuge(data_, size_); }
-    BandBuffer(const BandBuffer&) = delete;
-    BandBuffer& operator=(const BandBuffer&) = delete;
-
-    // Null when the memory cannot be had.
-    unsigned char* Reserve(size_t size) {
-        if (size > size_) {
-            UnmapHuge(data_, size_);
-            data_ = static_cast<unsigned char*>(MapHuge(size));
-            size_ = data_ ? size : 0;
-        }
-        return data_;
-    }
-
-private:
-    unsigned char* data_ = nullptr;
-    size_t size_ = 0;
-};
 
 struct PageGuard {
     fz_context* ctx;
@@ -150,9 +125,8 @@ int ResolvePages(const RenderRequest& request, int pageCount, int* first, int* l
 }
 
 int RenderPages(fz_context* ctx, PagedDocument& document, int first, int last,
-                const RenderRequest& request, const OutputTemplate& names, std::string* why,
-                size_t bandBytes) {
-    BandBuffer band;
+                const RenderRequest& request, const OutputTemplate& names, BandBuffer& band,
+                std::string* why, size_t bandBytes) {
     for (int number = first; number <= last; ++number) {
         const int code = RenderPage(ctx, document, number - 1, request, names.Expand(number),
                                     std::max<size_t>(bandBytes, 1), band, why);
@@ -177,7 +151,8 @@ int RenderDocument(fz_context* ctx, const RenderRequest& request, const OutputTe
     if (code != PAGERIP_OK) {
         return code;
     }
-    return RenderPages(ctx, document, first, last, request, names, nullptr, bandBytes);
+    BandBuffer band;
+    return RenderPages(ctx, document, first, last, request, names, band, nullptr, bandBytes);
 }
 
 }  // namespace pagerip

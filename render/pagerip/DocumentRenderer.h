@@ -6,6 +6,7 @@
 #include <mupdf/fitz.h>
 
 #include "Arguments.h"
+#include "BandBuffer.h"
 #include "OutputTemplate.h"
 #include "PagedDocument.h"
 
@@ -24,9 +25,10 @@ int ResolvePages(const RenderRequest& request, int pageCount, int* first, int* l
 // names for its page number. A failing page stops the run, keeping the pages before it and
 // leaving no file of its own. Returns 0 or a negative result code; *why then says which page
 // failed and how ("page 3 could not be rendered: ...", "cannot write PATH: ..."); after running
-// out of memory it ends in "out of memory", for the caller to add its budget.
+// out of memory it ends in "out of memory", for the caller to add its budget. The pixels are
+// drawn in `band`, which a caller rendering window after window keeps.
 int RenderPages(fz_context* ctx, PagedDocument& document, int first, int last,
-                const RenderRequest& request, const OutputTemplate& names,
+                const RenderRequest& request, const OutputTemplate& names, BandBuffer& band,
                 std::string* why = nullptr, size_t bandBytes = kDefaultBandBytes);
 
 // Opens the requested document, counts its pages before any file is written, and renders the

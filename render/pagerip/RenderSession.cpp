@@ -108,7 +108,7 @@ int RenderSession::Run(int argc, const char* const* argv) {
     if (code != PAGERIP_OK) {
         return Fail(code, "bad arguments: " + why);
     }
-    code = RenderPages(ctx_, document_, first, last, request, names, &why);
+    code = RenderPages(ctx_, document_, first, last, request, names, band_, &why);
     return code == PAGERIP_OK ? PAGERIP_OK : Fail(code, why);
 }
 
@@ -124,6 +124,7 @@ int RenderSession::CountPages(const char* documentPath) {
 void RenderSession::Release() {
     error_.clear();
     DropDocument();
+    band_.Release();
     fz_empty_store(ctx_);
 }
 

@@ -8,6 +8,7 @@
 
 #include <mupdf/fitz.h>
 
+#include "BandBuffer.h"
 #include "MemoryBudget.h"
 #include "PagedDocument.h"
 
@@ -32,7 +33,7 @@ public:
     int Run(int argc, const char* const* argv);
     // The document's page count (at least 1) or a negative result code.
     int CountPages(const char* documentPath);
-    // Closes the kept document and empties MuPDF's caches.
+    // Closes the kept document, empties MuPDF's caches and gives back the pixel memory.
     void Release();
 
     // Records a failure the caller met on the session's behalf; returns `code`.
@@ -63,6 +64,7 @@ private:
     size_t memoryLimit_;
     fz_context* ctx_ = nullptr;
     PagedDocument document_;
+    BandBuffer band_;
     FileIdentity identity_;
     std::string error_;
     int opened_ = 0;
