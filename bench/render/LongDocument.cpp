@@ -4,9 +4,12 @@
 // next.
 //   pagerip-long-bench [-w WINDOW] [-r DPI] [-n RUNS] PAGES...
 //                                           (default: -w 4 -r 72 -n 5 100 16000)
-// The documents are built once, then rendered RUNS times each, taking turns. Prints, for each
-// page count, the median run's time to open and count the document and to render all its
-// pages, its wall-clock and CPU time per page, and those as ratios of the first page count's.
+// The documents are built once, then rendered RUNS times each, taking turns. In each run a
+// shorter document is rendered again and again (a fresh instance each time) until as many
+// pages are done as in the longest, so that every measure spans about the same time and meets
+// the same load from other processes. Prints, for each page count, the median run's time to
+// open and count the document and to render all its pages (summed over the repeats), its
+// wall-clock and CPU time per page, and those as ratios of the first page count's.
 
 #include <unistd.h>
 
@@ -143,21 +146,29 @@ int main(int argc, char** argv) {
     if (!Measure(scratch, counts.front(), window, dpi, &warmUp)) {
         return 1;
     }
+    const int longest = *std::max_element(counts.begin(), counts.end());
     std::vector<std::vector<Result>> results(counts.size());
     for (int run = 0; run < runs; ++run) {
         for (size_t k = 0; k < counts.size(); ++k) {
-            Result result;
-            if (!Measure(scratch, counts[k], window, dpi, &result)) {
-                return 1;
+            Result total;
+            for (int done = 0; done < longest; done += counts[k]) {
+                Result result;
+                if (!Measure(scratch, counts[k], window, dpi, &result)) {
+                    return 1;
+                }
+                total.pages += result.pages;
+                total.openMs += result.openMs;
+                total.renderMs += result.renderMs;
+                total.cpuMs += result.cpuMs;
             }
-            results[k].push_back(result);
+            results[k].push_back(total);
         }
     }
     std::printf(
-        "simple 2 x 1 inch pages at %s dpi, windows of %d pages, one instance, "
-        "median of %d runs\n",
-        dpi.c_str(), window, runs);
-    std::printf("%8s %10s %11s %13s %8s %12s %8s\n", "pages", "open ms", "render ms",
+        "simple 2 x 1 inch pages at %s dpi, windows of %d pages, one instance per document, "
+        "%d pages per run, median of %d runs\n",
+        dpi.c_str(), window, longest, runs);
+    std::printf("%8s %10s %11s %13s %8s %12s %8s\n", "document", "open ms", "render ms",
                 "wall us/page", "ratio", "cpu us/page", "ratio");
     double baseWall = 0;
     double baseCpu = 0;
@@ -176,7 +187,7 @@ int main(int argc, char** argv) {
             baseWall = median.PerPageUs();
             baseCpu = medianCpu;
         }
-        std::printf("%8d %10.1f %11.1f %13.1f %8.2f %12.1f %8.2f\n", median.pages, median.openMs,
+        std::printf("%8d %10.1f %11.1f %13.1f %8.2f %12.1f %8.2f\n", counts[k], median.openMs,
                     median.renderMs, median.PerPageUs(), median.PerPageUs() / baseWall, medianCpu,
                     medianCpu / baseCpu);
     }
