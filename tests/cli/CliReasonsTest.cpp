@@ -1,0 +1,295 @@
+// Failed documents say why, in the words the user sees on standard error and in the report;
+// --skip-existing resumes a run; shards run as separate processes report every document once.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "CliFixture.h"
+#include "ProgramRun.h"
+#include "Scratch.h"
+#include "tests/support/TestDocuments.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using clitest::Cli;
+using clitest::Contains;
+using clitest::ProgramResult;
+using clitest::Strings;
+using jobtest::ListTree;
+using nlohmann::json;
+
+Strings Lines(const std::string& text) {
+    Strings lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Every line of a report, parsed; a line that is not JSON fails the test.
+std::vector<json> ReadReport(const std::string& path) {
+    std::vector<json> lines;
+    for (const std::string& line : Lines(jobtest::ReadText(path))) {
+        try {
+            lines.push_back(json::parse(line));
+        } catch (const json::exception& error) {
+            ADD_FAILURE() << path << ": " << error.what() << "\n" << line;
+        }
+    }
+    return lines;
+}
+
+// How the program is run for a case.
+enum class Run {
+    kPlain,
+    kFileSizeLimit,      // prlimit --fsize: writes beyond it fail as on a full disk
+    kNoOverride,         // as root, without the privilege to write anywhere (setpriv)
+    kCrashingRenderer,   // a copy of the program whose renderer is a stand-in that crashes
+};
+
+struct ReasonCase {
+    const char* name;
+    void (*prepare)(const jobtest::Scratch& scratch);  // makes docs/Bad.xps and what it needs
+    Strings options;
+    Run run;
+    Strings words;  // what the reason says, beyond naming the document
+};
+
+void PrintTo(const ReasonCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+void NotXps(const jobtest::Scratch& s) {
+    jobtest::WriteText(s / "docs/Bad.xps", "Dear reader, this is a letter, not a package.\n");
+}
+void Empty(const jobtest::Scratch& s) {
+    jobtest::WriteText(s / "docs/Bad.xps", "");
+}
+void MissingPart(const jobtest::Scratch& s) {
+    std::vector<testsupport::ZipEntry> entries =
+        testsupport::XpsPackageEntries(testsupport::StandardPages(2));
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [](const testsupport::ZipEntry& e) {
+                                     return e.name == "Documents/1/Pages/2.fpage";
+                                 }),
+                  entries.end());
+    ASSERT_TRUE(testsupport::WriteZip(s / "docs/Bad.xps", entries));
+}
+void GoodButLocked(const jobtest::Scratch& s) {
+    ASSERT_TRUE(testsupport::WriteXpsDocument(s / "docs/Bad.xps", testsupport::StandardPages(1)));
+    fs::create_directories(s / "out/Bad");
+    fs::permissions(s / "out/Bad", fs::perms(0555));
+}
+void Good(const jobtest::Scratch& s) {
+    ASSERT_TRUE(testsupport::WriteXpsDocument(s / "docs/Bad.xps", testsupport::StandardPages(1)));
+}
+void CrashOnFirstPage(const jobtest::Scratch& s) {
+    // The stand-in renderer reads its "documents" as scripts.
+    jobtest::WriteText(s / "docs/Bad.xps", "pages=2\ncrash=1\n");
+}
+
+const ReasonCase kReasons[] = {
+    {"not an XPS file", NotXps, {}, Run::kPlain, {}},
+    {"empty file", Empty, {}, Run::kPlain, {}},
+    {"a named part is missing", MissingPart, {}, Run::kPlain, {}},
+    {"output folder not writable", GoodButLocked, {"--each"}, Run::kNoOverride,
+     {"out/Bad/", "Permission denied"}},
+    {"disk full (file-size limit)", Good,
+     {"--format", "tif", "--compress", "Uncompressed", "--resize", "3000x3000"},
+     Run::kFileSizeLimit, {"out/Bad", "File too large"}},
+    {"the renderer crashes", CrashOnFirstPage, {}, Run::kCrashingRenderer, {"crashed"}},
+};
+
+class CliReasons : public Cli, public testing::WithParamInterface<ReasonCase> {
+protected:
+    // A copy of the program and its worker whose renderer is the crashing stand-in.
+    std::string ProgramWithStandInRenderer() {
+        const fs::path built = fs::path(VELLORA_CONVERT).parent_path();
+        fs::create_directories(scratch_ / "alone/bin");
+        fs::create_directories(scratch_ / "alone/lib");
+        fs::copy_file(VELLORA_CONVERT, scratch_ / "alone/bin/vellora-convert");
+        fs::copy_file(VELLORA_WORKER, scratch_ / "alone/bin/" +
+                                          fs::path(VELLORA_WORKER).filename().string());
+        for (const fs::directory_entry& entry : fs::directory_iterator(built / "../lib")) {
+            const std::string name = entry.path().filename();
+            if (name.rfind("libimgconv.so", 0) == 0) {
+                fs::create_symlink(fs::canonical(entry.path()), scratch_ / ("alone/lib/" + name));
+            }
+        }
+        fs::create_symlink(VELLORA_FAKE_RENDERER, scratch_ / "alone/lib/libpagerip.so");
+        return scratch_ / "alone/bin/vellora-convert";
+    }
+};
+
+TEST_P(CliReasons, FailedDocumentsSayWhy) {
+    const ReasonCase& c = GetParam();
+    c.prepare(scratch_);
+    Strings args = {"--report", "report.jsonl", "--dpi", "96", "--output", "out"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {"docs/Bad.xps", "docs/One.xps"});
+    std::string program = VELLORA_CONVERT;
+    switch (c.run) {
+        case Run::kPlain:
+            break;
+        case Run::kFileSizeLimit:
+            // Room for the page bitmaps of 2 x 1 inches, not for a 27 MB TIFF.
+            args.insert(args.begin(), {"--fsize=4000000", "--", program});
+            program = "prlimit";
+            break;
+        case Run::kNoOverride:
+            if (::geteuid() == 0) {
+                args.insert(args.begin(), {"--inh-caps=-dac_override,-dac_read_search",
+                                           "--bounding-set=-dac_override,-dac_read_search",
+                                           "--", program});
+                program = "setpriv";
+            }
+            break;
+        case Run::kCrashingRenderer:
+            if (std::string(VELLORA_FAKE_RENDERER).empty()) {
+                GTEST_SKIP() << "no stand-in renderer in this build";
+            }
+            program = ProgramWithStandInRenderer();
+            // The stand-in's "documents" are scripts; a real one would not get this far.
+            args.pop_back();
+            break;
+    }
+    const ProgramResult result =
+        clitest::RunProgram(program, args, scratch_.path(), Environment());
+    fs::permissions(scratch_ / "out", fs::perms(0755));
+    if (fs::exists(scratch_ / "out/Bad")) {
+        fs::permissions(scratch_ / "out/Bad", fs::perms(0755));
+    }
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+
+    // One line on standard error: the document, "Failed", and why.
+    const std::string prefix = "docs/Bad.xps: Failed: ";
+    const Strings errors = Lines(result.err);
+    ASSERT_EQ(errors.size(), 1u) << result.err;
+    ASSERT_EQ(errors[0].rfind(prefix, 0), 0u) << errors[0];
+    const std::string reason = errors[0].substr(prefix.size());
+    EXPECT_GE(reason.size(), 8u) << "a reason in words: " << reason;
+    for (const std::string& word : c.words) {
+        EXPECT_TRUE(Contains(reason, word)) << word << " in: " << reason;
+    }
+    EXPECT_TRUE(Contains(result.out, "docs/Bad.xps: Failed, ")) << result.out;
+    if (c.run != Run::kCrashingRenderer) {
+        EXPECT_TRUE(Contains(result.out, "docs/One.xps: Succeed, 1 page\n")) << result.out;
+    }
+
+    // The report tells the same reason.
+    const std::vector<json> report = ReadReport(scratch_ / "report.jsonl");
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report[0]["input"], "docs/Bad.xps");
+    EXPECT_EQ(report[0]["status"], "failed");
+    EXPECT_EQ(report[0]["reason"], reason);
+}
+
+// Awaits the job's reasons: enable when the streaming job has landed.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Table, CliReasons, testing::ValuesIn(kReasons),
+                         [](const testing::TestParamInfo<ReasonCase>& param) {
+                             std::string name = param.param.name;
+                             for (char& ch : name) {
+                                 ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             }
+                             return name;
+                         });
+
+// Modification times of every file below a folder.
+std::map<std::string, fs::file_time_type> Times(const std::string& folder) {
+    std::map<std::string, fs::file_time_type> times;
+    for (const std::string& file : ListTree(folder)) {
+        times[file] = fs::last_write_time(folder + "/" + file);
+    }
+    return times;
+}
+
+// Awaits the job's skipping and reports: enable when the streaming job has landed.
+TEST_F(Cli, DISABLED_SkipExistingResumesAndConvertsNothingTwice) {
+    ProgramResult result =
+        Convert({"--skip-existing", "--format", "png", "--output", "out", "docs"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "docs/One.xps: Succeed, 1 page\ndocs/Two.xps: Succeed, 2 pages\n");
+    const auto before = Times(scratch_ / "out");
+    ASSERT_EQ(before.size(), 3u);
+
+    result = Convert({"--skip-existing", "--report", "-", "--format", "png", "--output", "out",
+                      "docs"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Times(scratch_ / "out"), before) << "nothing written again";
+    const Strings lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 2u) << "standard output carries only the report: " << result.out;
+    for (const std::string& line : lines) {
+        const json entry = json::parse(line);
+        EXPECT_EQ(entry["status"], "skipped") << line;
+        EXPECT_FALSE(entry["outputs"].empty()) << line;
+    }
+
+    // A document newer than its outputs, or one of whose outputs is gone, is converted again.
+    fs::remove(scratch_ / "out/Two_002.png");
+    result = Convert({"--skip-existing", "--format", "png", "--output", "out", "docs"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "docs/One.xps: Skipped, 1 page\ndocs/Two.xps: Succeed, 2 pages\n");
+    EXPECT_EQ(ListTree(scratch_ / "out").size(), 3u);
+
+    // Without the option, outputs are replaced as before.
+    result = Convert({"--format", "png", "--output", "out", "docs"});
+    EXPECT_EQ(result.out, "docs/One.xps: Succeed, 1 page\ndocs/Two.xps: Succeed, 2 pages\n");
+}
+
+// Awaits the job's reports: enable when the streaming job has landed.
+TEST_F(Cli, DISABLED_ShardReportsNameEveryDocumentOnceAndASecondRoundSkipsThemAll) {
+    fs::create_directories(scratch_ / "archive");
+    fs::create_directories(scratch_ / "reports");
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(testsupport::WriteXpsDocument(
+            scratch_ / ("archive/Scan" + std::to_string(i) + ".xps"),
+            testsupport::StandardPages(1 + i % 2)));
+    }
+    jobtest::WriteText(scratch_ / "archive/Broken.xps", "not a package");
+    const int shards = 3;
+    for (const bool second : {false, true}) {
+        SCOPED_TRACE(second ? "second round" : "first round");
+        const auto before = Times(scratch_ / "out");
+        std::map<std::string, int> seen;
+        for (int i = 0; i < shards; ++i) {
+            const std::string report = "reports/shard-" + std::to_string(i) + ".jsonl";
+            const ProgramResult result =
+                Convert({"--shard", std::to_string(i) + "/" + std::to_string(shards),
+                         "--skip-existing", "--report", report, "--output", "out", "archive"});
+            EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 1) << result.err;
+            bool failed = false;
+            for (const json& entry : ReadReport(scratch_ / report)) {
+                ++seen[entry["input"].get<std::string>()];
+                const std::string status = entry["status"];
+                if (entry["input"] == "archive/Broken.xps") {
+                    EXPECT_EQ(status, "failed");
+                    EXPECT_FALSE(entry["reason"].get<std::string>().empty());
+                    failed = true;
+                } else {
+                    EXPECT_EQ(status, second ? "skipped" : "succeeded") << entry.dump();
+                    EXPECT_EQ(entry["settings"]["format"], "jpg");
+                }
+            }
+            EXPECT_EQ(result.exitCode, failed ? 1 : 0);
+        }
+        EXPECT_EQ(seen.size(), 9u);
+        for (const auto& [input, count] : seen) {
+            EXPECT_EQ(count, 1) << input;
+        }
+        if (second) {
+            EXPECT_EQ(Times(scratch_ / "out"), before) << "the second round writes nothing";
+        }
+    }
+}
+
+}  // namespace
