@@ -378,7 +378,8 @@ private slots:
     // A job from start to end: the state of the window during the job and after it, the
     // documents' statuses and the images they gave.
     void aJobThroughTheWindow() {
-        CConvertDlg window(nullptr, Options());
+        // A pause in every document keeps the job running while the window is tried out.
+        CConvertDlg window(nullptr, Options(std::string(), std::chrono::milliseconds(300)));
         QVERIFY(window.OnInitDialog());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
