@@ -209,9 +209,9 @@ std::string ApplyFilesFrom(const std::string& value, CliOptions& options) {
 std::string ApplyShard(const std::string& value, CliOptions& options) {
     const size_t slash = value.find('/');
     const std::optional<int> index =
-        slash == std::string::npos ? std::nullopt
-                                   : ParseNumber(std::string_view(value).substr(0, slash), 0,
-                                                 kMaxShards - 1);
+        slash == std::string::npos
+            ? std::nullopt
+            : ParseNumber(std::string_view(value).substr(0, slash), 0, kMaxShards - 1);
     const std::optional<int> count =
         slash == std::string::npos
             ? std::nullopt
@@ -353,9 +353,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string CompressionName(int index) {
-    return index >= 0 && size_t(index) < kCompressionNames.size()
-               ? kCompressionNames[size_t(index)]
-               : "";
+    return index >= 0 && size_t(index) < kCompressionNames.size() ? kCompressionNames[size_t(index)]
+                                                                  : "";
 }
 
 const char* const kUsageText =

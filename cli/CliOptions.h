@@ -32,8 +32,8 @@ struct CliOptions {
     std::vector<std::string> paths;
 
     // For scripts, pipelines and clusters.
-    std::optional<int> jobs;               // worker processes; unset: one per processor
-    std::optional<std::string> report;     // JSON lines file; "-" is standard output
+    std::optional<int> jobs;            // worker processes; unset: one per processor
+    std::optional<std::string> report;  // JSON lines file; "-" is standard output
     bool skipExisting = false;
     std::optional<std::string> filesFrom;  // more paths, one a line; "-" is standard input
     bool nullSeparated = false;            // --files-from entries end with NUL, not newline

@@ -11,7 +11,7 @@ struct DocumentList {
     // What decides a document's shard: its name within the folder given, or the path as given
     // for a document named directly.
     std::vector<std::string> keys;
-    std::string error;               // names the path at fault; empty when all is well
+    std::string error;  // names the path at fault; empty when all is well
 };
 
 // Every document the given paths name: a document (.xps or .oxps, any case) stands for itself,

@@ -61,7 +61,9 @@ TerminalEvents::TerminalEvents(std::vector<std::string> shown, TerminalOutputs o
       out_(outputs),
       settings_(std::move(settings)),
       pages_(shown_.size(), 0),
-      pagesDone_(shown_.size(), 0) {}
+      pagesDone_(shown_.size(), 0),
+      pending_(shown_.size()),
+      finishedFlags_(shown_.size(), 0) {}
 
 const std::string& TerminalEvents::Shown(int index) const {
     return shown_.at(static_cast<size_t>(index));
@@ -104,26 +106,53 @@ void TerminalEvents::DocumentFinished(const job::DocumentResult& result) {
         shown + ": " + StatusWord(result.outcome) + ", " + PageCount(result.pages);
     const bool succeeded =
         result.outcome == job::Outcome::Succeeded || result.outcome == job::Outcome::Skipped;
-    if (out_.lines != nullptr) {
-        PutLine(out_.lines, status);
+    auto& [line, failureLine] = pending_[at];
+    line = out_.lines != nullptr ? status : std::string();
+    if (failed && !result.reason.empty()) {
+        failureLine = shown + ": Failed: " + result.reason;
+    } else if (out_.lines == nullptr && !succeeded) {
+        failureLine = status;
     }
-    if (out_.failures != nullptr) {
-        if (failed && !result.reason.empty()) {
-            PutLine(out_.failures, shown + ": Failed: " + result.reason);
-        } else if (out_.lines == nullptr && !succeeded) {
-            PutLine(out_.failures, status);
+    finishedFlags_[at] = 1;
+    WriteReport(result);
+    PrintFinished(false);
+    ShowProgress();
+}
+
+// With `all`, also the finished documents after one that never finished (a stopped job).
+void TerminalEvents::PrintFinished(bool all) {
+    for (size_t i = printed_; i < pending_.size(); ++i) {
+        if (finishedFlags_[i] == 0) {
+            if (!all) {
+                break;
+            }
+            continue;
+        }
+        auto& [line, failureLine] = pending_[i];
+        if (!line.empty() && out_.lines != nullptr) {
+            PutLine(out_.lines, line);
+        }
+        if (!failureLine.empty() && out_.failures != nullptr) {
+            PutLine(out_.failures, failureLine);
+        }
+        line.clear();
+        failureLine.clear();
+        finishedFlags_[i] = 2;  // printed
+        if (printed_ == i) {
+            ++printed_;
         }
     }
-    WriteReport(result);
-    ShowProgress();
+    while (printed_ < finishedFlags_.size() && finishedFlags_[printed_] == 2) {
+        ++printed_;
+    }
 }
 
 void TerminalEvents::JobFinished(const job::JobSummary&) {
     ClearProgress();
+    PrintFinished(true);
 }
 
-std::string TerminalEvents::ReportLine(const std::string& input,
-                                       const job::DocumentResult& result,
+std::string TerminalEvents::ReportLine(const std::string& input, const job::DocumentResult& result,
                                        const nlohmann::json& settings) {
     nlohmann::json line;
     line["input"] = input;
@@ -156,16 +185,16 @@ void TerminalEvents::ShowProgress() {
     const size_t at = static_cast<size_t>(current_);
     std::string line;
     if (out_.counters) {
-        line = std::to_string(finished_) + "/" + std::to_string(shown_.size()) +
-               " documents, " + PageCount(static_cast<int>(pagesDoneTotal_)) + ", " +
-               std::to_string(failed_) + " failed";
+        line = std::to_string(finished_) + "/" + std::to_string(shown_.size()) + " documents, " +
+               PageCount(static_cast<int>(pagesDoneTotal_)) + ", " + std::to_string(failed_) +
+               " failed";
     } else {
         const size_t percent = shown_.empty() ? 0 : size_t(finished_) * 100 / shown_.size();
         line = "[" + std::to_string(current_ + 1) + "/" + std::to_string(shown_.size()) + "] " +
                std::to_string(percent) + "% " + shown_[at];
         if (pages_[at] > 0) {
-            line += ": page " + std::to_string(pagesDone_[at]) + " of " +
-                    std::to_string(pages_[at]);
+            line +=
+                ": page " + std::to_string(pagesDone_[at]) + " of " + std::to_string(pages_[at]);
         } else {
             line += ": rendering";
         }

@@ -20,7 +20,10 @@ struct TerminalOutputs {
     std::FILE* report = nullptr;    // one JSON object a line for each finished document
 };
 
-// The job's events turned into the command line's words, and into the report.
+// The job's events turned into the command line's words, and into the report. Several
+// documents may be under way at once and finish in any order: their lines are printed in list
+// order, each as soon as the documents before it are finished, while the report takes each
+// document the moment it finishes.
 class TerminalEvents : public job::JobEvents {
 public:
     // `shown` names the job's documents, by index, as the user named them; `settings` goes
@@ -43,6 +46,7 @@ public:
 
 private:
     const std::string& Shown(int index) const;
+    void PrintFinished(bool all);
     void ShowProgress();
     void ClearProgress();
     void WriteReport(const job::DocumentResult& result);
@@ -52,7 +56,12 @@ private:
     nlohmann::json settings_;
     std::vector<int> pages_;      // per document: pages it has, once known
     std::vector<int> pagesDone_;  // per document: pages written so far
-    int current_ = -1;            // the document the progress line is about
+    // Per document, once finished and until printed: its line for `lines` and for `failures`
+    // ("" for none).
+    std::vector<std::pair<std::string, std::string>> pending_;
+    std::vector<char> finishedFlags_;
+    size_t printed_ = 0;  // the documents before this one are printed
+    int current_ = -1;    // the document the progress line is about
     int finished_ = 0;
     int failed_ = 0;
     long long pagesDoneTotal_ = 0;

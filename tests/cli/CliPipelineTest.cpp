@@ -85,9 +85,9 @@ TEST_F(Cli, FilesFromAListFileOrStandardInput) {
     result = Convert({"--output", "b", "--files-from", "-", "--null", "docs/One.xps"},
                      scratch_ / "stdin");
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(Lines(result.out), (Strings{"docs/One.xps: Succeed, 1 page",
-                                          "docs/with blank.xps: Succeed, 1 page",
-                                          "docs/Two.xps: Succeed, 2 pages"}));
+    EXPECT_EQ(Lines(result.out),
+              (Strings{"docs/One.xps: Succeed, 1 page", "docs/with blank.xps: Succeed, 1 page",
+                       "docs/Two.xps: Succeed, 2 pages"}));
     EXPECT_EQ(ListTree(scratch_ / "b"),
               (Strings{"One.jpg", "Two_001.jpg", "Two_002.jpg", "with blank.jpg"}));
 
@@ -115,8 +115,8 @@ TEST_F(CliShards, SeparateProcessesSplitAFolderWithoutOverlap) {
 
     // A machine that mounts the archive elsewhere, or names it by another path, agrees.
     for (int index = 0; index < 3; ++index) {
-        const ProgramResult result = Convert({"--shard", std::to_string(index) + "/3", "--output",
-                                              "abs", scratch_ / "archive/"});
+        const ProgramResult result = Convert(
+            {"--shard", std::to_string(index) + "/3", "--output", "abs", scratch_ / "archive/"});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         Strings here;
         Strings there;
@@ -173,8 +173,8 @@ TEST_F(Cli, EnvironmentFaultsExitWithThree) {
             fs::create_symlink(entry.path(), scratch_ / ("alone/lib/" + name));
         }
     }
-    result = clitest::RunProgram(scratch_ / "alone/bin/vellora-convert", {"docs"},
-                                 scratch_.path(), Environment());
+    result = clitest::RunProgram(scratch_ / "alone/bin/vellora-convert", {"docs"}, scratch_.path(),
+                                 Environment());
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_TRUE(Contains(result.err, "libpagerip.so")) << result.err;
     EXPECT_EQ(result.out, "");

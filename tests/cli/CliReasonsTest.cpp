@@ -52,9 +52,9 @@ std::vector<json> ReadReport(const std::string& path) {
 // How the program is run for a case.
 enum class Run {
     kPlain,
-    kFileSizeLimit,      // prlimit --fsize: writes beyond it fail as on a full disk
-    kNoOverride,         // as root, without the privilege to write anywhere (setpriv)
-    kCrashingRenderer,   // a copy of the program whose renderer is a stand-in that crashes
+    kFileSizeLimit,     // prlimit --fsize: writes beyond it fail as on a full disk
+    kNoOverride,        // as root, without the privilege to write anywhere (setpriv)
+    kCrashingRenderer,  // a copy of the program whose renderer is a stand-in that crashes
 };
 
 struct ReasonCase {
@@ -102,11 +102,16 @@ const ReasonCase kReasons[] = {
     {"not an XPS file", NotXps, {}, Run::kPlain, {}},
     {"empty file", Empty, {}, Run::kPlain, {}},
     {"a named part is missing", MissingPart, {}, Run::kPlain, {}},
-    {"output folder not writable", GoodButLocked, {"--each"}, Run::kNoOverride,
+    {"output folder not writable",
+     GoodButLocked,
+     {"--each"},
+     Run::kNoOverride,
      {"out/Bad/", "Permission denied"}},
-    {"disk full (file-size limit)", Good,
+    {"disk full (file-size limit)",
+     Good,
      {"--format", "tif", "--compress", "Uncompressed", "--resize", "3000x3000"},
-     Run::kFileSizeLimit, {"out/Bad", "File too large"}},
+     Run::kFileSizeLimit,
+     {"out/Bad", "File too large"}},
     {"the renderer crashes", CrashOnFirstPage, {}, Run::kCrashingRenderer, {"crashed"}},
 };
 
@@ -118,8 +123,8 @@ protected:
         fs::create_directories(scratch_ / "alone/bin");
         fs::create_directories(scratch_ / "alone/lib");
         fs::copy_file(VELLORA_CONVERT, scratch_ / "alone/bin/vellora-convert");
-        fs::copy_file(VELLORA_WORKER, scratch_ / "alone/bin/" +
-                                          fs::path(VELLORA_WORKER).filename().string());
+        fs::copy_file(VELLORA_WORKER,
+                      scratch_ / "alone/bin/" + fs::path(VELLORA_WORKER).filename().string());
         for (const fs::directory_entry& entry : fs::directory_iterator(built / "../lib")) {
             const std::string name = entry.path().filename();
             if (name.rfind("libimgconv.so", 0) == 0) {
@@ -148,9 +153,9 @@ TEST_P(CliReasons, FailedDocumentsSayWhy) {
             break;
         case Run::kNoOverride:
             if (::geteuid() == 0) {
-                args.insert(args.begin(), {"--inh-caps=-dac_override,-dac_read_search",
-                                           "--bounding-set=-dac_override,-dac_read_search",
-                                           "--", program});
+                args.insert(args.begin(),
+                            {"--inh-caps=-dac_override,-dac_read_search",
+                             "--bounding-set=-dac_override,-dac_read_search", "--", program});
                 program = "setpriv";
             }
             break;
@@ -163,8 +168,7 @@ TEST_P(CliReasons, FailedDocumentsSayWhy) {
             args.pop_back();
             break;
     }
-    const ProgramResult result =
-        clitest::RunProgram(program, args, scratch_.path(), Environment());
+    const ProgramResult result = clitest::RunProgram(program, args, scratch_.path(), Environment());
     fs::permissions(scratch_ / "out", fs::perms(0755));
     if (fs::exists(scratch_ / "out/Bad")) {
         fs::permissions(scratch_ / "out/Bad", fs::perms(0755));
@@ -222,8 +226,8 @@ TEST_F(Cli, DISABLED_SkipExistingResumesAndConvertsNothingTwice) {
     const auto before = Times(scratch_ / "out");
     ASSERT_EQ(before.size(), 3u);
 
-    result = Convert({"--skip-existing", "--report", "-", "--format", "png", "--output", "out",
-                      "docs"});
+    result =
+        Convert({"--skip-existing", "--report", "-", "--format", "png", "--output", "out", "docs"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(Times(scratch_ / "out"), before) << "nothing written again";
     const Strings lines = Lines(result.out);
@@ -251,9 +255,9 @@ TEST_F(Cli, DISABLED_ShardReportsNameEveryDocumentOnceAndASecondRoundSkipsThemAl
     fs::create_directories(scratch_ / "archive");
     fs::create_directories(scratch_ / "reports");
     for (int i = 0; i < 8; ++i) {
-        ASSERT_TRUE(testsupport::WriteXpsDocument(
-            scratch_ / ("archive/Scan" + std::to_string(i) + ".xps"),
-            testsupport::StandardPages(1 + i % 2)));
+        ASSERT_TRUE(
+            testsupport::WriteXpsDocument(scratch_ / ("archive/Scan" + std::to_string(i) + ".xps"),
+                                          testsupport::StandardPages(1 + i % 2)));
     }
     jobtest::WriteText(scratch_ / "archive/Broken.xps", "not a package");
     const int shards = 3;

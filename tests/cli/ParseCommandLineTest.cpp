@@ -26,9 +26,9 @@ struct GoodCase {
 TEST(ParseCommandLine, OptionsAreReadIntoTheirFields) {
     const GoodCase cases[] = {
         {"every old option",
-         {"--format", ".PNG", "--output", "out", "--each", "--dpi", "72x144", "--colour",
-          "256-grays", "--quality", "80", "--merge", "--resize", "800X600", "--rotate", "270",
-          "--profile", "p.ini", "--quiet", "docs"},
+         {"--format", ".PNG",      "--output",  "out",   "--each",  "--dpi",    "72x144",
+          "--colour", "256-grays", "--quality", "80",    "--merge", "--resize", "800X600",
+          "--rotate", "270",       "--profile", "p.ini", "--quiet", "docs"},
          [](const CliOptions& o) {
              return o.type == 3 && o.output == "out" && o.each && o.xdpi == 72 && o.ydpi == 144 &&
                     o.colour == "256 Grays" && o.quality == 80 && o.merge && o.width == 800 &&
@@ -54,19 +54,22 @@ TEST(ParseCommandLine, OptionsAreReadIntoTheirFields) {
                     o.nullSeparated && o.shard && o.shard->index == 2 && o.shard->count == 5 &&
                     o.progress && o.paths.empty();
          }},
-        {"one shard of one", {"--shard=0/1", "d"},
+        {"one shard of one",
+         {"--shard=0/1", "d"},
          [](const CliOptions& o) { return o.shard->index == 0 && o.shard->count == 1; }},
-        {"a list from standard input needs no path", {"--files-from", "-"},
+        {"a list from standard input needs no path",
+         {"--files-from", "-"},
          [](const CliOptions& o) { return o.filesFrom == "-" && o.paths.empty(); }},
-        {"the last of repeated values counts", {"--dpi", "100", "--dpi", "200", "--jobs=1",
-                                                 "--jobs=4", "d"},
+        {"the last of repeated values counts",
+         {"--dpi", "100", "--dpi", "200", "--jobs=1", "--jobs=4", "d"},
          [](const CliOptions& o) { return o.xdpi == 200 && o.jobs == 4; }},
         {"paths between options, '--' ends the options, '-' is a path",
          {"a.xps", "--each", "b", "-", "--", "--merge", "-x"},
          [](const CliOptions& o) {
              return o.each && !o.merge && o.paths == Strings{"a.xps", "b", "-", "--merge", "-x"};
          }},
-        {"values that start like options", {"--output", "-", "--report", "-", "d"},
+        {"values that start like options",
+         {"--output", "-", "--report", "-", "d"},
          [](const CliOptions& o) { return o.output == "-" && o.report == "-"; }},
     };
     for (const GoodCase& c : cases) {
@@ -115,8 +118,8 @@ TEST(ParseCommandLine, RefusalsNameTheOptionAndValue) {
 }
 
 TEST(ParseCommandLine, ShardsMustNameOneOfThem) {
-    for (const char* value : {"3/3", "1", "1/", "/4", "-1/4", "1/0", "a/b", "1/4/2", "0/1000001",
-                              " 1/4"}) {
+    for (const char* value :
+         {"3/3", "1", "1/", "/4", "-1/4", "1/0", "a/b", "1/4/2", "0/1000001", " 1/4"}) {
         const cli::ParsedCommandLine parsed = ParseCommandLine({"--shard", value, "d"});
         EXPECT_EQ(parsed.action, Action::UsageError) << value;
         EXPECT_EQ(parsed.error.rfind("invalid value '" + std::string(value) + "' for --shard", 0),
@@ -152,8 +155,8 @@ TEST(ParseCommandLine, HelpManualAndParserAgree) {
         EXPECT_NE(parsed.error, "unknown option " + name);
     }
     EXPECT_GE(options, 21) << "the help text lists the options";
-    for (const char* code : {"0 every", "1 a document failed", "2 the command line", "3 the",
-                             "130 the run"}) {
+    for (const char* code :
+         {"0 every", "1 a document failed", "2 the command line", "3 the", "130 the run"}) {
         EXPECT_NE(std::string(cli::kUsageText).find(code), std::string::npos) << code;
     }
 }

@@ -50,8 +50,8 @@ TEST(PathList, FileAndMissingFile) {
     EXPECT_EQ(list.paths, (Strings{"x.xps", "y.xps"}));
 
     const cli::PathList missing = cli::ReadPathList(scratch.File("none"), false);
-    EXPECT_EQ(missing.error,
-              "cannot read the list of paths " + scratch.File("none") + ": No such file or directory");
+    EXPECT_EQ(missing.error, "cannot read the list of paths " + scratch.File("none") +
+                                 ": No such file or directory");
 }
 
 TEST(Shard, HashIsSixtyFourBitFnv1a) {
@@ -60,8 +60,8 @@ TEST(Shard, HashIsSixtyFourBitFnv1a) {
     EXPECT_EQ(cli::ShardHash("a"), 0xaf63dc4c8601ec8cull);
     EXPECT_EQ(cli::ShardHash("foobar"), 0x85944171f73967e8ull);
     // Bytes above 0x7F count as unsigned (UTF-8 names).
-    EXPECT_EQ(cli::ShardHash("\xC3\xA9"), (((0xcbf29ce484222325ull ^ 0xC3) * 1099511628211ull) ^
-                                           0xA9) * 1099511628211ull);
+    EXPECT_EQ(cli::ShardHash("\xC3\xA9"),
+              (((0xcbf29ce484222325ull ^ 0xC3) * 1099511628211ull) ^ 0xA9) * 1099511628211ull);
 }
 
 TEST(Shard, EveryDocumentFallsInExactlyOneShardAndTheyAreEven) {

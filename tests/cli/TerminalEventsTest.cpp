@@ -57,9 +57,9 @@ DocumentResult Result(int index, Outcome outcome, int pages, int done, std::stri
 struct LineCase {
     const char* name;
     DocumentResult result;
-    const char* out;         // with status lines on standard output
+    const char* out;  // with status lines on standard output
     const char* err;
-    const char* quietErr;    // without them (--quiet, or the report on standard output)
+    const char* quietErr;  // without them (--quiet, or the report on standard output)
 };
 
 TEST(TerminalEvents, StatusAndReasonLines) {
@@ -69,8 +69,8 @@ TEST(TerminalEvents, StatusAndReasonLines) {
         {"failed with its reason", Result(0, Outcome::Failed, 0, 0, "not an XPS document"),
          "docs/A.xps: Failed, 0 pages\n", "docs/A.xps: Failed: not an XPS document\n",
          "docs/A.xps: Failed: not an XPS document\n"},
-        {"failed, reason unknown", Result(0, Outcome::Failed, 1, 0),
-         "docs/A.xps: Failed, 1 page\n", "", "docs/A.xps: Failed, 1 page\n"},
+        {"failed, reason unknown", Result(0, Outcome::Failed, 1, 0), "docs/A.xps: Failed, 1 page\n",
+         "", "docs/A.xps: Failed, 1 page\n"},
         {"aborted", Result(0, Outcome::Aborted, 80, 12), "docs/A.xps: Aborted, 80 pages\n", "",
          "docs/A.xps: Aborted, 80 pages\n"},
         {"skipped", Result(0, Outcome::Skipped, 1, 0), "docs/A.xps: Skipped, 1 page\n", "", ""},
@@ -80,10 +80,9 @@ TEST(TerminalEvents, StatusAndReasonLines) {
         for (const bool quiet : {false, true}) {
             Capture out;
             Capture err;
-            cli::TerminalEvents events({"docs/A.xps"},
-                                       {quiet ? nullptr : out.get(), err.get(), nullptr, false,
-                                        nullptr},
-                                       json::object());
+            cli::TerminalEvents events(
+                {"docs/A.xps"}, {quiet ? nullptr : out.get(), err.get(), nullptr, false, nullptr},
+                json::object());
             events.DocumentStarted(0);
             events.PhaseChanged(0, job::Phase::Rendering);
             events.DocumentFinished(c.result);
@@ -91,6 +90,38 @@ TEST(TerminalEvents, StatusAndReasonLines) {
             EXPECT_EQ(err.Text(), quiet ? c.quietErr : c.err);
         }
     }
+}
+
+TEST(TerminalEvents, LinesInListOrderWhateverOrderDocumentsFinishIn) {
+    Capture out;
+    Capture err;
+    Capture report;
+    cli::TerminalEvents events({"a.xps", "b.xps", "c.xps", "d.xps"},
+                               {out.get(), err.get(), nullptr, false, report.get()},
+                               json::object());
+    for (int i = 0; i < 4; ++i) {
+        events.DocumentStarted(i);
+    }
+    events.DocumentFinished(Result(2, Outcome::Failed, 0, 0, "cannot read c.xps"));
+    EXPECT_EQ(out.Text(), "");
+    EXPECT_EQ(err.Text(), "");
+    EXPECT_NE(report.Text().find("c.xps"), std::string::npos) << "the report does not wait";
+    events.DocumentFinished(Result(0, Outcome::Succeeded, 1, 1));
+    EXPECT_EQ(out.Text(), "a.xps: Succeed, 1 page\n");
+    events.DocumentFinished(Result(1, Outcome::Succeeded, 2, 2));
+    EXPECT_EQ(out.Text(),
+              "a.xps: Succeed, 1 page\nb.xps: Succeed, 2 pages\nc.xps: Failed, 0 pages\n");
+    EXPECT_EQ(err.Text(), "c.xps: Failed: cannot read c.xps\n");
+
+    // A stopped job: what finished after a document that never did is printed at the end.
+    Capture out2;
+    cli::TerminalEvents stopped({"a.xps", "b.xps", "c.xps"},
+                                {out2.get(), nullptr, nullptr, false, nullptr}, json::object());
+    stopped.DocumentFinished(Result(2, Outcome::Aborted, 4, 1));
+    stopped.DocumentFinished(Result(0, Outcome::Succeeded, 1, 1));
+    EXPECT_EQ(out2.Text(), "a.xps: Succeed, 1 page\n");
+    stopped.JobFinished({1, 0, 1, 0, true});
+    EXPECT_EQ(out2.Text(), "a.xps: Succeed, 1 page\nc.xps: Aborted, 4 pages\n");
 }
 
 TEST(TerminalEvents, ReportLineForEachDocumentAsItFinishes) {
@@ -143,8 +174,7 @@ TEST(TerminalEvents, AReportThatCannotBeWrittenIsNoticed) {
     if (full == nullptr) {
         GTEST_SKIP() << "no /dev/full";
     }
-    cli::TerminalEvents events({"a.xps"}, {nullptr, nullptr, nullptr, false, full},
-                               json::object());
+    cli::TerminalEvents events({"a.xps"}, {nullptr, nullptr, nullptr, false, full}, json::object());
     events.DocumentFinished(Result(0, Outcome::Succeeded, 1, 1));
     EXPECT_FALSE(events.ReportWritten());
     std::fclose(full);
@@ -165,8 +195,8 @@ TEST(TerminalEvents, ProgressLineOnATerminal) {
         events.PagesDone(1, 3, 4);
         const std::string text = terminal.Text();
         const std::string last = text.substr(text.rfind("\r\033[K") + 4);
-        EXPECT_EQ(last, counters ? "1/3 documents, 5 pages, 1 failed"
-                                 : "[2/3] 33% b.xps: page 3 of 4");
+        EXPECT_EQ(last,
+                  counters ? "1/3 documents, 5 pages, 1 failed" : "[2/3] 33% b.xps: page 3 of 4");
         events.DocumentFinished(Result(1, Outcome::Succeeded, 4, 4));
         events.JobFinished({1, 1, 0, 0, false});
         EXPECT_EQ(terminal.Text().substr(terminal.Text().size() - 4), "\r\033[K")
