@@ -78,12 +78,14 @@ int RenderBridge::LoadRenderer() {
     if (!libraryPath_.empty()) {
         loaded = library_->Load(libraryPath_, "pagerip");
     } else {
-        // The program's own folder, then its library folder (where the program's run path
-        // points; named here too because a loader interposed on dlopen, as the sanitizers do,
-        // would search its own run path instead), then the system's library path.
+        // The program's own folder, then its library folder in the build tree and once
+        // installed (where the program's run path points; named here too because a loader
+        // interposed on dlopen, as the sanitizers do, would search its own run path instead),
+        // then the system's library path.
         const std::string programFolder = platform::SharedLibrary::ProgramFolder();
         for (const std::string& candidate :
-             {programFolder + kLibraryName, programFolder + "../lib/" + kLibraryName}) {
+             {programFolder + kLibraryName, programFolder + "../lib/" + kLibraryName,
+              programFolder + "../" VELLORA_INSTALL_PRIVATEDIR "/" + kLibraryName}) {
             std::error_code error;
             if (!programFolder.empty() && std::filesystem::exists(candidate, error)) {
                 loaded = library_->Load(candidate);

@@ -27,8 +27,9 @@ public:
     static constexpr int kWindowArgumentCount = 10;  // with the first and last page
 
     // libraryPath empty: look for libpagerip.so in the program's own folder, then in its
-    // library folder (../lib beside it), then on the system's library path. Tests pass the
-    // path of a library of their own.
+    // library folder (../lib beside it in the build tree, ../lib/<multiarch>/vellora once
+    // installed), then on the system's library path. Tests pass the path of a library of
+    // their own.
     // tempRoot empty: the process's private temporary folder (platform/PrivateTempDir).
     explicit RenderBridge(std::string libraryPath = {}, std::string tempRoot = {});
     ~RenderBridge();

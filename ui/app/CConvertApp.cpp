@@ -40,7 +40,7 @@ int CConvertApp::Run(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Pelquin Vellora"));
     QApplication::setOrganizationName(QStringLiteral("Pelquin"));
     QApplication::setApplicationVersion(QStringLiteral(VELLORA_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("vellora"));
+    QApplication::setDesktopFileName(QStringLiteral("com.pelquin.Vellora"));
     {
         mainwindow::ConvertDlgOptions options;
         options.documents = DocumentArguments(QApplication::arguments().mid(1));

@@ -39,6 +39,7 @@ private slots:
     void helpWithoutAnyViewerSaysWhatItCouldNotOpen();
     void enterPressesNothingAndEscCloses();
     void linkOpensTheWebSite();
+    void namesTheLicenceAndTheLibrariesInFull();
 
 private:
     UrlCatcher catcher_;
@@ -142,6 +143,31 @@ void AboutDialogTest::linkOpensTheWebSite() {
     QCOMPARE(catcher_.opened.size(), 1);
     QCOMPARE(catcher_.opened.front(), QUrl(QStringLiteral("https://www.pelquin.example/")));
     QVERIFY(link->IsVisited());
+}
+
+// The text area carries the notices the licence asks an interactive program to show: the
+// licence, the absence of warranty, where its text is, and the libraries linked in with their
+// licences. All of it must be readable in the dialog's fixed size, above the web link.
+void AboutDialogTest::namesTheLicenceAndTheLibrariesInFull() {
+    CAboutDlg dialog(nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* licence = dialog.findChild<QLabel*>(QString::number(ids::kLicence));
+    auto* link = dialog.findChild<ui::CHyperLink*>(QString::number(ids::kLink));
+    QVERIFY(licence && link);
+    const QString text = licence->text();
+    for (const char* expected :
+         {"GNU Affero General Public License", "AGPL-3.0-or-later", "no warranty",
+          "/usr/share/doc/vellora/copyright", "MuPDF (AGPL-3.0-or-later)", "Qt (LGPL-3.0)",
+          "libjpeg-turbo", "libpng", "libtiff", "giflib", "OpenJPEG", "zlib", "FreeType",
+          "HarfBuzz", "jbig2dec", "MuJS", "Gumbo"}) {
+        QVERIFY2(text.contains(QLatin1String(expected)), expected);
+    }
+    QVERIFY(licence->wordWrap());
+    QVERIFY2(licence->heightForWidth(licence->width()) <= licence->height(),
+             "the licence text is cut off");
+    QVERIFY(licence->geometry().bottom() < link->geometry().top());
+    QVERIFY(dialog.rect().contains(licence->geometry()));
 }
 
 QTEST_MAIN(AboutDialogTest)

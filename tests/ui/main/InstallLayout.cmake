@@ -15,24 +15,25 @@ foreach(file
     ${LIBDIR}/libpagerip.so
     ${LIBDIR}/libimgconv.so
     ${DATADIR}/vellora/help.html
-    ${DATADIR}/applications/vellora.desktop
-    ${DATADIR}/icons/hicolor/scalable/apps/vellora.svg)
+    ${DATADIR}/applications/com.pelquin.Vellora.desktop
+    ${DATADIR}/icons/hicolor/scalable/apps/com.pelquin.Vellora.svg
+    ${DATADIR}/icons/hicolor/48x48/apps/com.pelquin.Vellora.png
+    ${DATADIR}/metainfo/com.pelquin.Vellora.metainfo.xml)
   if(NOT EXISTS "${prefix}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
 
-file(READ "${prefix}/${DATADIR}/applications/vellora.desktop" launcher)
-foreach(line "Exec=vellora" "Icon=vellora" "Type=Application")
+# The launcher, named by the application id, starts the program with the documents it is
+# offered for, and shows the icon of the same name.
+file(READ "${prefix}/${DATADIR}/applications/com.pelquin.Vellora.desktop" launcher)
+foreach(line "Exec=vellora %F" "Icon=com.pelquin.Vellora" "Type=Application"
+        "MimeType=application/vnd.ms-xpsdocument;application/oxps;")
   string(FIND "${launcher}" "${line}" found)
   if(found EQUAL -1)
     message(FATAL_ERROR "launcher lacks ${line}")
   endif()
 endforeach()
-string(FIND "${launcher}" "MimeType" found)
-if(NOT found EQUAL -1)
-  message(FATAL_ERROR "the launcher must not claim document types: the window reads no command line")
-endif()
 
 # The installed program starts: past the renderer it makes its profile folder, and it keeps
 # running until it is stopped.
