@@ -1,0 +1,126 @@
+// A whole engine run through the C API, the way the job drives it: one fuzzed BMP page file
+// with fuzzed options (format, depth, size, angle, quality, compression, gray, merge), written
+// into a scratch folder.
+//
+// Besides the sanitizers' checks: the run either reports the output written and the file is
+// there, or reports failure and nothing is there; no temporary file is left either way.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "FuzzScratch.h"
+#include "imgconv.h"
+
+namespace {
+
+using fuzzsupport::Require;
+
+// Pictures the engine accepts can be 2^31 bits from a few bytes of RLE data; converting such a
+// picture is correct but takes seconds, which would drown the search. Inputs whose header asks
+// for more than this many pixels are passed over.
+constexpr uint64_t kMaxPixels = uint64_t{1} << 22;
+
+uint32_t Get16(const std::string& b, size_t at) {
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8;
+}
+
+uint32_t Get32(const std::string& b, size_t at) {
+    return Get16(b, at) | Get16(b, at + 2) << 16;
+}
+
+bool SmallEnough(const std::string& bmp) {
+    if (bmp.size() < 26) {
+        return true;  // refused by the reader anyway
+    }
+    if (Get32(bmp, 14) == 12) {
+        return uint64_t(Get16(bmp, 18)) * Get16(bmp, 20) <= kMaxPixels;
+    }
+    if (bmp.size() < 30) {
+        return true;
+    }
+    const auto width = int64_t(int32_t(Get32(bmp, 18)));
+    const auto height = int64_t(int32_t(Get32(bmp, 22)));
+    return uint64_t(std::abs(width)) * uint64_t(std::abs(height)) <= kMaxPixels;
+}
+
+const char* Extension(int format) {
+    static const char* const kNames[] = {"bmp", "emf", "wmf", "jpg", "png", "gif",
+                                         "tif", "pcx", "tga", "jp2", "ras", "jpc"};
+    return (format >= ICF_BMP && format <= ICF_JPC) ? kNames[format - 1] : "jpg";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider in(data, size);
+    const int format = in.ConsumeIntegralInRange(0, 13);
+    const int bpp = in.PickValueInArray({0, 1, 4, 8, 16, 24, 32, -1});
+    const int width = in.ConsumeIntegralInRange(-1, 320);
+    const int height = in.ConsumeIntegralInRange(-1, 320);
+    const int angle = in.ConsumeIntegralInRange(-1, 400);
+    const int quality = in.ConsumeIntegralInRange(-1, 300);
+    const int compression = in.ConsumeIntegralInRange(-1, 9);
+    const int xDpi = in.ConsumeIntegralInRange(0, 700);
+    const int yDpi = in.ConsumeIntegralInRange(0, 700);
+    const int jpegMode = in.ConsumeIntegralInRange(0, 4);
+    const bool gray = in.ConsumeBool();
+    const bool merge = in.ConsumeBool();
+    const int pages = in.ConsumeIntegralInRange(1, 3);
+    const std::string bmp = in.ConsumeRemainingBytesAsString();
+    if (!SmallEnough(bmp)) {
+        return -1;
+    }
+
+    const std::string input = fuzzsupport::ScratchFile("page.bmp");
+    fuzzsupport::WriteScratchFile(input, reinterpret_cast<const uint8_t*>(bmp.data()),
+                                  bmp.size());
+    const std::string output = fuzzsupport::ScratchFile(std::string("out.") + Extension(format));
+    const std::string merged = fuzzsupport::ScratchFile("merged.tif");
+
+    int result = 0;
+    {
+        const ImgConvHandle h = ImgConv_Create();
+        Require(h > 0, "an engine instance");
+        ImgConv_SetOption(h, ICO_OUTPUT_FILE, output.c_str(), 0, nullptr);
+        ImgConv_SetOption(h, ICO_TIFF_FILE, merged.c_str(), 0, nullptr);
+        ImgConv_SetOption(h, ICO_FORMAT, nullptr, format, nullptr);
+        ImgConv_SetOption(h, ICO_BPP, nullptr, bpp, nullptr);
+        ImgConv_SetOption(h, ICO_XDPI, nullptr, xDpi, nullptr);
+        ImgConv_SetOption(h, ICO_YDPI, nullptr, yDpi, nullptr);
+        ImgConv_SetOption(h, ICO_QUALITY, nullptr, quality, nullptr);
+        ImgConv_SetOption(h, ICO_COMPRESSION, nullptr, compression, nullptr);
+        ImgConv_SetOption(h, ICO_MULTIPAGE, nullptr, merge ? 1 : 0, nullptr);
+        ImgConv_SetOption(h, ICO_GRAYSCALE, nullptr, gray ? 1 : 0, nullptr);
+        ImgConv_SetOption(h, ICO_WIDTH, nullptr, width, nullptr);
+        ImgConv_SetOption(h, ICO_HEIGHT, nullptr, height, nullptr);
+        ImgConv_SetOption(h, ICO_ANGLE, nullptr, angle, nullptr);
+        ImgConv_SetOption(h, ICO_JPEG_MODE, nullptr, jpegMode, nullptr);
+        for (int page = 0; page < pages; ++page) {
+            ImgConv_AddFile(h, input.c_str(), 1);
+        }
+        result = ImgConv_Convert(h);
+        ImgConv_Destroy(h);
+    }
+
+    // What may be in the folder now: the input, and the one output the run was asked for.
+    const bool mergedRun = format == ICF_TIF && merge;
+    const std::string written = mergedRun ? "merged.tif" : output.substr(output.rfind('/') + 1);
+    std::vector<std::string> expected = {"page.bmp"};
+    if (result == 1) {
+        expected.push_back(written);
+    }
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> entries = fuzzsupport::ScratchEntries();
+    if (mergedRun && result != 1) {
+        // A merged file keeps the pages that were written, as a complete file.
+        entries.erase(std::remove(entries.begin(), entries.end(), "merged.tif"), entries.end());
+    }
+    Require(result == 1 || result == -1, "the run reports done or failed");
+    Require(entries == expected, "the output is there exactly when the run reports it written");
+    fuzzsupport::EmptyScratchFolder();
+    return 0;
+}

@@ -1,0 +1,12 @@
+// The renderer on arbitrary files given as XPS documents.
+#include <cstddef>
+#include <cstdint>
+
+#include "FuzzScratch.h"
+#include "RenderRun.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::WriteScratchFile(fuzzsupport::ScratchFile("doc.xps"), data, size);
+    fuzzsupport::RenderAndCheck("doc.xps", 10);
+    return 0;
+}
