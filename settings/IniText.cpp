@@ -119,8 +119,11 @@ struct Location {
     ParsedLine key;
 };
 
+// Names in the file are compared with their blanks trimmed, so the names asked for are too.
 Location Locate(std::string_view text, const std::vector<Line>& lines, std::string_view section,
                 std::string_view key) {
+    section = Trim(section);
+    key = Trim(key);
     Location where;
     bool inside = false;
     for (size_t i = 0; i < lines.size(); ++i) {

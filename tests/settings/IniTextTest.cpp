@@ -29,6 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"section and key ignore case", "[sEt]\nXDPI=150\n", "Set", "xdpi", "150"},
         FindCase{"blanks around name and value", "  [ Set ]  \n\t xdpi \t=  150 \t\n", "Set",
                  "xdpi", "150"},
+        FindCase{"blanks around the names asked for", "[Set]\nxdpi=150\n", " Set\t", "xdpi ",
+                 "150"},
         FindCase{"inner blanks kept", "[Set]\nbmpc=True  Color\n", "Set", "bmpc", "True  Color"},
         FindCase{"quotes removed", "[Set]\noutput=\"/a b/\"\n", "Set", "output", "/a b/"},
         FindCase{"unmatched quote kept", "[Set]\noutput=\"/a b/\n", "Set", "output", "\"/a b/"},

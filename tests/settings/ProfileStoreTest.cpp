@@ -99,6 +99,19 @@ TEST(ProfileStore, ValuesReadBackAsWritten) {
     EXPECT_EQ(ReadFile(store.Path()), "[Set]\nAddFile=plain\n");
 }
 
+// Found by fuzzing: names are matched with their blanks trimmed in the file, so a name asked
+// for with blanks around it must be trimmed too, or a written key never reads back and every
+// write adds another line.
+TEST(ProfileStore, NamesWithBlanksAroundThemReadBackWhatWasWritten) {
+    TempFolder folder;
+    const ProfileStore store(folder.File("Profile.ini"));
+    ASSERT_TRUE(store.WriteString(" Set", "key ", "1"));
+    ASSERT_TRUE(store.WriteString(" Set", "key ", "2"));
+    EXPECT_EQ(store.GetString(" Set", "key ", "-"), "2");
+    EXPECT_EQ(store.GetString("set", "KEY", "-"), "2");
+    EXPECT_EQ(ReadFile(store.Path()), "[ Set]\nkey =2\n");
+}
+
 TEST(ProfileStore, RefusedWritesLeaveTheFileAsItWas) {
     TempFolder folder;
     const std::string path = folder.File("Profile.ini");
