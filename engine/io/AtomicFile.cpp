@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <vector>
 
+#include "io/FaultSeam.h"
 #include "io/FileMode.h"
 
 namespace imgkit {
@@ -37,14 +39,28 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
 // The stream writes through functions of ours so that the system's reason for a refused write
 // is kept: the encoders only see that fwrite fell short, and errno does not last that long.
 struct AtomicFile::Sink {
+    // While the fault seam is armed, every kilobyte of contents is one write step that can
+    // fail (the stream's buffer is made as small), so that a failure can cut a file anywhere.
+    static constexpr size_t kSeamStep = 1024;
+
     int fd = -1;
     int writeError = 0;
+    bool faultSeam = false;
 
     static ssize_t Write(void* cookie, const char* bytes, size_t size) {
         Sink* sink = static_cast<Sink*>(cookie);
         size_t done = 0;
         while (done < size) {
-            const ssize_t put = ::write(sink->fd, bytes + done, size - done);
+            size_t chunk = size - done;
+            if (sink->faultSeam) {
+                chunk = std::min(chunk, kSeamStep);
+                if (faults::ShouldFail(faults::Step::kWrite)) {
+                    sink->writeError = sink->writeError != 0 ? sink->writeError : ENOSPC;
+                    errno = ENOSPC;
+                    return done > 0 ? ssize_t(done) : -1;
+                }
+            }
+            const ssize_t put = ::write(sink->fd, bytes + done, chunk);
             if (put < 0 && errno == EINTR) {
                 continue;
             }
@@ -128,6 +144,9 @@ Status AtomicFile::Open() {
     std::string pattern = folder + "." + stem + ".XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
+    if (faults::ShouldFail(faults::Step::kWrite)) {
+        return Status::Fail(ErrnoText("Cannot create a file in the folder of", target_, ENOSPC));
+    }
     const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
     if (fd < 0) {
         return Status::Fail(ErrnoText("Cannot create a file in the folder of", target_, errno));
@@ -143,6 +162,7 @@ Status AtomicFile::Open() {
     }
     sink_ = std::make_unique<Sink>();
     sink_->fd = fd;
+    sink_->faultSeam = faults::Armed();
     stream_ = ::fopencookie(sink_.get(), "w+b",
                             {&Sink::Read, &Sink::Write, &Sink::Seek, &Sink::Close});
     if (stream_ == nullptr) {
@@ -151,6 +171,9 @@ Status AtomicFile::Open() {
         ::unlink(temp_.c_str());
         temp_.clear();
         return Status::Fail(ErrnoText("Cannot open", target_, error));
+    }
+    if (sink_->faultSeam) {
+        std::setvbuf(stream_, nullptr, _IOFBF, Sink::kSeamStep);
     }
     return Status::Ok();
 }
@@ -175,6 +198,10 @@ Status AtomicFile::Commit() {
     if (std::fclose(stream) != 0 && step == nullptr) {
         error = errno;
         step = "Cannot close";
+    }
+    if (step == nullptr && faults::ShouldFail(faults::Step::kWrite)) {
+        error = ENOSPC;
+        step = "Cannot replace";
     }
     if (step == nullptr && std::rename(temp_.c_str(), target_.c_str()) != 0) {
         error = errno;

@@ -8,6 +8,8 @@
 #include <new>
 #include <utility>
 
+#include "io/FaultSeam.h"
+
 namespace imgkit {
 
 namespace {
@@ -67,6 +69,9 @@ void PrepareToFill(void* block, size_t size) {
 ZeroedBuffer::ZeroedBuffer(size_t size) {
     if (size == 0) {
         return;
+    }
+    if (faults::ShouldFail(faults::Step::kAllocation)) {
+        throw std::bad_alloc();
     }
     if (size >= kMapThreshold) {
         if (size > SIZE_MAX - 2 * kHugePage) {

@@ -8,6 +8,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "io/FaultSeam.h"
+
 namespace imgconv {
 
 using imgkit::Status;
@@ -45,6 +47,10 @@ tmsize_t WriteProc(thandle_t handle, void* buffer, tmsize_t size) {
     TiffClientState* client = ClientOf(handle);
     if (client->refuseWrites) {
         errno = EIO;
+        return -1;
+    }
+    if (imgkit::faults::ShouldFail(imgkit::faults::Step::kWrite)) {
+        errno = ENOSPC;
         return -1;
     }
     const auto* bytes = static_cast<const char*>(buffer);

@@ -1,0 +1,24 @@
+#pragma once
+
+// A seam for tests: the engine's file writes and its picture and file-content allocations pass
+// through it, and a test can make the Nth of them fail (and, when it asks, every one after it),
+// to show that a failure at any point of a conversion is reported, leaves no partial file,
+// keeps an existing one and leaks nothing. Nothing fails unless a test arms it; unarmed, a step
+// costs one relaxed atomic load.
+//
+// Counted as writes: creating an output file, every write of its contents (a file opened while
+// the seam is armed writes through a small buffer, so a page is many steps), and putting the
+// finished file in place.
+namespace imgkit::faults {
+
+enum class Step { kWrite, kAllocation };
+
+void Arm(Step step, long failAt, bool everyLaterStepToo = false);
+void Disarm();
+bool Armed();
+long StepsSeen();  // steps of the armed kind since Arm
+
+// Called by the engine at every step of that kind: true when this one must fail.
+bool ShouldFail(Step step);
+
+}  // namespace imgkit::faults
