@@ -61,6 +61,8 @@ IMGCONV_EXPORT int ImgConv_SetOption(ImgConvHandle h, int code, const char* text
 /* 1 when every output asked for was written, -1 when an input could not be loaded or an output
  * could not be written (nothing partial is left behind), 0 for a refused handle. */
 IMGCONV_EXPORT int ImgConv_Convert(ImgConvHandle h);
+/* 1, or -1 when a merged TIFF holding pages could not be put in place (the file is then not
+ * there, and an older file at its path is kept), 0 for a refused handle. */
 IMGCONV_EXPORT int ImgConv_Destroy(ImgConvHandle h);
 
 /* Why the handle's most recent ImgConv_AddFile, ImgConv_SetOption or ImgConv_Convert call

@@ -7,6 +7,7 @@
 #include "api/Options.h"
 #include "api/Run.h"
 #include "imgconv.h"
+#include "tiff/MergedTiff.h"
 
 namespace {
 
@@ -102,13 +103,24 @@ const char* ImgConv_GetLastError(ImgConvHandle h) {
     return converter == nullptr ? nullptr : converter->lastError.c_str();
 }
 
+// The merged TIFF is put in place here, after the last run reported its pages written: a
+// failure at this point is the caller's only sign that the file did not appear.
 int ImgConv_Destroy(ImgConvHandle h) {
     imgconv::CImgConverter* converter = FromHandle(h);
     if (converter == nullptr) {
         return kRefused;
     }
+    bool completed = true;
+    try {
+        converter->tiffImage.Clear();
+        if (converter->mergedFile) {
+            completed = converter->mergedFile->Close().ok();
+        }
+    } catch (...) {
+        completed = false;
+    }
     delete converter;
-    return kDone;
+    return completed ? kDone : kFailed;
 }
 
 }  // extern "C"
