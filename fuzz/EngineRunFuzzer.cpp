@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,34 +17,6 @@
 namespace {
 
 using fuzzsupport::Require;
-
-// Pictures the engine accepts can be 2^31 bits from a few bytes of RLE data; converting such a
-// picture is correct but takes seconds, which would drown the search. Inputs whose header asks
-// for more than this many pixels are passed over.
-constexpr uint64_t kMaxPixels = uint64_t{1} << 22;
-
-uint32_t Get16(const std::string& b, size_t at) {
-    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8;
-}
-
-uint32_t Get32(const std::string& b, size_t at) {
-    return Get16(b, at) | Get16(b, at + 2) << 16;
-}
-
-bool SmallEnough(const std::string& bmp) {
-    if (bmp.size() < 26) {
-        return true;  // refused by the reader anyway
-    }
-    if (Get32(bmp, 14) == 12) {
-        return uint64_t(Get16(bmp, 18)) * Get16(bmp, 20) <= kMaxPixels;
-    }
-    if (bmp.size() < 30) {
-        return true;
-    }
-    const auto width = int64_t(int32_t(Get32(bmp, 18)));
-    const auto height = int64_t(int32_t(Get32(bmp, 22)));
-    return uint64_t(std::abs(width)) * uint64_t(std::abs(height)) <= kMaxPixels;
-}
 
 const char* Extension(int format) {
     static const char* const kNames[] = {"bmp", "emf", "wmf", "jpg", "png", "gif",
@@ -71,9 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool merge = in.ConsumeBool();
     const int pages = in.ConsumeIntegralInRange(1, 3);
     const std::string bmp = in.ConsumeRemainingBytesAsString();
-    if (!SmallEnough(bmp)) {
-        return -1;
-    }
 
     const std::string input = fuzzsupport::ScratchFile("page.bmp");
     fuzzsupport::WriteScratchFile(input, reinterpret_cast<const uint8_t*>(bmp.data()),
@@ -103,7 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ImgConv_AddFile(h, input.c_str(), 1);
         }
         result = ImgConv_Convert(h);
-        ImgConv_Destroy(h);
+        // A merged file is put in place when the instance goes; that can fail too.
+        if (ImgConv_Destroy(h) != 1) {
+            result = -1;
+        }
     }
 
     // What may be in the folder now: the input, and the one output the run was asked for.

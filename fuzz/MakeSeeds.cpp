@@ -135,6 +135,7 @@ std::vector<std::string> MakeBmps(const fs::path& scratch) {
 // The engine's own outputs of one BMP in `format` at the depths and compressions that matter.
 void EngineOutputs(const fs::path& bmp, int format, const std::string& ext,
                    const fs::path& target) {
+    fs::create_directories(target);
     int n = 0;
     for (int bpp : {1, 4, 8, 24}) {
         for (int compression = 0; compression <= (format == ICF_TIF ? 6 : 0); ++compression) {

@@ -42,8 +42,13 @@ enum KitFormat : int {
 class Image {
 public:
     // No picture is ever larger than this many bits (width x height x bpp, rounded down to
-    // whole bytes): 2^31.
+    // whole bytes): 2^31. Fuzz builds keep pictures small so that every input runs quickly:
+    // a few bytes of RLE or deflate data can otherwise ask for the largest picture.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    static constexpr uint64_t kMaxBits = uint64_t{1} << 26;
+#else
     static constexpr uint64_t kMaxBits = uint64_t{1} << 31;
+#endif
     static constexpr const char* kMaxMemoryError = "CXIMAGE_MAX_MEMORY exceeded";
 
     Image() = default;
