@@ -8,6 +8,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "GeometryGuard.h"
+
 // MuPDF's own reader, and the entry point its callers reach instead (see IndexedZip.h).
 extern "C" fz_archive* __real_fz_open_zip_archive_with_stream(fz_context* ctx, fz_stream* file);
 extern "C" fz_archive* __wrap_fz_open_zip_archive_with_stream(fz_context* ctx, fz_stream* file);
@@ -225,15 +227,16 @@ fz_buffer* ReadEntry(fz_context* ctx, fz_archive* base, const char* name) {
         fz_throw(ctx, FZ_ERROR_GENERIC, "cannot find zip entry '%s'", name);
     }
     fz_buffer* buffer = ReadWithLibzip(ctx, archive, zip_uint64_t(entry));
-    if (buffer) {
-        return buffer;
+    if (!buffer) {
+        // A part libzip refuses (a checksum that does not match, a method it lacks) is read
+        // the way MuPDF reads it.
+        if (!archive->fallback) {
+            archive->fallback = __real_fz_open_zip_archive_with_stream(ctx, archive->super.file);
+        }
+        buffer = fz_read_archive_entry(ctx, archive->fallback, name);
     }
-    // A part libzip refuses (a checksum that does not match, a method it lacks) is read the
-    // way MuPDF reads it.
-    if (!archive->fallback) {
-        archive->fallback = __real_fz_open_zip_archive_with_stream(ctx, archive->super.file);
-    }
-    return fz_read_archive_entry(ctx, archive->fallback, name);
+    MendGeometry(ctx, buffer);  // see GeometryGuard.h
+    return buffer;
 }
 
 fz_stream* OpenEntry(fz_context* ctx, fz_archive* base, const char* name) {

@@ -1,0 +1,274 @@
+#include "GeometryGuard.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace pagerip {
+namespace {
+
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool StartsNumber(char c) {
+    return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-';
+}
+
+bool InNumber(char c) {
+    return StartsNumber(c) || c == 'e' || c == 'E';
+}
+
+// How many numbers a command takes; -1 for letters that are no command.
+int Arguments(char command) {
+    switch (command) {
+        case 'F':
+        case 'H':
+        case 'h':
+        case 'V':
+        case 'v':
+            return 1;
+        case 'M':
+        case 'm':
+        case 'L':
+        case 'l':
+            return 2;
+        case 'S':
+        case 's':
+        case 'Q':
+        case 'q':
+            return 4;
+        case 'C':
+        case 'c':
+            return 6;
+        case 'A':
+        case 'a':
+            return 7;
+        case 'Z':
+        case 'z':
+            return 0;
+        default:
+            return -1;
+    }
+}
+
+// Decodes the entities an attribute value may hold; false for one that is not understood.
+bool DecodeEntities(std::string_view raw, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '&') {
+            out.push_back(raw[i]);
+            continue;
+        }
+        const size_t end = raw.find(';', i);
+        if (end == std::string_view::npos) {
+            return false;
+        }
+        const std::string_view name = raw.substr(i + 1, end - i - 1);
+        if (name == "amp") {
+            out.push_back('&');
+        } else if (name == "lt") {
+            out.push_back('<');
+        } else if (name == "gt") {
+            out.push_back('>');
+        } else if (name == "quot") {
+            out.push_back('"');
+        } else if (name == "apos") {
+            out.push_back('\'');
+        } else if (name.size() > 1 && name[0] == '#') {
+            const bool hex = name[1] == 'x' || name[1] == 'X';
+            const unsigned long code = std::strtoul(std::string(name.substr(hex ? 2 : 1)).c_str(),
+                                                    nullptr, hex ? 16 : 10);
+            // Only the characters geometry is made of matter; anything else is a separator.
+            out.push_back(code < 0x80 ? char(code) : ' ');
+        } else {
+            return false;
+        }
+        i = end;
+    }
+    return true;
+}
+
+void AppendUtf8(std::string& out, uint32_t code) {
+    if (code < 0x80) {
+        out.push_back(char(code));
+    } else if (code < 0x800) {
+        out.push_back(char(0xC0 | (code >> 6)));
+        out.push_back(char(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(char(0xE0 | (code >> 12)));
+        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (code >> 18)));
+        out.push_back(char(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (code & 0x3F)));
+    }
+}
+
+std::string Utf16ToUtf8(const unsigned char* data, size_t size, bool bigEndian) {
+    std::string out;
+    out.reserve(size);
+    for (size_t i = 2; i + 1 < size; i += 2) {
+        uint32_t unit = bigEndian ? (data[i] << 8 | data[i + 1]) : (data[i + 1] << 8 | data[i]);
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < size) {
+            const uint32_t low =
+                bigEndian ? (data[i + 2] << 8 | data[i + 3]) : (data[i + 3] << 8 | data[i + 2]);
+            if (low >= 0xDC00 && low < 0xE000) {
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        AppendUtf8(out, unit);
+    }
+    return out;
+}
+
+}  // namespace
+
+size_t GeometryStall(std::string_view geometry) {
+    // Tokens as MuPDF splits them: single letters, and runs of number characters.
+    std::vector<size_t> tokens;
+    for (size_t s = 0; s < geometry.size();) {
+        if (IsLetter(geometry[s])) {
+            tokens.push_back(s++);
+        } else if (StartsNumber(geometry[s])) {
+            tokens.push_back(s);
+            while (s < geometry.size() && InNumber(geometry[s])) {
+                ++s;
+            }
+        } else {
+            ++s;
+        }
+    }
+    // MuPDF's command loop, counting only: a turn that does not move on would repeat forever.
+    const size_t n = tokens.size();
+    size_t i = 0;
+    char old = 0;
+    while (i < n) {
+        const size_t start = i;
+        char command = geometry[tokens[i]];
+        if (StartsNumber(command)) {
+            command = old;
+        } else {
+            ++i;
+        }
+        const int needed = Arguments(command);
+        if (needed < 0) {
+            if (old == command) {
+                ++i;
+            }
+        } else if (needed > 0 && i + size_t(needed) - 1 < n) {
+            i += size_t(needed);
+        }
+        old = command;
+        if (i == start) {
+            return tokens[start];
+        }
+    }
+    return std::string_view::npos;
+}
+
+int MendGeometry(std::string& part) {
+    static const char* const kAttributes[] = {"Data", "Clip", "Figures"};
+    int mended = 0;
+    std::string decoded;
+    for (const char* attribute : kAttributes) {
+        const size_t nameLength = std::strlen(attribute);
+        for (size_t at = part.find(attribute); at != std::string::npos;
+             at = part.find(attribute, at + nameLength)) {
+            // A whole attribute name: blank before it, then '=' and a quoted value.
+            if (at == 0 || !(part[at - 1] == ' ' || part[at - 1] == '\t' ||
+                             part[at - 1] == '\n' || part[at - 1] == '\r')) {
+                continue;
+            }
+            size_t p = at + nameLength;
+            while (p < part.size() && (part[p] == ' ' || part[p] == '\t' || part[p] == '\n' ||
+                                       part[p] == '\r')) {
+                ++p;
+            }
+            if (p >= part.size() || part[p] != '=') {
+                continue;
+            }
+            ++p;
+            while (p < part.size() && (part[p] == ' ' || part[p] == '\t' || part[p] == '\n' ||
+                                       part[p] == '\r')) {
+                ++p;
+            }
+            if (p >= part.size() || (part[p] != '"' && part[p] != '\'')) {
+                continue;
+            }
+            const size_t begin = p + 1;
+            const size_t end = part.find(part[p], begin);
+            if (end == std::string::npos) {
+                continue;
+            }
+            const std::string_view raw(part.data() + begin, end - begin);
+            size_t cut = std::string_view::npos;
+            if (raw.find('&') == std::string_view::npos) {
+                cut = GeometryStall(raw);
+            } else if (!DecodeEntities(raw, decoded) ||
+                       GeometryStall(decoded) != std::string_view::npos) {
+                cut = 0;  // positions in the decoded text do not map back: drop it all
+            }
+            if (cut != std::string_view::npos) {
+                std::memset(part.data() + begin + cut, ' ', raw.size() - cut);
+                ++mended;
+            }
+        }
+    }
+    return mended;
+}
+
+void MendGeometry(fz_context* ctx, fz_buffer* part) {
+    if (part == nullptr || part->len < 2) {
+        return;
+    }
+    const unsigned char* data = part->data;
+    const bool littleEndian16 = data[0] == 0xFF && data[1] == 0xFE;
+    const bool bigEndian16 = data[0] == 0xFE && data[1] == 0xFF;
+    std::string text;
+    if (littleEndian16 || bigEndian16) {
+        text = Utf16ToUtf8(data, part->len, bigEndian16);
+    } else {
+        size_t first = part->len >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+        while (first < part->len && (data[first] == ' ' || data[first] == '\t' ||
+                                     data[first] == '\r' || data[first] == '\n')) {
+            ++first;
+        }
+        if (first >= part->len || data[first] != '<') {
+            return;  // not XML: an image, a font, anything else
+        }
+        text.assign(reinterpret_cast<const char*>(data), part->len);
+    }
+    if (littleEndian16 || bigEndian16) {
+        const size_t first = text.find_first_not_of(" \t\r\n");
+        if (first == std::string::npos || text[first] != '<') {
+            return;
+        }
+    }
+    if (MendGeometry(text) == 0 && !(littleEndian16 || bigEndian16)) {
+        return;
+    }
+    // No MuPDF error may unwind through this function's string: a part that cannot be given
+    // the room is emptied instead, and fails to parse like any broken part.
+    int grown = 1;
+    fz_try(ctx) {
+        if (part->cap < text.size() + 1) {
+            fz_resize_buffer(ctx, part, text.size() + 1);
+        }
+    }
+    fz_catch(ctx) {
+        grown = 0;
+    }
+    if (!grown) {
+        part->len = 0;
+        return;
+    }
+    std::memcpy(part->data, text.data(), text.size());
+    part->len = text.size();
+}
+
+}  // namespace pagerip

@@ -1,0 +1,105 @@
+// Path geometry that MuPDF's reader would loop on forever (found by fuzzing the renderer): a
+// command repeated for trailing numbers too few for it. Each page must render, in bounded
+// time, with what comes before the dangling numbers drawn.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GeometryGuard.h"
+#include "PageRipRunner.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestDocuments.h"
+
+namespace {
+
+using testsupport::ScratchDir;
+
+// Runs the render in a child process, so that a render that never ends fails the test.
+// Returns the render's code, or a message when it had to be stopped.
+std::string RenderWithin(const std::string& document, const std::string& pages,
+                         std::chrono::seconds limit) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int code = pageriptest::Render(document, pages, "-r96");
+        ::_exit(code == 0 ? 0 : 100 - code);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return "still rendering after " + std::to_string(limit.count()) + " s";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!WIFEXITED(status)) {
+        return "the render crashed";
+    }
+    return WEXITSTATUS(status) == 0 ? "0" : std::to_string(100 - WEXITSTATUS(status));
+}
+
+std::string Page(const std::string& body) {
+    return "<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" Width=\"96\" "
+           "Height=\"96\">" +
+           body + "</FixedPage>";
+}
+
+TEST(HostileGeometry, PagesThatWouldHangRenderWhatComesBeforeTheDanglingNumbers) {
+    const struct {
+        const char* name;
+        std::string body;
+    } cases[] = {
+        {"line with one number left",
+         "<Path Fill=\"#FF000000\" Data=\"M 0,0 L 96,0 96,96 0,96 5\"/>"},
+        {"move with one number",
+         "<Path Fill=\"#FF000000\" Data=\"M 0,0 L 96,0 96,96 0,96 Z M 5\"/>"},
+        {"number after a close",
+         "<Path Fill=\"#FF000000\" Data=\"M 0,0 L 96,0 96,96 0,96 Z 5 L 1,1\"/>"},
+        {"curve short of its numbers",
+         "<Path Fill=\"#FF000000\" Data=\"M 0,0 H 96 V 96 H 0 C 1 2 3 4 5\"/>"},
+        {"clip", "<Path Fill=\"#FF000000\" Clip=\"M 0,0 L 96,0 96,96 0,96 7\" "
+                 "Data=\"M 0,0 L 96,0 96,96 0,96 Z\"/>"},
+        {"geometry resource",
+         "<Path Fill=\"#FF000000\"><Path.Data><PathGeometry Figures=\"M 0,0 L 96,0 96,96 0,96 "
+         "Z 1\"/></Path.Data></Path>"},
+        {"entity in the numbers",
+         "<Path Fill=\"#FF000000\" Data=\"M 0,0 L 96,0 96,96 0,96 L &#x35;\"/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        auto entries = testsupport::XpsPackageEntries(testsupport::StandardPages(1));
+        entries.back().data = Page(c.body);
+        const std::string document = dir.File("doc.xps");
+        ASSERT_TRUE(testsupport::WriteZip(document, entries));
+        ASSERT_EQ(RenderWithin(document, dir.File("page_%03d.bmp"), std::chrono::seconds(30)),
+                  "0");
+        testsupport::BmpImage bmp;
+        ASSERT_TRUE(testsupport::ReadBmp(dir.File("page_001.bmp"), &bmp));
+        if (std::string(c.name) != "entity in the numbers") {
+            EXPECT_EQ(bmp.Pixel(48, 48), 0x000000u) << "the geometry before the numbers is drawn";
+        }
+    }
+}
+
+TEST(HostileGeometry, GeometryMuPdfReadsToTheEndIsLeftAsItIs) {
+    for (const std::string geometry :
+         {"", "M 0,0 L 96,0 96,96 0,96 Z", "F1 M 0,0 C 1,2 3,4 5,6 7,8 9,10 11,12 Z",
+          "m 1e2,2E-1 l 3,4 h 5 v 6 z", "M 0,0 A 5,5 0 1 0 10,10 Q 1 2 3 4 S 1 2 3 4",
+          "M 1 2 X 3 3"}) {
+        EXPECT_EQ(pagerip::GeometryStall(geometry), std::string_view::npos) << geometry;
+    }
+    std::string part = "<Path Data=\"M 0,0 L 5\" Clip='Z 1 2' Other=\"M 5\"/>";
+    EXPECT_EQ(pagerip::MendGeometry(part), 2);
+    EXPECT_EQ(part, "<Path Data=\"M 0,0 L  \" Clip='Z    ' Other=\"M 5\"/>");
+}
+
+}  // namespace
