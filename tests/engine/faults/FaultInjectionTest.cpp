@@ -24,6 +24,7 @@
 #include "io/FaultSeam.h"
 #include "kit/Image.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/TestDocuments.h"
 
 namespace {
 
@@ -59,8 +60,7 @@ const Fault kFaults[] = {
 };
 
 std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return testsupport::ReadFile(path.string());
 }
 
 void WriteAll(const fs::path& path, const std::string& bytes) {
