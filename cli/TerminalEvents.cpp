@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "cli/CliOptions.h"
-#include "job/JobTexts.h"
 
 namespace cli {
 namespace {
@@ -37,15 +36,15 @@ void PutLine(std::FILE* stream, const std::string& line) {
 const char* StatusWord(job::Outcome outcome) {
     switch (outcome) {
         case job::Outcome::Succeeded:
-            return job::kStatusSucceed;
+            return "Succeed";  // the word the status lines have always had
         case job::Outcome::Failed:
-            return job::kStatusFailed;
+            return "Failed";
         case job::Outcome::Aborted:
-            return job::kStatusAborted;
+            return "Aborted";
         case job::Outcome::Skipped:
             return "Skipped";
     }
-    return job::kStatusFailed;
+    return "Failed";
 }
 
 int ExitCodeFor(const job::JobSummary& summary, bool interrupted) {
