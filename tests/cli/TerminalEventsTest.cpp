@@ -54,6 +54,16 @@ DocumentResult Result(int index, Outcome outcome, int pages, int done, std::stri
     return result;
 }
 
+job::JobSummary Summary(int succeeded, int failed, int aborted, int skipped, bool stopped) {
+    job::JobSummary summary;
+    summary.succeeded = succeeded;
+    summary.failed = failed;
+    summary.aborted = aborted;
+    summary.skipped = skipped;
+    summary.stopped = stopped;
+    return summary;
+}
+
 struct LineCase {
     const char* name;
     DocumentResult result;
@@ -120,7 +130,7 @@ TEST(TerminalEvents, LinesInListOrderWhateverOrderDocumentsFinishIn) {
     stopped.DocumentFinished(Result(2, Outcome::Aborted, 4, 1));
     stopped.DocumentFinished(Result(0, Outcome::Succeeded, 1, 1));
     EXPECT_EQ(out2.Text(), "a.xps: Succeed, 1 page\n");
-    stopped.JobFinished({1, 0, 1, 0, true});
+    stopped.JobFinished(Summary(1, 0, 1, 0, true));
     EXPECT_EQ(out2.Text(), "a.xps: Succeed, 1 page\nc.xps: Aborted, 4 pages\n");
 }
 
@@ -143,7 +153,7 @@ TEST(TerminalEvents, ReportLineForEachDocumentAsItFinishes) {
         Result(0, Outcome::Succeeded, 2, 2, {}, {"/out/A_001.png", "/out/A_002.png"}));
     events.DocumentStarted(2);
     events.DocumentFinished(Result(2, Outcome::Skipped, 1, 0, {}, {"/out/C.png"}));
-    events.JobFinished({1, 1, 0, 1, false});
+    events.JobFinished(Summary(1, 1, 0, 1, false));
     EXPECT_EQ(report.Text().substr(0, first.size()), first);
 
     std::istringstream lines(report.Text());
@@ -198,7 +208,7 @@ TEST(TerminalEvents, ProgressLineOnATerminal) {
         EXPECT_EQ(last,
                   counters ? "1/3 documents, 5 pages, 1 failed" : "[2/3] 33% b.xps: page 3 of 4");
         events.DocumentFinished(Result(1, Outcome::Succeeded, 4, 4));
-        events.JobFinished({1, 1, 0, 0, false});
+        events.JobFinished(Summary(1, 1, 0, 0, false));
         EXPECT_EQ(terminal.Text().substr(terminal.Text().size() - 4), "\r\033[K")
             << "the line is cleared at the end";
     }
@@ -210,12 +220,12 @@ TEST(TerminalEvents, ExitCodes) {
         bool interrupted;
         int code;
     } cases[] = {
-        {{3, 0, 0, 0, false}, false, cli::kExitSucceeded},
-        {{1, 0, 0, 4, false}, false, cli::kExitSucceeded},  // skipped counts as done
-        {{0, 0, 0, 0, false}, false, cli::kExitSucceeded},  // an empty shard
-        {{2, 1, 0, 0, false}, false, cli::kExitFailed},
-        {{2, 0, 1, 0, true}, false, cli::kExitInterrupted},
-        {{2, 0, 0, 0, false}, true, cli::kExitInterrupted},
+        {Summary(3, 0, 0, 0, false), false, cli::kExitSucceeded},
+        {Summary(1, 0, 0, 4, false), false, cli::kExitSucceeded},  // skipped counts as done
+        {Summary(0, 0, 0, 0, false), false, cli::kExitSucceeded},  // an empty shard
+        {Summary(2, 1, 0, 0, false), false, cli::kExitFailed},
+        {Summary(2, 0, 1, 0, true), false, cli::kExitInterrupted},
+        {Summary(2, 0, 0, 0, false), true, cli::kExitInterrupted},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(cli::ExitCodeFor(c.summary, c.interrupted), c.code);
