@@ -12,24 +12,28 @@ constexpr int kJpegCompression = 3;
 
 }  // namespace
 
-nlohmann::json ReportSettings(const settings::ConvertSettings& s,
-                              const settings::OutputChoice& choice) {
+nlohmann::ordered_json ReportSettings(const settings::ConvertSettings& s,
+                                      const settings::OutputChoice& choice) {
     const job::OutputFormat format = job::FormatFromItemText(job::FormatItemText(choice.type));
     const bool tiff = format.code == ICF_TIF;
     const bool jpegQuality = format.code == ICF_JPG || format.code == ICF_JP2 ||
                              format.code == ICF_JPC || (tiff && s.compress == kJpegCompression);
-    nlohmann::json json;
+    nlohmann::ordered_json json;
     json["format"] = format.extension.substr(1);
     json["dpi"] = {s.xdpi, s.ydpi};
     const std::string colour = ColourModeOf(s, choice.type);
-    json["colour"] = colour.empty() ? nlohmann::json() : nlohmann::json(colour);
-    json["quality"] = jpegQuality ? nlohmann::json(tiff ? s.TJQu : s.JQu) : nlohmann::json();
-    json["compression"] = tiff ? nlohmann::json(CompressionName(s.compress)) : nlohmann::json();
+    json["colour"] = colour.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(colour);
+    json["quality"] =
+        jpegQuality ? nlohmann::ordered_json(tiff ? s.TJQu : s.JQu) : nlohmann::ordered_json();
+    json["compression"] =
+        tiff ? nlohmann::ordered_json(CompressionName(s.compress)) : nlohmann::ordered_json();
     json["merge"] = tiff && s.multpage == 1;
     json["each"] = s.each == 1;
-    json["size"] = s.resize == 1 ? nlohmann::json{s.width, s.height} : nlohmann::json();
+    json["size"] =
+        s.resize == 1 ? nlohmann::ordered_json{s.width, s.height} : nlohmann::ordered_json();
     json["rotate"] = s.angle;
-    json["output"] = choice.mode == 1 ? nlohmann::json(choice.output) : nlohmann::json();
+    json["output"] =
+        choice.mode == 1 ? nlohmann::ordered_json(choice.output) : nlohmann::ordered_json();
     return json;
 }
 

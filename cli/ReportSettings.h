@@ -10,7 +10,7 @@ namespace cli {
 // dpi [x, y], colour, quality, compression, merge, each, size [w, h] or null, rotate, and
 // output (the folder, or null for beside each document). Settings a format does not use are
 // null.
-nlohmann::json ReportSettings(const settings::ConvertSettings& s,
-                              const settings::OutputChoice& choice);
+nlohmann::ordered_json ReportSettings(const settings::ConvertSettings& s,
+                                      const settings::OutputChoice& choice);
 
 }  // namespace cli

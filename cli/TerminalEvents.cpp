@@ -55,7 +55,7 @@ int ExitCodeFor(const job::JobSummary& summary, bool interrupted) {
 }
 
 TerminalEvents::TerminalEvents(std::vector<std::string> shown, TerminalOutputs outputs,
-                               nlohmann::json settings)
+                               nlohmann::ordered_json settings)
     : shown_(std::move(shown)),
       out_(outputs),
       settings_(std::move(settings)),
@@ -152,18 +152,19 @@ void TerminalEvents::JobFinished(const job::JobSummary&) {
 }
 
 std::string TerminalEvents::ReportLine(const std::string& input, const job::DocumentResult& result,
-                                       const nlohmann::json& settings) {
-    nlohmann::json line;
+                                       const nlohmann::ordered_json& settings) {
+    nlohmann::ordered_json line;
     line["input"] = input;
     line["status"] = ReportStatus(result.outcome);
     line["pages"] = result.pages;
     line["pages_written"] = result.pagesDone;
     line["outputs"] = result.outputs;
-    line["reason"] = result.reason.empty() ? nlohmann::json() : nlohmann::json(result.reason);
+    line["reason"] =
+        result.reason.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(result.reason);
     line["milliseconds"] = result.elapsed.count();
     line["settings"] = settings;
     // Names that are not UTF-8 are kept readable instead of stopping the report.
-    return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 void TerminalEvents::WriteReport(const job::DocumentResult& result) {

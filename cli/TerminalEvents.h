@@ -29,7 +29,7 @@ public:
     // `shown` names the job's documents, by index, as the user named them; `settings` goes
     // into every report line as it is.
     TerminalEvents(std::vector<std::string> shown, TerminalOutputs outputs,
-                   nlohmann::json settings);
+                   nlohmann::ordered_json settings);
 
     void DocumentStarted(int index) override;
     void PhaseChanged(int index, job::Phase phase) override;
@@ -40,9 +40,10 @@ public:
     // False once a report line could not be written in full.
     bool ReportWritten() const { return reportWritten_; }
 
-    // The report line for one finished document, without its newline.
+    // The report line for one finished document, without its newline; its fields in the
+    // order the manual lists them.
     static std::string ReportLine(const std::string& input, const job::DocumentResult& result,
-                                  const nlohmann::json& settings);
+                                  const nlohmann::ordered_json& settings);
 
 private:
     const std::string& Shown(int index) const;
@@ -53,7 +54,7 @@ private:
 
     std::vector<std::string> shown_;
     TerminalOutputs out_;
-    nlohmann::json settings_;
+    nlohmann::ordered_json settings_;
     std::vector<int> pages_;      // per document: pages it has, once known
     std::vector<int> pagesDone_;  // per document: pages written so far
     // Per document, once finished and until printed: its line for `lines` and for `failures`

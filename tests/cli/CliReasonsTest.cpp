@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -99,20 +100,33 @@ void CrashOnFirstPage(const jobtest::Scratch& s) {
 }
 
 const ReasonCase kReasons[] = {
-    {"not an XPS file", NotXps, {}, Run::kPlain, {}},
-    {"empty file", Empty, {}, Run::kPlain, {}},
-    {"a named part is missing", MissingPart, {}, Run::kPlain, {}},
+    {"not an XPS file", NotXps, {}, Run::kPlain, {"not an XPS package"}},
+    {"empty file", Empty, {}, Run::kPlain, {"not an XPS package"}},
+    {"a named part is missing",
+     MissingPart,
+     {},
+     Run::kPlain,
+     {"page 2", "/Documents/1/Pages/2.fpage"}},
+    {"the renderer crashes",
+     CrashOnFirstPage,
+     {},
+     Run::kCrashingRenderer,
+     {"renderer crashed", "page 1"}},
+};
+
+// Writes that fail in the render worker: its reason must carry the engine's words (the file and
+// the system's error), and a file-size limit must fail the write, not end the worker.
+const ReasonCase kWriteReasons[] = {
     {"output folder not writable",
      GoodButLocked,
      {"--each"},
      Run::kNoOverride,
-     {"out/Bad/", "Permission denied"}},
+     {"out/Bad/Bad.jpg", "Permission denied"}},
     {"disk full (file-size limit)",
      Good,
      {"--format", "tif", "--compress", "Uncompressed", "--resize", "3000x3000"},
      Run::kFileSizeLimit,
-     {"out/Bad", "File too large"}},
-    {"the renderer crashes", CrashOnFirstPage, {}, Run::kCrashingRenderer, {"crashed"}},
+     {"out/Bad.tif", "File too large"}},
 };
 
 class CliReasons : public Cli, public testing::WithParamInterface<ReasonCase> {
@@ -164,9 +178,13 @@ TEST_P(CliReasons, FailedDocumentsSayWhy) {
                 GTEST_SKIP() << "no stand-in renderer in this build";
             }
             program = ProgramWithStandInRenderer();
-            // The stand-in's "documents" are scripts; a real one would not get this far.
-            args.pop_back();
             break;
+    }
+    // A good document beside the bad one still converts, where it can: the stand-in renderer
+    // reads no real documents, and under the size limit the good one is as large as the bad.
+    const bool alone = c.run == Run::kCrashingRenderer || c.run == Run::kFileSizeLimit;
+    if (alone) {
+        args.pop_back();
     }
     const ProgramResult result = clitest::RunProgram(program, args, scratch_.path(), Environment());
     fs::permissions(scratch_ / "out", fs::perms(0755));
@@ -186,27 +204,32 @@ TEST_P(CliReasons, FailedDocumentsSayWhy) {
         EXPECT_TRUE(Contains(reason, word)) << word << " in: " << reason;
     }
     EXPECT_TRUE(Contains(result.out, "docs/Bad.xps: Failed, ")) << result.out;
-    if (c.run != Run::kCrashingRenderer) {
+    if (!alone) {
         EXPECT_TRUE(Contains(result.out, "docs/One.xps: Succeed, 1 page\n")) << result.out;
     }
 
     // The report tells the same reason.
     const std::vector<json> report = ReadReport(scratch_ / "report.jsonl");
-    ASSERT_FALSE(report.empty());
-    EXPECT_EQ(report[0]["input"], "docs/Bad.xps");
-    EXPECT_EQ(report[0]["status"], "failed");
-    EXPECT_EQ(report[0]["reason"], reason);
+    const auto entry = std::find_if(report.begin(), report.end(), [](const json& line) {
+        return line["input"] == "docs/Bad.xps";
+    });
+    ASSERT_NE(entry, report.end());
+    EXPECT_EQ((*entry)["status"], "failed");
+    EXPECT_EQ((*entry)["reason"], reason);
+}
+
+std::string CaseName(const testing::TestParamInfo<ReasonCase>& param) {
+    std::string name = param.param.name;
+    for (char& ch : name) {
+        ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    }
+    return name;
 }
 
 // Awaits the job's reasons: enable when the streaming job has landed.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Table, CliReasons, testing::ValuesIn(kReasons),
-                         [](const testing::TestParamInfo<ReasonCase>& param) {
-                             std::string name = param.param.name;
-                             for (char& ch : name) {
-                                 ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(DISABLED_Table, CliReasons, testing::ValuesIn(kReasons), CaseName);
+// Awaits the render worker's write reasons (the engine's last error, SIGXFSZ ignored).
+INSTANTIATE_TEST_SUITE_P(DISABLED_Writes, CliReasons, testing::ValuesIn(kWriteReasons), CaseName);
 
 // Modification times of every file below a folder.
 std::map<std::string, fs::file_time_type> Times(const std::string& folder) {

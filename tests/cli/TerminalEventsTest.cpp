@@ -149,6 +149,7 @@ TEST(TerminalEvents, ReportLineForEachDocumentAsItFinishes) {
     const std::string first = report.Text();
     ASSERT_FALSE(first.empty());
     ASSERT_EQ(first.back(), '\n');
+    EXPECT_EQ(first.rfind("{\"input\":", 0), 0u) << "fields in the manual's order: " << first;
     events.DocumentFinished(
         Result(0, Outcome::Succeeded, 2, 2, {}, {"/out/A_001.png", "/out/A_002.png"}));
     events.DocumentStarted(2);
@@ -247,7 +248,7 @@ TEST(ReportSettings, WhatShapedTheOutputs) {
     choice.type = 1;  // tif
     choice.mode = 1;
     choice.output = "/out/";
-    EXPECT_EQ(cli::ReportSettings(s, choice),
+    EXPECT_EQ(json(cli::ReportSettings(s, choice)),
               json::parse(R"({"format":"tif","dpi":[200,100],"colour":"True Color",
                   "quality":60,"compression":"JPEG","merge":true,"each":false,"size":null,
                   "rotate":90,"output":"/out/"})"));
@@ -258,7 +259,7 @@ TEST(ReportSettings, WhatShapedTheOutputs) {
     s.resize = 1;
     s.width = 640;
     s.height = 480;
-    EXPECT_EQ(cli::ReportSettings(s, choice),
+    EXPECT_EQ(json(cli::ReportSettings(s, choice)),
               json::parse(R"({"format":"png","dpi":[200,100],"colour":"256 Grays",
                   "quality":null,"compression":null,"merge":false,"each":true,
                   "size":[640,480],"rotate":90,"output":null})"));
