@@ -154,6 +154,35 @@ TEST_F(CliShards, GnuParallelRunsTheShards) {
     EXPECT_EQ(again.exitCode, 1) << again.err;
 }
 
+// The Slurm array script, run as three array tasks would run it.
+TEST_F(CliShards, SlurmArrayScriptTakesItsShardFromTheTaskId) {
+    Strings outputs;
+    for (int task = 0; task < 3; ++task) {
+        std::map<std::string, std::string> env = Environment();
+        env["PATH"] = fs::path(VELLORA_CONVERT).parent_path().string() + ":/usr/bin:/bin";
+        env["SLURM_ARRAY_TASK_ID"] = std::to_string(task);
+        env["SLURM_ARRAY_TASK_COUNT"] = "3";
+        env["SLURM_ARRAY_TASK_MIN"] = "0";
+        env["SLURM_CPUS_PER_TASK"] = "1";
+        const ProgramResult result = clitest::RunProgram(
+            "bash",
+            {std::string(VELLORA_SOURCE_DIR) + "/deploy/slurm/convert-array.sbatch", "archive",
+             "out", "--format", "png"},
+            scratch_.path(), env);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        outputs.push_back(result.out);
+    }
+    ExpectEachDocumentOnce(Finished(outputs));
+
+    // Outside an array it refuses to start.
+    const ProgramResult alone = clitest::RunProgram(
+        "bash",
+        {std::string(VELLORA_SOURCE_DIR) + "/deploy/slurm/convert-array.sbatch", "archive", "out"},
+        scratch_.path(), Environment());
+    EXPECT_NE(alone.exitCode, 0);
+    EXPECT_TRUE(Contains(alone.err, "job array")) << alone.err;
+}
+
 TEST_F(Cli, EnvironmentFaultsExitWithThree) {
     // No private temporary folder can be made under $TMPDIR.
     std::map<std::string, std::string> env = Environment();
