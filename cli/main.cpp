@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vellora-convert: %s\n", render::RenderBridge::kLoadFailedText);
         return kExitEnvironment;
     }
+    bridge.FreeRenderer();
 
     job::JobFlags flags;
     cli::StopOnSignals(flags.stopRequested);
@@ -134,10 +135,16 @@ int main(int argc, char** argv) {
     job::JobSetup setup;
     setup.settings = convertSettings;
     setup.choice = choice;
-    setup.formatItemText = job::FormatItemText(choice.type);
+    setup.format = job::FormatFromItemText(job::FormatItemText(choice.type));
+    setup.workers = options.jobs.value_or(0);
+    setup.tempRoot = temp.Path();
     setup.pause = std::chrono::milliseconds(0);
     flags.converting = 1;
-    job::ConversionJob(std::move(setup), bridge, view, flags).Run();
+    const job::JobSummary summary =
+        job::ConversionJob(std::move(setup), documents.paths, view, flags).Run();
+    if (!summary.environmentError.empty()) {
+        std::fprintf(stderr, "vellora-convert: %s\n", summary.environmentError.c_str());
+    }
 
     const int total = view.EntryCount();
     if (cli::WasInterrupted()) {

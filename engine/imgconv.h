@@ -72,6 +72,15 @@ IMGCONV_EXPORT int ImgConv_Destroy(ImgConvHandle h);
  * NULL for a refused handle. */
 IMGCONV_EXPORT const char* ImgConv_GetLastError(ImgConvHandle h);
 
+/* Building a merged TIFF page by page: add a page, convert, ImgConv_ClearFiles, add the next
+ * page, convert, ... and end with ImgConv_EndMergedFile. ClearFiles forgets the inputs added so
+ * far and keeps the options and the merged file under way (1). EndMergedFile with keep 1 puts
+ * the merged file in place (1, or -1 when that fails; a file without pages is removed), with
+ * keep 0 removes it and leaves any older file at the path untouched (1). Without a merged file
+ * under way it returns 1. Destroying the instance ends the file as keep 1 does. */
+IMGCONV_EXPORT int ImgConv_ClearFiles(ImgConvHandle h);
+IMGCONV_EXPORT int ImgConv_EndMergedFile(ImgConvHandle h, int keep);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,191 +1,700 @@
 #include "job/ConversionJob.h"
 
-#include <sys/stat.h>
+#include <poll.h>
+#include <unistd.h>
 
-#include <cstdint>
+#include <algorithm>
+#include <climits>
+#include <map>
 #include <thread>
 #include <utility>
 
-#include "engine/imgconv.h"
-#include "job/EngineOptions.h"
-#include "job/JobTexts.h"
+#include "job/MergedTiffSink.h"
 #include "job/OutputNaming.h"
-#include "render/bridge/RenderBridge.h"
-#include "settings/FileHelper.h"
+#include "job/OutputPlan.h"
+#include "job/RenderWorker.h"
+#include "job/WorkerProgram.h"
+#include "job/WorkerProtocol.h"
+#include "platform/ChildProcess.h"
+#include "platform/PrivateTempDir.h"
 
 namespace job {
 namespace {
 
-constexpr int kBmpInput = 1;  // the engine's input type for BMP files
+using Clock = std::chrono::steady_clock;
 
-bool IsFolder(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
+// Longest wait between two looks at the stop flag.
+constexpr std::chrono::milliseconds kStopPoll{25};
+// Most pages handed to a worker at once; fewer near a document's end so workers finish together.
+constexpr int kMostPagesPerWindow = 8;
 
-int ProgressPercent(int index, int count) {
-    return static_cast<int>(std::int64_t{100} * (index + 1) / count);
-}
+// Pages of a merged file rendered ahead of the page being appended, per worker.
+constexpr int kMergedLookAhead = 4;
 
-// One engine instance, destroyed with the object.
-class EngineRun {
-public:
-    EngineRun() : handle_(ImgConv_Create()) {}
-    ~EngineRun() { ImgConv_Destroy(handle_); }
-    EngineRun(const EngineRun&) = delete;
-    EngineRun& operator=(const EngineRun&) = delete;
+enum class Stage { Waiting, Begun, Counting, Pages, Done };
 
-    bool valid() const { return handle_ > 0; }
-    ImgConvHandle handle() const { return handle_; }
-
-private:
-    ImgConvHandle handle_;
+struct DocumentRun {
+    std::string path;
+    std::string baseName;
+    Stage stage = Stage::Waiting;
+    Clock::time_point started{};
+    Clock::time_point readyAt{};  // Begun: when the pages may be counted
+    int pages = 0;
+    int nextToDispatch = 1;  // first page no worker has been given
+    int tasksInFlight = 0;
+    int written = 0;
+    bool converting = false;  // Phase::Converting announced
+    bool failed = false;
+    int failedPage = INT_MAX;
+    std::string reason;
+    bool aborted = false;
+    OutputPlan plan;
+    std::vector<char> pageWritten;
+    // Merged TIFF only: the file under way, the bitmaps waiting for their turn, the next page
+    // to append and the first page that will not be appended.
+    std::unique_ptr<MergedTiffSink> merged;
+    std::map<int, std::string> readyBitmaps;
+    int nextToAppend = 1;
+    int appendLimit = INT_MAX;
 };
 
-// Converts one input into `outputPath`; true only when the engine reports the file written.
-bool ConvertOneFile(const std::string& input, const std::string& outputPath, int formatCode,
-                    const settings::ConvertSettings& s) {
-    EngineRun engine;
-    if (!engine.valid()) {
-        return false;
+std::string WithSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') {
+        folder.push_back('/');
     }
-    ImgConv_SetOption(engine.handle(), ICO_OUTPUT_FILE, outputPath.c_str(), 0, nullptr);
-    ImgConv_AddFile(engine.handle(), input.c_str(), kBmpInput);
-    SetEngineOptions(engine.handle(), formatCode, s);
-    return ImgConv_Convert(engine.handle()) == 1;
+    return folder;
+}
+
+std::string Seconds(std::chrono::milliseconds duration) {
+    const auto tenths = duration.count() / 100;
+    return std::to_string(tenths / 10) + (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "") +
+           " s";
 }
 
 }  // namespace
 
-ConversionJob::ConversionJob(JobSetup setup, render::RenderBridge& bridge, JobView& view,
-                             JobFlags& flags)
-    : setup_(std::move(setup)),
-      format_(FormatFromItemText(setup_.formatItemText)),
-      bridge_(bridge),
-      view_(view),
-      flags_(flags) {}
+class ConversionJob::Scheduler {
+public:
+    Scheduler(JobSetup setup, std::vector<std::string> documents, JobEvents& events,
+              JobFlags& flags);
+    JobSummary Run();
 
-bool ConversionJob::StopRequested() const {
-    return flags_.stopRequested.load() == 1;
+private:
+    bool StartWorkers();
+    bool RestartWorker(RenderWorker& worker);
+    int RunningWorkers() const;
+    bool AnyBusy() const;
+    bool WorkRemains() const;
+
+    void Dispatch();
+    bool GivePages(RenderWorker& worker);
+    bool GiveCount(RenderWorker& worker);
+    bool ReachNextDocument();
+    int WindowSize(const DocumentRun& doc) const;
+    void Send(RenderWorker& worker, const RenderWorker::Task& task, const std::string& line);
+
+    void Wait();
+    void Drain(RenderWorker& worker);
+    void HandleLine(RenderWorker& worker, const std::string& line);
+    void HandleCount(int index, const protocol::Reply& reply);
+    void HandlePage(int index, const protocol::Reply& reply);
+    void WorkerLost(RenderWorker& worker, const std::string& why);
+    void CheckDeadlines();
+
+    void Fail(DocumentRun& doc, int page, std::string reason);
+    void StopDispatching(DocumentRun& doc);
+    void AppendReadyPages(int index);
+    void AnnounceConverting(int index);
+    void FinishIfComplete(int index);
+    void Finish(int index, Outcome outcome);
+    void BeginStop();
+    void FailEverythingLeft(const std::string& reason);
+    void EndWorkers();
+
+    JobSetup setup_;
+    std::vector<DocumentRun> docs_;
+    JobEvents& events_;
+    JobFlags& flags_;
+    std::vector<std::unique_ptr<RenderWorker>> workers_;
+    std::string workerProgram_;
+    std::string setupLine_;
+    std::string environmentError_;
+    int workerCount_ = 1;
+    int nextDoc_ = 0;
+    bool stopping_ = false;
+    JobSummary summary_;
+};
+
+ConversionJob::ConversionJob(JobSetup setup, std::vector<std::string> documents,
+                             JobEvents& events, JobFlags& flags)
+    : scheduler_(std::make_unique<Scheduler>(std::move(setup), std::move(documents), events,
+                                             flags)) {}
+
+ConversionJob::~ConversionJob() = default;
+
+JobSummary ConversionJob::Run() {
+    return scheduler_->Run();
 }
 
-void ConversionJob::Run() {
-    view_.SetSelectedCounter(kSelectedOneText);
-    const int count = view_.EntryCount();
-    for (int i = 0; i < count && !StopRequested(); ++i) {
-        view_.SelectOnly(i);
-        view_.SetProgress(ProgressPercent(i, count));
-        view_.SetEntryStatus(i, kStatusBegun);
-        if (setup_.pause.count() > 0) {
-            std::this_thread::sleep_for(setup_.pause);
-        }
-        view_.SetEntryStatus(i, kStatusRendering);
-        const Outcome outcome = ConvertDocument(i);
-        view_.SetEntryStatus(i, outcome == Outcome::Succeed  ? kStatusSucceed
-                                : outcome == Outcome::Failed ? kStatusFailed
-                                                             : kStatusAborted);
-        if (!bridge_.pageFolder.empty()) {
-            bridge_.DeletePageFiles(bridge_.pageFolder);
-        }
+ConversionJob::Scheduler::Scheduler(JobSetup setup, std::vector<std::string> documents,
+                                    JobEvents& events, JobFlags& flags)
+    : setup_(std::move(setup)), events_(events), flags_(flags) {
+    docs_.resize(documents.size());
+    for (size_t i = 0; i < documents.size(); ++i) {
+        docs_[i].path = std::move(documents[i]);
+        docs_[i].baseName = SplitDocumentPath(docs_[i].path).baseName;
     }
-    ReturnToIdle(flags_, view_);
+    workerCount_ = setup_.workers > 0 ? setup_.workers : platform::AvailableProcessors();
+    setupLine_ = protocol::SetupLine(setup_.format.code, setup_.settings);
 }
 
-ConversionJob::Outcome ConversionJob::ConvertDocument(int index) {
-    const std::string path = view_.EntryPath(index);
-    const std::string baseName = SplitDocumentPath(path).baseName;
-    const int renderCode =
-        bridge_.RenderDocument(path, baseName, setup_.settings.xdpi, setup_.settings.ydpi);
+JobSummary ConversionJob::Scheduler::Run() {
+    if (!docs_.empty()) {
+        if (!StartWorkers()) {
+            summary_.environmentError = environmentError_;
+            FailEverythingLeft(environmentError_);
+        }
+        while (true) {
+            if (!stopping_ && flags_.stopRequested.load() != 0) {
+                BeginStop();
+            }
+            if (!stopping_) {
+                Dispatch();
+                if (RunningWorkers() == 0 && WorkRemains()) {
+                    FailEverythingLeft(environmentError_.empty()
+                                           ? "the render workers could not be restarted"
+                                           : environmentError_);
+                }
+            }
+            if (!AnyBusy() && !WorkRemains()) {
+                break;
+            }
+            Wait();
+        }
+    }
+    EndWorkers();
+    summary_.stopped = stopping_;
+    events_.JobFinished(summary_);
+    return summary_;
+}
 
-    // Collected in both cases, so that the page bitmaps can be deleted afterwards. A render
-    // that could not even set up its page folder leaves nothing to collect.
-    bridge_.pageFiles.clear();
-    if (!bridge_.pageFolder.empty()) {
-        bridge_.CollectPageFiles(bridge_.pageFolder);
-    }
-    const int pages = static_cast<int>(bridge_.pageFiles.size());
-    if (pages > 0) {
-        view_.ReportPages(index, 0, pages);
-    }
-    if (StopRequested()) {
-        return Outcome::Aborted;
-    }
-    if (pages == 0) {
-        return Outcome::Failed;
-    }
-    view_.SetEntryStatus(index, kStatusConverting);
+// --- workers ---------------------------------------------------------------------------------
 
-    const std::string folder =
-        DocumentOutputFolder(path, baseName, setup_.choice, setup_.settings.each);
-    settings::CFileHelper().CreateFolderPath(folder);
-    if (!IsFolder(folder)) {
-        return Outcome::Failed;
+bool ConversionJob::Scheduler::StartWorkers() {
+    workerProgram_ = setup_.workerProgram.empty() ? FindWorkerProgram() : setup_.workerProgram;
+    if (workerProgram_.empty()) {
+        environmentError_ = std::string("the render worker ") + kWorkerProgramName +
+                            " is not installed beside the program";
+        return false;
     }
-    Outcome outcome;
-    if (format_.code == ICF_TIF && setup_.settings.multpage == 1) {
-        outcome = WriteMergedTiff(index, folder, baseName);
-    } else if (pages == 1) {
-        outcome = WriteOnePage(index, folder, baseName);
+    std::string root = WithSlash(setup_.tempRoot);
+    if (root.empty()) {
+        root = platform::PrivateTempDir::CurrentPath();
+    }
+    if (root.empty()) {
+        environmentError_ = "cannot create the temporary folder";
+        return false;
+    }
+    for (int slot = 0; slot < workerCount_; ++slot) {
+        auto worker = std::make_unique<RenderWorker>(root + "render-" + std::to_string(slot) + "/");
+        std::string error;
+        if (!worker->Start(workerProgram_, setup_.rendererPath, setupLine_, &error)) {
+            // A renderer that cannot be loaded fails the same way in every worker.
+            environmentError_ = error;
+            return false;
+        }
+        workers_.push_back(std::move(worker));
+    }
+    return true;
+}
+
+bool ConversionJob::Scheduler::RestartWorker(RenderWorker& worker) {
+    std::string error;
+    if (worker.Start(workerProgram_, setup_.rendererPath, setupLine_, &error)) {
+        return true;
+    }
+    environmentError_ = error;
+    return false;
+}
+
+int ConversionJob::Scheduler::RunningWorkers() const {
+    return static_cast<int>(std::count_if(workers_.begin(), workers_.end(),
+                                          [](const auto& w) { return w->Running(); }));
+}
+
+bool ConversionJob::Scheduler::AnyBusy() const {
+    return std::any_of(workers_.begin(), workers_.end(),
+                       [](const auto& w) { return w->Running() && w->Busy(); });
+}
+
+bool ConversionJob::Scheduler::WorkRemains() const {
+    if (stopping_) {
+        return std::any_of(docs_.begin(), docs_.end(), [](const DocumentRun& d) {
+            return d.stage != Stage::Waiting && d.stage != Stage::Done;
+        });
+    }
+    return std::any_of(docs_.begin(), docs_.end(),
+                       [](const DocumentRun& d) { return d.stage != Stage::Done; });
+}
+
+void ConversionJob::Scheduler::EndWorkers() {
+    for (auto& worker : workers_) {
+        worker->End(false);
+    }
+    workers_.clear();
+}
+
+// --- handing out work ------------------------------------------------------------------------
+
+void ConversionJob::Scheduler::Dispatch() {
+    for (auto& worker : workers_) {
+        if (!worker->Running() || worker->Busy()) {
+            continue;
+        }
+        // Pages of documents under way first, oldest document first; then pages to count; then
+        // the next document of the list.
+        while (!GivePages(*worker) && !GiveCount(*worker)) {
+            if (!ReachNextDocument()) {
+                break;
+            }
+        }
+    }
+}
+
+int ConversionJob::Scheduler::WindowSize(const DocumentRun& doc) const {
+    const int left = doc.pages - doc.nextToDispatch + 1;
+    return std::clamp(left / (2 * workerCount_), 1, kMostPagesPerWindow);
+}
+
+void ConversionJob::Scheduler::Send(RenderWorker& worker, const RenderWorker::Task& task,
+                                    const std::string& line) {
+    DocumentRun& doc = docs_[static_cast<size_t>(task.document)];
+    ++doc.tasksInFlight;
+    if (!worker.Assign(task, line, Clock::now() + setup_.pageTimeLimit)) {
+        WorkerLost(worker, "could not be reached");
+    }
+}
+
+bool ConversionJob::Scheduler::GivePages(RenderWorker& worker) {
+    for (size_t i = 0; i < docs_.size(); ++i) {
+        DocumentRun& doc = docs_[i];
+        if (doc.stage != Stage::Pages || doc.nextToDispatch > doc.pages) {
+            continue;
+        }
+        // A merged file takes its pages in order: bitmaps rendered far ahead of the page being
+        // appended would only pile up in the temporary folder.
+        if (doc.merged && doc.nextToDispatch - doc.nextToAppend >= kMergedLookAhead * workerCount_) {
+            continue;
+        }
+        RenderWorker::Task task;
+        task.kind = RenderWorker::Task::Kind::Pages;
+        task.document = static_cast<int>(i);
+        task.first = doc.nextToDispatch;
+        task.last = std::min(doc.pages, task.first + WindowSize(doc) - 1);
+        task.current = task.first;
+        doc.nextToDispatch = task.last + 1;
+        // Page k's file is outputs[k - 1] (the only one, for a one-page document).
+        std::vector<std::string> outputs;
+        for (int page = task.first; !doc.plan.merged && page <= task.last; ++page) {
+            outputs.push_back(doc.plan.outputs[static_cast<size_t>(page - 1)]);
+        }
+        Send(worker, task,
+             protocol::PagesLine(doc.path, doc.baseName, task.first, task.last, outputs));
+        return true;
+    }
+    return false;
+}
+
+bool ConversionJob::Scheduler::GiveCount(RenderWorker& worker) {
+    const auto now = Clock::now();
+    for (size_t i = 0; i < docs_.size(); ++i) {
+        DocumentRun& doc = docs_[i];
+        if (doc.stage != Stage::Begun || doc.readyAt > now) {
+            continue;
+        }
+        doc.stage = Stage::Counting;
+        events_.PhaseChanged(static_cast<int>(i), Phase::Rendering);
+        RenderWorker::Task task;
+        task.kind = RenderWorker::Task::Kind::Count;
+        task.document = static_cast<int>(i);
+        Send(worker, task, protocol::CountLine(doc.path));
+        return true;
+    }
+    return false;
+}
+
+bool ConversionJob::Scheduler::ReachNextDocument() {
+    if (nextDoc_ >= static_cast<int>(docs_.size())) {
+        return false;
+    }
+    // Documents waiting for their pause to end count as under way: a long pause does not let
+    // the job race ahead of the list.
+    const auto active = std::count_if(docs_.begin(), docs_.end(), [](const DocumentRun& d) {
+        return d.stage != Stage::Waiting && d.stage != Stage::Done;
+    });
+    if (active >= 2 * workerCount_) {
+        return false;
+    }
+    const int index = nextDoc_++;
+    DocumentRun& doc = docs_[static_cast<size_t>(index)];
+    doc.stage = Stage::Begun;
+    doc.started = Clock::now();
+    doc.readyAt = doc.started + setup_.pause;
+    events_.DocumentStarted(index);
+    return setup_.pause.count() <= 0;
+}
+
+// --- replies ---------------------------------------------------------------------------------
+
+void ConversionJob::Scheduler::Wait() {
+    std::vector<pollfd> watched;
+    std::vector<RenderWorker*> owners;
+    auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(kStopPoll);
+    const auto now = Clock::now();
+    for (auto& worker : workers_) {
+        if (!worker->Running()) {
+            continue;
+        }
+        watched.push_back({worker->Socket(), POLLIN, 0});
+        owners.push_back(worker.get());
+        if (worker->Busy()) {
+            timeout = std::min(timeout, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            worker->Deadline() - now));
+        }
+    }
+    for (const DocumentRun& doc : docs_) {
+        if (doc.stage == Stage::Begun) {
+            timeout = std::min(
+                timeout, std::chrono::duration_cast<std::chrono::milliseconds>(doc.readyAt - now));
+        }
+    }
+    const int waitMs = static_cast<int>(std::max<int64_t>(timeout.count(), 0));
+    if (watched.empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+    } else if (::poll(watched.data(), watched.size(), waitMs) > 0) {
+        for (size_t i = 0; i < watched.size(); ++i) {
+            if (watched[i].revents != 0) {
+                Drain(*owners[i]);
+            }
+        }
+    }
+    CheckDeadlines();
+}
+
+void ConversionJob::Scheduler::Drain(RenderWorker& worker) {
+    const bool open = worker.Receive();
+    std::string line;
+    while (worker.Running() && worker.NextLine(&line)) {
+        HandleLine(worker, line);
+    }
+    if (!open && worker.Running()) {
+        WorkerLost(worker, {});
+    }
+}
+
+void ConversionJob::Scheduler::HandleLine(RenderWorker& worker, const std::string& line) {
+    const protocol::Reply reply = protocol::ParseReply(line);
+    RenderWorker::Task& task = worker.CurrentTask();
+    using Kind = protocol::Reply::Kind;
+    if (task.kind == RenderWorker::Task::Kind::Count && reply.kind == Kind::Count) {
+        const int index = task.document;
+        worker.Release();
+        --docs_[static_cast<size_t>(index)].tasksInFlight;
+        HandleCount(index, reply);
+        return;
+    }
+    if (task.kind == RenderWorker::Task::Kind::Pages && reply.kind == Kind::Page &&
+        reply.page == task.current && reply.page <= task.last) {
+        task.current = reply.page + 1;
+        worker.SetDeadline(Clock::now() + setup_.pageTimeLimit);
+        HandlePage(task.document, reply);
+        return;
+    }
+    if (task.kind == RenderWorker::Task::Kind::Pages && reply.kind == Kind::Done &&
+        task.current > task.last) {
+        const int index = task.document;
+        worker.Release();
+        --docs_[static_cast<size_t>(index)].tasksInFlight;
+        FinishIfComplete(index);
+        return;
+    }
+    WorkerLost(worker, "sent an answer out of turn");
+}
+
+void ConversionJob::Scheduler::HandleCount(int index, const protocol::Reply& reply) {
+    DocumentRun& doc = docs_[static_cast<size_t>(index)];
+    if (doc.aborted) {
+        FinishIfComplete(index);
+        return;
+    }
+    if (reply.count <= 0) {
+        Fail(doc, 0, reply.reason.empty() ? "cannot read the document" : reply.reason);
+        Finish(index, Outcome::Failed);
+        return;
+    }
+    doc.pages = reply.count;
+    doc.pageWritten.assign(static_cast<size_t>(doc.pages), 0);
+    doc.plan = PlanOutputs(doc.path, doc.baseName, doc.pages, setup_.format, setup_.settings,
+                           setup_.choice);
+    if (setup_.skipExisting && OutputsAreCurrent(doc.plan.outputs, doc.path)) {
+        Finish(index, Outcome::Skipped);
+        return;
+    }
+    if (std::string why = MakeOutputFolder(doc.plan.folder); !why.empty()) {
+        Fail(doc, 0, std::move(why));
+        Finish(index, Outcome::Failed);
+        return;
+    }
+    if (doc.plan.merged) {
+        doc.merged = std::make_unique<MergedTiffSink>(doc.plan.outputs.front(), setup_.settings);
+    }
+    doc.stage = Stage::Pages;
+    events_.PagesDone(index, 0, doc.pages);
+}
+
+void ConversionJob::Scheduler::HandlePage(int index, const protocol::Reply& reply) {
+    DocumentRun& doc = docs_[static_cast<size_t>(index)];
+    const int page = reply.page;
+    if (!reply.ok) {
+        Fail(doc, page, reply.reason.empty() ? "page " + std::to_string(page) +
+                                                   " could not be rendered"
+                                             : reply.reason);
+        if (doc.merged) {
+            doc.appendLimit = std::min(doc.appendLimit, page);
+            StopDispatching(doc);
+        }
+    } else if (doc.merged) {
+        if (doc.aborted || page >= doc.appendLimit) {
+            ::unlink(reply.bitmap.c_str());
+        } else {
+            doc.readyBitmaps[page] = reply.bitmap;
+        }
     } else {
-        outcome = WriteEveryPage(index, folder);
+        doc.pageWritten[static_cast<size_t>(page - 1)] = 1;
+        ++doc.written;
+        AnnounceConverting(index);
+        events_.PagesDone(index, doc.written, doc.pages);
     }
-    // A renderer that stopped with an error leaves fewer pages than the document has: the
-    // pages it did render are written, but the document is not reported as converted.
-    if (outcome == Outcome::Succeed && renderCode < 0) {
-        return Outcome::Failed;
+    if (doc.merged) {
+        AppendReadyPages(index);
     }
-    return outcome;
 }
 
-// The pages go in by page number, whatever order the folder listing had; after a stop
-// nothing is written.
-ConversionJob::Outcome ConversionJob::WriteMergedTiff(int index, const std::string& folder,
-                                                      const std::string& baseName) {
-    const int pages = static_cast<int>(bridge_.pageFiles.size());
-    EngineRun engine;
-    if (!engine.valid()) {
-        return Outcome::Failed;
-    }
-    const std::string target = MergedTiffPath(folder, baseName);
-    ImgConv_SetOption(engine.handle(), ICO_TIFF_FILE, target.c_str(), 0, nullptr);
-    ImgConv_SetOption(engine.handle(), ICO_MULTIPAGE, nullptr, 1, nullptr);
-    for (int page = 1; page <= pages; ++page) {
-        if (StopRequested()) {
-            return Outcome::Aborted;
+void ConversionJob::Scheduler::AppendReadyPages(int index) {
+    DocumentRun& doc = docs_[static_cast<size_t>(index)];
+    while (!doc.aborted && doc.nextToAppend < doc.appendLimit) {
+        const auto ready = doc.readyBitmaps.find(doc.nextToAppend);
+        if (ready == doc.readyBitmaps.end()) {
+            break;
         }
-        const std::string input = PageBitmapPath(bridge_.pageFolder, baseName, page);
-        ImgConv_AddFile(engine.handle(), input.c_str(), kBmpInput);
-    }
-    SetEngineOptions(engine.handle(), ICF_TIF, setup_.settings);
-    const bool written = ImgConv_Convert(engine.handle()) == 1;
-    view_.ReportPages(index, pages, pages);
-    return written ? Outcome::Succeed : Outcome::Failed;
-}
-
-ConversionJob::Outcome ConversionJob::WriteOnePage(int index, const std::string& folder,
-                                                   const std::string& baseName) {
-    const bool written = ConvertOneFile(bridge_.pageFiles.front(),
-                                        SinglePagePath(folder, baseName, format_.extension),
-                                        format_.code, setup_.settings);
-    view_.ReportPages(index, 1, 1);
-    return written ? Outcome::Succeed : Outcome::Failed;
-}
-
-ConversionJob::Outcome ConversionJob::WriteEveryPage(int index, const std::string& folder) {
-    const std::vector<std::string>& pageFiles = bridge_.pageFiles;
-    const int pages = static_cast<int>(pageFiles.size());
-    bool allWritten = true;
-    for (int k = 0; k < pages; ++k) {
-        if (StopRequested()) {
-            return Outcome::Aborted;
+        AnnounceConverting(index);
+        const std::string why = doc.merged->Append(ready->second);
+        ::unlink(ready->second.c_str());
+        doc.readyBitmaps.erase(ready);
+        if (!why.empty()) {
+            Fail(doc, doc.nextToAppend, why);
+            doc.appendLimit = doc.nextToAppend;
+            StopDispatching(doc);
+            break;
         }
-        const std::string& page = pageFiles[static_cast<size_t>(k)];
-        allWritten = ConvertOneFile(page, PagePath(folder, page, format_.extension), format_.code,
-                                    setup_.settings) &&
-                     allWritten;
-        view_.ReportPages(index, k + 1, pages);
+        ++doc.written;
+        ++doc.nextToAppend;
+        events_.PagesDone(index, doc.written, doc.pages);
     }
-    return allWritten ? Outcome::Succeed : Outcome::Failed;
+    // Bitmaps that will never be appended go at once.
+    for (auto it = doc.readyBitmaps.begin(); it != doc.readyBitmaps.end();) {
+        if (doc.aborted || it->first >= doc.appendLimit) {
+            ::unlink(it->second.c_str());
+            it = doc.readyBitmaps.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void ConversionJob::Scheduler::AnnounceConverting(int index) {
+    DocumentRun& doc = docs_[static_cast<size_t>(index)];
+    if (!doc.converting) {
+        doc.converting = true;
+        events_.PhaseChanged(index, Phase::Converting);
+    }
+}
+
+void ConversionJob::Scheduler::WorkerLost(RenderWorker& worker, const std::string& why) {
+    const RenderWorker::Task task = worker.CurrentTask();
+    const bool timedOut = why == "timed out";
+    const std::string ended = worker.End(true);
+    worker.Release();
+    if (task.kind != RenderWorker::Task::Kind::None) {
+        DocumentRun& doc = docs_[static_cast<size_t>(task.document)];
+        --doc.tasksInFlight;
+        // After a stop request a worker leaves as soon as its page is done: that is no fault.
+        if (!(stopping_ && !timedOut)) {
+            std::string where = task.kind == RenderWorker::Task::Kind::Count
+                                    ? "while opening the document"
+                                    : "on page " + std::to_string(task.current);
+            std::string reason;
+            if (timedOut) {
+                reason = "the renderer ran past its time limit of " + Seconds(setup_.pageTimeLimit) +
+                         " " + where;
+            } else if (!why.empty()) {
+                reason = "the render worker " + why + " " + where;
+            } else {
+                reason = "the renderer crashed " + where + " (the render worker " +
+                         (ended.empty() ? std::string("ended") : ended) + ")";
+            }
+            Fail(doc, task.kind == RenderWorker::Task::Kind::Count ? 0 : task.current,
+                 std::move(reason));
+            StopDispatching(doc);
+            if (doc.merged) {
+                // Bitmaps it left for the merged file went with its page folder.
+                doc.appendLimit = std::min(doc.appendLimit, doc.nextToAppend);
+                AppendReadyPages(task.document);
+            }
+        }
+        if (doc.stage == Stage::Counting && doc.tasksInFlight == 0) {
+            Finish(task.document, stopping_ ? Outcome::Aborted : Outcome::Failed);
+        } else {
+            FinishIfComplete(task.document);
+        }
+    }
+    if (!stopping_) {
+        RestartWorker(worker);
+    }
+}
+
+void ConversionJob::Scheduler::CheckDeadlines() {
+    const auto now = Clock::now();
+    for (auto& worker : workers_) {
+        if (worker->Running() && worker->Busy() && worker->Deadline() <= now) {
+            WorkerLost(*worker, "timed out");
+        }
+    }
+}
+
+// --- documents -------------------------------------------------------------------------------
+
+void ConversionJob::Scheduler::Fail(DocumentRun& doc, int page, std::string reason) {
+    // The reason of the earliest page is kept, so it does not depend on which worker was first.
+    if (!doc.failed || page < doc.failedPage) {
+        doc.failed = true;
+        doc.failedPage = page;
+        doc.reason = std::move(reason);
+    }
+}
+
+void ConversionJob::Scheduler::StopDispatching(DocumentRun& doc) {
+    doc.nextToDispatch = std::max(doc.nextToDispatch, doc.pages + 1);
+}
+
+void ConversionJob::Scheduler::FinishIfComplete(int index) {
+    DocumentRun& doc = docs_[static_cast<size_t>(index)];
+    if (doc.stage == Stage::Done || doc.tasksInFlight > 0) {
+        return;
+    }
+    if (doc.aborted) {
+        Finish(index, Outcome::Aborted);
+    } else if (doc.stage == Stage::Pages && doc.nextToDispatch > doc.pages) {
+        Finish(index, doc.failed ? Outcome::Failed : Outcome::Succeeded);
+    }
+}
+
+void ConversionJob::Scheduler::Finish(int index, Outcome outcome) {
+    DocumentRun& doc = docs_[static_cast<size_t>(index)];
+    // A stop that comes after the last page was written ends nothing.
+    if (outcome == Outcome::Aborted && !doc.failed && doc.pages > 0 && doc.written == doc.pages) {
+        outcome = Outcome::Succeeded;
+    }
+    DocumentResult result;
+    result.index = index;
+    result.pages = doc.pages;
+    if (doc.merged) {
+        for (const auto& [page, bitmap] : doc.readyBitmaps) {
+            ::unlink(bitmap.c_str());
+        }
+        doc.readyBitmaps.clear();
+        // A failed document keeps the pages before the failure; a stopped one keeps nothing.
+        const bool keep = outcome != Outcome::Aborted && doc.written > 0;
+        const std::string why = doc.merged->Finish(keep);
+        if (!why.empty() && outcome != Outcome::Aborted) {
+            Fail(doc, 0, why);
+            outcome = Outcome::Failed;
+        } else if (keep) {
+            result.outputs.push_back(doc.plan.outputs.front());
+        }
+        doc.merged.reset();
+    } else if (outcome == Outcome::Skipped) {
+        result.outputs = doc.plan.outputs;
+    } else {
+        for (size_t page = 0; page < doc.pageWritten.size(); ++page) {
+            if (doc.pageWritten[page] != 0) {
+                result.outputs.push_back(doc.plan.outputs[page]);
+            }
+        }
+    }
+    result.outcome = outcome;
+    result.pagesDone = doc.written;
+    if (outcome == Outcome::Failed) {
+        result.reason = doc.reason;
+    }
+    result.elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - doc.started);
+    doc.stage = Stage::Done;
+    switch (outcome) {
+        case Outcome::Succeeded:
+            ++summary_.succeeded;
+            break;
+        case Outcome::Failed:
+            ++summary_.failed;
+            break;
+        case Outcome::Aborted:
+            ++summary_.aborted;
+            break;
+        case Outcome::Skipped:
+            ++summary_.skipped;
+            break;
+    }
+    events_.DocumentFinished(result);
+}
+
+void ConversionJob::Scheduler::BeginStop() {
+    stopping_ = true;
+    for (size_t i = 0; i < docs_.size(); ++i) {
+        DocumentRun& doc = docs_[i];
+        if (doc.stage == Stage::Waiting || doc.stage == Stage::Done) {
+            continue;
+        }
+        doc.aborted = true;
+        StopDispatching(doc);
+        if (doc.merged) {
+            AppendReadyPages(static_cast<int>(i));
+        }
+        FinishIfComplete(static_cast<int>(i));
+    }
+    const auto deadline = Clock::now() + setup_.pageTimeLimit;
+    for (auto& worker : workers_) {
+        if (worker->Running() && worker->Busy()) {
+            worker->AskToStop();
+            worker->SetDeadline(std::min(worker->Deadline(), deadline));
+        }
+    }
+}
+
+void ConversionJob::Scheduler::FailEverythingLeft(const std::string& reason) {
+    for (size_t i = 0; i < docs_.size(); ++i) {
+        DocumentRun& doc = docs_[i];
+        if (doc.stage == Stage::Done || doc.tasksInFlight > 0) {
+            continue;
+        }
+        if (doc.stage == Stage::Waiting) {
+            doc.stage = Stage::Begun;
+            doc.started = Clock::now();
+            nextDoc_ = std::max(nextDoc_, static_cast<int>(i) + 1);
+            events_.DocumentStarted(static_cast<int>(i));
+        }
+        Fail(doc, 0, reason);
+        Finish(static_cast<int>(i), Outcome::Failed);
+    }
 }
 
 }  // namespace job

@@ -1,17 +1,14 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "job/FormatMap.h"
-#include "job/JobControl.h"
-#include "job/JobView.h"
+#include "job/JobEvents.h"
+#include "job/JobFlags.h"
 #include "settings/ConvertSettings.h"
-
-namespace render {
-class RenderBridge;
-}
 
 namespace job {
 
@@ -19,36 +16,41 @@ namespace job {
 struct JobSetup {
     settings::ConvertSettings settings;
     settings::OutputChoice choice;
-    std::string formatItemText;            // the text of the chosen item of the format list
-    std::chrono::milliseconds pause{200};  // between "Converting." and "Converting.."
+    OutputFormat format;
+    int workers = 0;            // render worker processes; 0: one per available processor
+    bool skipExisting = false;  // a document whose outputs are all newer than it is skipped
+    std::string rendererPath;   // empty: the installed libpagerip.so
+    std::string workerProgram;  // empty: the installed vellora-render-worker
+    std::string tempRoot;       // empty: the process's private temporary folder
+    // A worker that shows no progress on one page for this long is taken to hang.
+    std::chrono::milliseconds pageTimeLimit{std::chrono::minutes(5)};
+    std::chrono::milliseconds pause{200};  // between a document's first two phases
 };
 
-// The conversion job: walks the view's entries from the top, renders each document into page
-// bitmaps, writes its images through the engine and leaves a final status on every entry it
-// reaches ("Succeed", "Failed" or "Aborted"). It runs on the thread that calls Run and returns
-// the window to idle when it ends. A stop request is noticed at the start of every document,
-// right after each render and before each page of a several-page document or merged TIFF;
-// work under way always finishes first.
+// The conversion job. It reaches the documents in list order and converts them through a pool
+// of render worker processes: a worker counts a document's pages, then workers render windows
+// of pages and write each page's image as soon as it is rendered, so the temporary folder never
+// holds more than a few page bitmaps per worker. A merged TIFF is assembled here, page by page
+// in page order, from the bitmaps the workers leave. The pages of one document and several
+// documents are under way at once; what is written does not depend on the number of workers.
+//
+// A worker that crashes or hangs fails the document it was working on (it is replaced and the
+// job goes on). A stop request is honoured within one page: workers finish the page they are
+// on, documents under way end Aborted, later ones are not reached.
 class ConversionJob {
 public:
-    ConversionJob(JobSetup setup, render::RenderBridge& bridge, JobView& view, JobFlags& flags);
+    ConversionJob(JobSetup setup, std::vector<std::string> documents, JobEvents& events,
+                  JobFlags& flags);
+    ~ConversionJob();
+    ConversionJob(const ConversionJob&) = delete;
+    ConversionJob& operator=(const ConversionJob&) = delete;
 
-    void Run();
+    // Runs the whole job on the calling thread.
+    JobSummary Run();
 
 private:
-    enum class Outcome { Succeed, Failed, Aborted };
-
-    Outcome ConvertDocument(int index);
-    Outcome WriteMergedTiff(int index, const std::string& folder, const std::string& baseName);
-    Outcome WriteOnePage(int index, const std::string& folder, const std::string& baseName);
-    Outcome WriteEveryPage(int index, const std::string& folder);
-    bool StopRequested() const;
-
-    JobSetup setup_;
-    OutputFormat format_;
-    render::RenderBridge& bridge_;
-    JobView& view_;
-    JobFlags& flags_;
+    class Scheduler;
+    std::unique_ptr<Scheduler> scheduler_;
 };
 
 }  // namespace job

@@ -37,6 +37,9 @@ struct JobSummary {
     int aborted = 0;
     int skipped = 0;
     bool stopped = false;  // a stop request ended the job early
+    // Set when no document could be converted because the job's surroundings are missing
+    // something (the renderer, its worker program, a temporary folder).
+    std::string environmentError;
 };
 
 // What a running job tells its surroundings. Calls come from the thread that runs the job, one

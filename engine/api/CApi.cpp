@@ -123,4 +123,29 @@ int ImgConv_Destroy(ImgConvHandle h) {
     return completed ? kDone : kFailed;
 }
 
+int ImgConv_ClearFiles(ImgConvHandle h) {
+    imgconv::CImgConverter* converter = FromHandle(h);
+    if (converter == nullptr) {
+        return kRefused;
+    }
+    converter->inputs.clear();
+    return kDone;
+}
+
+int ImgConv_EndMergedFile(ImgConvHandle h, int keep) {
+    imgconv::CImgConverter* converter = FromHandle(h);
+    if (converter == nullptr) {
+        return kRefused;
+    }
+    if (!converter->mergedFile) {
+        return kDone;
+    }
+    std::unique_ptr<imgconv::MergedTiff> merged = std::move(converter->mergedFile);
+    if (keep == 0) {
+        merged->Discard();
+        return kDone;
+    }
+    return merged->Close() ? kDone : kFailed;
+}
+
 }  // extern "C"

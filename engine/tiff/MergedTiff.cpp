@@ -206,4 +206,10 @@ Status MergedTiff::Close() {
     return committed;
 }
 
+void MergedTiff::Discard() {
+    State& state = *state_;
+    state.damaged = true;  // Close then removes the temporary file instead of committing it
+    (void)Close();
+}
+
 }  // namespace imgconv

@@ -38,6 +38,8 @@ public:
     // Ends the stream and renames the file into place (when it holds a page) or removes it.
     // The destructor does the same; calling it twice is harmless.
     imgkit::Status Close();
+    // Ends the stream and removes the file whatever it holds; an older file at the path stays.
+    void Discard();
 
 private:
     struct State;

@@ -207,7 +207,8 @@ TEST_F(Cli, InterruptStopsAtTheNextStopPointAndCleansUp) {
         testsupport::WriteXpsDocument(scratch_ / "docs/Two.xps", testsupport::StandardPages(80)));
     clitest::ProgramRun run(
         VELLORA_CONVERT,
-        {"--format", "png", "--dpi", "600", "--output", "out", "docs/Two.xps", "docs/One.xps"},
+        {"--jobs", "1", "--format", "png", "--dpi", "600", "--output", "out", "docs/Two.xps",
+         "docs/One.xps"},
         scratch_.path(), Environment());
     // Interrupt while the long document's pages are being rendered.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

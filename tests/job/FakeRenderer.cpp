@@ -1,15 +1,21 @@
-// A stand-in for libpagerip.so: the six entry points and the ordinal table, writing plain
-// 24-bit BMP pages into the output template's place (only -dFirstPage to -dLastPage when
-// given); CountPages reads the page count from the script, GetLastError names the failure.
+// A stand-in for libpagerip.so: the four entry points and the ordinal table, writing plain
+// 24-bit BMP pages into the output template's place.
 //
 // The "document" is a small text file of lines "name=value":
 //   pages=N        pages to write (default: $FAKERIP_PAGES, else 1)
 //   fail_after=K   write only K pages, then return an error (default: $FAKERIP_FAIL_AFTER)
 //   delay_ms=D     wait D ms before writing (default: $FAKERIP_DELAY_MS, else 0)
 //   corrupt=K      page K is written as a file that is no BMP
+//   crash=K        the process crashes when page K is rendered (0: when the pages are counted)
+//   hang=K         rendering page K never ends (0: counting never ends)
+// -dFirstPage / -dLastPage choose the pages written (the whole document by default).
 // Page k is (8 + k) x 6 pixels, so tests can tell pages apart by their width. A missing
 // document writes nothing and returns -1.
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -28,16 +34,13 @@ struct Instance {
     std::string lastError;
 };
 
-int Outcome(void* instance, int code, const std::string& text) {
-    static_cast<Instance*>(instance)->lastError = code < 0 ? text : "";
-    return code;
-}
-
 struct Script {
     int pages = 1;
     int failAfter = -1;
     int delayMs = 0;
     int corrupt = 0;
+    int crash = -1;
+    int hang = -1;
 };
 
 int EnvInt(const char* name, int fallback) {
@@ -69,6 +72,10 @@ bool ReadScript(const std::string& path, Script* script) {
             script->delayMs = value;
         } else if (name == "corrupt") {
             script->corrupt = value;
+        } else if (name == "crash") {
+            script->crash = value;
+        } else if (name == "hang") {
+            script->hang = value;
         }
     }
     return true;
@@ -153,11 +160,24 @@ FAKE_EXPORT int PageRip_NewInstance(void** instance, void* /*caller*/) {
     return 0;
 }
 
+void Misbehave(const Script& script, int page) {
+    if (script.crash == page) {
+        ::raise(SIGSEGV);
+    }
+    if (script.hang == page) {
+        for (;;) {
+            ::pause();
+        }
+    }
+}
+
 FAKE_EXPORT int PageRip_InitWithArgs(void* instance, int argc, char** argv) {
-    static_cast<Instance*>(instance)->initCalls++;
+    Instance& self = *static_cast<Instance*>(instance);
+    self.initCalls++;
+    self.lastError.clear();
     std::string pattern;
     int first = 1;
-    int last = 1 << 30;
+    int last = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("-sOutputFile=", 0) == 0) {
@@ -170,18 +190,19 @@ FAKE_EXPORT int PageRip_InitWithArgs(void* instance, int argc, char** argv) {
     }
     Script script;
     if (argc < 2 || pattern.empty() || !ReadScript(argv[argc - 1], &script)) {
-        return Outcome(instance, -1, "fake: no script");
+        self.lastError = "not a test document";
+        return -1;
     }
     if (script.delayMs > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(script.delayMs));
     }
-    last = last < script.pages ? last : script.pages;
-    if (first < 1 || first > last) {
-        return Outcome(instance, -1, "fake: first page past the end");
+    if (last < 0 || last > script.pages) {
+        last = script.pages;
     }
-    const bool fails = script.failAfter >= 0 && script.failAfter < last;
-    const int written = fails ? script.failAfter : last;
+    const int written =
+        script.failAfter >= 0 && script.failAfter < last ? script.failAfter : last;
     for (int page = first; page <= written; ++page) {
+        Misbehave(script, page);
         const std::string path = Expand(pattern, page);
         if (page == script.corrupt) {
             std::ofstream(path, std::ios::binary) << "not a bitmap";
@@ -189,11 +210,31 @@ FAKE_EXPORT int PageRip_InitWithArgs(void* instance, int argc, char** argv) {
         }
         const uint32_t colour = 0x102030u * static_cast<uint32_t>(page);
         if (!WriteBmp(path, 8 + page, 6, colour & 0xFFFFFF)) {
-            return Outcome(instance, -3, "fake: cannot write " + path);
+            self.lastError = "cannot write " + path;
+            return -4;
         }
     }
-    return fails ? Outcome(instance, -2, "fake: page " + std::to_string(written + 1) + " failed")
-                 : Outcome(instance, 0, "");
+    if (written < last) {
+        self.lastError = "page " + std::to_string(std::max(first, written + 1)) + " could not be rendered";
+        return -3;
+    }
+    return 0;
+}
+
+FAKE_EXPORT int PageRip_CountPages(void* instance, const char* documentPath) {
+    Instance& self = *static_cast<Instance*>(instance);
+    self.lastError.clear();
+    Script script;
+    if (documentPath == nullptr || !ReadScript(documentPath, &script)) {
+        self.lastError = "not a test document";
+        return -2;
+    }
+    Misbehave(script, 0);
+    return script.pages;
+}
+
+FAKE_EXPORT const char* PageRip_GetLastError(void* instance) {
+    return static_cast<Instance*>(instance)->lastError.c_str();
 }
 
 FAKE_EXPORT int PageRip_Exit(void* /*instance*/) {
@@ -202,18 +243,6 @@ FAKE_EXPORT int PageRip_Exit(void* /*instance*/) {
 
 FAKE_EXPORT void PageRip_DeleteInstance(void* instance) {
     delete static_cast<Instance*>(instance);
-}
-
-FAKE_EXPORT int PageRip_CountPages(void* instance, const char* documentPath) {
-    Script script;
-    if (!ReadScript(documentPath, &script)) {
-        return Outcome(instance, -2, "fake: no script");
-    }
-    return Outcome(instance, script.pages, "");
-}
-
-FAKE_EXPORT const char* PageRip_GetLastError(void* instance) {
-    return static_cast<Instance*>(instance)->lastError.c_str();
 }
 
 FAKE_EXPORT const void* const pagerip_ordinals[] = {

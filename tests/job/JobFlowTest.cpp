@@ -1,17 +1,18 @@
-// The job from end to end with a stand-in renderer library and the real engine.
+// The job from end to end: real render worker processes driving a stand-in renderer library,
+// and the real engine.
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "RecordingView.h"
+#include "RecordingEvents.h"
 #include "Scratch.h"
 #include "job/ConversionJob.h"
-#include "job/JobTexts.h"
-#include "render/bridge/RenderBridge.h"
 #include "settings/FileHelper.h"
 #include "settings/ProfileSettings.h"
 #include "tests/support/TestDocuments.h"
@@ -20,18 +21,19 @@ namespace {
 
 using jobtest::IsDir;
 using jobtest::IsFile;
+using jobtest::ListFolder;
 using jobtest::ListTree;
-using jobtest::RecordingView;
+using jobtest::RecordingEvents;
 using Strings = std::vector<std::string>;
 
-const Strings kConverted = {"Converting.", "Converting..", "Converting...", "Succeed"};
+const Strings kConverted = {"Started", "Rendering", "Converting", "Succeeded"};
 
 class JobFlow : public testing::Test {
 protected:
     void SetUp() override {
         settings::CFileHelper().CreateFolderPath(docs_);
         settings::CFileHelper().CreateFolderPath(out_);
-        ASSERT_EQ(bridge_.LoadRenderer(), 1);
+        settings::CFileHelper().CreateFolderPath(temp_);
     }
 
     // A stand-in document: its text tells the stand-in renderer what to do.
@@ -40,30 +42,32 @@ protected:
         return docs_ + name;
     }
 
-    job::JobSetup Setup(int type, int multpage = 0, int each = 0) {
+    job::JobSetup Setup(int type, int multpage = 0, int each = 0, int workers = 2) {
         job::JobSetup setup;
         setup.settings = settings::ReadSettings(settings::ProfileStore(scratch_ / "none.ini"));
         setup.settings.each = each;
         setup.settings.multpage = multpage;
         setup.choice = {type, 1, out_};
-        setup.formatItemText = job::FormatItemText(type);
+        setup.format = job::FormatFromItemText(job::FormatItemText(type));
+        setup.workers = workers;
+        setup.rendererPath = FAKE_RENDERER_PATH;
+        setup.tempRoot = temp_;
         setup.pause = std::chrono::milliseconds(0);
         return setup;
     }
 
-    void Run(RecordingView& view, job::JobSetup setup) {
-        flags_.converting = 1;
-        job::ConversionJob(std::move(setup), bridge_, view, flags_).Run();
-        EXPECT_EQ(flags_.converting.load(), 0);
-        EXPECT_EQ(flags_.stopRequested.load(), 0);
-        EXPECT_FALSE(IsDir(temp_ + "mtmp")) << "page bitmaps must not stay behind";
+    job::JobSummary Run(RecordingEvents& events, job::JobSetup setup, Strings documents) {
+        const job::JobSummary summary =
+            job::ConversionJob(std::move(setup), std::move(documents), events, flags_).Run();
+        EXPECT_EQ(events.jobFinished, 1);
+        EXPECT_EQ(ListFolder(temp_), Strings{}) << "nothing may stay in the temporary folder";
+        return summary;
     }
 
     jobtest::Scratch scratch_;
     std::string docs_ = scratch_ / "docs/";
     std::string out_ = scratch_ / "out/";
     std::string temp_ = scratch_ / "tmp/";
-    render::RenderBridge bridge_{FAKE_RENDERER_PATH, temp_};
     job::JobFlags flags_;
 };
 
@@ -72,58 +76,46 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 }
 
 TEST_F(JobFlow, OnePageSeveralPagesAndAFailureInBetween) {
-    RecordingView view(
+    RecordingEvents events(3);
+    Run(events, Setup(3 /* PNG */, 0, 1),
         {Doc("Memo.xps", "pages=1"), docs_ + "Missing.xps", Doc("Report.xps", "pages=3")});
-    Run(view, Setup(3 /* PNG */, 0, 1));
 
-    EXPECT_EQ(view.history[0], kConverted);
-    EXPECT_EQ(view.history[1], (Strings{"Converting.", "Converting..", "Failed"}));
-    EXPECT_EQ(view.history[2], kConverted);
-    EXPECT_EQ(view.progress, (std::vector<int>{33, 66, 100}));
+    EXPECT_EQ(events.history[0], kConverted);
+    EXPECT_EQ(events.history[1], (Strings{"Started", "Rendering", "Failed"}));
+    EXPECT_EQ(events.results[1].reason, "not a test document");
+    EXPECT_EQ(events.history[2], kConverted);
+    EXPECT_EQ(events.started, (std::vector<int>{0, 1, 2})) << "documents start in list order";
     EXPECT_EQ(ListTree(out_), (Strings{"Memo/Memo.png", "Report/Report_001.png",
                                        "Report/Report_002.png", "Report/Report_003.png"}));
+    EXPECT_EQ(events.results[2].outputs,
+              (Strings{out_ + "Report/Report_001.png", out_ + "Report/Report_002.png",
+                       out_ + "Report/Report_003.png"}));
+    EXPECT_EQ(events.results[2].pagesDone, 3);
     EXPECT_FALSE(IsDir(out_ + "Missing")) << "a failed document gets no folder";
     EXPECT_TRUE(StartsWith(jobtest::ReadText(out_ + "Report/Report_002.png"), "\x89PNG"));
-
-    ASSERT_GE(view.calls.size(), 5u);
-    EXPECT_EQ(view.calls.front(), "Counter Selected: 1");
-    EXPECT_EQ(Strings(view.calls.end() - 4, view.calls.end()),
-              (Strings{"ButtonIcon 134", "ButtonText Start Converting", "EnableEditing 1",
-                       "SelectOnly 0"}));
+    EXPECT_EQ(events.summary.succeeded, 2);
+    EXPECT_EQ(events.summary.failed, 1);
 }
 
-TEST_F(JobFlow, ImagesGoBesideTheDocumentInSourceMode) {
-    RecordingView view({Doc("Two.xps", "pages=2")});
-    job::JobSetup setup = Setup(2 /* BMP */);
-    setup.choice.mode = 0;
-    Run(view, setup);
-    EXPECT_EQ(view.statuses[0], "Succeed");
-    EXPECT_TRUE(IsFile(docs_ + "Two_001.bmp"));
-    EXPECT_TRUE(IsFile(docs_ + "Two_002.bmp"));
-    testsupport::BmpImage page;
-    ASSERT_TRUE(testsupport::ReadBmp(docs_ + "Two_002.bmp", &page));
-    EXPECT_EQ(page.width, 10);  // the stand-in's page 2
-    EXPECT_EQ(ListTree(out_), Strings{});
-}
-
-TEST_F(JobFlow, LongPathsAndAnEmptyList) {
-    const std::string deep = docs_ + std::string(120, 'a') + "/" + std::string(120, 'b') + "/" +
-                             std::string(120, 'c') + "/";
+TEST_F(JobFlow, ImagesGoBesideTheDocumentInSourceModeAndLongPathsWork) {
+    const std::string deep = docs_ + std::string(120, 'a') + "/" + std::string(120, 'b') + "/";
     settings::CFileHelper().CreateFolderPath(deep);
     const std::string name = std::string(100, 'd');
     jobtest::WriteText(deep + name + ".xps", "pages=2");
-    RecordingView view({deep + name + ".xps"});
-    job::JobSetup setup = Setup(5 /* PCX */, 0, 1);
+    RecordingEvents events(2);
+    job::JobSetup setup = Setup(2 /* BMP */);
     setup.choice.mode = 0;
-    Run(view, setup);
-    EXPECT_EQ(view.statuses[0], "Succeed");
-    EXPECT_TRUE(IsFile(deep + name + "/" + name + "_002.pcx"));
+    Run(events, setup, {Doc("Two.xps", "pages=2"), deep + name + ".xps"});
+    EXPECT_EQ(events.outcomes, (Strings{"Succeeded", "Succeeded"}));
+    testsupport::BmpImage page;
+    ASSERT_TRUE(testsupport::ReadBmp(docs_ + "Two_002.bmp", &page));
+    EXPECT_EQ(page.width, 10);  // the stand-in's page 2
+    EXPECT_TRUE(IsFile(deep + name + "_002.bmp"));
+    EXPECT_EQ(ListTree(out_), Strings{});
 
-    RecordingView empty({});
-    Run(empty, Setup(0));
-    EXPECT_EQ(empty.calls,
-              (Strings{"Counter Selected: 1", "ButtonIcon 134", "ButtonText Start Converting",
-                       "EnableEditing 1", "SelectOnly 0"}));
+    RecordingEvents none(0);
+    Run(none, Setup(0), {});
+    EXPECT_EQ(none.events, Strings{"JobFinished"});
 }
 
 std::vector<int> TiffPageWidths(const std::string& path) {
@@ -140,49 +132,154 @@ std::vector<int> TiffPageWidths(const std::string& path) {
     return widths;
 }
 
-TEST_F(JobFlow, MergedTiffTakesThePagesByNumber) {
-    RecordingView view({Doc("50%off.xps", "pages=3"), Doc("One.xps", "pages=1")});
-    job::JobSetup setup = Setup(1 /* TIFF */, 1, 1);
+TEST_F(JobFlow, MergedTiffTakesThePagesInOrderFromParallelWorkers) {
+    // Three workers render windows of a slow document side by side, finishing out of order.
+    RecordingEvents events(2);
+    job::JobSetup setup = Setup(1 /* TIFF */, 1, 1, 3);
     setup.settings.compress = 1;  // LZW
-    Run(view, setup);
+    Run(events, setup, {Doc("50%off.xps", "pages=12\ndelay_ms=15"), Doc("One.xps", "pages=1")});
 
-    EXPECT_EQ(view.history[0], kConverted);
-    EXPECT_EQ(view.history[1], kConverted);
+    EXPECT_EQ(events.history[0], kConverted);
+    EXPECT_EQ(events.history[1], kConverted);
     EXPECT_EQ(ListTree(out_), (Strings{"50%off/50%off.tif", "One/One.tif"}));
-    EXPECT_EQ(TiffPageWidths(out_ + "50%off/50%off.tif"), (std::vector<int>{9, 10, 11}));
+    EXPECT_EQ(TiffPageWidths(out_ + "50%off/50%off.tif"),
+              (std::vector<int>{9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
     EXPECT_EQ(TiffPageWidths(out_ + "One/One.tif"), (std::vector<int>{9}));
 }
 
-TEST_F(JobFlow, FailedWritesAndRenderErrorsGiveFailedButKeepWhatWasWritten) {
-    settings::CFileHelper().CreateFolderPath(scratch_ / "blocked/");
-    RecordingView view({Doc("Bad.xps", "pages=3\ncorrupt=2"),
-                        Doc("Cut.xps", "pages=4\nfail_after=2"), Doc("Good.xps", "pages=2")});
-    Run(view, Setup(0 /* JPEG */));
+TEST_F(JobFlow, AFailingPageFailsItsDocumentAndTheOtherPagesAreStillWritten) {
+    RecordingEvents events(3);
+    Run(events, Setup(0 /* JPEG */),
+        {Doc("Bad.xps", "pages=3\ncorrupt=2"), Doc("Cut.xps", "pages=4\nfail_after=2"),
+         Doc("Good.xps", "pages=2")});
 
-    EXPECT_EQ(view.statuses, (Strings{"Failed", "Failed", "Succeed"}));
+    EXPECT_EQ(events.outcomes, (Strings{"Failed", "Failed", "Succeeded"}));
     EXPECT_EQ(ListTree(out_), (Strings{"Bad_001.jpg", "Bad_003.jpg", "Cut_001.jpg", "Cut_002.jpg",
                                        "Good_001.jpg", "Good_002.jpg"}));
+    EXPECT_EQ(events.results[0].reason, "cannot write " + out_ + "Bad_002.jpg");
+    EXPECT_EQ(events.results[1].reason, "page 3 could not be rendered")
+        << "the earliest failing page names the reason, whichever worker saw it first";
 }
 
-TEST_F(JobFlow, WithoutARendererEveryDocumentFails) {
-    // The bridge has no page folder yet: nothing may be collected (or deleted) anywhere else.
-    render::RenderBridge unloaded(scratch_ / "no-such-library.so", temp_);
-    RecordingView view({Doc("A.xps", "pages=1"), Doc("B.xps", "pages=1")});
-    flags_.converting = 1;
-    job::ConversionJob(Setup(0), unloaded, view, flags_).Run();
-    EXPECT_EQ(view.statuses, (Strings{"Failed", "Failed"}));
-    EXPECT_TRUE(unloaded.pageFiles.empty());
-    EXPECT_EQ(flags_.converting.load(), 0);
+TEST_F(JobFlow, MissingRendererOrWorkerFailsEveryDocumentWithTheReason) {
+    RecordingEvents events(2);
+    job::JobSetup setup = Setup(0);
+    setup.rendererPath = scratch_ / "no-such-library.so";
+    const job::JobSummary summary =
+        Run(events, setup, {Doc("A.xps", "pages=1"), Doc("B.xps", "pages=1")});
+    EXPECT_EQ(events.outcomes, (Strings{"Failed", "Failed"}));
+    EXPECT_NE(summary.environmentError.find("no-such-library.so"), std::string::npos)
+        << summary.environmentError;
+    EXPECT_EQ(events.results[1].reason, summary.environmentError);
+
+    RecordingEvents noWorker(1);
+    setup = Setup(0);
+    setup.workerProgram = scratch_ / "no-such-worker";
+    Run(noWorker, setup, {Doc("C.xps", "pages=1")});
+    EXPECT_EQ(noWorker.outcomes, Strings{"Failed"});
+    EXPECT_NE(noWorker.results[0].reason.find("no-such-worker"), std::string::npos);
 }
 
 TEST_F(JobFlow, UnwritableOutputFolderFailsEveryDocument) {
     jobtest::WriteText(scratch_ / "file", "not a folder");
-    RecordingView view({Doc("A.xps", "pages=1"), Doc("B.xps", "pages=2")});
+    RecordingEvents events(2);
     job::JobSetup setup = Setup(4 /* GIF */);
     setup.choice.output = scratch_ / "file/sub/";
-    Run(view, setup);
-    EXPECT_EQ(view.statuses, (Strings{"Failed", "Failed"}));
-    EXPECT_EQ(view.history[0].back(), "Failed");
+    Run(events, setup, {Doc("A.xps", "pages=1"), Doc("B.xps", "pages=2")});
+    EXPECT_EQ(events.outcomes, (Strings{"Failed", "Failed"}));
+    EXPECT_EQ(events.results[0].reason,
+              "cannot create folder " + scratch_ / "file/sub: Not a directory");
+}
+
+TEST_F(JobFlow, ACrashingOrHangingRendererFailsOnlyItsDocument) {
+    RecordingEvents events(5);
+    job::JobSetup setup = Setup(3 /* PNG */);
+    setup.pageTimeLimit = std::chrono::milliseconds(1500);
+    Run(events, setup,
+        {Doc("Crash.xps", "pages=3\ncrash=2"), Doc("Good.xps", "pages=2"),
+         Doc("Hang.xps", "pages=2\nhang=1"), Doc("CrashOpen.xps", "pages=2\ncrash=0"),
+         Doc("After.xps", "pages=1")});
+    EXPECT_EQ(events.outcomes, (Strings{"Failed", "Succeeded", "Failed", "Failed", "Succeeded"}));
+    EXPECT_NE(events.results[0].reason.find("the renderer crashed on page 2"), std::string::npos)
+        << events.results[0].reason;
+    EXPECT_NE(events.results[2].reason.find("ran past its time limit of 1.5 s on page 1"),
+              std::string::npos)
+        << events.results[2].reason;
+    EXPECT_NE(events.results[3].reason.find("crashed while opening the document"),
+              std::string::npos)
+        << events.results[3].reason;
+    EXPECT_TRUE(IsFile(out_ + "Good_002.png"));
+    EXPECT_TRUE(IsFile(out_ + "After.png"));
+    EXPECT_FALSE(IsFile(out_ + "Crash_002.png"));
+}
+
+TEST_F(JobFlow, OutputsDoNotDependOnTheNumberOfWorkers) {
+    for (int type : {0 /* JPEG */, 1 /* TIFF merged */, 7 /* EMF */}) {
+        std::vector<std::string> trees;
+        for (int workers : {1, 3}) {
+            const std::string out = scratch_ / ("out-" + std::to_string(type) + "-" +
+                                                std::to_string(workers) + "/");
+            job::JobSetup setup = Setup(type, type == 1 ? 1 : 0, 1, workers);
+            setup.choice.output = out;
+            RecordingEvents events(3);
+            Run(events, setup,
+                {Doc("A.xps", "pages=7\ndelay_ms=3"), Doc("B.xps", "pages=1"),
+                 Doc("C.xps", "pages=5\ncorrupt=4")});
+            std::string tree;
+            for (const std::string& file : ListTree(out)) {
+                tree += file + "=" + jobtest::ReadText(out + file) + "\n";
+            }
+            trees.push_back(tree);
+            EXPECT_EQ(events.outcomes, (Strings{"Succeeded", "Succeeded", "Failed"}));
+        }
+        EXPECT_FALSE(trees[0].empty());
+        EXPECT_TRUE(trees[0] == trees[1]) << "type " << type << ": files differ";
+    }
+}
+
+TEST_F(JobFlow, TheTemporaryFolderHoldsOnlyAFewPagesPerWorker) {
+    for (int multpage : {0, 1}) {
+        std::atomic<bool> running{true};
+        size_t peak = 0;
+        std::thread watcher([&] {
+            while (running.load()) {
+                size_t files = 0;
+                for (const std::string& folder : ListFolder(temp_)) {
+                    files += ListFolder(temp_ + folder).size();
+                }
+                peak = std::max(peak, files);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        RecordingEvents events(1);
+        Run(events, Setup(1 /* TIFF */, multpage, 0, 2), {Doc("Long.xps", "pages=60")});
+        running = false;
+        watcher.join();
+        EXPECT_EQ(events.outcomes, Strings{"Succeeded"});
+        EXPECT_GT(peak, 0u) << "the watcher saw the page bitmaps";
+        // One bitmap (and its temporary name) per worker; a merged file may also hold the pages
+        // rendered ahead of the one being appended.
+        EXPECT_LE(peak, multpage == 1 ? 2u * 4 + 4 : 4u) << "multpage " << multpage;
+    }
+}
+
+TEST_F(JobFlow, SkipExistingSkipsDocumentsWhoseOutputsAreNewer) {
+    const Strings documents = {Doc("A.xps", "pages=2"), Doc("B.xps", "pages=1")};
+    RecordingEvents first(2);
+    Run(first, Setup(3), documents);
+    ASSERT_EQ(first.outcomes, (Strings{"Succeeded", "Succeeded"}));
+
+    jobtest::WriteText(out_ + "A_002.png", "kept");  // later than the document
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Doc("B.xps", "pages=1\n");  // changed after its output
+    job::JobSetup setup = Setup(3);
+    setup.skipExisting = true;
+    RecordingEvents second(2);
+    const job::JobSummary summary = Run(second, setup, documents);
+    EXPECT_EQ(second.outcomes, (Strings{"Skipped", "Succeeded"}));
+    EXPECT_EQ(summary.skipped, 1);
+    EXPECT_EQ(second.results[0].outputs, (Strings{out_ + "A_001.png", out_ + "A_002.png"}));
+    EXPECT_EQ(jobtest::ReadText(out_ + "A_002.png"), "kept");
 }
 
 struct StopCase {
@@ -190,48 +287,46 @@ struct StopCase {
     int pages;
     int type;
     int multpage;
-    const char* atStatus;  // press stop when entry 0 gets this status ...
-    int atPages;           // ... or when it reports this many pages done
-    const char* status;    // entry 0's final status
+    int atPhase;  // press stop when entry 0 enters this phase (-1: see atPages) ...
+    int atPages;  // ... or when it reports this many pages done
+    const char* outcome;
     Strings files;
 };
 
 class JobStop : public JobFlow, public testing::WithParamInterface<StopCase> {};
 
-TEST_P(JobStop, StopsAtItsCheckPointsOnly) {
+TEST_P(JobStop, StopsWithinAPage) {
     const StopCase& c = GetParam();
-    RecordingView view({Doc("A.xps", "pages=" + std::to_string(c.pages)), Doc("B.xps", "pages=1")});
+    RecordingEvents events(2);
     auto press = [this] { flags_.stopRequested = 1; };
-    if (c.atStatus != nullptr) {
-        view.OnStatus(0, c.atStatus, press);
+    if (c.atPhase >= 0) {
+        events.OnPhase(0, static_cast<job::Phase>(c.atPhase), press);
     } else {
-        view.OnPages(0, c.atPages, press);
+        events.OnPages(0, c.atPages, press);
     }
-    Run(view, Setup(c.type, c.multpage));
+    const std::string script = "pages=" + std::to_string(c.pages) + "\ndelay_ms=20";
+    const job::JobSummary summary =
+        Run(events, Setup(c.type, c.multpage, 0, 1), {Doc("A.xps", script), Doc("B.xps", "pages=1")});
 
-    EXPECT_EQ(view.statuses[0], c.status) << c.name;
-    EXPECT_EQ(view.statuses[1], "Ready") << c.name << ": later entries keep their text";
-    EXPECT_EQ(view.history.count(1), 0u) << c.name;
+    EXPECT_EQ(events.outcomes[0], c.outcome) << c.name;
+    EXPECT_EQ(events.history.count(1), 0u) << c.name << ": later documents are not reached";
     EXPECT_EQ(ListTree(out_), c.files) << c.name;
-    EXPECT_EQ(view.calls.back(), "SelectOnly 0");
+    EXPECT_TRUE(summary.stopped);
 }
+
+constexpr int kRendering = static_cast<int>(job::Phase::Rendering);
+constexpr int kConverting = static_cast<int>(job::Phase::Converting);
 
 INSTANTIATE_TEST_SUITE_P(
     Table, JobStop,
     testing::Values(
-        StopCase{"during render", 3, 0, 0, "Converting..", 0, "Aborted", {}},
-        StopCase{"before the first page", 3, 0, 0, "Converting...", 0, "Aborted", {}},
-        StopCase{"while page 2 of 5", 5, 0, 0, nullptr, 2, "Aborted", {"A_001.jpg", "A_002.jpg"}},
-        StopCase{"during the last page",
-                 3,
-                 0,
-                 0,
-                 nullptr,
-                 3,
-                 "Succeed",
+        StopCase{"while counting", 3, 0, 0, kRendering, 0, "Aborted", {}},
+        StopCase{"at the first page", 3, 0, 0, kConverting, 0, "Aborted", {"A_001.jpg"}},
+        StopCase{"after page 2 of 6", 6, 0, 0, -1, 2, "Aborted", {"A_001.jpg", "A_002.jpg"}},
+        StopCase{"after the last page", 3, 0, 0, -1, 3, "Succeeded",
                  {"A_001.jpg", "A_002.jpg", "A_003.jpg"}},
-        StopCase{"during a one-page document", 1, 0, 0, nullptr, 1, "Succeed", {"A.jpg"}},
-        StopCase{"while merged pages are added", 3, 1, 1, "Converting...", 0, "Aborted", {}},
-        StopCase{"while the merged file is written", 3, 1, 1, nullptr, 3, "Succeed", {"A.tif"}}));
+        StopCase{"after a one-page document", 1, 0, 0, -1, 1, "Succeeded", {"A.jpg"}},
+        StopCase{"while merged pages are added", 3, 1, 1, kConverting, 0, "Aborted", {}},
+        StopCase{"after the last merged page", 3, 1, 1, -1, 3, "Succeeded", {"A.tif"}}));
 
 }  // namespace

@@ -20,7 +20,6 @@
 
 #include <utility>
 
-#include "job/JobTexts.h"
 #include "resources/templates/MainWindowTemplate.h"
 #include "settings/ProfileSettings.h"
 #include "settings/ProfileStore.h"
@@ -28,6 +27,7 @@
 #include "ui/controls/ThemedButton.h"
 #include "ui/main/CFileList.h"
 #include "ui/main/JobSummaryText.h"
+#include "ui/main/JobTexts.h"
 
 namespace mainwindow {
 
@@ -259,7 +259,7 @@ void CConvertDlg::JobEnded(const job::JobSummary& summary) {
         summary_->setText(JobSummaryText(summary));
         summary_->setToolTip(summary_->text());
     }
-    const int firstFailed = fileList_->FindStatus(QString::fromLatin1(job::kStatusFailed));
+    const int firstFailed = fileList_->FindStatus(QString::fromLatin1(kStatusFailed));
     if (firstFailed >= 0) {
         fileList_->scrollToItem(fileList_->topLevelItem(firstFailed));
     }

@@ -10,9 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "job/JobControl.h"
 #include "job/JobEvents.h"
-#include "job/JobView.h"
+#include "job/JobFlags.h"
+#include "ui/main/JobWindow.h"
 #include "render/bridge/RenderBridge.h"
 #include "settings/ConvertSettings.h"
 #include "settings/FileHelper.h"
@@ -51,7 +51,7 @@ struct ConvertDlgOptions {
 // counters and the last job's outcome. It starts at the template's size and can grow: the list
 // takes the room, the other controls keep their places relative to the window's corners. Enter
 // and Esc do nothing in it; closing it during a conversion asks first, then stops the job.
-class CConvertDlg : public QDialog, private job::JobView {
+class CConvertDlg : public QDialog, private JobWindow {
     Q_OBJECT
 
 public:
@@ -136,7 +136,7 @@ private:
     void AddHandedOver();
     bool ConfirmStopAndClose();
 
-    // job::JobView, carried out on the window's thread.
+    // JobWindow, carried out on the window's thread.
     int EntryCount() override;
     std::string EntryPath(int index) override;
     void SetEntryStatus(int index, const std::string& text) override;
@@ -146,6 +146,8 @@ private:
     void SetStartButtonText(const std::string& text) override;
     void PostStartButtonIcon(int iconId) override;
     void EnableEditing(bool enable) override;
+    void SetEntryReason(int index, const std::string& reason) override;
+    void ShowJobOutcome(const job::JobSummary& summary) override;
 
     ConvertDlgOptions options_;
     ui::BuiltDialog built_;
@@ -172,7 +174,6 @@ private:
     QIcon windowIcon_;
     std::thread worker_;
     bool centred_ = false;
-    bool jobEnding_ = false;  // editing came back: the job's last call follows
     bool closing_ = false;    // a close asks, or waits for the job to stop
     QStringList handedOver_;  // documents that came during a job
 };

@@ -19,8 +19,10 @@
 #include "ui/controls/ThemedButton.h"
 #include "ui/main/CConvertDlg.h"
 #include "ui/main/CFileList.h"
-#include "ui/main/JobSummaryText.h"
+#include "ui/main/JobTexts.h"
 #include "ui/main/QueuedJobView.h"
+#include "ui/main/StartStop.h"
+#include "ui/main/WindowJobEvents.h"
 
 namespace mainwindow {
 
@@ -28,19 +30,28 @@ namespace ids = templates::main_window;
 
 void CConvertDlg::OnStartStop() {
     UpdateData();
-    job::OnStartStop(flags_, *this, [this] { return StartWorker(); });
+    mainwindow::OnStartStop(flags_, *this, [this] { return StartWorker(); });
 }
 
 bool CConvertDlg::StartWorker() {
     job::JobSetup setup;
     setup.settings = settings_;
     setup.choice = settings::OutputChoice{type_, mode_, output_};
-    setup.formatItemText =
-        format_ != nullptr && type_ >= 0 ? format_->itemText(type_).toStdString() : std::string();
+    setup.format = job::FormatFromItemText(
+        format_ != nullptr && type_ >= 0 ? format_->itemText(type_).toStdString() : std::string());
+    setup.rendererPath = options_.rendererPath;
+    setup.tempRoot = options_.tempRoot;
     setup.pause = options_.statusPause;
-    return job::LaunchWorker(worker_, [this, setup = std::move(setup)]() mutable {
+    std::vector<std::string> documents;
+    for (int i = 0; i < EntryCount(); ++i) {
+        documents.push_back(EntryPath(i));
+    }
+    return LaunchWorker(worker_, [this, setup = std::move(setup),
+                                  documents = std::move(documents)]() mutable {
         QueuedJobView view(this, *this);
-        job::ConversionJob(std::move(setup), renderer_, view, flags_).Run();
+        view.SetSelectedCounter(kSelectedOneText);
+        WindowJobEvents events(view, flags_, static_cast<int>(documents.size()));
+        job::ConversionJob(std::move(setup), std::move(documents), events, flags_).Run();
     });
 }
 
@@ -71,13 +82,19 @@ void CConvertDlg::SetEntryStatus(int index, const std::string& text) {
     }
 }
 
+void CConvertDlg::SetEntryReason(int index, const std::string& reason) {
+    if (fileList_ != nullptr) {
+        fileList_->SetStatusReason(index, QString::fromStdString(reason));
+    }
+}
+
+void CConvertDlg::ShowJobOutcome(const job::JobSummary& summary) {
+    JobEnded(summary);
+}
+
 void CConvertDlg::SelectOnly(int index) {
     if (fileList_ != nullptr) {
         fileList_->SelectOnly(index);
-    }
-    // The way back to idle selects the first entry last of all: the job has ended.
-    if (std::exchange(jobEnding_, false) && fileList_ != nullptr) {
-        JobEnded(SummaryFromStatuses(*fileList_));
     }
 }
 
@@ -112,7 +129,6 @@ void CConvertDlg::EnableEditing(bool enable) {
     if (summary_ != nullptr) {
         summary_->setVisible(enable);
     }
-    jobEnding_ = enable;
     if (!enable) {
         // A new job: the last one's summary and reasons no longer apply.
         if (summary_ != nullptr) {

@@ -1,7 +1,5 @@
 #include "ui/main/JobSummaryText.h"
 
-#include "job/JobTexts.h"
-#include "ui/main/CFileList.h"
 
 namespace mainwindow {
 
@@ -15,24 +13,6 @@ QString JobSummaryText(const job::JobSummary& summary) {
         text.prepend(QStringLiteral("Stopped: "));
     }
     return text;
-}
-
-job::JobSummary SummaryFromStatuses(const CFileList& list) {
-    job::JobSummary summary;
-    for (int index = 0; index < list.EntryCount(); ++index) {
-        const QString status = list.EntryStatus(index);
-        if (status == QLatin1String(job::kStatusSucceed)) {
-            ++summary.succeeded;
-        } else if (status == QLatin1String(job::kStatusFailed)) {
-            ++summary.failed;
-        } else if (status == QLatin1String(job::kStatusAborted)) {
-            ++summary.aborted;
-            summary.stopped = true;
-        } else if (status == QLatin1String(job::kStatusReady)) {
-            summary.stopped = true;  // the job never reached it
-        }
-    }
-    return summary;
 }
 
 }  // namespace mainwindow

@@ -6,13 +6,8 @@
 
 namespace mainwindow {
 
-class CFileList;
-
 // The status bar's words for a finished job: "3 succeeded, 1 failed", with the skipped ones
 // when there are any, and "Stopped: " in front when a stop request ended the job.
 QString JobSummaryText(const job::JobSummary& summary);
-
-// A job's outcome as the list's final statuses show it.
-job::JobSummary SummaryFromStatuses(const CFileList& list);
 
 }  // namespace mainwindow

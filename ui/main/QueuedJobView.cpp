@@ -7,7 +7,7 @@
 
 namespace mainwindow {
 
-QueuedJobView::QueuedJobView(QObject* window, job::JobView& target)
+QueuedJobView::QueuedJobView(QObject* window, JobWindow& target)
     : window_(window), target_(target) {}
 
 template <class Call>
@@ -60,13 +60,30 @@ void QueuedJobView::PostStartButtonIcon(int iconId) {
     if (window == nullptr) {
         return;
     }
-    job::JobView* target = &target_;
+    JobWindow* target = &target_;
     QMetaObject::invokeMethod(
         window, [target, iconId] { target->PostStartButtonIcon(iconId); }, Qt::QueuedConnection);
 }
 
 void QueuedJobView::EnableEditing(bool enable) {
     RunOnWindowThread([&] { target_.EnableEditing(enable); });
+}
+
+void QueuedJobView::SetEntryReason(int index, const std::string& reason) {
+    RunOnWindowThread([&] { target_.SetEntryReason(index, reason); });
+}
+
+void QueuedJobView::ShowJobOutcome(const job::JobSummary& summary) {
+    // Posted: it comes after the job has handed the window back, when the window may already
+    // be waiting for the job's thread to end.
+    QObject* window = window_.data();
+    if (window == nullptr) {
+        return;
+    }
+    JobWindow* target = &target_;
+    QMetaObject::invokeMethod(
+        window, [target, summary] { target->ShowJobOutcome(summary); },
+        Qt::QueuedConnection);
 }
 
 }  // namespace mainwindow

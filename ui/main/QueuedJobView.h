@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "job/JobView.h"
+#include "ui/main/JobWindow.h"
 
 class QObject;
 
@@ -12,10 +12,10 @@ namespace mainwindow {
 // waits until the window has carried the call out, except for the start button's icon, which
 // is only posted. Called on the window's own thread, the calls run at once. The window's
 // thread never waits for the worker, so the two cannot lock each other up.
-class QueuedJobView : public job::JobView {
+class QueuedJobView : public JobWindow {
 public:
     // `window` is the object whose thread carries the calls out; `target` does the work there.
-    QueuedJobView(QObject* window, job::JobView& target);
+    QueuedJobView(QObject* window, JobWindow& target);
 
     int EntryCount() override;
     std::string EntryPath(int index) override;
@@ -26,13 +26,15 @@ public:
     void SetStartButtonText(const std::string& text) override;
     void PostStartButtonIcon(int iconId) override;
     void EnableEditing(bool enable) override;
+    void SetEntryReason(int index, const std::string& reason) override;
+    void ShowJobOutcome(const job::JobSummary& summary) override;
 
 private:
     template <class Call>
     void RunOnWindowThread(Call&& call);
 
     QPointer<QObject> window_;
-    job::JobView& target_;
+    JobWindow& target_;
 };
 
 }  // namespace mainwindow

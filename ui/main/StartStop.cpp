@@ -1,13 +1,13 @@
-#include "job/JobControl.h"
+#include "ui/main/StartStop.h"
 
 #include <system_error>
 #include <utility>
 
-#include "job/JobTexts.h"
+#include "ui/main/JobTexts.h"
 
-namespace job {
+namespace mainwindow {
 
-StartStopResult OnStartStop(JobFlags& flags, JobView& view,
+StartStopResult OnStartStop(job::JobFlags& flags, JobWindow& view,
                             const std::function<bool()>& startWorker) {
     if (flags.converting.load() != 0) {
         flags.stopRequested.store(1);
@@ -25,7 +25,7 @@ StartStopResult OnStartStop(JobFlags& flags, JobView& view,
     return StartStopResult::Started;
 }
 
-void ReturnToIdle(JobFlags& flags, JobView& view) {
+void ReturnToIdle(job::JobFlags& flags, JobWindow& view) {
     view.PostStartButtonIcon(kStartIcon);
     view.SetStartButtonText(kStartText);
     view.EnableEditing(true);
@@ -46,4 +46,4 @@ bool LaunchWorker(std::thread& worker, std::function<void()> body) {
     return true;
 }
 
-}  // namespace job
+}  // namespace mainwindow

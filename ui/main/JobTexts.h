@@ -1,6 +1,6 @@
 #pragma once
 
-namespace job {
+namespace mainwindow {
 
 // Status texts of the file list's third column.
 inline constexpr const char* kStatusReady = "Ready";
@@ -10,6 +10,7 @@ inline constexpr const char* kStatusConverting = "Converting...";
 inline constexpr const char* kStatusSucceed = "Succeed";
 inline constexpr const char* kStatusFailed = "Failed";
 inline constexpr const char* kStatusAborted = "Aborted";
+inline constexpr const char* kStatusSkipped = "Skipped";
 
 // The start/stop button in its two looks.
 inline constexpr const char* kStartText = "Start Converting";
@@ -19,4 +20,4 @@ inline constexpr int kStopIcon = 150;   // red cross
 
 inline constexpr const char* kSelectedOneText = "Selected: 1";
 
-}  // namespace job
+}  // namespace mainwindow

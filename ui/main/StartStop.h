@@ -4,15 +4,10 @@
 #include <functional>
 #include <thread>
 
-#include "job/JobView.h"
+#include "job/JobFlags.h"
+#include "ui/main/JobWindow.h"
 
-namespace job {
-
-// The two flags a job shares between the window's thread and the worker.
-struct JobFlags {
-    std::atomic<int> converting{0};     // 1 from the start of a job until its worker is done
-    std::atomic<int> stopRequested{0};  // 1 once a stop was asked for; cleared by the worker
-};
+namespace mainwindow {
 
 enum class StartStopResult { StopRequested, Started, StartFailed };
 
@@ -20,16 +15,16 @@ enum class StartStopResult { StopRequested, Started, StartFailed };
 // to stop. Otherwise it shows the stop look, marks the job as running, locks the editing
 // controls and calls `startWorker`, which must start a worker that runs the job (and nothing
 // else); when that fails the window goes straight back to idle.
-StartStopResult OnStartStop(JobFlags& flags, JobView& view,
+StartStopResult OnStartStop(job::JobFlags& flags, JobWindow& view,
                             const std::function<bool()>& startWorker);
 
 // The way back to idle, at the end of every job and after a failed start: the start look
 // (its icon posted), editing unlocked, the first entry selected; the flags are cleared last, so
 // a new start cannot interleave with these calls.
-void ReturnToIdle(JobFlags& flags, JobView& view);
+void ReturnToIdle(job::JobFlags& flags, JobWindow& view);
 
 // Starts `body` on `worker`, first joining the thread of an earlier job; false when the
 // system cannot start a thread.
 bool LaunchWorker(std::thread& worker, std::function<void()> body);
 
-}  // namespace job
+}  // namespace mainwindow

@@ -1,0 +1,50 @@
+#include "job/MergedTiffSink.h"
+
+#include <utility>
+
+#include "job/EngineOptions.h"
+
+namespace job {
+namespace {
+constexpr int kBmpInput = 1;
+}
+
+MergedTiffSink::MergedTiffSink(std::string target, const settings::ConvertSettings& settings)
+    : target_(std::move(target)), settings_(settings), engine_(ImgConv_Create()) {
+    if (engine_ > 0) {
+        ImgConv_SetOption(engine_, ICO_TIFF_FILE, target_.c_str(), 0, nullptr);
+        ImgConv_SetOption(engine_, ICO_MULTIPAGE, nullptr, 1, nullptr);
+    }
+}
+
+MergedTiffSink::~MergedTiffSink() {
+    if (engine_ > 0) {
+        ImgConv_EndMergedFile(engine_, 0);
+        ImgConv_Destroy(engine_);
+    }
+}
+
+std::string MergedTiffSink::Append(const std::string& bitmap) {
+    if (engine_ <= 0) {
+        return "out of memory while writing " + target_;
+    }
+    ImgConv_ClearFiles(engine_);
+    ImgConv_AddFile(engine_, bitmap.c_str(), kBmpInput);
+    SetEngineOptions(engine_, ICF_TIF, settings_);
+    if (ImgConv_Convert(engine_) != 1) {
+        return "cannot write " + target_;
+    }
+    return {};
+}
+
+std::string MergedTiffSink::Finish(bool keep) {
+    if (engine_ <= 0) {
+        return keep ? "out of memory while writing " + target_ : std::string();
+    }
+    const int ended = ImgConv_EndMergedFile(engine_, keep ? 1 : 0);
+    ImgConv_Destroy(engine_);
+    engine_ = 0;
+    return ended == 1 ? std::string() : "cannot write " + target_;
+}
+
+}  // namespace job

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "engine/imgconv.h"
+#include "settings/ConvertSettings.h"
+
+namespace job {
+
+// One document's merged TIFF, built in the job's own process: page bitmaps come in from the
+// render workers in any order and are appended strictly by page number, each as soon as every
+// page before it is in. The file takes its place only when Finish keeps it.
+class MergedTiffSink {
+public:
+    MergedTiffSink(std::string target, const settings::ConvertSettings& settings);
+    ~MergedTiffSink();
+    MergedTiffSink(const MergedTiffSink&) = delete;
+    MergedTiffSink& operator=(const MergedTiffSink&) = delete;
+
+    // Appends one page bitmap; empty on success, else why not.
+    std::string Append(const std::string& bitmap);
+    // Puts the file in place (keep) or removes it; empty on success, else why not.
+    std::string Finish(bool keep);
+
+    const std::string& Target() const { return target_; }
+
+private:
+    std::string target_;
+    settings::ConvertSettings settings_;
+    ImgConvHandle engine_ = 0;
+};
+
+}  // namespace job

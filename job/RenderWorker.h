@@ -1,0 +1,67 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/ChildProcess.h"
+
+namespace job {
+
+// The job's side of one render worker process: the process, what it has sent that is not yet
+// read as lines, the task it is on and when that task must show progress next.
+class RenderWorker {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Task {
+        enum class Kind { None, Count, Pages };
+        Kind kind = Kind::None;
+        int document = -1;
+        int first = 0;
+        int last = 0;
+        int current = 0;  // the page being rendered
+    };
+
+    // `folder` is the worker's own page folder (ends with '/').
+    explicit RenderWorker(std::string folder) : folder_(std::move(folder)) {}
+
+    // Starts the process and hands it its setup line; false with `error` set when it cannot run.
+    bool Start(const std::string& program, const std::string& rendererPath,
+               const std::string& setupLine, std::string* error);
+    bool Running() const { return process_ && process_->Started() && !ended_; }
+
+    // Hands the worker a task; false when it can no longer be reached.
+    bool Assign(const Task& task, const std::string& line, Clock::time_point deadline);
+    bool Busy() const { return task_.kind != Task::Kind::None; }
+    Task& CurrentTask() { return task_; }
+    void Release() { task_ = Task{}; }
+
+    Clock::time_point Deadline() const { return deadline_; }
+    void SetDeadline(Clock::time_point deadline) { deadline_ = deadline; }
+
+    int Socket() const { return process_ ? process_->Socket() : -1; }
+    // Reads what has arrived; false once the worker has closed its side.
+    bool Receive();
+    bool NextLine(std::string* line);
+
+    // Asks the worker to finish the page it is on and leave.
+    void AskToStop();
+    // Kills it (when it runs) and removes whatever it left in its page folder; returns how it
+    // ended, for messages.
+    std::string End(bool kill);
+    // Removes the files in the page folder (the worker may not have had the chance).
+    void ClearFolder() const;
+
+    const std::string& Folder() const { return folder_; }
+
+private:
+    std::string folder_;
+    std::unique_ptr<platform::ChildProcess> process_;
+    std::string buffer_;
+    Task task_;
+    Clock::time_point deadline_{};
+    bool ended_ = false;
+};
+
+}  // namespace job

@@ -1,0 +1,65 @@
+#pragma once
+
+// The lines a job and its render workers exchange: one JSON object per line, in both directions.
+//
+//   job -> worker   {"op":"setup", "format":F, "settings":{...}}        once, first
+//                   {"op":"count", "doc":D}                             -> one count reply
+//                   {"op":"pages", "doc":D, "base":B, "first":a, "last":b, "outputs":[...]}
+//                                                                       -> one page reply per page, then done
+//   worker -> job   {"ready":true} or {"ready":false, "reason":R}        once, first, when it starts
+//                   {"count":N} or {"count":-code, "reason":R}
+//                   {"page":k, "ok":true}                               the page's output is written
+//                   {"page":k, "ok":true, "bitmap":P}                   no outputs asked for: bitmap left at P
+//                   {"page":k, "ok":false, "reason":R}
+//                   {"done":true}                                       the window is finished
+//
+// A worker that is sent SIGTERM finishes the page it is on, removes what it leaves behind and
+// exits without finishing the window.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/ConvertSettings.h"
+
+namespace job::protocol {
+
+struct Request {
+    enum class Kind { Setup, Count, Pages, Invalid };
+    Kind kind = Kind::Invalid;
+    int formatCode = 0;                   // Setup
+    settings::ConvertSettings settings;   // Setup
+    std::string document;                 // Count, Pages
+    std::string baseName;                 // Pages: page bitmaps are named after it
+    int first = 0;                        // Pages, from 1
+    int last = 0;
+    std::vector<std::string> outputs;     // Pages: one per page, or none to keep the bitmaps
+};
+
+struct Reply {
+    enum class Kind { Ready, Count, Page, Done, Invalid };
+    Kind kind = Kind::Invalid;
+    int count = 0;  // Count: pages, or a negative renderer code
+    int page = 0;   // Page
+    bool ok = false;
+    std::string reason;
+    std::string bitmap;
+};
+
+std::string SetupLine(int formatCode, const settings::ConvertSettings& settings);
+std::string CountLine(const std::string& document);
+std::string PagesLine(const std::string& document, const std::string& baseName, int first,
+                      int last, const std::vector<std::string>& outputs);
+Request ParseRequest(std::string_view line);
+
+std::string ReadyReplyLine(bool ready, const std::string& reason);
+std::string CountReplyLine(int count, const std::string& reason);
+std::string PageReplyLine(int page, bool ok, const std::string& reason, const std::string& bitmap);
+std::string DoneReplyLine();
+Reply ParseReply(std::string_view line);
+
+// Takes the first complete line (without its '\n') off the front of `buffer`; false when the
+// buffer holds no complete line yet.
+bool TakeLine(std::string* buffer, std::string* line);
+
+}  // namespace job::protocol

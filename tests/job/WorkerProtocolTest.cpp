@@ -1,0 +1,73 @@
+#include "job/WorkerProtocol.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using job::protocol::ParseReply;
+using job::protocol::ParseRequest;
+using Kind = job::protocol::Request::Kind;
+
+TEST(WorkerProtocol, PathsArriveByteForByte) {
+    for (const std::string path :
+         {std::string("/plain/a.xps"), std::string("/50%off/%41.xps"),
+          std::string("/line\nbreak/\"quoted\"\\.xps"), std::string("/latin1-\xe9\xff/x.xps"),
+          std::string("/utf8-\xc3\xa9/x.xps")}) {
+        const job::protocol::Request request = ParseRequest(
+            job::protocol::PagesLine(path, "base%\xe9", 3, 4, {path + ".1", path + ".2"}));
+        ASSERT_EQ(request.kind, Kind::Pages) << path;
+        EXPECT_EQ(request.document, path);
+        EXPECT_EQ(request.baseName, "base%\xe9");
+        EXPECT_EQ(request.outputs, (std::vector<std::string>{path + ".1", path + ".2"}));
+        const auto reply = ParseReply(job::protocol::PageReplyLine(7, false, "why " + path, path));
+        EXPECT_EQ(reply.reason, "why " + path);
+        EXPECT_EQ(reply.bitmap, path);
+    }
+}
+
+TEST(WorkerProtocol, SettingsAndRepliesRoundTrip) {
+    settings::ConvertSettings s;
+    s.xdpi = 150;
+    s.ydpi = 300;
+    s.pngc = "256 Grays";
+    s.multpage = 1;
+    const auto setup = ParseRequest(job::protocol::SetupLine(5, s));
+    ASSERT_EQ(setup.kind, Kind::Setup);
+    EXPECT_EQ(setup.formatCode, 5);
+    EXPECT_EQ(setup.settings.ydpi, 300);
+    EXPECT_EQ(setup.settings.pngc, "256 Grays");
+    EXPECT_EQ(setup.settings.multpage, 1);
+
+    const auto count = ParseReply(job::protocol::CountReplyLine(-2, "not a package"));
+    EXPECT_EQ(count.kind, job::protocol::Reply::Kind::Count);
+    EXPECT_EQ(count.count, -2);
+    EXPECT_EQ(count.reason, "not a package");
+    EXPECT_EQ(ParseReply(job::protocol::DoneReplyLine()).kind, job::protocol::Reply::Kind::Done);
+    EXPECT_TRUE(ParseReply(job::protocol::ReadyReplyLine(true, {})).ok);
+}
+
+TEST(WorkerProtocol, MalformedLinesAreRefused) {
+    for (const char* line :
+         {"", "{", "[]", "{\"op\":7}", "{\"op\":\"pages\",\"doc\":\"/a\",\"first\":0,\"last\":2,"
+                                       "\"outputs\":[]}",
+          "{\"op\":\"pages\",\"doc\":\"/a\",\"first\":3,\"last\":2,\"outputs\":[]}",
+          "{\"op\":\"pages\",\"doc\":\"/a\",\"first\":1,\"last\":2,\"outputs\":[\"x\"]}",
+          "{\"op\":\"setup\",\"format\":1,\"settings\":{\"xdpi\":\"many\"}}",
+          "{\"op\":\"launch\"}"}) {
+        EXPECT_EQ(ParseRequest(line).kind, Kind::Invalid) << line;
+    }
+    EXPECT_EQ(ParseReply("garbage").kind, job::protocol::Reply::Kind::Invalid);
+}
+
+TEST(WorkerProtocol, LinesAreTakenOneAtATime) {
+    std::string buffer = "one\ntwo\npart";
+    std::string line;
+    ASSERT_TRUE(job::protocol::TakeLine(&buffer, &line));
+    EXPECT_EQ(line, "one");
+    ASSERT_TRUE(job::protocol::TakeLine(&buffer, &line));
+    EXPECT_EQ(line, "two");
+    EXPECT_FALSE(job::protocol::TakeLine(&buffer, &line));
+    EXPECT_EQ(buffer, "part");
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "ui/main/StartStop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "job/JobEvents.h"
+#include "ui/main/WindowJobEvents.h"
+
+namespace {
+
+using mainwindow::JobWindow;
+using Strings = std::vector<std::string>;
+
+// Keeps every call the window gets, as text.
+class RecordingWindow : public JobWindow {
+public:
+    int EntryCount() override { return 3; }
+    std::string EntryPath(int index) override { return "/doc" + std::to_string(index) + ".xps"; }
+    void SetEntryStatus(int index, const std::string& text) override {
+        calls.push_back("Status " + std::to_string(index) + " " + text);
+    }
+    void SetEntryReason(int index, const std::string& reason) override {
+        calls.push_back("Reason " + std::to_string(index) + " " + reason);
+    }
+    void SelectOnly(int index) override { calls.push_back("SelectOnly " + std::to_string(index)); }
+    void SetProgress(int percent) override { progress.push_back(percent); }
+    void SetSelectedCounter(const std::string& text) override { calls.push_back("Counter " + text); }
+    void SetStartButtonText(const std::string& text) override {
+        calls.push_back("ButtonText " + text);
+    }
+    void PostStartButtonIcon(int iconId) override {
+        calls.push_back("ButtonIcon " + std::to_string(iconId));
+    }
+    void EnableEditing(bool enable) override {
+        calls.push_back("EnableEditing " + std::to_string(enable ? 1 : 0));
+    }
+    void ShowJobOutcome(const job::JobSummary& summary) override {
+        calls.push_back("Outcome " + std::to_string(summary.succeeded) + " " +
+                        std::to_string(summary.failed));
+    }
+
+    Strings calls;
+    std::vector<int> progress;
+};
+
+TEST(StartStop, StartsAWorkerOrAsksItToStop) {
+    RecordingWindow view;
+    job::JobFlags flags;
+    flags.stopRequested = 1;  // left over: a new job starts without it
+    bool started = false;
+    EXPECT_EQ(mainwindow::OnStartStop(flags, view, [&] { return started = true; }),
+              mainwindow::StartStopResult::Started);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(flags.converting.load(), 1);
+    EXPECT_EQ(flags.stopRequested.load(), 0);
+    EXPECT_EQ(view.calls,
+              (Strings{"ButtonIcon 150", "ButtonText Stop Converting", "EnableEditing 0"}));
+
+    view.calls.clear();
+    EXPECT_EQ(mainwindow::OnStartStop(flags, view, [] { return ADD_FAILURE(), false; }),
+              mainwindow::StartStopResult::StopRequested);
+    EXPECT_EQ(flags.stopRequested.load(), 1);
+    EXPECT_EQ(flags.converting.load(), 1);
+    EXPECT_TRUE(view.calls.empty()) << "the button keeps its look until the worker ends";
+}
+
+TEST(StartStop, AWorkerThatCannotStartReturnsToIdle) {
+    RecordingWindow view;
+    job::JobFlags flags;
+    EXPECT_EQ(mainwindow::OnStartStop(flags, view, [] { return false; }),
+              mainwindow::StartStopResult::StartFailed);
+    EXPECT_EQ(flags.converting.load(), 0);
+    EXPECT_EQ(flags.stopRequested.load(), 0);
+    EXPECT_EQ(Strings(view.calls.end() - 4, view.calls.end()),
+              (Strings{"ButtonIcon 134", "ButtonText Start Converting", "EnableEditing 1",
+                       "SelectOnly 0"}));
+}
+
+TEST(StartStop, LaunchWorkerJoinsTheEarlierThread) {
+    std::thread worker;
+    int runs = 0;
+    ASSERT_TRUE(mainwindow::LaunchWorker(worker, [&] { ++runs; }));
+    ASSERT_TRUE(mainwindow::LaunchWorker(worker, [&] { ++runs; }));  // joins the first
+    worker.join();
+    EXPECT_EQ(runs, 2);
+}
+
+TEST(WindowJobEvents, EventsBecomeTheWindowsWordsAndProgressFollowsPages) {
+    RecordingWindow view;
+    job::JobFlags flags;
+    flags.converting = 1;
+    mainwindow::WindowJobEvents events(view, flags, 2);
+    events.DocumentStarted(0);
+    events.PhaseChanged(0, job::Phase::Rendering);
+    events.PagesDone(0, 0, 4);
+    events.PhaseChanged(0, job::Phase::Converting);
+    events.PagesDone(0, 1, 4);
+    events.PagesDone(0, 2, 4);
+    job::DocumentResult ok;
+    ok.index = 0;
+    ok.outcome = job::Outcome::Succeeded;
+    events.DocumentFinished(ok);
+    events.DocumentStarted(1);
+    job::DocumentResult failed;
+    failed.index = 1;
+    failed.outcome = job::Outcome::Failed;
+    failed.reason = "cannot write /out/x.png: No space left on device";
+    events.DocumentFinished(failed);
+    events.JobFinished({1, 1, 0, 0, false, {}});
+
+    EXPECT_EQ(view.calls,
+              (Strings{"SelectOnly 0", "Reason 0 ", "Status 0 Converting.",
+                       "Status 0 Converting..", "Status 0 Converting...", "Status 0 Succeed",
+                       "Reason 0 ", "SelectOnly 1", "Reason 1 ", "Status 1 Converting.",
+                       "Status 1 Failed",
+                       "Reason 1 cannot write /out/x.png: No space left on device",
+                       "ButtonIcon 134", "ButtonText Start Converting", "EnableEditing 1",
+                       "SelectOnly 0", "Outcome 1 1"}));
+    EXPECT_EQ(view.progress, (std::vector<int>{0, 12, 25, 50, 100}));
+    EXPECT_EQ(flags.converting.load(), 0);
+}
+
+}  // namespace

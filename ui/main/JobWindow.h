@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "job/JobEvents.h"
+
+namespace mainwindow {
+
+// What the window shows of a conversion job: the file list, the counters, the progress bar and
+// the buttons. The window implements it; QueuedJobView carries calls over from the job's thread.
+class JobWindow {
+public:
+    virtual ~JobWindow() = default;
+
+    virtual int EntryCount() = 0;
+    virtual std::string EntryPath(int index) = 0;  // column 0: the document's full path
+    virtual void SetEntryStatus(int index, const std::string& text) = 0;
+    // Why a document failed (empty: nothing to tell); shown as the status cell's tooltip.
+    virtual void SetEntryReason(int index, const std::string& reason) = 0;
+    virtual void SelectOnly(int index) = 0;
+    virtual void SetProgress(int percent) = 0;
+    virtual void SetSelectedCounter(const std::string& text) = 0;  // control 1048
+    virtual void SetStartButtonText(const std::string& text) = 0;
+    virtual void PostStartButtonIcon(int iconId) = 0;  // posted; the caller does not wait
+    virtual void EnableEditing(bool enable) = 0;
+    // How the job went: said in the window, the first failure brought into view (posted, after
+    // the way back to idle).
+    virtual void ShowJobOutcome(const job::JobSummary& summary) = 0;
+};
+
+}  // namespace mainwindow

@@ -1,0 +1,87 @@
+#include "ui/main/WindowJobEvents.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "ui/main/JobTexts.h"
+#include "ui/main/StartStop.h"
+
+namespace mainwindow {
+namespace {
+
+const char* StatusText(job::Outcome outcome) {
+    switch (outcome) {
+        case job::Outcome::Succeeded:
+            return kStatusSucceed;
+        case job::Outcome::Failed:
+            return kStatusFailed;
+        case job::Outcome::Aborted:
+            return kStatusAborted;
+        case job::Outcome::Skipped:
+            return kStatusSkipped;
+    }
+    return kStatusFailed;
+}
+
+}  // namespace
+
+WindowJobEvents::WindowJobEvents(JobWindow& window, job::JobFlags& flags, int documentCount)
+    : window_(window), flags_(flags), done_(static_cast<size_t>(std::max(documentCount, 0)), 0.0) {}
+
+void WindowJobEvents::DocumentStarted(int index) {
+    window_.SelectOnly(index);
+    window_.SetEntryReason(index, {});
+    window_.SetEntryStatus(index, kStatusBegun);
+    ShowProgress();
+}
+
+void WindowJobEvents::PhaseChanged(int index, job::Phase phase) {
+    switch (phase) {
+        case job::Phase::Begun:
+            window_.SetEntryStatus(index, kStatusBegun);
+            break;
+        case job::Phase::Rendering:
+            window_.SetEntryStatus(index, kStatusRendering);
+            break;
+        case job::Phase::Converting:
+            window_.SetEntryStatus(index, kStatusConverting);
+            break;
+    }
+}
+
+void WindowJobEvents::PagesDone(int index, int done, int total) {
+    if (index >= 0 && static_cast<size_t>(index) < done_.size() && total > 0) {
+        done_[static_cast<size_t>(index)] = static_cast<double>(done) / total;
+        ShowProgress();
+    }
+}
+
+void WindowJobEvents::DocumentFinished(const job::DocumentResult& result) {
+    window_.SetEntryStatus(result.index, StatusText(result.outcome));
+    window_.SetEntryReason(result.index, result.reason);
+    if (result.index >= 0 && static_cast<size_t>(result.index) < done_.size()) {
+        done_[static_cast<size_t>(result.index)] = 1.0;
+    }
+    ShowProgress();
+}
+
+void WindowJobEvents::JobFinished(const job::JobSummary& summary) {
+    // After the way back to idle, which selects the first entry: the outcome may scroll a
+    // failure further down into view.
+    ReturnToIdle(flags_, window_);
+    window_.ShowJobOutcome(summary);
+}
+
+void WindowJobEvents::ShowProgress() {
+    if (done_.empty()) {
+        return;
+    }
+    const double sum = std::accumulate(done_.begin(), done_.end(), 0.0);
+    const int percent = static_cast<int>(100.0 * sum / static_cast<double>(done_.size()));
+    if (percent != percent_) {
+        percent_ = percent;
+        window_.SetProgress(percent);
+    }
+}
+
+}  // namespace mainwindow

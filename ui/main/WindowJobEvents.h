@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+#include "job/JobEvents.h"
+#include "job/JobFlags.h"
+#include "ui/main/JobWindow.h"
+
+namespace mainwindow {
+
+// Turns a job's events into what the window shows: the status texts of the file list, the
+// reason of a failure as the status cell's tooltip, the selection following the document the
+// job has reached, a progress bar that moves with the pages done, and the way back to idle when
+// the job ends.
+class WindowJobEvents : public job::JobEvents {
+public:
+    WindowJobEvents(JobWindow& window, job::JobFlags& flags, int documentCount);
+
+    void DocumentStarted(int index) override;
+    void PhaseChanged(int index, job::Phase phase) override;
+    void PagesDone(int index, int done, int total) override;
+    void DocumentFinished(const job::DocumentResult& result) override;
+    void JobFinished(const job::JobSummary& summary) override;
+
+private:
+    void ShowProgress();
+
+    JobWindow& window_;
+    job::JobFlags& flags_;
+    std::vector<double> done_;  // share of each document done, 0 to 1
+    int percent_ = -1;
+};
+
+}  // namespace mainwindow

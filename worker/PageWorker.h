@@ -1,0 +1,39 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "job/WorkerProtocol.h"
+#include "render/bridge/RenderBridge.h"
+
+namespace worker {
+
+// Carries out a job's requests in a render worker: counts a document's pages and renders
+// windows of pages into bitmaps in the worker's own page folder, writing each page's image
+// through the engine as soon as it is rendered (or leaving the bitmap for the job, when no
+// outputs are asked for). Every reply line goes to `reply` as soon as it is known.
+class PageWorker {
+public:
+    using ReplyFn = bool (*)(const std::string& line);
+
+    PageWorker(render::RenderBridge& renderer, std::string pageFolder,
+               const std::atomic<bool>& stop);
+
+    // False when the worker should end: a request it cannot understand, a reply that cannot be
+    // sent, or a stop request.
+    bool Handle(const job::protocol::Request& request, ReplyFn reply);
+
+private:
+    bool Count(const job::protocol::Request& request, ReplyFn reply);
+    bool Pages(const job::protocol::Request& request, ReplyFn reply);
+    std::string RenderFailure(int page, int code) const;
+
+    render::RenderBridge& renderer_;
+    std::string pageFolder_;
+    const std::atomic<bool>& stop_;
+    bool ready_ = false;
+    int formatCode_ = 0;
+    settings::ConvertSettings settings_;
+};
+
+}  // namespace worker

@@ -1,0 +1,103 @@
+// vellora-render-worker: renders and writes pages for a conversion job of the programs. Started
+// by the job, one per processor, and talked to over its standard input and output (see
+// job/WorkerProtocol.h); not meant to be started by hand.
+//
+//   vellora-render-worker --folder PAGE_FOLDER [--renderer LIBRARY]
+
+#include <errno.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+#include "job/WorkerProtocol.h"
+#include "render/bridge/RenderBridge.h"
+#include "worker/PageWorker.h"
+
+namespace {
+
+std::atomic<bool> gStop{false};
+
+void OnTerminate(int) {
+    gStop.store(true);
+}
+
+bool WriteLine(const std::string& line) {
+    size_t written = 0;
+    while (written < line.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, line.data() + written, line.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A worker never outlives the job that started it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    std::string folder;
+    std::string library;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        if (name == "--folder") {
+            folder = argv[i + 1];
+        } else if (name == "--renderer") {
+            library = argv[i + 1];
+        }
+    }
+    if (folder.empty() || folder.back() != '/') {
+        std::fputs("vellora-render-worker: --folder FOLDER/ is required\n", stderr);
+        return 2;
+    }
+    // No SA_RESTART: a stop request also ends a wait for the next request.
+    struct sigaction action {};
+    action.sa_handler = OnTerminate;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, nullptr);
+
+    ::mkdir(folder.c_str(), 0700);
+    render::RenderBridge renderer(library);
+    if (renderer.LoadRenderer() != 1) {
+        WriteLine(job::protocol::ReadyReplyLine(false, renderer.LastErrorText()));
+        ::rmdir(folder.c_str());
+        return 3;
+    }
+    if (!WriteLine(job::protocol::ReadyReplyLine(true, {}))) {
+        return 1;
+    }
+    worker::PageWorker pages(renderer, folder, gStop);
+
+    std::string buffer;
+    std::string line;
+    char chunk[4096];
+    while (!gStop.load()) {
+        if (job::protocol::TakeLine(&buffer, &line)) {
+            if (!pages.Handle(job::protocol::ParseRequest(line), WriteLine)) {
+                break;
+            }
+            continue;
+        }
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        buffer.append(chunk, static_cast<size_t>(n));
+    }
+    renderer.FreeRenderer();
+    ::rmdir(folder.c_str());
+    return 0;
+}
