@@ -195,6 +195,10 @@ bool ConversionJob::Scheduler::StartWorkers() {
         environmentError_ = "cannot create the temporary folder";
         return false;
     }
+    if (std::string why = MakeOutputFolder(root); !why.empty()) {
+        environmentError_ = why;
+        return false;
+    }
     for (int slot = 0; slot < workerCount_; ++slot) {
         auto worker = std::make_unique<RenderWorker>(root + "render-" + std::to_string(slot) + "/");
         std::string error;
@@ -281,16 +285,21 @@ bool ConversionJob::Scheduler::GivePages(RenderWorker& worker) {
         if (doc.stage != Stage::Pages || doc.nextToDispatch > doc.pages) {
             continue;
         }
+        int window = WindowSize(doc);
         // A merged file takes its pages in order: bitmaps rendered far ahead of the page being
         // appended would only pile up in the temporary folder.
-        if (doc.merged && doc.nextToDispatch - doc.nextToAppend >= kMergedLookAhead * workerCount_) {
-            continue;
+        if (doc.merged) {
+            window = std::min(window, kMergedLookAhead * workerCount_ -
+                                          (doc.nextToDispatch - doc.nextToAppend));
+            if (window <= 0) {
+                continue;
+            }
         }
         RenderWorker::Task task;
         task.kind = RenderWorker::Task::Kind::Pages;
         task.document = static_cast<int>(i);
         task.first = doc.nextToDispatch;
-        task.last = std::min(doc.pages, task.first + WindowSize(doc) - 1);
+        task.last = std::min(doc.pages, task.first + window - 1);
         task.current = task.first;
         doc.nextToDispatch = task.last + 1;
         // Page k's file is outputs[k - 1] (the only one, for a one-page document).
@@ -327,8 +336,12 @@ bool ConversionJob::Scheduler::ReachNextDocument() {
     if (nextDoc_ >= static_cast<int>(docs_.size())) {
         return false;
     }
-    // Documents waiting for their pause to end count as under way: a long pause does not let
-    // the job race ahead of the list.
+    // A document still in its pause has not really begun: the next one waits for it, so the
+    // list is reached one document after the other.
+    if (std::any_of(docs_.begin(), docs_.end(),
+                    [](const DocumentRun& d) { return d.stage == Stage::Begun; })) {
+        return false;
+    }
     const auto active = std::count_if(docs_.begin(), docs_.end(), [](const DocumentRun& d) {
         return d.stage != Stage::Waiting && d.stage != Stage::Done;
     });
