@@ -29,7 +29,6 @@ struct CliOptions {
     std::optional<int> rotate;
     std::optional<std::string> profile;
     bool quiet = false;
-    std::optional<int> jobs;  // worker processes; unset: one per processor
     std::vector<std::string> paths;
 
     // For scripts, pipelines and clusters.

@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
         job::ConversionJob(std::move(setup), documents.paths, view, flags).Run();
     if (!summary.environmentError.empty()) {
         std::fprintf(stderr, "vellora-convert: %s\n", summary.environmentError.c_str());
+        return kExitEnvironment;
     }
 
     const int total = view.EntryCount();
