@@ -5,6 +5,7 @@
 #include <tiffio.h>
 
 #include <atomic>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <thread>
@@ -291,6 +292,7 @@ struct StopCase {
     int atPages;  // ... or when it reports this many pages done
     const char* outcome;
     Strings files;
+    const char* pageUnderWay = nullptr;  // the page a worker may be on when stop comes: kept whole
 };
 
 class JobStop : public JobFlow, public testing::WithParamInterface<StopCase> {};
@@ -310,7 +312,12 @@ TEST_P(JobStop, StopsWithinAPage) {
 
     EXPECT_EQ(events.outcomes[0], c.outcome) << c.name;
     EXPECT_EQ(events.history.count(1), 0u) << c.name << ": later documents are not reached";
-    EXPECT_EQ(ListTree(out_), c.files) << c.name;
+    Strings files = ListTree(out_);
+    if (c.pageUnderWay != nullptr && files.size() == c.files.size() + 1 &&
+        files.back() == c.pageUnderWay) {
+        files.pop_back();
+    }
+    EXPECT_EQ(files, c.files) << c.name;
     EXPECT_TRUE(summary.stopped);
 }
 
@@ -322,11 +329,19 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StopCase{"while counting", 3, 0, 0, kRendering, 0, "Aborted", {}},
         StopCase{"at the first page", 3, 0, 0, kConverting, 0, "Aborted", {"A_001.jpg"}},
-        StopCase{"after page 2 of 6", 6, 0, 0, -1, 2, "Aborted", {"A_001.jpg", "A_002.jpg"}},
+        StopCase{"after page 2 of 6", 6, 0, 0, -1, 2, "Aborted", {"A_001.jpg", "A_002.jpg"},
+                 "A_003.jpg"},
         StopCase{"after the last page", 3, 0, 0, -1, 3, "Succeeded",
                  {"A_001.jpg", "A_002.jpg", "A_003.jpg"}},
         StopCase{"after a one-page document", 1, 0, 0, -1, 1, "Succeeded", {"A.jpg"}},
         StopCase{"while merged pages are added", 3, 1, 1, kConverting, 0, "Aborted", {}},
-        StopCase{"after the last merged page", 3, 1, 1, -1, 3, "Succeeded", {"A.tif"}}));
+        StopCase{"after the last merged page", 3, 1, 1, -1, 3, "Succeeded", {"A.tif"}}),
+    [](const testing::TestParamInfo<StopCase>& param) {
+        std::string name;
+        for (const char* c = param.param.name; *c != '\0'; ++c) {
+            name += std::isalnum(static_cast<unsigned char>(*c)) != 0 ? *c : '_';
+        }
+        return name;
+    });
 
 }  // namespace
