@@ -9,7 +9,7 @@ using job::protocol::ParseRequest;
 using Kind = job::protocol::Request::Kind;
 
 TEST(WorkerProtocol, PathsArriveByteForByte) {
-    for (const std::string path :
+    for (const std::string& path :
          {std::string("/plain/a.xps"), std::string("/50%off/%41.xps"),
           std::string("/line\nbreak/\"quoted\"\\.xps"), std::string("/latin1-\xe9\xff/x.xps"),
           std::string("/utf8-\xc3\xa9/x.xps")}) {
