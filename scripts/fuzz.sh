@@ -13,7 +13,8 @@ cmake --build --preset fuzz -j "$(nproc)" || exit 1
 
 bin=build-fuzz/fuzz
 corpora=${FUZZ_CORPUS:-build-fuzz/fuzz-corpus}
-seeds=build-fuzz/fuzz-seeds
+seeds=$(mktemp -d "${TMPDIR:-/tmp}/vellora-fuzz-seeds.XXXXXX")
+trap 'rm -rf "$seeds"' EXIT
 samples=../shared/xps-corpus
 all="fuzz_decode_bmp fuzz_decode_png fuzz_decode_jpeg fuzz_decode_tiff fuzz_decode_gif
      fuzz_engine_run fuzz_profile fuzz_command_line fuzz_xps_parts fuzz_xps_bytes"
@@ -21,7 +22,6 @@ targets=${FUZZ_TARGETS:-$all}
 
 # Seeds: files the engine and the tests' XPS builder make, and the sample documents that are
 # small enough to mutate (whole, and their page markup alone for the parts target).
-rm -rf "$seeds"
 "$bin/fuzz_make_seeds" "$seeds" || exit 1
 if [ -d "$samples" ]; then
   find "$samples" -name '*.xps' -size -300k -exec cp {} "$seeds/xps_bytes/" \;
