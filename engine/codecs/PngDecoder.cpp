@@ -160,6 +160,13 @@ Status DecodePng(const uint8_t* data, size_t size, Image& out) {
         return Status::Fail(std::string("PNG: ") + error.text);
     }
     png_set_read_fn(png, &reader, ReadFromMemory);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // Mutated files rarely keep their chunk checksums; the fuzzer is to reach what follows.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+#endif
     png_read_info(png, info);
     ReadPicture(png, info, picture, buffers);
     png_destroy_read_struct(&png, &info, nullptr);
