@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "GeometryGuard.h"
+#include "MarkupGuard.h"
 
 // MuPDF's own reader, and the entry point its callers reach instead (see IndexedZip.h).
 extern "C" fz_archive* __real_fz_open_zip_archive_with_stream(fz_context* ctx, fz_stream* file);
@@ -235,7 +235,7 @@ fz_buffer* ReadEntry(fz_context* ctx, fz_archive* base, const char* name) {
         }
         buffer = fz_read_archive_entry(ctx, archive->fallback, name);
     }
-    MendGeometry(ctx, buffer);  // see GeometryGuard.h
+    MendMarkup(ctx, buffer);  // see MarkupGuard.h
     return buffer;
 }
 

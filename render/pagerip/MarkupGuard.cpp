@@ -1,5 +1,6 @@
-#include "GeometryGuard.h"
+#include "MarkupGuard.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -171,11 +172,72 @@ size_t GeometryStall(std::string_view geometry) {
     return std::string_view::npos;
 }
 
-int MendGeometry(std::string& part) {
-    static const char* const kAttributes[] = {"Data", "Clip", "Figures"};
+size_t IndicesStall(std::string_view indices) {
+    // More glyphs than any cluster of real text has; a larger count only fills memory.
+    constexpr long kMostClusterGlyphs = 4096;
+    const size_t n = indices.size();
+    size_t p = 0;
+    const auto digits = [&](long* value) {
+        long parsed = 0;
+        for (; p < n && indices[p] >= '0' && indices[p] <= '9'; ++p) {
+            parsed = std::min(parsed * 10 + (indices[p] - '0'), kMostClusterGlyphs + 1);
+        }
+        if (value != nullptr) {
+            *value = parsed;
+        }
+    };
+    const auto realNumber = [&] {
+        while (p < n && (InNumber(indices[p]))) {
+            ++p;
+        }
+    };
+    // MuPDF's loop over glyph mappings, following only where it stands in the text.
+    while (p < n) {
+        const size_t start = p;
+        long glyphs = 1;
+        if (indices[p] == '(') {
+            ++p;
+            digits(nullptr);
+        }
+        if (p < n && indices[p] == ':') {
+            ++p;
+            digits(&glyphs);
+        }
+        if (p < n && indices[p] == ')') {
+            ++p;
+        }
+        if (glyphs > kMostClusterGlyphs) {
+            return start;
+        }
+        for (long g = 0; g < std::max(glyphs, 1L) && p < n; ++g) {
+            digits(nullptr);
+            for (int metric = 0; metric < 3 && p < n && indices[p] == ','; ++metric) {
+                ++p;
+                realNumber();
+            }
+            if (p < n && indices[p] == ';') {
+                ++p;
+            }
+        }
+        if (p == start) {
+            return start;
+        }
+    }
+    return std::string_view::npos;
+}
+
+int MendMarkup(std::string& part) {
+    using Reader = size_t (*)(std::string_view);
+    static const struct {
+        const char* name;
+        Reader stall;
+    } kAttributes[] = {{"Data", GeometryStall},
+                       {"Clip", GeometryStall},
+                       {"Figures", GeometryStall},
+                       {"Indices", IndicesStall}};
     int mended = 0;
     std::string decoded;
-    for (const char* attribute : kAttributes) {
+    for (const auto& [attribute, stall] : kAttributes) {
         const size_t nameLength = std::strlen(attribute);
         for (size_t at = part.find(attribute); at != std::string::npos;
              at = part.find(attribute, at + nameLength)) {
@@ -208,13 +270,13 @@ int MendGeometry(std::string& part) {
             const std::string_view raw(part.data() + begin, end - begin);
             size_t cut = std::string_view::npos;
             if (raw.find('&') == std::string_view::npos) {
-                cut = GeometryStall(raw);
+                cut = stall(raw);
             } else if (!DecodeEntities(raw, decoded) ||
-                       GeometryStall(decoded) != std::string_view::npos) {
+                       stall(decoded) != std::string_view::npos) {
                 cut = 0;  // positions in the decoded text do not map back: drop it all
             }
             if (cut != std::string_view::npos) {
-                std::memset(part.data() + begin + cut, ' ', raw.size() - cut);
+                part.erase(begin + cut, raw.size() - cut);
                 ++mended;
             }
         }
@@ -222,7 +284,7 @@ int MendGeometry(std::string& part) {
     return mended;
 }
 
-void MendGeometry(fz_context* ctx, fz_buffer* part) {
+void MendMarkup(fz_context* ctx, fz_buffer* part) {
     if (part == nullptr || part->len < 2) {
         return;
     }
@@ -233,23 +295,14 @@ void MendGeometry(fz_context* ctx, fz_buffer* part) {
     if (littleEndian16 || bigEndian16) {
         text = Utf16ToUtf8(data, part->len, bigEndian16);
     } else {
-        size_t first = part->len >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-        while (first < part->len && (data[first] == ' ' || data[first] == '\t' ||
-                                     data[first] == '\r' || data[first] == '\n')) {
-            ++first;
-        }
-        if (first >= part->len || data[first] != '<') {
-            return;  // not XML: an image, a font, anything else
+        // MuPDF reads a page as XML whatever comes before its first tag, so any text is
+        // looked at; images and fonts have zero bytes early on.
+        if (std::memchr(data, 0, std::min<size_t>(part->len, 4096)) != nullptr) {
+            return;
         }
         text.assign(reinterpret_cast<const char*>(data), part->len);
     }
-    if (littleEndian16 || bigEndian16) {
-        const size_t first = text.find_first_not_of(" \t\r\n");
-        if (first == std::string::npos || text[first] != '<') {
-            return;
-        }
-    }
-    if (MendGeometry(text) == 0 && !(littleEndian16 || bigEndian16)) {
+    if (MendMarkup(text) == 0 && !(littleEndian16 || bigEndian16)) {
         return;
     }
     // No MuPDF error may unwind through this function's string: a part that cannot be given

@@ -1,6 +1,7 @@
-// Path geometry that MuPDF's reader would loop on forever (found by fuzzing the renderer): a
-// command repeated for trailing numbers too few for it. Each page must render, in bounded
-// time, with what comes before the dangling numbers drawn.
+// Markup that MuPDF's readers would loop on forever (found by fuzzing the renderer): path
+// geometry with a command repeated for trailing numbers too few for it, glyph indices with a
+// character no part of them takes or a cluster of two billion glyphs. Each page must render, in
+// bounded time, with what comes before the faulty part drawn.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "GeometryGuard.h"
+#include "MarkupGuard.h"
 #include "PageRipRunner.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestDocuments.h"
@@ -52,10 +53,14 @@ std::string Page(const std::string& body) {
            body + "</FixedPage>";
 }
 
-TEST(HostileGeometry, PagesThatWouldHangRenderWhatComesBeforeTheDanglingNumbers) {
+TEST(HostileMarkup, PagesThatWouldHangRenderWhatComesBeforeTheFault) {
+    const std::string text = "<Glyphs FontUri=\"../Resources/none.ttf\" FontRenderingEmSize=\"12\" "
+                             "OriginX=\"4\" OriginY=\"20\" Fill=\"#FF000000\" UnicodeString=\"AB\" ";
+    const std::string square = "<Path Fill=\"#FF000000\" Data=\"M 0,0 L 96,0 96,96 0,96 Z\"/>";
     const struct {
         const char* name;
         std::string body;
+        std::string before = "";  // text ahead of the page's first tag
     } cases[] = {
         {"line with one number left",
          "<Path Fill=\"#FF000000\" Data=\"M 0,0 L 96,0 96,96 0,96 5\"/>"},
@@ -72,12 +77,16 @@ TEST(HostileGeometry, PagesThatWouldHangRenderWhatComesBeforeTheDanglingNumbers)
          "Z 1\"/></Path.Data></Path>"},
         {"entity in the numbers",
          "<Path Fill=\"#FF000000\" Data=\"M 0,0 L 96,0 96,96 0,96 L &#x35;\"/>"},
+        {"text before the first tag",
+         "<Path Fill=\"#FF000000\" Data=\"M 0,0 L 96,0 96,96 0,96 5\"/>", "f?xml version=\"1.0\"?>"},
+        {"glyph index with a stray character", square + text + "Indices=\"1;\xC3\x88,80\"/>"},
+        {"glyph cluster of two billion glyphs", square + text + "Indices=\"(1:2000000000)3\"/>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchDir dir;
         auto entries = testsupport::XpsPackageEntries(testsupport::StandardPages(1));
-        entries.back().data = Page(c.body);
+        entries.back().data = c.before + Page(c.body);
         const std::string document = dir.File("doc.xps");
         ASSERT_TRUE(testsupport::WriteZip(document, entries));
         ASSERT_EQ(RenderWithin(document, dir.File("page_%03d.bmp"), std::chrono::seconds(30)),
@@ -90,16 +99,21 @@ TEST(HostileGeometry, PagesThatWouldHangRenderWhatComesBeforeTheDanglingNumbers)
     }
 }
 
-TEST(HostileGeometry, GeometryMuPdfReadsToTheEndIsLeftAsItIs) {
+TEST(HostileMarkup, MarkupMuPdfReadsToTheEndIsLeftAsItIs) {
     for (const std::string geometry :
          {"", "M 0,0 L 96,0 96,96 0,96 Z", "F1 M 0,0 C 1,2 3,4 5,6 7,8 9,10 11,12 Z",
           "m 1e2,2E-1 l 3,4 h 5 v 6 z", "M 0,0 A 5,5 0 1 0 10,10 Q 1 2 3 4 S 1 2 3 4",
           "M 1 2 X 3 3"}) {
         EXPECT_EQ(pagerip::GeometryStall(geometry), std::string_view::npos) << geometry;
     }
-    std::string part = "<Path Data=\"M 0,0 L 5\" Clip='Z 1 2' Other=\"M 5\"/>";
-    EXPECT_EQ(pagerip::MendGeometry(part), 2);
-    EXPECT_EQ(part, "<Path Data=\"M 0,0 L  \" Clip='Z    ' Other=\"M 5\"/>");
+    for (const std::string indices :
+         {"", "12;13;14", ";;,80", "(2:1)40,55.5,+1,-2e1;(1:3)1;2;3", "7,,;8"}) {
+        EXPECT_EQ(pagerip::IndicesStall(indices), std::string_view::npos) << indices;
+    }
+    std::string part =
+        "<Path Data=\"M 0,0 L 5\" Clip='Z 1 2' Other=\"M 5\"/><Glyphs Indices=\"1;2;x3\"/>";
+    EXPECT_EQ(pagerip::MendMarkup(part), 3);
+    EXPECT_EQ(part, "<Path Data=\"M 0,0 L \" Clip='Z ' Other=\"M 5\"/><Glyphs Indices=\"1;2;\"/>");
 }
 
 }  // namespace

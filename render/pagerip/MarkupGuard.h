@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <mupdf/fitz.h>
+
+namespace pagerip {
+
+// Two readers of XPS markup in the MuPDF release Debian ships never finish on some attribute
+// values, and MuPDF offers no way to interrupt them:
+// - path geometry (the Data, Clip and Figures attributes): the last command is repeated for
+//   numbers that follow it, and it never moves on when fewer numbers remain than the command
+//   takes ("M 0,0 5", "Z 1");
+// - glyph indices (the Indices attribute of Glyphs): a character none of its parts takes stops
+//   the reader where it is while it keeps adding glyphs ("1;x"), and a cluster may ask for any
+//   number of glyphs ("(1:2000000000)"); either fills the memory budget glyph by glyph.
+// So the markup is mended before MuPDF sees it: each such value is cut where the reader would
+// stop moving on. What is cut is what MuPDF could never use, so a page draws as it would have
+// drawn had the reader skipped it.
+
+// The offset in `geometry` (or `indices`) where the reader would stall, or npos.
+size_t GeometryStall(std::string_view geometry);
+size_t IndicesStall(std::string_view indices);
+
+// Mends every such attribute in the XML text of one package part. Returns how many attribute
+// values were cut.
+int MendMarkup(std::string& part);
+
+// The same on a part as MuPDF read it from the package: binary parts (zero bytes near the
+// start) are left alone; UTF-16 parts become UTF-8, as MuPDF's XML reader would convert them.
+void MendMarkup(fz_context* ctx, fz_buffer* part);
+
+}  // namespace pagerip
