@@ -15,14 +15,22 @@ using fuzzsupport::Require;
 
 const std::string kAbsent = "\x01" "absent";
 
-// Sections and keys are named without regard to ASCII case.
+std::string Trimmed(const std::string& name) {
+    const size_t first = name.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string()
+                                      : name.substr(first, name.find_last_not_of(" \t") - first + 1);
+}
+
+// Sections and keys are named without regard to ASCII case or blanks around them.
 bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
+    const std::string x = Trimmed(a);
+    const std::string y = Trimmed(b);
+    if (x.size() != y.size()) {
         return false;
     }
-    for (size_t i = 0; i < a.size(); ++i) {
+    for (size_t i = 0; i < x.size(); ++i) {
         const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
+        if (lower(x[i]) != lower(y[i])) {
             return false;
         }
     }
