@@ -65,9 +65,9 @@ IMGCONV_EXPORT int ImgConv_Convert(ImgConvHandle h);
  * there, and an older file at its path is kept), 0 for a refused handle. */
 IMGCONV_EXPORT int ImgConv_Destroy(ImgConvHandle h);
 
-/* Why the handle's most recent ImgConv_AddFile, ImgConv_SetOption or ImgConv_Convert call
- * failed: one line, naming the file at fault and the system's reason where there is one
- * ("Cannot write /out/a.png: No space left on device"); "" when that call succeeded or none was
+/* Why the handle's most recent ImgConv_AddFile, ImgConv_SetOption, ImgConv_Convert or
+ * ImgConv_EndMergedFile call failed: one line, naming the file at fault and the system's reason
+ * where there is one ("Cannot write /out/a.png: No space left on device"); "" when that call succeeded or none was
  * made. The text belongs to the handle and stays valid until its next call or ImgConv_Destroy.
  * NULL for a refused handle. */
 IMGCONV_EXPORT const char* ImgConv_GetLastError(ImgConvHandle h);

@@ -9,6 +9,11 @@ namespace {
 constexpr int kBmpInput = 1;
 }
 
+std::string MergedTiffSink::Why(const std::string& fallback) const {
+    const char* text = ImgConv_GetLastError(engine_);
+    return text != nullptr && text[0] != '\0' ? text : fallback;
+}
+
 MergedTiffSink::MergedTiffSink(std::string target, const settings::ConvertSettings& settings)
     : target_(std::move(target)), settings_(settings), engine_(ImgConv_Create()) {
     if (engine_ > 0) {
@@ -32,7 +37,7 @@ std::string MergedTiffSink::Append(const std::string& bitmap) {
     ImgConv_AddFile(engine_, bitmap.c_str(), kBmpInput);
     SetEngineOptions(engine_, ICF_TIF, settings_);
     if (ImgConv_Convert(engine_) != 1) {
-        return "cannot write " + target_;
+        return Why("cannot write " + target_);
     }
     return {};
 }
@@ -42,9 +47,10 @@ std::string MergedTiffSink::Finish(bool keep) {
         return keep ? "out of memory while writing " + target_ : std::string();
     }
     const int ended = ImgConv_EndMergedFile(engine_, keep ? 1 : 0);
+    const std::string why = ended == 1 ? std::string() : Why("cannot write " + target_);
     ImgConv_Destroy(engine_);
     engine_ = 0;
-    return ended == 1 ? std::string() : "cannot write " + target_;
+    return why;
 }
 
 }  // namespace job

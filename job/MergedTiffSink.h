@@ -25,6 +25,9 @@ public:
     const std::string& Target() const { return target_; }
 
 private:
+    // The engine's own words for its last failure, else `fallback`.
+    std::string Why(const std::string& fallback) const;
+
     std::string target_;
     settings::ConvertSettings settings_;
     ImgConvHandle engine_ = 0;

@@ -26,7 +26,8 @@ std::string Encode(const std::string& bitmap, const std::string& output, int for
     const bool written = ImgConv_Convert(engine) == 1;
     std::string reason;
     if (!written) {
-        reason = "cannot write " + output;
+        const char* why = ImgConv_GetLastError(engine);
+        reason = why != nullptr && why[0] != '\0' ? why : "cannot write " + output;
     }
     ImgConv_Destroy(engine);
     return reason;

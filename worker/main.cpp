@@ -65,6 +65,9 @@ int main(int argc, char** argv) {
     action.sa_handler = OnTerminate;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGTERM, &action, nullptr);
+    // Past a file-size limit a write fails with EFBIG and the page fails with that reason,
+    // instead of the signal ending the worker.
+    ::signal(SIGXFSZ, SIG_IGN);
 
     ::mkdir(folder.c_str(), 0700);
     render::RenderBridge renderer(library);

@@ -129,6 +129,7 @@ int ImgConv_ClearFiles(ImgConvHandle h) {
         return kRefused;
     }
     converter->inputs.clear();
+    converter->lastError.clear();
     return kDone;
 }
 
@@ -140,12 +141,18 @@ int ImgConv_EndMergedFile(ImgConvHandle h, int keep) {
     if (!converter->mergedFile) {
         return kDone;
     }
+    converter->lastError.clear();
     std::unique_ptr<imgconv::MergedTiff> merged = std::move(converter->mergedFile);
     if (keep == 0) {
         merged->Discard();
         return kDone;
     }
-    return merged->Close() ? kDone : kFailed;
+    const imgkit::Status closed = merged->Close();
+    if (!closed) {
+        Fail(*converter, closed.error());
+        return kFailed;
+    }
+    return kDone;
 }
 
 }  // extern "C"

@@ -157,7 +157,11 @@ TEST_F(JobFlow, AFailingPageFailsItsDocumentAndTheOtherPagesAreStillWritten) {
     EXPECT_EQ(events.outcomes, (Strings{"Failed", "Failed", "Succeeded"}));
     EXPECT_EQ(ListTree(out_), (Strings{"Bad_001.jpg", "Bad_003.jpg", "Cut_001.jpg", "Cut_002.jpg",
                                        "Good_001.jpg", "Good_002.jpg"}));
-    EXPECT_EQ(events.results[0].reason, "cannot write " + out_ + "Bad_002.jpg");
+    // The engine's own words: the page bitmap it was given is no bitmap.
+    EXPECT_TRUE(StartsWith(events.results[0].reason, "Cannot load ") &&
+                events.results[0].reason.find("Bad_002.bmp: BMP: file too short") !=
+                    std::string::npos)
+        << events.results[0].reason;
     EXPECT_EQ(events.results[1].reason, "page 3 could not be rendered")
         << "the earliest failing page names the reason, whichever worker saw it first";
 }
