@@ -9,12 +9,13 @@
 
 #include "cli/ApplyOptions.h"
 #include "cli/CliOptions.h"
-#include "cli/ConsoleView.h"
 #include "cli/DocumentList.h"
 #include "cli/PathList.h"
 #include "cli/ReportFile.h"
+#include "cli/ReportSettings.h"
 #include "cli/Shard.h"
 #include "cli/StopSignals.h"
+#include "cli/TerminalEvents.h"
 #include "job/ConversionJob.h"
 #include "platform/PrivateTempDir.h"
 #include "render/bridge/RenderBridge.h"
@@ -128,30 +129,41 @@ int main(int argc, char** argv) {
 
     job::JobFlags flags;
     cli::StopOnSignals(flags.stopRequested);
-    const bool interactive = !options.quiet && ::isatty(STDERR_FILENO) == 1;
-    cli::ConsoleView view(documents.paths, documents.shown, options.quiet ? nullptr : stdout,
-                          stderr, interactive ? stderr : nullptr);
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    cli::TerminalOutputs outputs;
+    outputs.lines = options.quiet || report.IsStandardOutput() ? nullptr : stdout;
+    outputs.failures = stderr;
+    outputs.progress = terminal && (options.progress || !options.quiet) ? stderr : nullptr;
+    outputs.counters = options.progress;
+    outputs.report = report.Stream();
+    cli::TerminalEvents events(documents.shown, outputs,
+                               cli::ReportSettings(convertSettings, choice));
 
     job::JobSetup setup;
     setup.settings = convertSettings;
     setup.choice = choice;
     setup.format = job::FormatFromItemText(job::FormatItemText(choice.type));
     setup.workers = options.jobs.value_or(0);
+    setup.skipExisting = options.skipExisting;
     setup.tempRoot = temp.Path();
     setup.pause = std::chrono::milliseconds(0);
     flags.converting = 1;
     const job::JobSummary summary =
-        job::ConversionJob(std::move(setup), documents.paths, view, flags).Run();
+        job::ConversionJob(std::move(setup), documents.paths, events, flags).Run();
     if (!summary.environmentError.empty()) {
         std::fprintf(stderr, "vellora-convert: %s\n", summary.environmentError.c_str());
         return kExitEnvironment;
     }
-
-    const int total = view.EntryCount();
+    const int total = static_cast<int>(documents.paths.size());
     if (cli::WasInterrupted()) {
         std::fprintf(stderr, "vellora-convert: interrupted; %d of %d documents not converted\n",
-                     total - view.Succeeded(), total);
-        return kExitInterrupted;
+                     total - summary.succeeded - summary.skipped, total);
     }
-    return view.Succeeded() == total ? kExitSucceeded : kExitFailed;
+    const int code = cli::ExitCodeFor(summary, cli::WasInterrupted());
+    if (!events.ReportWritten()) {
+        std::fprintf(stderr, "vellora-convert: the report %s could not be written in full\n",
+                     options.report->c_str());
+        return code == kExitSucceeded ? kExitFailed : code;
+    }
+    return code;
 }

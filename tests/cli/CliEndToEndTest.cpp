@@ -189,7 +189,10 @@ TEST_F(Cli, QuietPrintsOnlyFailures) {
     const ProgramResult result = Convert({"--quiet", "--output", "out", "docs"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "docs/Empty.xps: Failed, 0 pages\n");
+    const std::string prefix = "docs/Empty.xps: Failed: ";
+    EXPECT_EQ(result.err.rfind(prefix, 0), 0u) << result.err;
+    EXPECT_GT(result.err.size(), prefix.size() + 1) << "the reason follows";
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     EXPECT_TRUE(IsFile(scratch_ / "out/Two_002.jpg"));
 }
 

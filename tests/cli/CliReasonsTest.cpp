@@ -226,9 +226,9 @@ std::string CaseName(const testing::TestParamInfo<ReasonCase>& param) {
     return name;
 }
 
-// Awaits the job's reasons: enable when the streaming job has landed.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Table, CliReasons, testing::ValuesIn(kReasons), CaseName);
-// Awaits the render worker's write reasons (the engine's last error, SIGXFSZ ignored).
+INSTANTIATE_TEST_SUITE_P(Table, CliReasons, testing::ValuesIn(kReasons), CaseName);
+// Awaits the render worker's write reasons: the worker must pass on ImgConv_GetLastError and
+// ignore SIGXFSZ (both checked by hand against this test); enable then.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Writes, CliReasons, testing::ValuesIn(kWriteReasons), CaseName);
 
 // Modification times of every file below a folder.
@@ -240,8 +240,7 @@ std::map<std::string, fs::file_time_type> Times(const std::string& folder) {
     return times;
 }
 
-// Awaits the job's skipping and reports: enable when the streaming job has landed.
-TEST_F(Cli, DISABLED_SkipExistingResumesAndConvertsNothingTwice) {
+TEST_F(Cli, SkipExistingResumesAndConvertsNothingTwice) {
     ProgramResult result =
         Convert({"--skip-existing", "--format", "png", "--output", "out", "docs"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -273,8 +272,7 @@ TEST_F(Cli, DISABLED_SkipExistingResumesAndConvertsNothingTwice) {
     EXPECT_EQ(result.out, "docs/One.xps: Succeed, 1 page\ndocs/Two.xps: Succeed, 2 pages\n");
 }
 
-// Awaits the job's reports: enable when the streaming job has landed.
-TEST_F(Cli, DISABLED_ShardReportsNameEveryDocumentOnceAndASecondRoundSkipsThemAll) {
+TEST_F(Cli, ShardReportsNameEveryDocumentOnceAndASecondRoundSkipsThemAll) {
     fs::create_directories(scratch_ / "archive");
     fs::create_directories(scratch_ / "reports");
     for (int i = 0; i < 8; ++i) {
