@@ -227,9 +227,7 @@ std::string CaseName(const testing::TestParamInfo<ReasonCase>& param) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CliReasons, testing::ValuesIn(kReasons), CaseName);
-// Awaits the render worker's write reasons: the worker must pass on ImgConv_GetLastError and
-// ignore SIGXFSZ (both checked by hand against this test); enable then.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Writes, CliReasons, testing::ValuesIn(kWriteReasons), CaseName);
+INSTANTIATE_TEST_SUITE_P(Writes, CliReasons, testing::ValuesIn(kWriteReasons), CaseName);
 
 // Modification times of every file below a folder.
 std::map<std::string, fs::file_time_type> Times(const std::string& folder) {
