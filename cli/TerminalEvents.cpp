@@ -199,9 +199,13 @@ void TerminalEvents::ShowProgress() {
             line += ": rendering";
         }
     }
+    if (progressShown_ && line == progressLine_) {
+        return;  // nothing new to show
+    }
     std::fprintf(out_.progress, "\r\033[K%s", line.c_str());
     std::fflush(out_.progress);
     progressShown_ = true;
+    progressLine_ = std::move(line);
 }
 
 void TerminalEvents::ClearProgress() {

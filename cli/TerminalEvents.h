@@ -67,6 +67,7 @@ private:
     int failed_ = 0;
     long long pagesDoneTotal_ = 0;
     bool progressShown_ = false;
+    std::string progressLine_;  // what the progress line shows while shown
     bool reportWritten_ = true;
 };
 

@@ -208,6 +208,8 @@ TEST(TerminalEvents, ProgressLineOnATerminal) {
         const std::string last = text.substr(text.rfind("\r\033[K") + 4);
         EXPECT_EQ(last,
                   counters ? "1/3 documents, 5 pages, 1 failed" : "[2/3] 33% b.xps: page 3 of 4");
+        events.PhaseChanged(1, job::Phase::Converting);
+        EXPECT_EQ(terminal.Text(), text) << "the same line is not written again";
         events.DocumentFinished(Result(1, Outcome::Succeeded, 4, 4));
         events.JobFinished(Summary(1, 1, 0, 0, false));
         EXPECT_EQ(terminal.Text().substr(terminal.Text().size() - 4), "\r\033[K")
