@@ -1,6 +1,10 @@
 #include "io/FaultSeam.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 namespace imgkit::faults {
 namespace {
@@ -10,6 +14,31 @@ std::atomic<int> armedStep{0};
 std::atomic<long> failAtStep{0};
 std::atomic<bool> sticky{false};
 std::atomic<long> seen{0};
+std::atomic<pid_t> environmentRead{0};
+
+// A test arms the seam of processes it starts (the job's workers, or a child of its own)
+// through the environment: kFaultVariable = "write:N" or "allocation:N", "+" after N for every
+// later step too. Read once per process, at its first step.
+void ArmFromEnvironment() {
+    const pid_t self = ::getpid();
+    if (environmentRead.exchange(self) == self) {
+        return;
+    }
+    const char* plan = std::getenv(kFaultVariable);
+    if (plan == nullptr) {
+        return;
+    }
+    const bool write = std::strncmp(plan, "write:", 6) == 0;
+    const bool allocation = std::strncmp(plan, "allocation:", 11) == 0;
+    if (!write && !allocation) {
+        return;
+    }
+    char* end = nullptr;
+    const long n = std::strtol(plan + (write ? 6 : 11), &end, 10);
+    if (n > 0) {
+        Arm(write ? Step::kWrite : Step::kAllocation, n, *end == '+');
+    }
+}
 
 }  // namespace
 
@@ -26,6 +55,7 @@ void Disarm() {
 }
 
 bool Armed() {
+    ArmFromEnvironment();
     return armed.load(std::memory_order_relaxed);
 }
 
@@ -34,7 +64,7 @@ long StepsSeen() {
 }
 
 bool ShouldFail(Step step) {
-    if (!armed.load(std::memory_order_relaxed) || armedStep.load() != int(step)) {
+    if (!Armed() || armedStep.load() != int(step)) {
         return false;
     }
     const long n = seen.fetch_add(1) + 1;

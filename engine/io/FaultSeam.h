@@ -13,6 +13,10 @@ namespace imgkit::faults {
 
 enum class Step { kWrite, kAllocation };
 
+// Arms the seam in processes a test starts: "write:N", "allocation:N", "write:N+" (see
+// FaultSeam.cpp). Nothing else reads it.
+inline constexpr const char* kFaultVariable = "VELLORA_TEST_FAULT";
+
 void Arm(Step step, long failAt, bool everyLaterStepToo = false);
 void Disarm();
 bool Armed();

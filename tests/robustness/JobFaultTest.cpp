@@ -1,0 +1,181 @@
+// The whole job with the engine's fault seam armed in the processes that write (the render
+// workers, and the job itself for merged TIFF pages): for every N, the Nth write of a
+// three-page document fails. Whatever fails, the document is reported failed, no output is
+// half-written, an existing output is kept or completely replaced, and the temporary folder is
+// left empty. Each run goes in a child process, so that the job's own writes are armed too.
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "RecordingEvents.h"
+#include "Scratch.h"
+#include "engine/io/FaultSeam.h"
+#include "job/ConversionJob.h"
+#include "settings/ProfileSettings.h"
+#include "tests/support/TestDocuments.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct Family {
+    const char* name;
+    int type;  // index of the format list
+    int multpage;
+    Strings outputs;
+};
+
+const Family kFamilies[] = {
+    {"BMP", 2, 0, {"Doc_001.bmp", "Doc_002.bmp", "Doc_003.bmp"}},
+    {"PNG", 3, 0, {"Doc_001.png", "Doc_002.png", "Doc_003.png"}},
+    {"JPEG", 0, 0, {"Doc_001.jpg", "Doc_002.jpg", "Doc_003.jpg"}},
+    {"TIFF merged", 1, 1, {"Doc.tif"}},
+    {"EMF", 7, 0, {"Doc_001.emf", "Doc_002.emf", "Doc_003.emf"}},
+};
+
+// Pages of a TIFF that libtiff reads whole, or -1 when the file is not a TIFF.
+int CompleteTiffPages(const std::string& path) {
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    if (tiff == nullptr) {
+        return -1;
+    }
+    int pages = 0;
+    do {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+        std::vector<uint32_t> pixels(size_t(width) * height);
+        if (pixels.empty() || !TIFFReadRGBAImage(tiff, width, height, pixels.data(), 1)) {
+            pages = -1;
+            break;
+        }
+        ++pages;
+    } while (TIFFReadDirectory(tiff));
+    TIFFClose(tiff);
+    return pages;
+}
+
+enum RunResult { kReportedFailed = 0, kReportedSucceeded = 1, kOther = 2 };
+
+class JobFaults : public testing::TestWithParam<Family> {
+protected:
+    job::JobSetup MakeSetup() {
+        const Family& family = GetParam();
+        job::JobSetup setup;
+        setup.settings = settings::ReadSettings(settings::ProfileStore(scratch_ / "none.ini"));
+        setup.settings.xdpi = setup.settings.ydpi = 96;
+        setup.settings.multpage = family.multpage;
+        setup.settings.each = 0;
+        setup.choice = {family.type, 1, scratch_ / "out/"};
+        setup.format = job::FormatFromItemText(job::FormatItemText(family.type));
+        setup.workers = 1;
+        setup.tempRoot = scratch_ / "tmp/";
+        setup.pause = std::chrono::milliseconds(0);
+        if (const char* wrapper = std::getenv("VELLORA_WORKER_WRAPPER")) {
+            setup.workerProgram = wrapper;
+        }
+        return setup;
+    }
+
+    // One job run in a child process, with the seam armed as `plan` says (empty: not at all).
+    RunResult Run(const std::string& plan) {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (!plan.empty()) {
+                ::setenv(imgkit::faults::kFaultVariable, plan.c_str(), 1);
+            }
+            jobtest::RecordingEvents events(1);
+            job::JobFlags flags;
+            job::ConversionJob(MakeSetup(), {scratch_ / "Doc.xps"}, events, flags).Run();
+            const std::string outcome = events.outcomes.empty() ? "" : events.outcomes[0];
+            if (std::getenv("VELLORA_SHOW_REASONS") != nullptr && !events.results.empty()) {
+                std::printf("%s: %s\n", outcome.c_str(), events.results[0].reason.c_str());
+                std::fflush(stdout);
+            }
+            ::_exit(outcome == "Failed" ? kReportedFailed
+                    : outcome == "Succeeded" ? kReportedSucceeded
+                                             : kOther);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? RunResult(WEXITSTATUS(status)) : kOther;
+    }
+
+    void PutExistingOutputs() {
+        std::system(("rm -rf '" + scratch_ / "out" + "'").c_str());
+        std::system(("mkdir -p '" + scratch_ / "out" + "'").c_str());
+        for (const std::string& name : GetParam().outputs) {
+            jobtest::WriteText(scratch_ / ("out/" + name), "existing " + name);
+        }
+    }
+
+    jobtest::Scratch scratch_;
+};
+
+TEST_P(JobFaults, AnyFailingWriteFailsTheDocumentAndLeavesNoPartialFile) {
+    const Family& family = GetParam();
+    ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_ / "Doc.xps", testsupport::StandardPages(3)));
+    PutExistingOutputs();
+    ASSERT_EQ(Run(""), kReportedSucceeded);
+    std::map<std::string, std::string> reference;
+    for (const std::string& name : family.outputs) {
+        reference[name] = jobtest::ReadText(scratch_ / ("out/" + name));
+        ASSERT_NE(reference[name], "existing " + name);
+    }
+
+    int points = 0;
+    int kept = 0;
+    int replaced = 0;
+    int shorter = 0;
+    for (int n = 1; n < 1000; ++n) {
+        SCOPED_TRACE("failing write " + std::to_string(n));
+        PutExistingOutputs();
+        const RunResult result = Run("write:" + std::to_string(n));
+        if (result == kReportedSucceeded) {
+            break;  // the conversion takes fewer writes than n
+        }
+        ++points;
+        EXPECT_EQ(result, kReportedFailed);
+        Strings expected = family.outputs;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(jobtest::ListFolder(scratch_ / "out/"), expected) << "files left over";
+        EXPECT_EQ(jobtest::ListFolder(scratch_ / "tmp/"), Strings{}) << "temporary files left";
+        for (const std::string& name : family.outputs) {
+            const std::string bytes = jobtest::ReadText(scratch_ / ("out/" + name));
+            if (bytes == "existing " + name) {
+                ++kept;
+            } else if (bytes == reference[name]) {
+                ++replaced;
+            } else if (const int pages = CompleteTiffPages(scratch_ / ("out/" + name));
+                       family.multpage == 1 && pages >= 1 && pages < 3) {
+                ++shorter;  // the job keeps the pages before a failure, as a complete file
+            } else {
+                ADD_FAILURE() << name << " is half-written (" << bytes.size() << " bytes)";
+            }
+        }
+    }
+    EXPECT_GT(points, 3);
+    std::printf("job %-12s write points %3d  outputs kept %3d  replaced %3d  shorter %3d\n",
+                family.name, points, kept, replaced, shorter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, JobFaults, testing::ValuesIn(kFamilies),
+                         [](const testing::TestParamInfo<Family>& param) {
+                             std::string name = param.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+}  // namespace
