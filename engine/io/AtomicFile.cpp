@@ -40,13 +40,16 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
 // is kept: the encoders only see that fwrite fell short, and errno does not last that long.
 struct AtomicFile::Sink {
     // While the fault seam is armed, every kilobyte of contents is one write step that can
-    // fail (the stream's buffer is made as small), so that a failure can cut a file anywhere.
+    // fail, so that a failure can cut a file anywhere.
     static constexpr size_t kSeamStep = 1024;
 
     int fd = -1;
     int writeError = 0;
     bool faultSeam = false;
 
+    // A refused write returns the bytes that did go out, 0 when none did: never -1, which the
+    // C library takes as a count and then writes past its buffer (fopencookie(3): the write
+    // function must not return a negative value).
     static ssize_t Write(void* cookie, const char* bytes, size_t size) {
         Sink* sink = static_cast<Sink*>(cookie);
         size_t done = 0;
@@ -57,7 +60,7 @@ struct AtomicFile::Sink {
                 if (faults::ShouldFail(faults::Step::kWrite)) {
                     sink->writeError = sink->writeError != 0 ? sink->writeError : ENOSPC;
                     errno = ENOSPC;
-                    return done > 0 ? ssize_t(done) : -1;
+                    return ssize_t(done);
                 }
             }
             const ssize_t put = ::write(sink->fd, bytes + done, chunk);
@@ -70,7 +73,7 @@ struct AtomicFile::Sink {
                     sink->writeError = error;
                 }
                 errno = error;
-                return done > 0 ? ssize_t(done) : -1;
+                return ssize_t(done);
             }
             done += size_t(put);
         }
@@ -171,9 +174,6 @@ Status AtomicFile::Open() {
         ::unlink(temp_.c_str());
         temp_.clear();
         return Status::Fail(ErrnoText("Cannot open", target_, error));
-    }
-    if (sink_->faultSeam) {
-        std::setvbuf(stream_, nullptr, _IOFBF, Sink::kSeamStep);
     }
     return Status::Ok();
 }
