@@ -6,11 +6,14 @@
 #   3. per-page time of a 16,000-page against a 100-page document at 72 dpi;
 #   4. peak temporary-folder size and peak resident memory for the 200-page document at 150
 #      and 600 dpi.
-# Usage: bench/pipeline/run.sh BUILD_BIN_DIR [CORPUS_DIR]   (runs: $RUNS, default 3)
+# Usage: bench/pipeline/run.sh BUILD_BIN_DIR [CORPUS_DIR]
+#   RUNS (default 3) runs per case; PARTS (default "1 2 3 4") the cases to run.
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 corpus=${2:-$(dirname "$0")/../../../shared/xps-corpus}
 runs=${RUNS:-3}
+parts=" ${PARTS:-1 2 3 4} "
+want() { [[ $parts == *" $1 "* ]]; }
 here=$(cd "$(dirname "$0")" && pwd)
 convert="$bin/vellora-convert"
 work=$(mktemp -d)
@@ -34,24 +37,30 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 minbar=("$corpus"/minbar/*.xps)
 echo "machine: $(nproc) processors; $runs runs per case"
 
+if want 1; then
 ours=$(wall_ms "'$convert' --quiet --format png --dpi 150 --output '$work/out' ${minbar[*]}")
 peer=$(wall_ms "for d in ${minbar[*]}; do mutool draw -q -r 150 -o '$work/out/'\$(basename \$d .xps)_%d.png \$d; done")
 echo "1. minbar to PNG at 150 dpi: vellora-convert $ours ms, mutool draw $peer ms, ratio $(ratio "$ours" "$peer") (target <= 0.50)"
+fi
 
 python3 "$here/make_long_xps.py" "$corpus/minbar/mb09.xps" 200 "$work/long200.xps"
+if want 2; then
 ours=$(wall_ms "'$convert' --quiet --format png --dpi 150 --output '$work/out' '$work/long200.xps'")
 peer=$(wall_ms "mutool draw -q -r 150 -T 2 -B 128 -o '$work/out/p%d.png' '$work/long200.xps'")
 echo "2. 200 pages to PNG at 150 dpi: vellora-convert $ours ms, mutool draw -T 2 -B 128 $peer ms, ratio $(ratio "$ours" "$peer") (target <= 0.60)"
+fi
 
-python3 "$here/make_long_xps.py" "$corpus/minbar/mb01.xps" 100 "$work/short.xps"
-python3 "$here/make_long_xps.py" "$corpus/minbar/mb01.xps" 16000 "$work/huge.xps"
+if want 3; then
+python3 "$here/make_long_xps.py" --simple 100 "$work/short.xps"
+python3 "$here/make_long_xps.py" --simple 16000 "$work/huge.xps"
 runs_saved=$runs; runs=1
 short=$(wall_ms "'$convert' --quiet --format png --dpi 72 --colour 'B&W' --output '$work/out' '$work/short.xps'")
 huge=$(wall_ms "'$convert' --quiet --format png --dpi 72 --colour 'B&W' --output '$work/out' '$work/huge.xps'")
 runs=$runs_saved
 echo "3. per page at 72 dpi: 100 pages $(awk -v t="$short" 'BEGIN{printf "%.2f", t/100}') ms, 16000 pages $(awk -v t="$huge" 'BEGIN{printf "%.2f", t/16000}') ms, ratio $(awk -v a="$huge" -v b="$short" 'BEGIN{printf "%.2f", (a/16000)/(b/100)}') (target <= 1.3)"
+fi
 
-for dpi in 150 600; do
+want 4 && for dpi in 150 600; do
   rm -rf "$work/out" && mkdir -p "$work/out"
   peak=0
   "$convert" --quiet --format png --dpi "$dpi" --output "$work/out" "$work/long200.xps" &
