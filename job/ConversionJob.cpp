@@ -459,7 +459,8 @@ void ConversionJob::Scheduler::HandleCount(int index, const protocol::Reply& rep
         return;
     }
     if (doc.plan.merged) {
-        doc.merged = std::make_unique<MergedTiffSink>(doc.plan.outputs.front(), setup_.settings);
+        doc.merged = std::make_unique<MergedTiffSink>(doc.plan.outputs.front(), setup_.settings,
+                                                      doc.pages);
     }
     doc.stage = Stage::Pages;
     events_.PagesDone(index, 0, doc.pages);

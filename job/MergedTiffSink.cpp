@@ -14,11 +14,13 @@ std::string MergedTiffSink::Why(const std::string& fallback) const {
     return text != nullptr && text[0] != '\0' ? text : fallback;
 }
 
-MergedTiffSink::MergedTiffSink(std::string target, const settings::ConvertSettings& settings)
+MergedTiffSink::MergedTiffSink(std::string target, const settings::ConvertSettings& settings,
+                               int pages)
     : target_(std::move(target)), settings_(settings), engine_(ImgConv_Create()) {
     if (engine_ > 0) {
         ImgConv_SetOption(engine_, ICO_TIFF_FILE, target_.c_str(), 0, nullptr);
         ImgConv_SetOption(engine_, ICO_MULTIPAGE, nullptr, 1, nullptr);
+        ImgConv_SetOption(engine_, ICO_PAGE_TOTAL, nullptr, pages, nullptr);
     }
 }
 

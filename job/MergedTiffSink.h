@@ -12,7 +12,8 @@ namespace job {
 // page before it is in. The file takes its place only when Finish keeps it.
 class MergedTiffSink {
 public:
-    MergedTiffSink(std::string target, const settings::ConvertSettings& settings);
+    // `pages`: how many the document has, recorded in every page (0: unknown).
+    MergedTiffSink(std::string target, const settings::ConvertSettings& settings, int pages);
     ~MergedTiffSink();
     MergedTiffSink(const MergedTiffSink&) = delete;
     MergedTiffSink& operator=(const MergedTiffSink&) = delete;

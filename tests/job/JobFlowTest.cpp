@@ -119,7 +119,8 @@ TEST_F(JobFlow, ImagesGoBesideTheDocumentInSourceModeAndLongPathsWork) {
     EXPECT_EQ(none.events, Strings{"JobFinished"});
 }
 
-std::vector<int> TiffPageWidths(const std::string& path) {
+// Each page's width and its PageNumber tag as "index/total".
+std::vector<int> TiffPageWidths(const std::string& path, Strings* numbers = nullptr) {
     std::vector<int> widths;
     std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "r"), TIFFClose);
     if (!tiff) {
@@ -129,6 +130,11 @@ std::vector<int> TiffPageWidths(const std::string& path) {
         uint32_t width = 0;
         TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
         widths.push_back(static_cast<int>(width));
+        uint16_t index = 0;
+        uint16_t total = 0;
+        if (numbers != nullptr && TIFFGetField(tiff.get(), TIFFTAG_PAGENUMBER, &index, &total) == 1) {
+            numbers->push_back(std::to_string(index) + "/" + std::to_string(total));
+        }
     } while (TIFFReadDirectory(tiff.get()));
     return widths;
 }
@@ -145,7 +151,9 @@ TEST_F(JobFlow, MergedTiffTakesThePagesInOrderFromParallelWorkers) {
     EXPECT_EQ(ListTree(out_), (Strings{"50%off/50%off.tif", "One/One.tif"}));
     EXPECT_EQ(TiffPageWidths(out_ + "50%off/50%off.tif"),
               (std::vector<int>{9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
-    EXPECT_EQ(TiffPageWidths(out_ + "One/One.tif"), (std::vector<int>{9}));
+    Strings numbers;
+    EXPECT_EQ(TiffPageWidths(out_ + "One/One.tif", &numbers), (std::vector<int>{9}));
+    EXPECT_EQ(numbers, Strings{"0/1"}) << "pages counted from 0, with the document's total";
 }
 
 TEST_F(JobFlow, AFailingPageFailsItsDocumentAndTheOtherPagesAreStillWritten) {

@@ -14,6 +14,7 @@ foreach(file
     bin/vellora-convert
     ${LIBDIR}/libpagerip.so
     ${LIBDIR}/libimgconv.so
+    ${LIBDIR}/vellora-render-worker
     ${DATADIR}/vellora/help.html
     ${DATADIR}/applications/com.pelquin.Vellora.desktop
     ${DATADIR}/icons/hicolor/scalable/apps/com.pelquin.Vellora.svg
