@@ -80,6 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "[Set]\r\nxdpi=72\r\nydpi=96\r\n"},
         SetCase{"new key, no final newline", "[Set]\nxdpi=72", "ydpi", "96",
                 "[Set]\nxdpi=72\nydpi=96\n"},
+        // Found by fuzzing: the "\n" added after a last line ending in a lone '\r' made a
+        // CRLF of it, and the value before it lost its '\r'.
+        SetCase{"new key, last line ends in a lone CR", "[Set]\ntype=3\r", "xdpi", "1",
+                "[Set]\ntype=3\r\r\nxdpi=1\n"},
         SetCase{"new key in empty section", "[Set]\n[Other]\nk=v\n", "type", "3",
                 "[Set]\ntype=3\n[Other]\nk=v\n"},
         SetCase{"new section appended", "; note\n[Other]\nk = v\n", "mode", "0",
