@@ -205,7 +205,9 @@ std::string SetIniValue(std::string_view text, std::string_view section, std::st
     const size_t insertAt = where.sectionFound ? lines[where.insertAfter].end : text.size();
     result.append(text.substr(0, insertAt));
     if (!result.empty() && result.back() != '\n') {
-        result.append(eol);  // the line before had no ending of its own
+        // The line before had no ending of its own. A lone '\r' at its end is part of its text:
+        // a "\n" right after it would turn it into a line ending.
+        result.append(result.back() == '\r' ? std::string_view("\r\n") : eol);
     }
     result.append(newLines);
     result.append(text.substr(insertAt));
