@@ -99,6 +99,16 @@ TEST(HostileMarkup, PagesThatWouldHangRenderWhatComesBeforeTheFault) {
     }
 }
 
+// A fuzzed package libzip will not open, so MuPDF's own zip reader reads it; one of its pages
+// holds geometry MuPDF would loop on. Its parts are mended all the same.
+TEST(HostileMarkup, PackagesOnlyMuPdfCanOpenAreMendedToo) {
+    ScratchDir dir;
+    const std::string code =
+        RenderWithin(std::string(VELLORA_RENDER_TEST_DATA) + "/damaged-zip-hostile-geometry.xps",
+                     dir.File("page_%03d.bmp"), std::chrono::seconds(30));
+    EXPECT_EQ(code.find("still rendering"), std::string::npos) << code;
+}
+
 TEST(HostileMarkup, MarkupMuPdfReadsToTheEndIsLeftAsItIs) {
     for (const std::string geometry :
          {"", "M 0,0 L 96,0 96,96 0,96 Z", "F1 M 0,0 C 1,2 3,4 5,6 7,8 9,10 11,12 Z",
