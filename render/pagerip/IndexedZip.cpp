@@ -239,6 +239,31 @@ fz_buffer* ReadEntry(fz_context* ctx, fz_archive* base, const char* name) {
     return buffer;
 }
 
+// MuPDF's own zip reader, its parts mended as they are read (see MarkupGuard.h).
+std::atomic<fz_buffer* (*)(fz_context*, fz_archive*, const char*)> zipReadEntry{nullptr};
+
+fz_buffer* ReadMendedZipEntry(fz_context* ctx, fz_archive* archive, const char* name) {
+    fz_buffer* buffer = zipReadEntry.load()(ctx, archive, name);
+    MendMarkup(ctx, buffer);
+    return buffer;
+}
+
+fz_stream* OpenMendedZipEntry(fz_context* ctx, fz_archive* archive, const char* name) {
+    fz_buffer* buffer = ReadMendedZipEntry(ctx, archive, name);
+    fz_stream* stream = nullptr;
+    fz_var(stream);
+    fz_try(ctx) {
+        stream = fz_open_buffer(ctx, buffer);
+    }
+    fz_always(ctx) {
+        fz_drop_buffer(ctx, buffer);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+    return stream;
+}
+
 fz_stream* OpenEntry(fz_context* ctx, fz_archive* base, const char* name) {
     fz_buffer* buffer = ReadEntry(ctx, base, name);
     fz_stream* stream = nullptr;
@@ -306,6 +331,15 @@ void OpenZip(fz_context* ctx, IndexedArchive* archive) {
     zip_error_fini(&error);
 }
 
+void MendEntriesOf(fz_archive* archive) {
+    if (archive == nullptr || archive->read_entry == nullptr) {
+        return;
+    }
+    zipReadEntry.store(archive->read_entry);
+    archive->read_entry = ReadMendedZipEntry;
+    archive->open_entry = OpenMendedZipEntry;
+}
+
 }  // namespace
 
 fz_archive* OpenIndexedZip(fz_context* ctx, fz_stream* file) {
@@ -363,5 +397,11 @@ fz_archive* __wrap_fz_open_zip_archive_with_stream(fz_context* ctx, fz_stream* f
         archive = nullptr;
     }
     // What libzip cannot open, MuPDF may; failing that, its own words say why.
-    return archive ? archive : __real_fz_open_zip_archive_with_stream(ctx, file);
+    if (archive) {
+        return archive;
+    }
+    // A package libzip will not open is read by MuPDF's own reader, its parts mended the same.
+    archive = __real_fz_open_zip_archive_with_stream(ctx, file);
+    pagerip::MendEntriesOf(archive);
+    return archive;
 }
