@@ -627,8 +627,9 @@ void ConversionJob::Scheduler::Finish(int index, Outcome outcome) {
             ::unlink(bitmap.c_str());
         }
         doc.readyBitmaps.clear();
-        // A failed document keeps the pages before the failure; a stopped one keeps nothing.
-        const bool keep = outcome != Outcome::Aborted && doc.written > 0;
+        // Only a complete file replaces what was there: a failed or stopped document leaves any
+        // earlier file at the path as it was.
+        const bool keep = outcome == Outcome::Succeeded && doc.written > 0;
         const std::string why = doc.merged->Finish(keep);
         if (!why.empty() && outcome != Outcome::Aborted) {
             Fail(doc, 0, why);

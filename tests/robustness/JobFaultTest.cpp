@@ -5,7 +5,6 @@
 // left empty. Each run goes in a child process, so that the job's own writes are armed too.
 
 #include <gtest/gtest.h>
-#include <tiffio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,31 +39,6 @@ const Family kFamilies[] = {
     {"TIFF merged", 1, 1, {"Doc.tif"}},
     {"EMF", 7, 0, {"Doc_001.emf", "Doc_002.emf", "Doc_003.emf"}},
 };
-
-// Pages of a TIFF that libtiff reads whole, or -1 when the file is not a TIFF.
-int CompleteTiffPages(const std::string& path) {
-    TIFFSetErrorHandler(nullptr);
-    TIFFSetWarningHandler(nullptr);
-    TIFF* tiff = TIFFOpen(path.c_str(), "r");
-    if (tiff == nullptr) {
-        return -1;
-    }
-    int pages = 0;
-    do {
-        uint32_t width = 0;
-        uint32_t height = 0;
-        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-        std::vector<uint32_t> pixels(size_t(width) * height);
-        if (pixels.empty() || !TIFFReadRGBAImage(tiff, width, height, pixels.data(), 1)) {
-            pages = -1;
-            break;
-        }
-        ++pages;
-    } while (TIFFReadDirectory(tiff));
-    TIFFClose(tiff);
-    return pages;
-}
 
 enum RunResult { kReportedFailed = 0, kReportedSucceeded = 1, kOther = 2 };
 
@@ -138,7 +112,6 @@ TEST_P(JobFaults, AnyFailingWriteFailsTheDocumentAndLeavesNoPartialFile) {
     int points = 0;
     int kept = 0;
     int replaced = 0;
-    int shorter = 0;
     for (int n = 1; n < 1000; ++n) {
         SCOPED_TRACE("failing write " + std::to_string(n));
         PutExistingOutputs();
@@ -158,17 +131,14 @@ TEST_P(JobFaults, AnyFailingWriteFailsTheDocumentAndLeavesNoPartialFile) {
                 ++kept;
             } else if (bytes == reference[name]) {
                 ++replaced;
-            } else if (const int pages = CompleteTiffPages(scratch_ / ("out/" + name));
-                       family.multpage == 1 && pages >= 1 && pages < 3) {
-                ++shorter;  // the job keeps the pages before a failure, as a complete file
             } else {
                 ADD_FAILURE() << name << " is half-written (" << bytes.size() << " bytes)";
             }
         }
     }
     EXPECT_GT(points, 3);
-    std::printf("job %-12s write points %3d  outputs kept %3d  replaced %3d  shorter %3d\n",
-                family.name, points, kept, replaced, shorter);
+    std::printf("job %-12s write points %3d  outputs kept %3d  replaced %3d\n", family.name,
+                points, kept, replaced);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, JobFaults, testing::ValuesIn(kFamilies),
