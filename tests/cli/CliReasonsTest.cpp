@@ -195,7 +195,14 @@ TEST_P(CliReasons, FailedDocumentsSayWhy) {
 
     // One line on standard error: the document, "Failed", and why.
     const std::string prefix = "docs/Bad.xps: Failed: ";
-    const Strings errors = Lines(result.err);
+    // A sanitizer build's crashing worker adds its own report to the shared standard error;
+    // the program's lines are those that name a document or the program.
+    Strings errors;
+    for (const std::string& line : Lines(result.err)) {
+        if (line.rfind("docs/", 0) == 0 || line.rfind("vellora-convert:", 0) == 0) {
+            errors.push_back(line);
+        }
+    }
     ASSERT_EQ(errors.size(), 1u) << result.err;
     ASSERT_EQ(errors[0].rfind(prefix, 0), 0u) << errors[0];
     const std::string reason = errors[0].substr(prefix.size());
