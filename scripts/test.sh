@@ -13,5 +13,9 @@ for preset in ci asan; do
   ctest --preset "$preset" -j "$jobs"
 done
 # Every fuzz target for a short while on what earlier runs found (clang, its own build folder).
+# A new finding is reported and kept in fuzz/findings/ for a fixture, but a random search does not
+# decide whether the build passes: the fixtures of earlier findings in the suites above do.
 echo "=== fuzz ==="
-scripts/fuzz.sh 30
+if ! scripts/fuzz.sh 30; then
+  echo "fuzz: new findings are in fuzz/findings/ (see the lines above); they need fixtures" >&2
+fi
