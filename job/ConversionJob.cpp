@@ -98,7 +98,8 @@ private:
     void HandleLine(RenderWorker& worker, const std::string& line);
     void HandleCount(int index, const protocol::Reply& reply);
     void HandlePage(int index, const protocol::Reply& reply);
-    void WorkerLost(RenderWorker& worker, const std::string& why);
+    // `why` says what the worker did wrong; empty when it simply ended (crashed or left).
+    void WorkerLost(RenderWorker& worker, const std::string& why, bool timedOut = false);
     void CheckDeadlines();
 
     void Fail(DocumentRun& doc, int page, std::string reason);
@@ -534,9 +535,9 @@ void ConversionJob::Scheduler::AnnounceConverting(int index) {
     }
 }
 
-void ConversionJob::Scheduler::WorkerLost(RenderWorker& worker, const std::string& why) {
+void ConversionJob::Scheduler::WorkerLost(RenderWorker& worker, const std::string& why,
+                                          bool timedOut) {
     const RenderWorker::Task task = worker.CurrentTask();
-    const bool timedOut = why == "timed out";
     const std::string ended = worker.End(true);
     worker.Release();
     if (task.kind != RenderWorker::Task::Kind::None) {
@@ -581,7 +582,7 @@ void ConversionJob::Scheduler::CheckDeadlines() {
     const auto now = Clock::now();
     for (auto& worker : workers_) {
         if (worker->Running() && worker->Busy() && worker->Deadline() <= now) {
-            WorkerLost(*worker, "timed out");
+            WorkerLost(*worker, {}, true);
         }
     }
 }
