@@ -51,7 +51,15 @@ void WriteFile(png_structp png, png_infop info, const Image& image, FILE* out) {
     png_set_filter(png, PNG_FILTER_TYPE_BASE,
                    kind.colourType == PNG_COLOR_TYPE_PALETTE || kind.bitDepth < 8
                        ? PNG_FILTER_NONE
-                       : PNG_FILTER_SUB | PNG_FILTER_UP);
+                       : kind.colourType == PNG_COLOR_TYPE_RGB ? PNG_FILTER_UP
+                                                               : PNG_FILTER_SUB | PNG_FILTER_UP);
+    if (kind.colourType == PNG_COLOR_TYPE_RGB) {
+        // Colour pages are most of the bytes the converter writes, and deflating them was most
+        // of its time. On rendered pages at 150 dpi, "up" alone at level 3 takes less than half
+        // the time of level 6 with "sub" and "up" (22 against 47 ms a page) for files 3 to 5%
+        // larger.
+        png_set_compression_level(png, 3);
+    }
     png_set_pHYs(png, info, static_cast<png_uint_32>(image.XPelsPerMeter()),
                  static_cast<png_uint_32>(image.YPelsPerMeter()), PNG_RESOLUTION_METER);
     png_write_info(png, info);
