@@ -81,8 +81,9 @@ bool DecodeEntities(std::string_view raw, std::string& out) {
             const bool hex = name[1] == 'x' || name[1] == 'X';
             const unsigned long code = std::strtoul(std::string(name.substr(hex ? 2 : 1)).c_str(),
                                                     nullptr, hex ? 16 : 10);
-            // Only the characters geometry is made of matter; anything else is a separator.
-            out.push_back(code < 0x80 ? char(code) : ' ');
+            // Only ASCII characters matter to the readers. One byte outside it stands for
+            // the rest: geometry skips it, and no point number starts with it.
+            out.push_back(code < 0x80 ? char(code) : '\x80');
         } else {
             return false;
         }
@@ -172,6 +173,50 @@ size_t GeometryStall(std::string_view geometry) {
     return std::string_view::npos;
 }
 
+size_t PointsStall(std::string_view points) {
+    // MuPDF's loop over the points of a segment, with MuPDF's own number reader, on the value
+    // as it would see it (up to a zero byte).
+    const std::string text(points);
+    const char* const begin = text.c_str();
+    const auto skipBlanks = [](const char*& s) {
+        while (*s == ' ' || *s == '\t' || *s == '\r' || *s == '\n') {
+            ++s;
+        }
+    };
+    const char* s = begin;
+    const char* lastTurn = begin;
+    bool lastWhole = true;  // the point read in the turn before had both its numbers
+    while (*s != 0) {
+        const char* const turn = s;
+        while (*s == ' ') {
+            ++s;
+        }
+        if (*s == 0) {
+            return size_t(turn - begin);  // blanks only: MuPDF would read past the end
+        }
+        const char* const start = s;
+        int numbers = 0;
+        for (int k = 0; k < 2 && *s != 0; ++k) {
+            skipBlanks(s);
+            char* end = nullptr;
+            fz_strtof(s, &end);
+            numbers += end != s ? 1 : 0;
+            s = end;
+            skipBlanks(s);
+            if (*s == ',') {
+                ++s;
+            }
+        }
+        if (s == start) {
+            // Cut before the stall, and before a point it left with a number missing.
+            return size_t((lastWhole ? turn : lastTurn) - begin);
+        }
+        lastTurn = turn;
+        lastWhole = numbers == 2;
+    }
+    return std::string_view::npos;
+}
+
 size_t IndicesStall(std::string_view indices) {
     // More glyphs than any cluster of real text has; a larger count only fills memory.
     constexpr long kMostClusterGlyphs = 4096;
@@ -234,6 +279,7 @@ int MendMarkup(std::string& part) {
     } kAttributes[] = {{"Data", GeometryStall},
                        {"Clip", GeometryStall},
                        {"Figures", GeometryStall},
+                       {"Points", PointsStall},
                        {"Indices", IndicesStall}};
     int mended = 0;
     std::string decoded;

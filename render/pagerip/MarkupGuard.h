@@ -8,11 +8,15 @@
 
 namespace pagerip {
 
-// Two readers of XPS markup in the MuPDF release Debian ships never finish on some attribute
+// Three readers of XPS markup in the MuPDF release Debian ships never finish on some attribute
 // values, and MuPDF offers no way to interrupt them:
 // - path geometry (the Data, Clip and Figures attributes): the last command is repeated for
 //   numbers that follow it, and it never moves on when fewer numbers remain than the command
 //   takes ("M 0,0 5", "Z 1");
+// - segment points (the Points attribute of PolyLineSegment, PolyBezierSegment and
+//   PolyQuadraticBezierSegment): at a character that is no blank, comma or start of a number
+//   ("0,0 x", a byte outside ASCII) the reader stands still while it keeps adding points, and
+//   a value of blanks alone makes it read past its end;
 // - glyph indices (the Indices attribute of Glyphs): a character none of its parts takes stops
 //   the reader where it is while it keeps adding glyphs ("1;x"), and a cluster may ask for any
 //   number of glyphs ("(1:2000000000)"); either fills the memory budget glyph by glyph.
@@ -20,8 +24,10 @@ namespace pagerip {
 // stop moving on. What is cut is what MuPDF could never use, so a page draws as it would have
 // drawn had the reader skipped it.
 
-// The offset in `geometry` (or `indices`) where the reader would stall, or npos.
+// The offset in `geometry` (or `points`, `indices`) where the value must be cut, or npos.
+// For points that is the end of the last point read in full before the stall.
 size_t GeometryStall(std::string_view geometry);
+size_t PointsStall(std::string_view points);
 size_t IndicesStall(std::string_view indices);
 
 // Mends every such attribute in the XML text of one package part. Returns how many attribute

@@ -1,7 +1,8 @@
 // Markup that MuPDF's readers would loop on forever (found by fuzzing the renderer): path
-// geometry with a command repeated for trailing numbers too few for it, glyph indices with a
-// character no part of them takes or a cluster of two billion glyphs. Each page must render, in
-// bounded time, with what comes before the faulty part drawn.
+// geometry with a command repeated for trailing numbers too few for it, segment points with a
+// character no number starts with, glyph indices with a character no part of them takes or a
+// cluster of two billion glyphs. Each page must render, in bounded time, with what comes
+// before the faulty part drawn.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,6 +56,13 @@ std::string Page(const std::string& body) {
            body + "</FixedPage>";
 }
 
+// A black square as one figure of `segments`, which start at the top-left corner.
+std::string Figure(const std::string& segments) {
+    return "<Path Fill=\"#FF000000\"><Path.Data><PathGeometry><PathFigure StartPoint=\"0,0\" "
+           "IsClosed=\"true\">" +
+           segments + "</PathFigure></PathGeometry></Path.Data></Path>";
+}
+
 TEST(HostileMarkup, PagesThatWouldHangRenderWhatComesBeforeTheFault) {
     const std::string text = "<Glyphs FontUri=\"../Resources/none.ttf\" FontRenderingEmSize=\"12\" "
                              "OriginX=\"4\" OriginY=\"20\" Fill=\"#FF000000\" UnicodeString=\"AB\" ";
@@ -79,6 +89,21 @@ TEST(HostileMarkup, PagesThatWouldHangRenderWhatComesBeforeTheFault) {
          "<Path Fill=\"#FF000000\" Data=\"M 0,0 L 96,0 96,96 0,96 L &#x35;\"/>"},
         {"text before the first tag",
          "<Path Fill=\"#FF000000\" Data=\"M 0,0 L 96,0 96,96 0,96 5\"/>", "f?xml version=\"1.0\"?>"},
+        {"line points with a stray character",
+         Figure("<PolyLineSegment Points=\"96,0 96,96 0,96 x 5,5\"/>")},
+        {"line points with a character outside ASCII",
+         Figure("<PolyLineSegment Points=\"96,0 96,96 0,96\xC3\x88 5,5\"/>")},
+        {"line point short of its second number",
+         Figure("<PolyLineSegment Points=\"96,0 96,96 0,96 5,-\"/>")},
+        {"curve points with a stray character",
+         Figure("<PolyBezierSegment Points=\"96,0 96,0 96,0 96,96 96,96 96,96 *\"/>"
+                "<PolyLineSegment Points=\"0,96\"/>")},
+        {"quadratic points with a stray character",
+         Figure("<PolyQuadraticBezierSegment Points=\"96,0 96,0 96,96 96,96 0,96 0,96 #\"/>")},
+        {"entity in the points",
+         Figure("<PolyLineSegment Points=\"96,0 96,96 0,96 &#xE9;\"/>")},
+        {"points of blanks only",
+         Figure("<PolyLineSegment Points=\"96,0 96,96 0,96\"/><PolyLineSegment Points=\"  \"/>")},
         {"glyph index with a stray character", square + text + "Indices=\"1;\xC3\x88,80\"/>"},
         {"glyph cluster of two billion glyphs", square + text + "Indices=\"(1:2000000000)3\"/>"},
     };
@@ -93,10 +118,30 @@ TEST(HostileMarkup, PagesThatWouldHangRenderWhatComesBeforeTheFault) {
                   "0");
         testsupport::BmpImage bmp;
         ASSERT_TRUE(testsupport::ReadBmp(dir.File("page_001.bmp"), &bmp));
-        if (std::string(c.name) != "entity in the numbers") {
+        // A value with entities in it is dropped whole, so nothing of it is drawn.
+        if (std::string(c.name).rfind("entity", 0) != 0) {
             EXPECT_EQ(bmp.Pixel(48, 48), 0x000000u) << "the geometry before the numbers is drawn";
         }
     }
+}
+
+// The page the fuzzer found: sample markup whose line points hold a run of bytes that are no
+// text at all. It rendered for minutes before; now what comes before them is drawn.
+TEST(HostileMarkup, FuzzedPageWithBytesInItsPointsRenders) {
+    std::ifstream file(std::string(VELLORA_RENDER_TEST_DATA) + "/polyline-stray-bytes.fpage",
+                       std::ios::binary);
+    std::stringstream page;
+    page << file.rdbuf();
+    ASSERT_FALSE(page.str().empty());
+    ScratchDir dir;
+    auto entries = testsupport::XpsPackageEntries(testsupport::StandardPages(1));
+    entries.back().data = page.str();
+    const std::string document = dir.File("doc.xps");
+    ASSERT_TRUE(testsupport::WriteZip(document, entries));
+    ASSERT_EQ(RenderWithin(document, dir.File("page_%03d.bmp"), std::chrono::seconds(30)), "0");
+    testsupport::BmpImage bmp;
+    ASSERT_TRUE(testsupport::ReadBmp(dir.File("page_001.bmp"), &bmp));
+    EXPECT_EQ(bmp.width, 816);
 }
 
 // A fuzzed package libzip will not open, so MuPDF's own zip reader reads it; one of its pages
@@ -116,14 +161,22 @@ TEST(HostileMarkup, MarkupMuPdfReadsToTheEndIsLeftAsItIs) {
           "M 1 2 X 3 3"}) {
         EXPECT_EQ(pagerip::GeometryStall(geometry), std::string_view::npos) << geometry;
     }
+    for (const std::string points : {"", "1,2 3,4", "1 2 3 4", " 1,2", "1,,2,3", "1,2 3",
+                                     "1e2,-3E-1 +4,.5", "1,2\t3,4\r\n5,6 ", "inf,NaN 1,2"}) {
+        EXPECT_EQ(pagerip::PointsStall(points), std::string_view::npos) << points;
+    }
     for (const std::string indices :
          {"", "12;13;14", ";;,80", "(2:1)40,55.5,+1,-2e1;(1:3)1;2;3", "7,,;8"}) {
         EXPECT_EQ(pagerip::IndicesStall(indices), std::string_view::npos) << indices;
     }
     std::string part =
-        "<Path Data=\"M 0,0 L 5\" Clip='Z 1 2' Other=\"M 5\"/><Glyphs Indices=\"1;2;x3\"/>";
-    EXPECT_EQ(pagerip::MendMarkup(part), 3);
-    EXPECT_EQ(part, "<Path Data=\"M 0,0 L \" Clip='Z ' Other=\"M 5\"/><Glyphs Indices=\"1;2;\"/>");
+        "<Path Data=\"M 0,0 L 5\" Clip='Z 1 2' Other=\"M 5\"/><Glyphs Indices=\"1;2;x3\"/>"
+        "<PolyLineSegment Points=\"1,2 3,4 x\"/><PolyLineSegment Points=\"1,2 3,x\"/>"
+        "<PolyBezierSegment Points=\"  \"/>";
+    EXPECT_EQ(pagerip::MendMarkup(part), 6);
+    EXPECT_EQ(part, "<Path Data=\"M 0,0 L \" Clip='Z ' Other=\"M 5\"/><Glyphs Indices=\"1;2;\"/>"
+                    "<PolyLineSegment Points=\"1,2 3,4 \"/><PolyLineSegment Points=\"1,2 \"/>"
+                    "<PolyBezierSegment Points=\"\"/>");
 }
 
 }  // namespace
