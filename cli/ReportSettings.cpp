@@ -2,7 +2,7 @@
 
 #include "cli/ApplyOptions.h"
 #include "cli/CliOptions.h"
-#include "imgconv.h"
+#include "engine/imgconv.h"
 #include "job/FormatMap.h"
 
 namespace cli {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "FuzzScratch.h"
+#include "fuzz/FuzzScratch.h"
 #include "cli/CliOptions.h"
 
 namespace {

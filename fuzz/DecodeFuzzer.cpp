@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "FuzzScratch.h"
-#include "codecs/Decoders.h"
-#include "kit/Bmp.h"
-#include "kit/Image.h"
+#include "fuzz/FuzzScratch.h"
+#include "engine/codecs/Decoders.h"
+#include "engine/kit/Bmp.h"
+#include "engine/kit/Image.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "FuzzScratch.h"
-#include "imgconv.h"
+#include "fuzz/FuzzScratch.h"
+#include "engine/imgconv.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "codecs/ImageIO.h"
-#include "imgconv.h"
-#include "kit/Image.h"
+#include "engine/codecs/ImageIO.h"
+#include "engine/imgconv.h"
+#include "engine/kit/Image.h"
 #include "tests/support/TestDocuments.h"
 
 namespace {

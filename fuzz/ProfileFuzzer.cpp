@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "FuzzScratch.h"
+#include "fuzz/FuzzScratch.h"
 #include "settings/IniText.h"
 #include "settings/ProfileStore.h"
 

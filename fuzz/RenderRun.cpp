@@ -1,12 +1,12 @@
-#include "RenderRun.h"
+#include "fuzz/RenderRun.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "FuzzScratch.h"
-#include "pagerip.h"
+#include "fuzz/FuzzScratch.h"
+#include "render/pagerip/pagerip.h"
 #include "tests/support/TestDocuments.h"
 
 namespace fuzzsupport {

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "FuzzScratch.h"
-#include "RenderRun.h"
+#include "fuzz/FuzzScratch.h"
+#include "fuzz/RenderRun.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::WriteScratchFile(fuzzsupport::ScratchFile("doc.xps"), data, size);

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "FuzzScratch.h"
-#include "RenderRun.h"
+#include "fuzz/FuzzScratch.h"
+#include "fuzz/RenderRun.h"
 #include "tests/support/TestDocuments.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

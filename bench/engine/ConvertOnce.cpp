@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "imgconv.h"
+#include "engine/imgconv.h"
 
 int main(int argc, char** argv) {
     if (argc != 6) {

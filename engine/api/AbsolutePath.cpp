@@ -1,4 +1,4 @@
-#include "api/AbsolutePath.h"
+#include "engine/api/AbsolutePath.h"
 
 #include <filesystem>
 #include <system_error>

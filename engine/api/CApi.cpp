@@ -3,11 +3,11 @@
 #include <new>
 #include <string>
 
-#include "api/Converter.h"
-#include "api/Options.h"
-#include "api/Run.h"
-#include "imgconv.h"
-#include "tiff/MergedTiff.h"
+#include "engine/api/Converter.h"
+#include "engine/api/Options.h"
+#include "engine/api/Run.h"
+#include "engine/imgconv.h"
+#include "engine/tiff/MergedTiff.h"
 
 namespace {
 

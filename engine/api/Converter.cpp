@@ -1,6 +1,6 @@
-#include "api/Converter.h"
+#include "engine/api/Converter.h"
 
-#include "tiff/MergedTiff.h"
+#include "engine/tiff/MergedTiff.h"
 
 namespace imgconv {
 

@@ -1,6 +1,6 @@
-#include "api/DepthResolution.h"
+#include "engine/api/DepthResolution.h"
 
-#include "imgconv.h"
+#include "engine/imgconv.h"
 
 namespace imgconv {
 namespace {

@@ -1,9 +1,9 @@
-#include "api/Options.h"
+#include "engine/api/Options.h"
 
 #include <algorithm>
 
-#include "api/AbsolutePath.h"
-#include "imgconv.h"
+#include "engine/api/AbsolutePath.h"
+#include "engine/imgconv.h"
 
 namespace imgconv {
 namespace {

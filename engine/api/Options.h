@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/Converter.h"
+#include "engine/api/Converter.h"
 
 namespace imgconv {
 

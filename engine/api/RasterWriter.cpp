@@ -1,14 +1,14 @@
-#include "api/RasterWriter.h"
+#include "engine/api/RasterWriter.h"
 
 #include <cstdint>
 
-#include "codecs/ImageIO.h"
-#include "imgconv.h"
-#include "kit/ColourReduction.h"
-#include "kit/Gray.h"
-#include "kit/Image.h"
-#include "kit/Resample.h"
-#include "kit/Rotate.h"
+#include "engine/codecs/ImageIO.h"
+#include "engine/imgconv.h"
+#include "engine/kit/ColourReduction.h"
+#include "engine/kit/Gray.h"
+#include "engine/kit/Image.h"
+#include "engine/kit/Resample.h"
+#include "engine/kit/Rotate.h"
 
 namespace imgconv {
 namespace {

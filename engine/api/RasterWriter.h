@@ -1,7 +1,7 @@
 #pragma once
 
-#include "api/Converter.h"
-#include "kit/Status.h"
+#include "engine/api/Converter.h"
+#include "engine/kit/Status.h"
 
 namespace imgconv {
 

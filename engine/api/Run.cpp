@@ -1,10 +1,10 @@
-#include "api/Run.h"
+#include "engine/api/Run.h"
 
-#include "api/DepthResolution.h"
-#include "api/RasterWriter.h"
-#include "imgconv.h"
-#include "metafile/Metafile.h"
-#include "tiff/TiffWriter.h"
+#include "engine/api/DepthResolution.h"
+#include "engine/api/RasterWriter.h"
+#include "engine/imgconv.h"
+#include "engine/metafile/Metafile.h"
+#include "engine/tiff/TiffWriter.h"
 
 namespace imgconv {
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kit/Image.h"
-#include "kit/Status.h"
+#include "engine/kit/Image.h"
+#include "engine/kit/Status.h"
 
 // Readers of the image files the kit loads, from a file held in memory. Results use the kit's
 // depths: palette files keep their palette (1, 4 or 8 bits), gray files become 8 bits with the

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "kit/Image.h"
-#include "kit/Status.h"
+#include "engine/kit/Image.h"
+#include "engine/kit/Status.h"
 
 // Writers of the raster file formats. Each one checks that the picture fits its format before
 // the first byte goes out and writes to the current position of `out`; on failure the stream

@@ -1,4 +1,4 @@
-#include "codecs/FileBytes.h"
+#include "engine/codecs/FileBytes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/Status.h"
-#include "kit/ZeroedBuffer.h"
+#include "engine/kit/Status.h"
+#include "engine/kit/ZeroedBuffer.h"
 
 namespace imgkit {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "codecs/Decoders.h"
+#include "engine/codecs/Decoders.h"
 
 namespace imgkit {
 

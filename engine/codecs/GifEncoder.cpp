@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "codecs/Encoders.h"
-#include "codecs/PixelRows.h"
+#include "engine/codecs/Encoders.h"
+#include "engine/codecs/PixelRows.h"
 
 namespace imgkit {
 

@@ -1,4 +1,4 @@
-#include "codecs/ImageIO.h"
+#include "engine/codecs/ImageIO.h"
 
 #include <algorithm>
 #include <array>
@@ -6,11 +6,11 @@
 #include <initializer_list>
 #include <new>
 
-#include "codecs/Decoders.h"
-#include "codecs/Encoders.h"
-#include "codecs/FileBytes.h"
-#include "io/AtomicFile.h"
-#include "kit/Bmp.h"
+#include "engine/codecs/Decoders.h"
+#include "engine/codecs/Encoders.h"
+#include "engine/codecs/FileBytes.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/kit/Bmp.h"
 
 namespace imgkit {
 

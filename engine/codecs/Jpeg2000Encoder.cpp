@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "codecs/Encoders.h"
-#include "codecs/OpjFileStream.h"
-#include "codecs/PixelRows.h"
-#include "kit/ZeroedBuffer.h"
+#include "engine/codecs/Encoders.h"
+#include "engine/codecs/OpjFileStream.h"
+#include "engine/codecs/PixelRows.h"
+#include "engine/kit/ZeroedBuffer.h"
 
 namespace imgkit {
 

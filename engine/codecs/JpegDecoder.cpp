@@ -1,7 +1,7 @@
 #include <vector>
 
-#include "codecs/Decoders.h"
-#include "codecs/JpegErrors.h"
+#include "engine/codecs/Decoders.h"
+#include "engine/codecs/JpegErrors.h"
 
 namespace imgkit {
 

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "codecs/Encoders.h"
-#include "codecs/JpegErrors.h"
-#include "codecs/PixelRows.h"
+#include "engine/codecs/Encoders.h"
+#include "engine/codecs/JpegErrors.h"
+#include "engine/codecs/PixelRows.h"
 
 namespace imgkit {
 

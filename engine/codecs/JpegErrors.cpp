@@ -1,4 +1,4 @@
-#include "codecs/JpegErrors.h"
+#include "engine/codecs/JpegErrors.h"
 
 #include <jerror.h>
 

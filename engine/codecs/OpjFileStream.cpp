@@ -1,4 +1,4 @@
-#include "codecs/OpjFileStream.h"
+#include "engine/codecs/OpjFileStream.h"
 
 #include <limits>
 

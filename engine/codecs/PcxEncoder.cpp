@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "codecs/ByteOrder.h"
-#include "codecs/Encoders.h"
-#include "codecs/PixelRows.h"
-#include "codecs/RunLength.h"
+#include "engine/codecs/ByteOrder.h"
+#include "engine/codecs/Encoders.h"
+#include "engine/codecs/PixelRows.h"
+#include "engine/codecs/RunLength.h"
 
 namespace imgkit {
 

@@ -1,4 +1,4 @@
-#include "codecs/PixelRows.h"
+#include "engine/codecs/PixelRows.h"
 
 namespace imgkit::rows {
 

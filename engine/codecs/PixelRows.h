@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "kit/Image.h"
+#include "engine/kit/Image.h"
 
 // Row helpers shared by the encoders. Rows are addressed in stored order (row 0 is the bottom
 // of the picture); the encoders walk them top-down themselves.

@@ -1,8 +1,8 @@
 #include <cstring>
 #include <vector>
 
-#include "codecs/Decoders.h"
-#include "codecs/PngErrors.h"
+#include "engine/codecs/Decoders.h"
+#include "engine/codecs/PngErrors.h"
 
 namespace imgkit {
 

@@ -1,8 +1,8 @@
 #include <array>
 
-#include "codecs/Encoders.h"
-#include "codecs/PixelRows.h"
-#include "codecs/PngErrors.h"
+#include "engine/codecs/Encoders.h"
+#include "engine/codecs/PixelRows.h"
+#include "engine/codecs/PngErrors.h"
 
 namespace imgkit {
 

@@ -1,4 +1,4 @@
-#include "codecs/PngErrors.h"
+#include "engine/codecs/PngErrors.h"
 
 #include <cstdio>
 

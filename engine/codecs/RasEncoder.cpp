@@ -3,9 +3,9 @@
 #include <limits>
 #include <vector>
 
-#include "codecs/ByteOrder.h"
-#include "codecs/Encoders.h"
-#include "codecs/PixelRows.h"
+#include "engine/codecs/ByteOrder.h"
+#include "engine/codecs/Encoders.h"
+#include "engine/codecs/PixelRows.h"
 
 namespace imgkit {
 

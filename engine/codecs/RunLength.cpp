@@ -1,4 +1,4 @@
-#include "codecs/RunLength.h"
+#include "engine/codecs/RunLength.h"
 
 namespace imgkit::pcx {
 

@@ -1,8 +1,8 @@
 #include <array>
 #include <vector>
 
-#include "codecs/ByteOrder.h"
-#include "codecs/Encoders.h"
+#include "engine/codecs/ByteOrder.h"
+#include "engine/codecs/Encoders.h"
 
 namespace imgkit {
 

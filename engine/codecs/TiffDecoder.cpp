@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "codecs/Decoders.h"
-#include "codecs/TiffMemoryFile.h"
+#include "engine/codecs/Decoders.h"
+#include "engine/codecs/TiffMemoryFile.h"
 
 namespace imgkit {
 

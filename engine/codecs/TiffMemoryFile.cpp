@@ -1,4 +1,4 @@
-#include "codecs/TiffMemoryFile.h"
+#include "engine/codecs/TiffMemoryFile.h"
 
 #include <algorithm>
 #include <cstdarg>

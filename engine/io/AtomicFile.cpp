@@ -1,4 +1,4 @@
-#include "io/AtomicFile.h"
+#include "engine/io/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "io/FaultSeam.h"
-#include "io/FileMode.h"
+#include "engine/io/FaultSeam.h"
+#include "engine/io/FileMode.h"
 
 namespace imgkit {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "kit/Status.h"
+#include "engine/kit/Status.h"
 
 namespace imgkit {
 

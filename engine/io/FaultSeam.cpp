@@ -1,4 +1,4 @@
-#include "io/FaultSeam.h"
+#include "engine/io/FaultSeam.h"
 
 #include <unistd.h>
 

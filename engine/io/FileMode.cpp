@@ -1,4 +1,4 @@
-#include "io/FileMode.h"
+#include "engine/io/FileMode.h"
 
 #include <cstdio>
 #include <cstring>

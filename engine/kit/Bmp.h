@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "kit/Image.h"
-#include "kit/Status.h"
+#include "engine/kit/Image.h"
+#include "engine/kit/Status.h"
 
 namespace imgkit {
 

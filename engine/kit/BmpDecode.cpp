@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "kit/Bmp.h"
-#include "kit/BmpRle.h"
+#include "engine/kit/Bmp.h"
+#include "engine/kit/BmpRle.h"
 
 namespace imgkit {
 

@@ -1,6 +1,6 @@
 #include <array>
 
-#include "kit/Bmp.h"
+#include "engine/kit/Bmp.h"
 
 namespace imgkit {
 

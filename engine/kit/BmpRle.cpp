@@ -1,4 +1,4 @@
-#include "kit/BmpRle.h"
+#include "engine/kit/BmpRle.h"
 
 namespace imgkit::bmp {
 

@@ -1,9 +1,9 @@
-#include "kit/ColourReduction.h"
+#include "engine/kit/ColourReduction.h"
 
 #include <array>
 
-#include "kit/DecreaseBpp.h"
-#include "kit/Octree.h"
+#include "engine/kit/DecreaseBpp.h"
+#include "engine/kit/Octree.h"
 
 namespace imgkit {
 

@@ -1,9 +1,9 @@
-#include "kit/DecreaseBpp.h"
+#include "engine/kit/DecreaseBpp.h"
 
 #include <algorithm>
 #include <array>
 
-#include "kit/NearestColour.h"
+#include "engine/kit/NearestColour.h"
 
 namespace imgkit {
 

@@ -1,4 +1,4 @@
-#include "kit/Gray.h"
+#include "engine/kit/Gray.h"
 
 #include <array>
 

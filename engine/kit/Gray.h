@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/Image.h"
-#include "kit/Status.h"
+#include "engine/kit/Image.h"
+#include "engine/kit/Status.h"
 
 namespace imgkit {
 

@@ -1,4 +1,4 @@
-#include "kit/Image.h"
+#include "engine/kit/Image.h"
 
 #include <cmath>
 #include <limits>

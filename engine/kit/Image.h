@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "kit/Status.h"
-#include "kit/ZeroedBuffer.h"
+#include "engine/kit/Status.h"
+#include "engine/kit/ZeroedBuffer.h"
 
 namespace imgkit {
 

@@ -1,4 +1,4 @@
-#include "kit/NearestColour.h"
+#include "engine/kit/NearestColour.h"
 
 #include <algorithm>
 #include <limits>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/Image.h"
+#include "engine/kit/Image.h"
 
 namespace imgkit {
 

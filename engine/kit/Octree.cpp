@@ -1,4 +1,4 @@
-#include "kit/Octree.h"
+#include "engine/kit/Octree.h"
 
 #include <algorithm>
 #include <array>

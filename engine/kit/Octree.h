@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/Image.h"
+#include "engine/kit/Image.h"
 
 namespace imgkit {
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "kit/PixelCopy.h"
-#include "kit/Rotate.h"
+#include "engine/kit/PixelCopy.h"
+#include "engine/kit/Rotate.h"
 
 namespace imgkit {
 

@@ -1,10 +1,10 @@
-#include "kit/Resample.h"
+#include "engine/kit/Resample.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "kit/PixelCopy.h"
+#include "engine/kit/PixelCopy.h"
 
 namespace imgkit {
 

@@ -1,11 +1,11 @@
-#include "kit/Rotate.h"
+#include "engine/kit/Rotate.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
-#include "kit/PixelCopy.h"
+#include "engine/kit/PixelCopy.h"
 
 namespace imgkit {
 

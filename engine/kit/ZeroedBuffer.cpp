@@ -1,4 +1,4 @@
-#include "kit/ZeroedBuffer.h"
+#include "engine/kit/ZeroedBuffer.h"
 
 #include <sys/mman.h>
 
@@ -8,7 +8,7 @@
 #include <new>
 #include <utility>
 
-#include "io/FaultSeam.h"
+#include "engine/io/FaultSeam.h"
 
 namespace imgkit {
 

@@ -1,4 +1,4 @@
-#include "metafile/Dib.h"
+#include "engine/metafile/Dib.h"
 
 namespace imgconv {
 

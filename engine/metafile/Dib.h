@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kit/Image.h"
-#include "metafile/ByteWriter.h"
+#include "engine/kit/Image.h"
+#include "engine/metafile/ByteWriter.h"
 
 namespace imgconv {
 

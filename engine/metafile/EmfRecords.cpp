@@ -1,7 +1,7 @@
-#include "metafile/EmfRecords.h"
+#include "engine/metafile/EmfRecords.h"
 
-#include "metafile/ByteWriter.h"
-#include "metafile/Dib.h"
+#include "engine/metafile/ByteWriter.h"
+#include "engine/metafile/Dib.h"
 
 namespace imgconv {
 

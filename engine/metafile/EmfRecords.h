@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "kit/Image.h"
-#include "kit/Status.h"
-#include "metafile/MetafileBytes.h"
-#include "metafile/ReferenceDevice.h"
+#include "engine/kit/Image.h"
+#include "engine/kit/Status.h"
+#include "engine/metafile/MetafileBytes.h"
+#include "engine/metafile/ReferenceDevice.h"
 
 namespace imgconv {
 

@@ -1,13 +1,13 @@
-#include "metafile/Metafile.h"
+#include "engine/metafile/Metafile.h"
 
-#include "api/Converter.h"
-#include "codecs/ImageIO.h"
-#include "kit/Image.h"
-#include "kit/Rotate.h"
-#include "metafile/EmfRecords.h"
-#include "metafile/MetafileBytes.h"
-#include "metafile/ReferenceDevice.h"
-#include "metafile/WmfRecords.h"
+#include "engine/api/Converter.h"
+#include "engine/codecs/ImageIO.h"
+#include "engine/kit/Image.h"
+#include "engine/kit/Rotate.h"
+#include "engine/metafile/EmfRecords.h"
+#include "engine/metafile/MetafileBytes.h"
+#include "engine/metafile/ReferenceDevice.h"
+#include "engine/metafile/WmfRecords.h"
 
 namespace imgconv {
 

@@ -1,8 +1,8 @@
-#include "metafile/MetafileBytes.h"
+#include "engine/metafile/MetafileBytes.h"
 
 #include <cstdio>
 
-#include "io/AtomicFile.h"
+#include "engine/io/AtomicFile.h"
 
 namespace imgconv {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/Status.h"
+#include "engine/kit/Status.h"
 
 namespace imgconv {
 

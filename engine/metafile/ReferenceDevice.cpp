@@ -1,4 +1,4 @@
-#include "metafile/ReferenceDevice.h"
+#include "engine/metafile/ReferenceDevice.h"
 
 #include <cmath>
 #include <limits>

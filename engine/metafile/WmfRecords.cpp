@@ -1,9 +1,9 @@
-#include "metafile/WmfRecords.h"
+#include "engine/metafile/WmfRecords.h"
 
 #include <algorithm>
 
-#include "metafile/ByteWriter.h"
-#include "metafile/Dib.h"
+#include "engine/metafile/ByteWriter.h"
+#include "engine/metafile/Dib.h"
 
 namespace imgconv {
 

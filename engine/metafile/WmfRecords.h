@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "kit/Image.h"
-#include "kit/Status.h"
-#include "metafile/MetafileBytes.h"
+#include "engine/kit/Image.h"
+#include "engine/kit/Status.h"
+#include "engine/metafile/MetafileBytes.h"
 
 namespace imgconv {
 

@@ -1,4 +1,4 @@
-#include "tiff/MergedTiff.h"
+#include "engine/tiff/MergedTiff.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "io/AtomicFile.h"
-#include "tiff/TiffPageEncoder.h"
-#include "tiff/TiffStream.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/tiff/TiffPageEncoder.h"
+#include "engine/tiff/TiffStream.h"
 
 namespace imgconv {
 

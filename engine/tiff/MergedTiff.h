@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "kit/Image.h"
-#include "kit/Status.h"
+#include "engine/kit/Image.h"
+#include "engine/kit/Status.h"
 
 namespace imgconv {
 

@@ -1,11 +1,11 @@
-#include "tiff/SingleTiff.h"
+#include "engine/tiff/SingleTiff.h"
 
 #include <cstring>
 #include <memory>
 
-#include "io/AtomicFile.h"
-#include "tiff/TiffPageEncoder.h"
-#include "tiff/TiffStream.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/tiff/TiffPageEncoder.h"
+#include "engine/tiff/TiffStream.h"
 
 namespace imgconv {
 

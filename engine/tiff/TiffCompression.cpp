@@ -1,8 +1,8 @@
-#include "tiff/TiffCompression.h"
+#include "engine/tiff/TiffCompression.h"
 
 #include <tiff.h>
 
-#include "tiff/TiffPhotometric.h"
+#include "engine/tiff/TiffPhotometric.h"
 
 namespace imgconv {
 

@@ -1,4 +1,4 @@
-#include "tiff/TiffPageEncoder.h"
+#include "engine/tiff/TiffPageEncoder.h"
 
 #include <tiffio.h>
 #include <algorithm>
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tiff/TiffCompression.h"
-#include "tiff/TiffPhotometric.h"
+#include "engine/tiff/TiffCompression.h"
+#include "engine/tiff/TiffPhotometric.h"
 
 namespace imgconv {
 

@@ -1,11 +1,11 @@
-#include "tiff/TiffPageStep.h"
+#include "engine/tiff/TiffPageStep.h"
 
-#include "codecs/ImageIO.h"
-#include "kit/ColourReduction.h"
-#include "kit/Gray.h"
-#include "kit/Resample.h"
-#include "kit/Rotate.h"
-#include "tiff/TiffCompression.h"
+#include "engine/codecs/ImageIO.h"
+#include "engine/kit/ColourReduction.h"
+#include "engine/kit/Gray.h"
+#include "engine/kit/Resample.h"
+#include "engine/kit/Rotate.h"
+#include "engine/tiff/TiffCompression.h"
 
 namespace imgconv {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "kit/Image.h"
-#include "kit/Status.h"
+#include "engine/kit/Image.h"
+#include "engine/kit/Status.h"
 
 namespace imgconv {
 

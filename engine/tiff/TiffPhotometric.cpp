@@ -1,8 +1,8 @@
-#include "tiff/TiffPhotometric.h"
+#include "engine/tiff/TiffPhotometric.h"
 
 #include <tiff.h>
 
-#include "tiff/TiffCompression.h"
+#include "engine/tiff/TiffCompression.h"
 
 namespace imgconv {
 

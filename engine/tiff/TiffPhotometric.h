@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "kit/Image.h"
+#include "engine/kit/Image.h"
 
 namespace imgconv {
 

@@ -1,4 +1,4 @@
-#include "tiff/TiffStream.h"
+#include "engine/tiff/TiffStream.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "io/FaultSeam.h"
+#include "engine/io/FaultSeam.h"
 
 namespace imgconv {
 

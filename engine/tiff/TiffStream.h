@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "kit/Status.h"
+#include "engine/kit/Status.h"
 
 typedef struct tiff TIFF;
 

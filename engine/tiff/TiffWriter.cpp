@@ -1,11 +1,11 @@
-#include "tiff/TiffWriter.h"
+#include "engine/tiff/TiffWriter.h"
 
 #include <memory>
 
-#include "api/Converter.h"
-#include "tiff/MergedTiff.h"
-#include "tiff/SingleTiff.h"
-#include "tiff/TiffPageStep.h"
+#include "engine/api/Converter.h"
+#include "engine/tiff/MergedTiff.h"
+#include "engine/tiff/SingleTiff.h"
+#include "engine/tiff/TiffPageStep.h"
 
 namespace imgconv {
 

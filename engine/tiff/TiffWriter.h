@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/Status.h"
+#include "engine/kit/Status.h"
 
 namespace imgconv {
 

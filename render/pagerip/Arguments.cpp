@@ -1,10 +1,10 @@
-#include "Arguments.h"
+#include "render/pagerip/Arguments.h"
 
 #include <charconv>
 #include <cmath>
 #include <string_view>
 
-#include "pagerip.h"
+#include "render/pagerip/pagerip.h"
 
 namespace pagerip {
 namespace {

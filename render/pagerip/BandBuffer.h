@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "HugeMemory.h"
+#include "render/pagerip/HugeMemory.h"
 
 namespace pagerip {
 

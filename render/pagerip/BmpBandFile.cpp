@@ -1,4 +1,4 @@
-#include "BmpBandFile.h"
+#include "render/pagerip/BmpBandFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "pagerip.h"
+#include "render/pagerip/pagerip.h"
 
 namespace pagerip {
 namespace {

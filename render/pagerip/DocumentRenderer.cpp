@@ -1,11 +1,11 @@
-#include "DocumentRenderer.h"
+#include "render/pagerip/DocumentRenderer.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "BmpBandFile.h"
-#include "MuPdfPages.h"
-#include "pagerip.h"
+#include "render/pagerip/BmpBandFile.h"
+#include "render/pagerip/MuPdfPages.h"
+#include "render/pagerip/pagerip.h"
 
 namespace pagerip {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <mupdf/fitz.h>
 
-#include "Arguments.h"
-#include "BandBuffer.h"
-#include "OutputTemplate.h"
-#include "PagedDocument.h"
+#include "render/pagerip/Arguments.h"
+#include "render/pagerip/BandBuffer.h"
+#include "render/pagerip/OutputTemplate.h"
+#include "render/pagerip/PagedDocument.h"
 
 namespace pagerip {
 

@@ -1,4 +1,4 @@
-#include "HugeMemory.h"
+#include "render/pagerip/HugeMemory.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "IndexedZip.h"
+#include "render/pagerip/IndexedZip.h"
 
 #include <zip.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "MarkupGuard.h"
+#include "render/pagerip/MarkupGuard.h"
 
 // MuPDF's own reader, and the entry point its callers reach instead (see IndexedZip.h).
 extern "C" fz_archive* __real_fz_open_zip_archive_with_stream(fz_context* ctx, fz_stream* file);

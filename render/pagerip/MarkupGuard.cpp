@@ -1,4 +1,4 @@
-#include "MarkupGuard.h"
+#include "render/pagerip/MarkupGuard.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,11 +1,11 @@
-#include "MemoryBudget.h"
+#include "render/pagerip/MemoryBudget.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "HugeMemory.h"
+#include "render/pagerip/HugeMemory.h"
 
 namespace pagerip {
 namespace {

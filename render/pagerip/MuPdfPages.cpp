@@ -1,6 +1,6 @@
-#include "MuPdfPages.h"
+#include "render/pagerip/MuPdfPages.h"
 
-#include "pagerip.h"
+#include "render/pagerip/pagerip.h"
 
 // MuPDF's XPS handler; registering it alone keeps every other document type out.
 extern "C" fz_document_handler xps_document_handler;

@@ -8,7 +8,7 @@
 
 #include <mupdf/fitz.h>
 
-#include "MemoryBudget.h"
+#include "render/pagerip/MemoryBudget.h"
 
 namespace pagerip::mu {
 

@@ -1,4 +1,4 @@
-#include "OutputTemplate.h"
+#include "render/pagerip/OutputTemplate.h"
 
 #include <cctype>
 

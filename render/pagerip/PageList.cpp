@@ -1,4 +1,4 @@
-#include "PageList.h"
+#include "render/pagerip/PageList.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,8 +3,8 @@
 
 #include <new>
 
-#include "RenderSession.h"
-#include "pagerip.h"
+#include "render/pagerip/RenderSession.h"
+#include "render/pagerip/pagerip.h"
 
 namespace {
 

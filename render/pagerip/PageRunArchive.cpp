@@ -1,4 +1,4 @@
-#include "PageRunArchive.h"
+#include "render/pagerip/PageRunArchive.h"
 
 #include <cstdio>
 

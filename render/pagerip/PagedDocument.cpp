@@ -1,12 +1,12 @@
-#include "PagedDocument.h"
+#include "render/pagerip/PagedDocument.h"
 
 #include <algorithm>
 
-#include "IndexedZip.h"
-#include "MuPdfPages.h"
-#include "PageList.h"
-#include "PageRunArchive.h"
-#include "pagerip.h"
+#include "render/pagerip/IndexedZip.h"
+#include "render/pagerip/MuPdfPages.h"
+#include "render/pagerip/PageList.h"
+#include "render/pagerip/PageRunArchive.h"
+#include "render/pagerip/pagerip.h"
 
 namespace pagerip {
 namespace {

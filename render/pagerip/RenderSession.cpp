@@ -1,15 +1,15 @@
-#include "RenderSession.h"
+#include "render/pagerip/RenderSession.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "Arguments.h"
-#include "DocumentRenderer.h"
-#include "MuPdfPages.h"
-#include "OutputTemplate.h"
-#include "pagerip.h"
+#include "render/pagerip/Arguments.h"
+#include "render/pagerip/DocumentRenderer.h"
+#include "render/pagerip/MuPdfPages.h"
+#include "render/pagerip/OutputTemplate.h"
+#include "render/pagerip/pagerip.h"
 
 namespace pagerip {
 

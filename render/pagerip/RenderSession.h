@@ -8,9 +8,9 @@
 
 #include <mupdf/fitz.h>
 
-#include "BandBuffer.h"
-#include "MemoryBudget.h"
-#include "PagedDocument.h"
+#include "render/pagerip/BandBuffer.h"
+#include "render/pagerip/MemoryBudget.h"
+#include "render/pagerip/PagedDocument.h"
 
 namespace pagerip {
 

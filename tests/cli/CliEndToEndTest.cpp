@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "CliFixture.h"
-#include "ProgramRun.h"
-#include "Scratch.h"
+#include "tests/cli/CliFixture.h"
+#include "tests/cli/ProgramRun.h"
+#include "tests/job/Scratch.h"
 #include "tests/support/TestDocuments.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ProgramRun.h"
-#include "Scratch.h"
+#include "tests/cli/ProgramRun.h"
+#include "tests/job/Scratch.h"
 
 namespace clitest {
 

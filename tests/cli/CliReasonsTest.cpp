@@ -13,9 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "CliFixture.h"
-#include "ProgramRun.h"
-#include "Scratch.h"
+#include "tests/cli/CliFixture.h"
+#include "tests/cli/ProgramRun.h"
+#include "tests/job/Scratch.h"
 #include "tests/support/TestDocuments.h"
 
 namespace {

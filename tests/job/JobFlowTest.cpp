@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "RecordingEvents.h"
-#include "Scratch.h"
+#include "tests/job/RecordingEvents.h"
+#include "tests/job/Scratch.h"
 #include "job/ConversionJob.h"
 #include "settings/FileHelper.h"
 #include "settings/ProfileSettings.h"

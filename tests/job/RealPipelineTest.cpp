@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "RecordingEvents.h"
-#include "Scratch.h"
+#include "tests/job/RecordingEvents.h"
+#include "tests/job/Scratch.h"
 #include "job/ConversionJob.h"
 #include "settings/ProfileSettings.h"
 #include "tests/support/TestDocuments.h"

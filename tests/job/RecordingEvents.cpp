@@ -1,4 +1,4 @@
-#include "RecordingEvents.h"
+#include "tests/job/RecordingEvents.h"
 
 namespace jobtest {
 

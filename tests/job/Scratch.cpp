@@ -1,4 +1,4 @@
-#include "Scratch.h"
+#include "tests/job/Scratch.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "MarkupGuard.h"
-#include "PageRipRunner.h"
+#include "render/pagerip/MarkupGuard.h"
+#include "tests/render/PageRipRunner.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestDocuments.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "HugeMemory.h"
-#include "MemoryBudget.h"
+#include "render/pagerip/HugeMemory.h"
+#include "render/pagerip/MemoryBudget.h"
 
 namespace {
 

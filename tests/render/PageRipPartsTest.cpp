@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "Arguments.h"
-#include "BmpBandFile.h"
-#include "DocumentRenderer.h"
-#include "MemoryBudget.h"
-#include "MuPdfPages.h"
-#include "OutputTemplate.h"
-#include "pagerip.h"
+#include "render/pagerip/Arguments.h"
+#include "render/pagerip/BmpBandFile.h"
+#include "render/pagerip/DocumentRenderer.h"
+#include "render/pagerip/MemoryBudget.h"
+#include "render/pagerip/MuPdfPages.h"
+#include "render/pagerip/OutputTemplate.h"
+#include "render/pagerip/pagerip.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestDocuments.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "RecordingEvents.h"
-#include "Scratch.h"
+#include "tests/job/RecordingEvents.h"
+#include "tests/job/Scratch.h"
 #include "engine/io/FaultSeam.h"
 #include "job/ConversionJob.h"
 #include "settings/ProfileSettings.h"

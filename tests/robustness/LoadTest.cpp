@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Scratch.h"
+#include "tests/job/Scratch.h"
 #include "job/ConversionJob.h"
 #include "settings/ProfileSettings.h"
 #include "tests/support/TestDocuments.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "TempFolder.h"
+#include "tests/settings/TempFolder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "TempFolder.h"
+#include "tests/settings/TempFolder.h"
 #include "settings/FileHelper.h"
 #include "settings/UserFolders.h"
 

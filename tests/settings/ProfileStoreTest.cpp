@@ -7,7 +7,7 @@
 #include <climits>
 #include <filesystem>
 
-#include "TempFolder.h"
+#include "tests/settings/TempFolder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "TempFolder.h"
+#include "tests/settings/TempFolder.h"
 
 #include <sys/stat.h>
 

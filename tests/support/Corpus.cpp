@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "TestDocuments.h"
+#include "tests/support/TestDocuments.h"
 
 namespace testsupport {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "TestDocuments.h"
+#include "tests/support/TestDocuments.h"
 
 namespace testsupport {
 namespace {

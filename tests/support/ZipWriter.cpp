@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "TestDocuments.h"
+#include "tests/support/TestDocuments.h"
 
 namespace testsupport {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "OutputProbe.h"
-#include "TestBitmaps.h"
-#include "Workspace.h"
-#include "imgconv.h"
+#include "tests/engine/api/OutputProbe.h"
+#include "tests/engine/api/TestBitmaps.h"
+#include "tests/engine/api/Workspace.h"
+#include "engine/imgconv.h"
 
 namespace apitest {
 namespace {

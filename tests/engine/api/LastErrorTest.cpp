@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "TestBitmaps.h"
-#include "Workspace.h"
-#include "imgconv.h"
+#include "tests/engine/api/TestBitmaps.h"
+#include "tests/engine/api/Workspace.h"
+#include "engine/imgconv.h"
 
 namespace apitest {
 namespace {

@@ -1,4 +1,4 @@
-#include "OutputProbe.h"
+#include "tests/engine/api/OutputProbe.h"
 
 #include <algorithm>
 #include <set>

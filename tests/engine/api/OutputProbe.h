@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TestBitmaps.h"
+#include "tests/engine/api/TestBitmaps.h"
 
 namespace apitest {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "OutputProbe.h"
-#include "TestBitmaps.h"
-#include "Workspace.h"
-#include "imgconv.h"
+#include "tests/engine/api/OutputProbe.h"
+#include "tests/engine/api/TestBitmaps.h"
+#include "tests/engine/api/Workspace.h"
+#include "engine/imgconv.h"
 
 namespace apitest {
 namespace {

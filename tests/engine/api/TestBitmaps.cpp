@@ -1,4 +1,4 @@
-#include "TestBitmaps.h"
+#include "tests/engine/api/TestBitmaps.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "Workspace.h"
+#include "tests/engine/api/Workspace.h"
 
 #include <stdio.h>
 #include <stdlib.h>

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "imgconv.h"
+#include "engine/imgconv.h"
 
 namespace apitest {
 

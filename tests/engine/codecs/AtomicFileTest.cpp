@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "CodecTestSupport.h"
-#include "io/AtomicFile.h"
+#include "tests/engine/codecs/CodecTestSupport.h"
+#include "engine/io/AtomicFile.h"
 
 namespace codectest {
 namespace {

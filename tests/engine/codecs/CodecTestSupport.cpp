@@ -1,4 +1,4 @@
-#include "CodecTestSupport.h"
+#include "tests/engine/codecs/CodecTestSupport.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/Image.h"
-#include "kit/Status.h"
+#include "engine/kit/Image.h"
+#include "engine/kit/Status.h"
 
 namespace codectest {
 

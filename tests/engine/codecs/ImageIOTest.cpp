@@ -6,9 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "CodecTestSupport.h"
-#include "codecs/Encoders.h"
-#include "codecs/ImageIO.h"
+#include "tests/engine/codecs/CodecTestSupport.h"
+#include "engine/codecs/Encoders.h"
+#include "engine/codecs/ImageIO.h"
 
 namespace codectest {
 namespace {

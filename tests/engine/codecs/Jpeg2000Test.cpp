@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "CodecTestSupport.h"
-#include "codecs/Encoders.h"
+#include "tests/engine/codecs/CodecTestSupport.h"
+#include "engine/codecs/Encoders.h"
 
 namespace codectest {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "CodecTestSupport.h"
-#include "codecs/Encoders.h"
-#include "codecs/RunLength.h"
+#include "tests/engine/codecs/CodecTestSupport.h"
+#include "engine/codecs/Encoders.h"
+#include "engine/codecs/RunLength.h"
 
 namespace codectest {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "CodecTestSupport.h"
-#include "codecs/Decoders.h"
-#include "codecs/Encoders.h"
+#include "tests/engine/codecs/CodecTestSupport.h"
+#include "engine/codecs/Decoders.h"
+#include "engine/codecs/Encoders.h"
 
 namespace codectest {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "CodecTestSupport.h"
-#include "codecs/Encoders.h"
+#include "tests/engine/codecs/CodecTestSupport.h"
+#include "engine/codecs/Encoders.h"
 
 namespace codectest {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "CodecTestSupport.h"
-#include "codecs/Decoders.h"
+#include "tests/engine/codecs/CodecTestSupport.h"
+#include "engine/codecs/Decoders.h"
 
 namespace codectest {
 namespace {

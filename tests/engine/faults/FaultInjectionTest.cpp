@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "codecs/ImageIO.h"
-#include "imgconv.h"
-#include "io/FaultSeam.h"
-#include "kit/Image.h"
+#include "engine/codecs/ImageIO.h"
+#include "engine/imgconv.h"
+#include "engine/io/FaultSeam.h"
+#include "engine/kit/Image.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestDocuments.h"
 

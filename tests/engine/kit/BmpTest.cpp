@@ -7,8 +7,8 @@
 #include <iterator>
 #include <random>
 
-#include "KitTestPictures.h"
-#include "kit/Bmp.h"
+#include "tests/engine/kit/KitTestPictures.h"
+#include "engine/kit/Bmp.h"
 #include "tests/support/TestDocuments.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <array>
 #include <random>
 
-#include "KitTestPictures.h"
-#include "kit/ColourReduction.h"
-#include "kit/DecreaseBpp.h"
-#include "kit/Gray.h"
-#include "kit/Octree.h"
+#include "tests/engine/kit/KitTestPictures.h"
+#include "engine/kit/ColourReduction.h"
+#include "engine/kit/DecreaseBpp.h"
+#include "engine/kit/Gray.h"
+#include "engine/kit/Octree.h"
 
 namespace {
 

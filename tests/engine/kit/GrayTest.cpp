@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "KitTestPictures.h"
-#include "kit/Gray.h"
+#include "tests/engine/kit/KitTestPictures.h"
+#include "engine/kit/Gray.h"
 
 namespace {
 

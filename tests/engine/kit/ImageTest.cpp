@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "KitTestPictures.h"
-#include "kit/Image.h"
+#include "tests/engine/kit/KitTestPictures.h"
+#include "engine/kit/Image.h"
 
 namespace {
 

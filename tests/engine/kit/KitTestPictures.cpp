@@ -1,4 +1,4 @@
-#include "KitTestPictures.h"
+#include "tests/engine/kit/KitTestPictures.h"
 
 #include <unistd.h>
 

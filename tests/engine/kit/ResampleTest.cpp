@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "KitTestPictures.h"
-#include "kit/Resample.h"
+#include "tests/engine/kit/KitTestPictures.h"
+#include "engine/kit/Resample.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "kit/ZeroedBuffer.h"
+#include "engine/kit/ZeroedBuffer.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/Image.h"
-#include "metafile/ReferenceDevice.h"
+#include "engine/kit/Image.h"
+#include "engine/metafile/ReferenceDevice.h"
 #include "tests/engine/metafile/MetafileRecords.h"
 #include "tests/engine/metafile/MetafileTestRun.h"
 

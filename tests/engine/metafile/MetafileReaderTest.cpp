@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "codecs/ImageIO.h"
-#include "kit/Image.h"
+#include "engine/codecs/ImageIO.h"
+#include "engine/kit/Image.h"
 #include "tests/engine/metafile/MetafileTestRun.h"
 
 namespace writertest {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "imgconv.h"
+#include "engine/imgconv.h"
 
 namespace writertest {
 

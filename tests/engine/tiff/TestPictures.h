@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/Bmp.h"
-#include "kit/Image.h"
+#include "engine/kit/Bmp.h"
+#include "engine/kit/Image.h"
 
 namespace writertest {
 

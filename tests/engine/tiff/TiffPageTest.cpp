@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "kit/Image.h"
+#include "engine/kit/Image.h"
 #include "tests/engine/tiff/EngineHandle.h"
 #include "tests/engine/tiff/ScratchFolder.h"
 #include "tests/engine/tiff/TestPictures.h"
 #include "tests/engine/tiff/TiffReadBack.h"
-#include "tiff/SingleTiff.h"
-#include "tiff/TiffCompression.h"
+#include "engine/tiff/SingleTiff.h"
+#include "engine/tiff/TiffCompression.h"
 
 namespace writertest {
 namespace {

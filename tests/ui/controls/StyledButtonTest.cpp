@@ -7,7 +7,7 @@
 #include <QTest>
 #include <memory>
 
-#include "ButtonTestSupport.h"
+#include "tests/ui/controls/ButtonTestSupport.h"
 #include "ui/controls/StyledButton.h"
 
 using ui::CStyledButton;

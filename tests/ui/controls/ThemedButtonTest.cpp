@@ -1,7 +1,7 @@
 #include <QPainter>
 #include <QTest>
 
-#include "ButtonTestSupport.h"
+#include "tests/ui/controls/ButtonTestSupport.h"
 #include "ui/controls/ThemedButton.h"
 
 using ui::CThemedButton;

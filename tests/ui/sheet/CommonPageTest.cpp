@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "SheetFixture.h"
+#include "tests/ui/sheet/SheetFixture.h"
 #include "resources/templates/SheetPageTemplates.h"
 
 namespace ids = templates::common_page;

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <map>
 
-#include "SheetFixture.h"
+#include "tests/ui/sheet/SheetFixture.h"
 #include "resources/templates/SheetPageTemplates.h"
 #include "settings/sheet/ColourPage.h"
 #include "settings/sheet/CompressionRule.h"

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "SheetFixture.h"
+#include "tests/ui/sheet/SheetFixture.h"
 #include "resources/templates/SheetPageTemplates.h"
 #include "settings/sheet/CommonPage.h"
 
