@@ -12,6 +12,7 @@
 #include "job/MergedTiffSink.h"
 #include "job/OutputNaming.h"
 #include "job/OutputPlan.h"
+#include "job/PartialOutput.h"
 #include "job/RenderWorker.h"
 #include "job/WorkerProgram.h"
 #include "job/WorkerProtocol.h"
@@ -543,6 +544,11 @@ void ConversionJob::Scheduler::WorkerLost(RenderWorker& worker, const std::strin
     if (task.kind != RenderWorker::Task::Kind::None) {
         DocumentRun& doc = docs_[static_cast<size_t>(task.document)];
         --doc.tasksInFlight;
+        // Killed while the engine wrote the page's image, it leaves the image's hidden file.
+        if (task.kind == RenderWorker::Task::Kind::Pages && !doc.plan.merged &&
+            task.current <= task.last) {
+            RemovePartialOutput(doc.plan.outputs[static_cast<size_t>(task.current - 1)]);
+        }
         // After a stop request a worker leaves as soon as its page is done: that is no fault.
         if (!(stopping_ && !timedOut)) {
             std::string where = task.kind == RenderWorker::Task::Kind::Count

@@ -7,10 +7,24 @@
 #   4. peak temporary-folder size and peak resident memory for the 200-page document at 150
 #      and 600 dpi.
 # Usage: bench/pipeline/run.sh BUILD_BIN_DIR [CORPUS_DIR]
+#   CORPUS_DIR defaults to $VELLORA_XPS_CORPUS, else to the nearest shared/xps-corpus in a folder
+#   above the script (a checkout or any worktree beside it).
 #   RUNS (default 3) runs per case; PARTS (default "1 2 3 4") the cases to run.
 set -euo pipefail
 bin=$(cd "$1" && pwd)
-corpus=${2:-$(dirname "$0")/../../../shared/xps-corpus}
+find_corpus() {
+  local dir
+  dir=$(cd "$(dirname "$0")" && pwd)
+  while [ "$dir" != / ]; do
+    dir=$(dirname "$dir")
+    [ -d "$dir/shared/xps-corpus" ] && { echo "$dir/shared/xps-corpus"; return; }
+  done
+}
+corpus=${2:-${VELLORA_XPS_CORPUS:-$(find_corpus)}}
+if [ -z "$corpus" ] || [ ! -d "$corpus/minbar" ]; then
+  echo "no XPS corpus with a minbar folder: pass CORPUS_DIR or set VELLORA_XPS_CORPUS" >&2
+  exit 2
+fi
 runs=${RUNS:-3}
 parts=" ${PARTS:-1 2 3 4} "
 want() { [[ $parts == *" $1 "* ]]; }

@@ -8,11 +8,15 @@
 //   corrupt=K      page K is written as a file that is no BMP
 //   crash=K        the process crashes when page K is rendered (0: when the pages are counted)
 //   hang=K         rendering page K never ends (0: counting never ends)
+//   die_writing=K  the process dies while the engine writes page K's image: page K's bitmap is
+//                  written, then a tiny file-size limit makes the next file write past it end
+//                  the process (with SIGXFSZ, which the worker otherwise ignores)
 // -dFirstPage / -dLastPage choose the pages written (the whole document by default).
 // Page k is (8 + k) x 6 pixels, so tests can tell pages apart by their width. A missing
 // document writes nothing and returns -1.
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +45,7 @@ struct Script {
     int corrupt = 0;
     int crash = -1;
     int hang = -1;
+    int dieWriting = -1;
 };
 
 int EnvInt(const char* name, int fallback) {
@@ -76,6 +81,8 @@ bool ReadScript(const std::string& path, Script* script) {
             script->crash = value;
         } else if (name == "hang") {
             script->hang = value;
+        } else if (name == "die_writing") {
+            script->dieWriting = value;
         }
     }
     return true;
@@ -160,6 +167,19 @@ FAKE_EXPORT int PageRip_NewInstance(void** instance, void* /*caller*/) {
     return 0;
 }
 
+// After page `page`'s bitmap is written: the engine's first file write past a few bytes of its
+// image ends the process, so the hidden file the engine writes into is left as it is.
+void DieInTheNextWrite(const Script& script, int page) {
+    if (script.dieWriting != page) {
+        return;
+    }
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::signal(SIGXFSZ, SIG_DFL);
+    const rlimit tiny{64, 64};
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
+}
+
 void Misbehave(const Script& script, int page) {
     if (script.crash == page) {
         ::raise(SIGSEGV);
@@ -213,6 +233,7 @@ FAKE_EXPORT int PageRip_InitWithArgs(void* instance, int argc, char** argv) {
             self.lastError = "cannot write " + path;
             return -4;
         }
+        DieInTheNextWrite(script, page);
     }
     if (written < last) {
         self.lastError = "page " + std::to_string(std::max(first, written + 1)) + " could not be rendered";

@@ -226,6 +226,27 @@ TEST_F(JobFlow, ACrashingOrHangingRendererFailsOnlyItsDocument) {
     EXPECT_FALSE(IsFile(out_ + "Crash_002.png"));
 }
 
+TEST_F(JobFlow, AWorkerThatDiesWhileWritingAPageLeavesNoPartialFile) {
+    // The engine writes each image into a hidden file beside it and renames it when complete;
+    // a worker that dies in between leaves that file for the job to remove. The long name is
+    // one whose hidden name the engine must shorten.
+    const std::string longName = std::string(240, 'L');
+    RecordingEvents events(3);
+    Run(events, Setup(3 /* PNG */),
+        {Doc("Cut.xps", "pages=3\ndie_writing=2"), Doc(longName + ".xps", "pages=2\ndie_writing=2"),
+         Doc("After.xps", "pages=1")});
+    EXPECT_EQ(events.outcomes, (Strings{"Failed", "Failed", "Succeeded"}));
+    EXPECT_NE(events.results[0].reason.find("on page 2"), std::string::npos)
+        << events.results[0].reason;
+    for (const std::string& name : ListFolder(out_)) {
+        EXPECT_NE(name.front(), '.') << "a partial file was left: " << name;
+    }
+    EXPECT_TRUE(IsFile(out_ + "Cut_001.png"));
+    EXPECT_FALSE(IsFile(out_ + "Cut_002.png"));
+    EXPECT_TRUE(IsFile(out_ + longName + "_001.png"));
+    EXPECT_TRUE(IsFile(out_ + "After.png"));
+}
+
 TEST_F(JobFlow, OutputsDoNotDependOnTheNumberOfWorkers) {
     for (int type : {0 /* JPEG */, 1 /* TIFF merged */, 7 /* EMF */}) {
         std::vector<std::string> trees;
