@@ -3,11 +3,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "resources/help/HelpFile.h"
 #include "resources/templates/AboutTemplate.h"
 #include "ui/controls/DesktopOpen.h"
 #include "ui/controls/HyperLink.h"
 #include "ui/controls/IconRegistry.h"
+#include "ui/help/HelpFile.h"
 
 namespace ui {
 

@@ -11,18 +11,18 @@
 
 #include "job/ConversionJob.h"
 #include "job/FormatMap.h"
-#include "resources/help/HelpFile.h"
 #include "resources/templates/MainWindowTemplate.h"
-#include "settings/sheet/PropSheet.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/controls/DesktopOpen.h"
 #include "ui/controls/ThemedButton.h"
+#include "ui/help/HelpFile.h"
 #include "ui/main/CConvertDlg.h"
 #include "ui/main/CFileList.h"
 #include "ui/main/JobTexts.h"
 #include "ui/main/QueuedJobView.h"
 #include "ui/main/StartStop.h"
 #include "ui/main/WindowJobEvents.h"
+#include "ui/sheet/PropSheet.h"
 
 namespace mainwindow {
 

@@ -21,14 +21,14 @@
 #include "resources/templates/Templates.h"
 #include "settings/ConvertSettings.h"
 #include "settings/ProfileSettings.h"
-#include "settings/sheet/PropSheet.h"
-#include "settings/sheet/SettingsPage.h"
 #include "tests/support/TestDocuments.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/controls/HyperLink.h"
 #include "ui/dialog/DialogBuilder.h"
 #include "ui/main/CConvertDlg.h"
 #include "ui/main/CFileList.h"
+#include "ui/sheet/PropSheet.h"
+#include "ui/sheet/SettingsPage.h"
 
 namespace {
 

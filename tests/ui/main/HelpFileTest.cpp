@@ -1,4 +1,4 @@
-#include "resources/help/HelpFile.h"
+#include "ui/help/HelpFile.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -16,7 +16,6 @@
 #include <memory>
 
 #include "settings/ProfileStore.h"
-#include "settings/sheet/PropSheet.h"
 #include "tests/support/TestDocuments.h"
 #include "tests/ui/main/ModalCatcher.h"
 #include "tests/ui/main/UrlRecorder.h"
@@ -24,6 +23,7 @@
 #include "ui/controls/ThemedButton.h"
 #include "ui/main/CConvertDlg.h"
 #include "ui/main/CFileList.h"
+#include "ui/sheet/PropSheet.h"
 
 using mainwindow::CConvertDlg;
 

@@ -12,9 +12,9 @@
 #include "resources/templates/MainWindowTemplate.h"
 #include "settings/ProfileSettings.h"
 #include "settings/ProfileStore.h"
-#include "settings/sheet/PropSheet.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/dialog/DialogBuilder.h"
+#include "ui/sheet/PropSheet.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <QTest>
 #include <map>
 
-#include "tests/ui/sheet/SheetFixture.h"
 #include "resources/templates/SheetPageTemplates.h"
-#include "settings/sheet/ColourPage.h"
-#include "settings/sheet/CompressionRule.h"
+#include "tests/ui/sheet/SheetFixture.h"
+#include "ui/sheet/ColourPage.h"
+#include "ui/sheet/CompressionRule.h"
 
 namespace ids = templates::format_page;
 

@@ -6,9 +6,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "tests/ui/sheet/SheetFixture.h"
 #include "resources/templates/SheetPageTemplates.h"
-#include "settings/sheet/CommonPage.h"
+#include "tests/ui/sheet/SheetFixture.h"
+#include "ui/sheet/CommonPage.h"
 
 using Keys = std::vector<std::string>;
 namespace common = templates::common_page;

@@ -13,8 +13,8 @@
 
 #include "settings/ProfileSettings.h"
 #include "settings/ProfileStore.h"
-#include "settings/sheet/PropSheet.h"
-#include "settings/sheet/SettingsPage.h"
+#include "ui/sheet/PropSheet.h"
+#include "ui/sheet/SettingsPage.h"
 
 // A profile in a fresh folder, the record read from it, and a sheet with the eleven pages.
 class SheetFixture {

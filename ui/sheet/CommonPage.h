@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/sheet/SettingsPage.h"
+#include "ui/sheet/SettingsPage.h"
 
 namespace sheet {
 

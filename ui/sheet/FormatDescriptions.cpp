@@ -1,4 +1,4 @@
-#include "settings/sheet/FormatDescriptions.h"
+#include "ui/sheet/FormatDescriptions.h"
 
 namespace sheet {
 

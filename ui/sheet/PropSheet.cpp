@@ -1,4 +1,4 @@
-#include "settings/sheet/PropSheet.h"
+#include "ui/sheet/PropSheet.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -8,11 +8,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "settings/sheet/ColourPage.h"
-#include "settings/sheet/CommonPage.h"
-#include "settings/sheet/JpegPage.h"
-#include "settings/sheet/SettingsPage.h"
-#include "settings/sheet/TiffPage.h"
+#include "ui/sheet/ColourPage.h"
+#include "ui/sheet/CommonPage.h"
+#include "ui/sheet/JpegPage.h"
+#include "ui/sheet/SettingsPage.h"
+#include "ui/sheet/TiffPage.h"
 
 namespace sheet {
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/sheet/SettingsPage.h"
+#include "ui/sheet/SettingsPage.h"
 
 #include <QComboBox>
 

@@ -1,4 +1,4 @@
-#include "resources/help/HelpFile.h"
+#include "ui/help/HelpFile.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,11 +1,11 @@
-#include "settings/sheet/JpegPage.h"
+#include "ui/sheet/JpegPage.h"
 
 #include <QLabel>
 #include <QSlider>
 
 #include "resources/templates/SheetPageTemplates.h"
 #include "settings/ProfileKeys.h"
-#include "settings/sheet/QualitySlider.h"
+#include "ui/sheet/QualitySlider.h"
 
 namespace sheet {
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/sheet/TiffPage.h"
+#include "ui/sheet/TiffPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,8 +7,8 @@
 
 #include "resources/templates/SheetPageTemplates.h"
 #include "settings/ProfileKeys.h"
-#include "settings/sheet/CompressionRule.h"
-#include "settings/sheet/QualitySlider.h"
+#include "ui/sheet/CompressionRule.h"
+#include "ui/sheet/QualitySlider.h"
 
 namespace sheet {
 namespace {

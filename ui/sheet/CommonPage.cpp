@@ -1,4 +1,4 @@
-#include "settings/sheet/CommonPage.h"
+#include "ui/sheet/CommonPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/sheet/ColourPage.h"
+#include "ui/sheet/ColourPage.h"
 
 class QSlider;
 

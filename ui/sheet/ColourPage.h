@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "settings/sheet/FormatDescriptions.h"
-#include "settings/sheet/SettingsPage.h"
+#include "ui/sheet/FormatDescriptions.h"
+#include "ui/sheet/SettingsPage.h"
 
 class QComboBox;
 

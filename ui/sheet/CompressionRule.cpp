@@ -1,4 +1,4 @@
-#include "settings/sheet/CompressionRule.h"
+#include "ui/sheet/CompressionRule.h"
 
 #include "resources/templates/SheetPageTemplates.h"
 

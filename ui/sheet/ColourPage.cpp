@@ -1,4 +1,4 @@
-#include "settings/sheet/ColourPage.h"
+#include "ui/sheet/ColourPage.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "settings/sheet/QualitySlider.h"
+#include "ui/sheet/QualitySlider.h"
 
 #include <QLabel>
 #include <QSlider>
