@@ -13,10 +13,15 @@ ldflags="$(dpkg-buildflags --get LDFLAGS)"
 
 cmake -S . -B build-package \
   -DCMAKE_BUILD_TYPE=Release \
-  -DVELLORA_BUILD_TESTS=OFF -DVELLORA_BUILD_BENCH=OFF \
+  -DVELLORA_BUILD_TESTS=OFF -DVELLORA_BUILD_BENCH=OFF -DVELLORA_FAULT_SEAM=OFF \
   -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" \
   -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags"
 cmake --build build-package -j "$(nproc)"
+# No shipped program or library may read the variable that arms the tests' fault seam.
+if grep -rlF VELLORA_TEST_FAULT build-package/bin build-package/lib; then
+  echo "the fault seam is compiled into the package build" >&2
+  exit 1
+fi
 (cd build-package && cpack -G DEB)
 
 deb=$(ls build-package/vellora_*.deb)

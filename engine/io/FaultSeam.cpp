@@ -1,5 +1,7 @@
 #include "engine/io/FaultSeam.h"
 
+#if VELLORA_FAULT_SEAM
+
 #include <unistd.h>
 
 #include <atomic>
@@ -72,3 +74,5 @@ bool ShouldFail(Step step) {
 }
 
 }  // namespace imgkit::faults
+
+#endif  // VELLORA_FAULT_SEAM

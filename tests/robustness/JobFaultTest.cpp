@@ -99,6 +99,9 @@ protected:
 };
 
 TEST_P(JobFaults, AnyFailingWriteFailsTheDocumentAndLeavesNoPartialFile) {
+    if (!imgkit::faults::kCompiledIn) {
+        GTEST_SKIP() << "this build has no fault seam (CMake option VELLORA_FAULT_SEAM)";
+    }
     const Family& family = GetParam();
     ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_ / "Doc.xps", testsupport::StandardPages(3)));
     PutExistingOutputs();

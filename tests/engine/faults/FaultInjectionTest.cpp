@@ -221,6 +221,9 @@ protected:
 std::map<std::pair<std::string, std::string>, Tally> FaultInjection::table_;
 
 TEST_P(FaultInjection, AnyFailingStepFailsTheRunAndLeavesNoPartialFile) {
+    if (!faults::kCompiledIn) {
+        GTEST_SKIP() << "this build has no fault seam (CMake option VELLORA_FAULT_SEAM)";
+    }
     const Family& family = GetParam();
     Conversion conversion(family);
     const char* oldTemp = std::getenv("TMPDIR");
