@@ -201,15 +201,47 @@ bool ConversionJob::Scheduler::StartWorkers() {
         environmentError_ = why;
         return false;
     }
+    // The workers load their renderers side by side; the job waits for all of them, so that a
+    // renderer that cannot be loaded fails the job before any document is reached.
     for (int slot = 0; slot < workerCount_; ++slot) {
         auto worker = std::make_unique<RenderWorker>(root + "render-" + std::to_string(slot) + "/");
         std::string error;
-        if (!worker->Start(workerProgram_, setup_.rendererPath, setupLine_, &error)) {
-            // A renderer that cannot be loaded fails the same way in every worker.
+        if (!worker->Launch(workerProgram_, setup_.rendererPath, setupLine_, &error)) {
             environmentError_ = error;
             return false;
         }
         workers_.push_back(std::move(worker));
+    }
+    std::vector<RenderWorker*> waiting;
+    for (auto& worker : workers_) {
+        waiting.push_back(worker.get());
+    }
+    const auto deadline = Clock::now() + RenderWorker::kStartTimeLimit;
+    while (!waiting.empty()) {
+        for (auto it = waiting.begin(); it != waiting.end();) {
+            std::string error;
+            const RenderWorker::Readiness readiness = (*it)->AwaitReady(&error);
+            if (readiness == RenderWorker::Readiness::Failed) {
+                // A renderer that cannot be loaded fails the same way in every worker.
+                environmentError_ = error;
+                return false;
+            }
+            it = readiness == RenderWorker::Readiness::Ready ? waiting.erase(it) : it + 1;
+        }
+        if (waiting.empty()) {
+            break;
+        }
+        std::vector<pollfd> watched;
+        for (RenderWorker* worker : waiting) {
+            watched.push_back({worker->Socket(), POLLIN, 0});
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0 ||
+            ::poll(watched.data(), watched.size(), static_cast<int>(left.count())) == 0) {
+            environmentError_ = "the render worker " + workerProgram_ + " did not answer";
+            return false;
+        }
     }
     return true;
 }

@@ -11,13 +11,14 @@
 
 namespace job {
 
-bool RenderWorker::Start(const std::string& program, const std::string& rendererPath,
-                         const std::string& setupLine, std::string* error) {
+bool RenderWorker::Launch(const std::string& program, const std::string& rendererPath,
+                          const std::string& setupLine, std::string* error) {
     std::vector<std::string> arguments{"--folder", folder_};
     if (!rendererPath.empty()) {
         arguments.insert(arguments.end(), {"--renderer", rendererPath});
     }
     process_ = std::make_unique<platform::ChildProcess>();
+    program_ = program;
     buffer_.clear();
     task_ = Task{};
     ended_ = false;
@@ -27,14 +28,45 @@ bool RenderWorker::Start(const std::string& program, const std::string& renderer
     }
     // A worker that cannot load the renderer may be gone before the setup line arrives; its
     // first line still says why.
-    const bool sent = process_->Send(setupLine);
-    // The worker says whether it could load the renderer before it takes any work.
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    setupSent_ = process_->Send(setupLine);
+    return true;
+}
+
+RenderWorker::Readiness RenderWorker::AwaitReady(std::string* error) {
+    const bool received = Receive();
     std::string line;
-    for (bool received = true; !NextLine(&line);) {
-        if (!received) {
-            *error = "the render worker " + program + " did not start: it " + End(true);
-            return false;
+    if (!NextLine(&line)) {
+        if (received) {
+            return Readiness::Waiting;
+        }
+        *error = "the render worker " + program_ + " did not start: it " + End(true);
+        return Readiness::Failed;
+    }
+    const protocol::Reply reply = protocol::ParseReply(line);
+    if (reply.kind != protocol::Reply::Kind::Ready || !reply.ok || !setupSent_) {
+        *error = reply.reason.empty() ? "the render worker " + program_ + " could not start"
+                                      : reply.reason;
+        End(true);
+        return Readiness::Failed;
+    }
+    return Readiness::Ready;
+}
+
+bool RenderWorker::Start(const std::string& program, const std::string& rendererPath,
+                         const std::string& setupLine, std::string* error) {
+    if (!Launch(program, rendererPath, setupLine, error)) {
+        return false;
+    }
+    // The worker says whether it could load the renderer before it takes any work.
+    const auto deadline = Clock::now() + kStartTimeLimit;
+    while (true) {
+        switch (AwaitReady(error)) {
+            case Readiness::Ready:
+                return true;
+            case Readiness::Failed:
+                return false;
+            case Readiness::Waiting:
+                break;
         }
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -44,16 +76,7 @@ bool RenderWorker::Start(const std::string& program, const std::string& renderer
             End(true);
             return false;
         }
-        received = Receive();
     }
-    const protocol::Reply reply = protocol::ParseReply(line);
-    if (reply.kind != protocol::Reply::Kind::Ready || !reply.ok || !sent) {
-        *error = reply.reason.empty() ? "the render worker " + program + " could not start"
-                                      : reply.reason;
-        End(true);
-        return false;
-    }
-    return true;
 }
 
 bool RenderWorker::Assign(const Task& task, const std::string& line,

@@ -13,6 +13,8 @@ namespace job {
 class RenderWorker {
 public:
     using Clock = std::chrono::steady_clock;
+    // How long a worker may take to load the renderer.
+    static constexpr std::chrono::seconds kStartTimeLimit{60};
 
     struct Task {
         enum class Kind { None, Count, Pages };
@@ -26,9 +28,17 @@ public:
     // `folder` is the worker's own page folder (ends with '/').
     explicit RenderWorker(std::string folder) : folder_(std::move(folder)) {}
 
-    // Starts the process and hands it its setup line; false with `error` set when it cannot run.
+    // Starts the process and hands it its setup line, then waits until the worker says it has
+    // loaded the renderer; false with `error` set when it cannot run.
     bool Start(const std::string& program, const std::string& rendererPath,
                const std::string& setupLine, std::string* error);
+    // The same in two steps, so that several workers load their renderers side by side:
+    // Launch starts the process and hands it its setup line; AwaitReady reads what the worker
+    // has sent and says whether it has loaded the renderer yet. `error` is set on Failed.
+    enum class Readiness { Waiting, Ready, Failed };
+    bool Launch(const std::string& program, const std::string& rendererPath,
+                const std::string& setupLine, std::string* error);
+    Readiness AwaitReady(std::string* error);
     bool Running() const { return process_ && process_->Started() && !ended_; }
 
     // Hands the worker a task; false when it can no longer be reached.
@@ -57,6 +67,8 @@ public:
 
 private:
     std::string folder_;
+    std::string program_;
+    bool setupSent_ = false;
     std::unique_ptr<platform::ChildProcess> process_;
     std::string buffer_;
     Task task_;
