@@ -276,6 +276,10 @@ bool ConversionJob::Scheduler::WorkRemains() const {
 }
 
 void ConversionJob::Scheduler::EndWorkers() {
+    // All are told first, so that they wind down side by side.
+    for (auto& worker : workers_) {
+        worker->Dismiss();
+    }
     for (auto& worker : workers_) {
         worker->End(false);
     }

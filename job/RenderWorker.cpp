@@ -92,6 +92,12 @@ void RenderWorker::AskToStop() {
     }
 }
 
+void RenderWorker::Dismiss() {
+    if (Running()) {
+        process_->CloseInput();
+    }
+}
+
 bool RenderWorker::Receive() {
     return process_ && process_->Receive(&buffer_) != platform::ChildProcess::ReadResult::End;
 }

@@ -57,6 +57,8 @@ public:
 
     // Asks the worker to finish the page it is on and leave.
     void AskToStop();
+    // Tells an idle worker that no more work comes: it leaves (End then only waits for it).
+    void Dismiss();
     // Kills it (when it runs) and removes whatever it left in its page folder; returns how it
     // ended, for messages.
     std::string End(bool kill);
