@@ -4,47 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <vector>
-
+#include "common/Paths.h"
 #include "settings/UserFolders.h"
 
 namespace settings {
-namespace {
-
-std::string RunningProgramPath() {
-    std::vector<char> buffer(256);
-    for (;;) {
-        const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (length < 0) {
-            return {};
-        }
-        if (static_cast<size_t>(length) < buffer.size()) {
-            return std::string(buffer.data(), static_cast<size_t>(length));
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
-}  // namespace
 
 std::string CFileHelper::MakeModuleFilePath(const std::string& name) const {
-    const std::string program = RunningProgramPath();
-    const size_t slash = program.rfind('/');
-    if (slash == std::string::npos) {
-        return {};
-    }
-    return program.substr(0, slash + 1) + name;
+    const std::string folder = common::ProgramFolder();
+    return folder.empty() ? std::string() : folder + name;
 }
 
 void CFileHelper::CreateFolderPath(const std::string& path) const {
-    for (size_t slash = path.find('/'); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        if (slash == 0 || path[slash - 1] == '/') {
-            continue;  // the root, or a doubled '/'
-        }
-        ::mkdir(path.substr(0, slash).c_str(), 0777);
-    }
+    common::CreateFolders(path, 0777);
 }
 
 std::string CFileHelper::GetDefaultOutputRoot() const {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "common/Text.h"
+
 namespace settings {
 namespace {
 
@@ -9,22 +11,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 std::string_view Trim(std::string_view s) {
@@ -132,7 +118,7 @@ Location Locate(std::string_view text, const std::vector<Line>& lines, std::stri
             if (inside) {
                 break;  // the first matching section ends here
             }
-            if (EqualsIgnoringCase(parsed.name, section)) {
+            if (common::EqualsIgnoringCase(parsed.name, section)) {
                 inside = true;
                 where.sectionFound = true;
                 where.insertAfter = i;
@@ -147,7 +133,7 @@ Location Locate(std::string_view text, const std::vector<Line>& lines, std::stri
         if (!Trim(content).empty()) {
             where.insertAfter = i;
         }
-        if (parsed.kind == LineKind::Key && EqualsIgnoringCase(parsed.name, key)) {
+        if (parsed.kind == LineKind::Key && common::EqualsIgnoringCase(parsed.name, key)) {
             where.keyFound = true;
             where.keyLine = i;
             where.key = parsed;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/Paths.h"
 #include "settings/FileHelper.h"
 #include "settings/ProfileKeys.h"
 #include "settings/UserFolders.h"
@@ -15,13 +16,6 @@ int ReadInt(const ProfileStore& store, const char* key, int defaultValue) {
 
 std::string ReadText(const ProfileStore& store, const char* key, const char* defaultValue) {
     return store.GetString(kSection, key, defaultValue);
-}
-
-std::string WithFinalSlash(std::string folder) {
-    if (!folder.empty() && folder.back() != '/') {
-        folder.push_back('/');
-    }
-    return folder;
 }
 
 }  // namespace
@@ -63,7 +57,7 @@ OutputChoice ReadOutputChoice(const ProfileStore& store) {
     if (choice.output.empty()) {
         choice.output = DefaultOutputFolder();
     }
-    choice.output = WithFinalSlash(std::move(choice.output));
+    choice.output = common::WithTrailingSlash(std::move(choice.output));
     return choice;
 }
 
@@ -89,7 +83,7 @@ std::string DefaultOutputFolder() {
 }
 
 std::string DefaultAddFileStart() {
-    return WithFinalSlash(HomeFolder());
+    return common::WithTrailingSlash(HomeFolder());
 }
 
 }  // namespace settings

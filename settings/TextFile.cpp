@@ -5,10 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include "common/AtomicWrite.h"
 
 namespace settings {
 namespace {
@@ -24,29 +25,10 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
 
 private:
     int fd_;
 };
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
 
 std::string ResolveLink(const std::string& path) {
     struct stat info {};
@@ -62,9 +44,7 @@ mode_t ModeForNewFile(const std::string& path) {
     if (::stat(path.c_str(), &info) == 0) {
         return info.st_mode & 07777;
     }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return common::NewFileMode();
 }
 
 }  // namespace
@@ -104,24 +84,7 @@ FileText ReadWholeFile(const std::string& path) {
 
 bool ReplaceFileAtomically(const std::string& path, std::string_view contents) {
     const std::string target = ResolveLink(path);
-    const size_t slash = target.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temp = folder + "." + name + ".XXXXXX";
-    const mode_t mode = ModeForNewFile(target);
-
-    FileDescriptor fd(::mkstemp(temp.data()));
-    if (fd.get() < 0) {
-        return false;
-    }
-    const bool written =
-        WriteAll(fd.get(), contents) && ::fchmod(fd.get(), mode) == 0 && ::fsync(fd.get()) == 0;
-    if (!fd.Close() || !written || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return common::WriteFileAtomically(target, contents, ModeForNewFile(target)) == 0;
 }
 
 }  // namespace settings

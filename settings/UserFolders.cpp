@@ -7,24 +7,18 @@
 #include <sstream>
 #include <string_view>
 
+#include "common/Paths.h"
 #include "settings/TextFile.h"
 
 namespace settings {
 namespace {
-
-std::string WithoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') {
-        path.pop_back();
-    }
-    return path;
-}
 
 std::string AbsoluteEnv(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || value[0] != '/') {
         return {};
     }
-    return WithoutTrailingSlashes(value);
+    return common::WithoutTrailingSlashes(value);
 }
 
 }  // namespace
@@ -36,7 +30,7 @@ std::string HomeFolder() {
     }
     const struct passwd* entry = ::getpwuid(::getuid());
     if (entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/') {
-        return WithoutTrailingSlashes(entry->pw_dir);
+        return common::WithoutTrailingSlashes(entry->pw_dir);
     }
     return "/";
 }
@@ -72,8 +66,8 @@ std::string DesktopFromUserDirs(const std::string& text, const std::string& home
         if (value.empty() || value[0] != '/') {
             continue;
         }
-        value = WithoutTrailingSlashes(value);
-        if (value == WithoutTrailingSlashes(home)) {
+        value = common::WithoutTrailingSlashes(value);
+        if (value == common::WithoutTrailingSlashes(home)) {
             return {};
         }
         return value;

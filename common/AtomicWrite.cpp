@@ -1,0 +1,154 @@
+#include "common/AtomicWrite.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "common/Paths.h"
+
+namespace common {
+
+namespace {
+
+constexpr mode_t kFallbackUmask = 022;
+
+// The umask as the kernel reports it. Reading it this way leaves the mask alone, unlike umask(),
+// which would have to change it for a moment while other threads may be creating files.
+mode_t CurrentUmask() {
+    FILE* status = std::fopen("/proc/self/status", "re");
+    if (status == nullptr) {
+        return kFallbackUmask;
+    }
+    mode_t mask = kFallbackUmask;
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        unsigned value = 0;
+        if (std::strncmp(line, "Umask:", 6) == 0 && std::sscanf(line + 6, "%o", &value) == 1) {
+            mask = static_cast<mode_t>(value & 0777);
+            break;
+        }
+    }
+    std::fclose(status);
+    return mask;
+}
+
+// The data of the file on disk. A file system that cannot sync at all (it says EINVAL or
+// ENOTSUP) has nothing more to give, and the write goes on as before.
+int SyncData(int fd) {
+    if (::fdatasync(fd) == 0) {
+        return 0;
+    }
+    return errno == EINVAL || errno == ENOTSUP ? 0 : errno;
+}
+
+}  // namespace
+
+mode_t NewFileMode() {
+    return static_cast<mode_t>(0666 & ~CurrentUmask());
+}
+
+AtomicWrite::AtomicWrite(std::string targetPath) : target_(std::move(targetPath)) {}
+
+AtomicWrite::~AtomicWrite() {
+    Discard();
+}
+
+bool AtomicWrite::Fail(Step step, int error) {
+    failedStep_ = step;
+    error_ = error;
+    Discard();
+    return false;
+}
+
+bool AtomicWrite::Create(mode_t mode) {
+    Discard();
+    failedStep_ = Step::kNone;
+    error_ = 0;
+    const std::string_view name = FileNameOf(target_);
+    if (name.empty() || name == "." || name == "..") {
+        return Fail(Step::kCreate, EINVAL);
+    }
+    const std::string folder = target_.substr(0, target_.size() - name.size());
+    // The hidden name must fit where the target's name fits: long names give up their end.
+    constexpr size_t kDecoration = 1 + 7;  // "." before, ".XXXXXX" after
+    const std::string_view stem =
+        name.size() + kDecoration > NAME_MAX ? name.substr(0, NAME_MAX - kDecoration) : name;
+    std::string pattern = folder + "." + std::string(stem) + ".XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return Fail(Step::kCreate, errno);
+    }
+    fd_ = fd;
+    temp_.assign(buffer.data());
+    // mkstemp creates the file private to its owner; the caller says what it is to be.
+    if (::fchmod(fd_, mode) != 0) {
+        return Fail(Step::kMode, errno);
+    }
+    return true;
+}
+
+bool AtomicWrite::Write(std::string_view bytes) {
+    if (fd_ < 0) {
+        return Fail(Step::kWrite, EBADF);
+    }
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return Fail(Step::kWrite, written < 0 ? errno : ENOSPC);
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+bool AtomicWrite::Commit() {
+    if (fd_ < 0) {
+        return Fail(Step::kWrite, EBADF);
+    }
+    const int synced = SyncData(fd_);
+    if (synced != 0) {
+        return Fail(Step::kSync, synced);
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        return Fail(Step::kClose, errno);
+    }
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+        return Fail(Step::kRename, errno);
+    }
+    temp_.clear();
+    return true;
+}
+
+void AtomicWrite::Discard() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.empty()) {
+        ::unlink(temp_.c_str());
+        temp_.clear();
+    }
+}
+
+int WriteFileAtomically(const std::string& target, std::string_view contents, mode_t mode) {
+    AtomicWrite file(target);
+    if (file.Create(mode) && file.Write(contents) && file.Commit()) {
+        return 0;
+    }
+    return file.Error();
+}
+
+}  // namespace common

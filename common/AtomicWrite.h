@@ -1,0 +1,74 @@
+#pragma once
+
+// Writing a file in place of another so that it is never seen, nor left, half-written.
+//
+// The one policy for every such write (the pictures the engine converts, the settings file):
+// the contents go to a hidden temporary file beside the target, "." + name + ".XXXXXX" in the
+// target's own folder so that the rename never crosses file systems; they are flushed and
+// fdatasync'ed; then the temporary file is renamed over the target. So neither a crash nor a
+// power loss can leave a truncated file in place of the old one: a reader, or the next start,
+// finds the old file or the complete new one. Any failure removes the temporary file and leaves
+// the old file as it was. The folder is not synced: after a power loss the rename itself may
+// not have happened, which leaves the old file, as promised. (Without the sync, ext4 with
+// delayed allocation and most other file systems may put the rename on disk before the data,
+// and a power loss then leaves an empty file under the target's name.)
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// Permission bits a newly created regular file gets from open(): 0666 without the umask. Read
+// without changing the umask, so other threads creating files meanwhile are not disturbed.
+mode_t NewFileMode();
+
+class AtomicWrite {
+public:
+    enum class Step { kNone, kCreate, kMode, kWrite, kSync, kClose, kRename };
+
+    explicit AtomicWrite(std::string targetPath);
+    ~AtomicWrite();  // Discard() unless committed
+    AtomicWrite(const AtomicWrite&) = delete;
+    AtomicWrite& operator=(const AtomicWrite&) = delete;
+
+    // Creates the hidden temporary file (a name too long for the folder gives up its end) with
+    // the permission bits `mode`. False when it cannot be made: a target without a file name
+    // ("", "a/", "." or "..") fails with EINVAL.
+    bool Create(mode_t mode);
+
+    // The temporary file, open for reading and writing; -1 before Create and after the end.
+    int Descriptor() const { return fd_; }
+    const std::string& TargetPath() const { return target_; }
+    const std::string& TempPath() const { return temp_; }
+
+    // Writes all of `bytes` at the current offset, resuming after short writes.
+    bool Write(std::string_view bytes);
+
+    // Syncs and closes the temporary file and renames it over the target. On failure the
+    // temporary file is removed and the target left as it was.
+    bool Commit();
+
+    // Closes and removes the temporary file, if any.
+    void Discard();
+
+    // After a failure: the step that failed and the system's error number.
+    Step FailedStep() const { return failedStep_; }
+    int Error() const { return error_; }
+
+private:
+    bool Fail(Step step, int error);
+
+    std::string target_;
+    std::string temp_;
+    int fd_ = -1;
+    Step failedStep_ = Step::kNone;
+    int error_ = 0;
+};
+
+// `contents` as the whole of `target`, by the policy above, the new file with permission bits
+// `mode`. Returns 0 or the system's error number.
+int WriteFileAtomically(const std::string& target, std::string_view contents, mode_t mode);
+
+}  // namespace common

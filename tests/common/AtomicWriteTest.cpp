@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "common/AtomicWrite.h"
+#include "tests/support/ScratchDir.h"
+
+namespace {
+
+using testsupport::ScratchDir;
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+TEST(AtomicWrite, TheTargetKeepsItsOldContentsUntilCommit) {
+    ScratchDir scratch;
+    const std::string target = scratch.File("page.png");
+    std::ofstream(target) << "old";
+    common::AtomicWrite file(target);
+    ASSERT_TRUE(file.Create(0644));
+    EXPECT_EQ(std::filesystem::path(file.TempPath()).parent_path(), scratch.Path());
+    EXPECT_EQ(std::filesystem::path(file.TempPath()).filename().string().rfind(".page.png.", 0), 0u)
+        << file.TempPath();
+    ASSERT_TRUE(file.Write("new contents"));
+    EXPECT_EQ(Read(target), "old");
+
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(file.Descriptor(), -1);
+    EXPECT_EQ(Read(target), "new contents");
+    EXPECT_EQ(ModeOf(target), 0644u);
+    EXPECT_EQ(scratch.List(), std::vector<std::string>{"page.png"});
+}
+
+TEST(AtomicWrite, NewFileModeIsWhatTheUmaskLeaves) {
+    ScratchDir scratch;
+    for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002), mode_t(0)}) {
+        const mode_t previous = ::umask(mask);
+        const mode_t mode = common::NewFileMode();
+        const int written = common::WriteFileAtomically(scratch.File("f"), "x", mode);
+        ::umask(previous);
+        EXPECT_EQ(mode, 0666 & ~mask) << std::oct << "umask " << mask;
+        ASSERT_EQ(written, 0);
+        EXPECT_EQ(ModeOf(scratch.File("f")), 0666 & ~mask) << std::oct << "umask " << mask;
+    }
+}
+
+// A file-size limit below the contents makes the write itself fail, as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+// Whatever step fails, the old file is left as it was and nothing else stays in its folder.
+TEST(AtomicWrite, AFailureKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    ScratchDir scratch;
+    const std::string target = scratch.File("settings.ini");
+    std::ofstream(target) << "old";
+    {
+        const FileSizeLimit limit(4);
+        EXPECT_EQ(common::WriteFileAtomically(target, "longer than four bytes", 0644), EFBIG);
+    }
+    EXPECT_EQ(Read(target), "old");
+
+    {
+        common::AtomicWrite file(target);
+        ASSERT_TRUE(file.Create(0644));
+        ASSERT_TRUE(file.Write("half"));
+        file.Discard();
+        EXPECT_EQ(file.Descriptor(), -1);
+    }
+    {
+        common::AtomicWrite file(target);
+        ASSERT_TRUE(file.Create(0644));
+        ASSERT_TRUE(file.Write("half"));
+    }
+    EXPECT_EQ(Read(target), "old");
+    EXPECT_EQ(scratch.List(), std::vector<std::string>{"settings.ini"});
+
+    // A folder in the target's place cannot be replaced.
+    std::filesystem::create_directories(scratch.File("folder/inside"));
+    common::AtomicWrite onFolder(scratch.File("folder"));
+    ASSERT_TRUE(onFolder.Create(0644));
+    ASSERT_TRUE(onFolder.Write("x"));
+    EXPECT_FALSE(onFolder.Commit());
+    EXPECT_EQ(onFolder.FailedStep(), common::AtomicWrite::Step::kRename);
+    EXPECT_NE(onFolder.Error(), 0);
+    EXPECT_EQ(scratch.List(), (std::vector<std::string>{"folder", "settings.ini"}));
+    EXPECT_EQ(scratch.List("folder"), std::vector<std::string>{"inside"});
+}
+
+TEST(AtomicWrite, TargetsWhereNoFileCanBeMadeAreRefused) {
+    ScratchDir scratch;
+    struct Refused {
+        std::string target;
+        int error;
+    };
+    const Refused cases[] = {
+        {scratch.File("missing/page.png"), ENOENT},
+        {scratch.Path() + "/", EINVAL},
+        {scratch.File("."), EINVAL},
+        {scratch.File(".."), EINVAL},
+        {"", EINVAL},
+    };
+    for (const Refused& c : cases) {
+        common::AtomicWrite file(c.target);
+        EXPECT_FALSE(file.Create(0644)) << c.target;
+        EXPECT_EQ(file.FailedStep(), common::AtomicWrite::Step::kCreate) << c.target;
+        EXPECT_EQ(file.Error(), c.error) << c.target;
+        EXPECT_EQ(file.Descriptor(), -1) << c.target;
+        EXPECT_FALSE(file.Commit()) << c.target;
+    }
+    EXPECT_EQ(scratch.List(), std::vector<std::string>{});
+}
+
+TEST(AtomicWrite, NamesAsLongAsTheFileSystemAllowsWork) {
+    ScratchDir scratch;
+    const std::string target = scratch.File(std::string(251, 'n') + ".png");  // 255 bytes
+    ASSERT_EQ(common::WriteFileAtomically(target, "long", 0644), 0);
+    EXPECT_EQ(Read(target), "long");
+    EXPECT_EQ(scratch.List().size(), 1u);
+}
+
+}  // namespace
