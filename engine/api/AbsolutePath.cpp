@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/Paths.h"
+
 namespace imgconv {
 
 std::string MakeAbsolute(std::string_view path) {
@@ -14,12 +16,7 @@ std::string MakeAbsolute(std::string_view path) {
     if (error) {
         return std::string(path);
     }
-    std::string absolute = base.native();
-    if (absolute.empty() || absolute.back() != '/') {
-        absolute.push_back('/');
-    }
-    absolute.append(path);
-    return absolute;
+    return common::WithTrailingSlash(base.native()).append(path);
 }
 
 }  // namespace imgconv

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/codecs/ByteOrder.h"
+#include "common/ByteOrder.h"
 #include "engine/codecs/Encoders.h"
 #include "engine/codecs/PixelRows.h"
 #include "engine/codecs/RunLength.h"
@@ -66,10 +66,10 @@ std::array<uint8_t, 128> MakeHeader(const Image& image, const PcxLayout& layout)
     header[1] = 5;     // version 3.0 and later, with a palette
     header[2] = 1;     // run-length coding
     header[3] = static_cast<uint8_t>(layout.bitsPerPlanePixel);
-    bytes::PutLe16(&header[8], static_cast<uint32_t>(image.Width() - 1));
-    bytes::PutLe16(&header[10], static_cast<uint32_t>(image.Height() - 1));
-    bytes::PutLe16(&header[12], ClampDpi(image.XDpi()));
-    bytes::PutLe16(&header[14], ClampDpi(image.YDpi()));
+    common::PutLe16(&header[8], static_cast<uint32_t>(image.Width() - 1));
+    common::PutLe16(&header[10], static_cast<uint32_t>(image.Height() - 1));
+    common::PutLe16(&header[12], ClampDpi(image.XDpi()));
+    common::PutLe16(&header[14], ClampDpi(image.YDpi()));
     const auto& palette = image.Palette();
     const size_t swap = InvertsBits(image) ? 1 : 0;
     for (size_t i = 0; i < palette.size() && i < 16; ++i) {
@@ -79,8 +79,8 @@ std::array<uint8_t, 128> MakeHeader(const Image& image, const PcxLayout& layout)
         header[18 + i * 3] = entry.blue;
     }
     header[65] = static_cast<uint8_t>(layout.planes);
-    bytes::PutLe16(&header[66], static_cast<uint32_t>(layout.bytesPerLine));
-    bytes::PutLe16(&header[68], 1);  // colour or black and white palette
+    common::PutLe16(&header[66], static_cast<uint32_t>(layout.bytesPerLine));
+    common::PutLe16(&header[68], 1);  // colour or black and white palette
     return header;
 }
 

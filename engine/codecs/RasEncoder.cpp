@@ -3,7 +3,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/codecs/ByteOrder.h"
+#include "common/ByteOrder.h"
 #include "engine/codecs/Encoders.h"
 #include "engine/codecs/PixelRows.h"
 
@@ -60,14 +60,14 @@ Status EncodeRas(const Image& image, FILE* out) {
         map = MakeColourMap(image);
     }
     std::array<uint8_t, 32> header{};
-    bytes::PutBe32(&header[0], kMagic);
-    bytes::PutBe32(&header[4], static_cast<uint32_t>(image.Width()));
-    bytes::PutBe32(&header[8], static_cast<uint32_t>(image.Height()));
-    bytes::PutBe32(&header[12], kind == RasKind::kTrueColour ? 24 : 8);
-    bytes::PutBe32(&header[16], static_cast<uint32_t>(length));
-    bytes::PutBe32(&header[20], kTypeStandard);
-    bytes::PutBe32(&header[24], kind == RasKind::kMapped ? kMapEqualRgb : kMapNone);
-    bytes::PutBe32(&header[28], static_cast<uint32_t>(map.size()));
+    common::PutBe32(&header[0], kMagic);
+    common::PutBe32(&header[4], static_cast<uint32_t>(image.Width()));
+    common::PutBe32(&header[8], static_cast<uint32_t>(image.Height()));
+    common::PutBe32(&header[12], kind == RasKind::kTrueColour ? 24 : 8);
+    common::PutBe32(&header[16], static_cast<uint32_t>(length));
+    common::PutBe32(&header[20], kTypeStandard);
+    common::PutBe32(&header[24], kind == RasKind::kMapped ? kMapEqualRgb : kMapNone);
+    common::PutBe32(&header[28], static_cast<uint32_t>(map.size()));
     if (std::fwrite(header.data(), 1, header.size(), out) != header.size() ||
         (!map.empty() && std::fwrite(map.data(), 1, map.size(), out) != map.size())) {
         return Status::Fail("Sun Raster: cannot write the file");

@@ -1,7 +1,7 @@
 #include <array>
 #include <vector>
 
-#include "engine/codecs/ByteOrder.h"
+#include "common/ByteOrder.h"
 #include "engine/codecs/Encoders.h"
 
 namespace imgkit {
@@ -19,11 +19,11 @@ std::array<uint8_t, 18> MakeHeader(const Image& image) {
     header[1] = mapped ? 1 : 0;  // colour map present
     header[2] = mapped ? kColourMapped : kTrueColour;
     if (mapped) {
-        bytes::PutLe16(&header[5], kMapEntries);
+        common::PutLe16(&header[5], kMapEntries);
         header[7] = 24;  // bits per map entry
     }
-    bytes::PutLe16(&header[12], static_cast<uint32_t>(image.Width()));
-    bytes::PutLe16(&header[14], static_cast<uint32_t>(image.Height()));
+    common::PutLe16(&header[12], static_cast<uint32_t>(image.Width()));
+    common::PutLe16(&header[14], static_cast<uint32_t>(image.Height()));
     header[16] = static_cast<uint8_t>(image.Bpp());
     // Rows from the top down. Readers disagree on the bottom-up order: some hand it on as an
     // orientation tag instead of turning the rows.

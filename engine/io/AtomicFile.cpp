@@ -1,17 +1,14 @@
 #include "engine/io/AtomicFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
-#include <vector>
 
+#include "common/Paths.h"
 #include "engine/io/FaultSeam.h"
-#include "engine/io/FileMode.h"
 
 namespace imgkit {
 
@@ -19,19 +16,6 @@ namespace {
 
 std::string ErrnoText(const std::string& what, const std::string& path, int error) {
     return what + " " + path + ": " + std::strerror(error);
-}
-
-// Splits a target path into its folder (with a trailing '/', or empty for the working folder)
-// and its file name.
-void SplitPath(const std::string& path, std::string& folder, std::string& name) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        folder.clear();
-        name = path;
-    } else {
-        folder = path.substr(0, slash + 1);
-        name = path.substr(slash + 1);
-    }
 }
 
 }  // namespace
@@ -97,15 +81,14 @@ struct AtomicFile::Sink {
         return 0;
     }
 
+    // The descriptor stays open: it belongs to the AtomicWrite, which syncs and closes it.
     static int Close(void* cookie) {
-        Sink* sink = static_cast<Sink*>(cookie);
-        const int result = ::close(sink->fd);
-        sink->fd = -1;
-        return result;
+        static_cast<Sink*>(cookie)->fd = -1;
+        return 0;
     }
 };
 
-AtomicFile::AtomicFile(std::string targetPath) : target_(std::move(targetPath)) {}
+AtomicFile::AtomicFile(std::string targetPath) : target_(std::move(targetPath)), writer_(target_) {}
 
 AtomicFile::~AtomicFile() {
     Abort();
@@ -128,9 +111,7 @@ Status AtomicFile::WriteFailure(Status failed) const {
 
 Status AtomicFile::Open() {
     Abort();
-    std::string folder;
-    std::string name;
-    SplitPath(target_, folder, name);
+    const std::string_view name = common::FileNameOf(target_);
     if (name.empty() || name == "." || name == "..") {
         return Status::Fail("Not a file path: \"" + target_ + "\"");
     }
@@ -138,41 +119,24 @@ Status AtomicFile::Open() {
     if (::stat(target_.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
         return Status::Fail("Cannot write " + target_ + ": it is a folder");
     }
-
-    // The hidden name must fit where the target's name fits: long names give up their end.
-    constexpr size_t kNameMax = NAME_MAX;
-    constexpr size_t kDecoration = 1 + 7;  // "." before, ".XXXXXX" after
-    const std::string stem =
-        name.size() + kDecoration > kNameMax ? name.substr(0, kNameMax - kDecoration) : name;
-    std::string pattern = folder + "." + stem + ".XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
     if (faults::ShouldFail(faults::Step::kWrite)) {
         return Status::Fail(ErrnoText("Cannot create a file in the folder of", target_, ENOSPC));
     }
-    const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return Status::Fail(ErrnoText("Cannot create a file in the folder of", target_, errno));
-    }
-    temp_.assign(buffer.data());
-    // mkstemp creates the file private to its owner; give it the mode any new file would get.
-    if (::fchmod(fd, NewFileMode()) != 0) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(temp_.c_str());
-        temp_.clear();
-        return Status::Fail(ErrnoText("Cannot set the mode of", target_, error));
+    // The file gets the mode any new file would get.
+    if (!writer_.Create(common::NewFileMode())) {
+        const char* what = writer_.FailedStep() == common::AtomicWrite::Step::kMode
+                               ? "Cannot set the mode of"
+                               : "Cannot create a file in the folder of";
+        return Status::Fail(ErrnoText(what, target_, writer_.Error()));
     }
     sink_ = std::make_unique<Sink>();
-    sink_->fd = fd;
+    sink_->fd = writer_.Descriptor();
     sink_->faultSeam = faults::Armed();
-    stream_ = ::fopencookie(sink_.get(), "w+b",
-                            {&Sink::Read, &Sink::Write, &Sink::Seek, &Sink::Close});
+    stream_ =
+        ::fopencookie(sink_.get(), "w+b", {&Sink::Read, &Sink::Write, &Sink::Seek, &Sink::Close});
     if (stream_ == nullptr) {
         const int error = errno;
-        ::close(fd);
-        ::unlink(temp_.c_str());
-        temp_.clear();
+        writer_.Discard();
         return Status::Fail(ErrnoText("Cannot open", target_, error));
     }
     return Status::Ok();
@@ -185,9 +149,8 @@ Status AtomicFile::Commit() {
     FILE* stream = stream_;
     stream_ = nullptr;
 
-    // No fsync: the rename alone makes the finished file appear in one step, and ext4 and its
-    // kind write the data of a file that replaces another by rename before the rename itself.
-    // Waiting for the disk took longer than a whole conversion.
+    // The stream's buffer goes out first; the AtomicWrite then syncs the file and renames it
+    // into place (the policy is in common/AtomicWrite.h).
     int error = 0;
     const char* step = nullptr;
     errno = 0;
@@ -195,24 +158,29 @@ Status AtomicFile::Commit() {
         error = sink_->writeError != 0 ? sink_->writeError : errno != 0 ? errno : EIO;
         step = "Cannot write";
     }
-    if (std::fclose(stream) != 0 && step == nullptr) {
-        error = errno;
-        step = "Cannot close";
-    }
+    std::fclose(stream);
     if (step == nullptr && faults::ShouldFail(faults::Step::kWrite)) {
         error = ENOSPC;
         step = "Cannot replace";
     }
-    if (step == nullptr && std::rename(temp_.c_str(), target_.c_str()) != 0) {
-        error = errno;
-        step = "Cannot replace";
+    if (step == nullptr && !writer_.Commit()) {
+        error = writer_.Error();
+        switch (writer_.FailedStep()) {
+            case common::AtomicWrite::Step::kSync:
+                step = "Cannot write";
+                break;
+            case common::AtomicWrite::Step::kClose:
+                step = "Cannot close";
+                break;
+            default:
+                step = "Cannot replace";
+                break;
+        }
     }
     if (step != nullptr) {
-        ::unlink(temp_.c_str());
-        temp_.clear();
+        writer_.Discard();
         return Status::Fail(ErrnoText(step, target_, error));
     }
-    temp_.clear();
     return Status::Ok();
 }
 
@@ -221,10 +189,7 @@ void AtomicFile::Abort() {
         std::fclose(stream_);
         stream_ = nullptr;
     }
-    if (!temp_.empty()) {
-        ::unlink(temp_.c_str());
-        temp_.clear();
-    }
+    writer_.Discard();
 }
 
 }  // namespace imgkit

@@ -4,14 +4,16 @@
 #include <memory>
 #include <string>
 
+#include "common/AtomicWrite.h"
 #include "engine/kit/Status.h"
 
 namespace imgkit {
 
-// A file that appears at its path only when complete. Open() creates a hidden temporary file
-// in the target's folder; Commit() flushes, closes and renames it over the target. Anything
-// else (Abort(), or destruction without Commit()) removes the temporary file and leaves an
-// existing file at the target untouched.
+// A file that appears at its path only when complete, as a stream for the encoders. Open()
+// creates a hidden temporary file in the target's folder; Commit() flushes and syncs it and
+// renames it over the target (by the one policy in common/AtomicWrite.h). Anything else
+// (Abort(), or destruction without Commit()) removes the temporary file and leaves an existing
+// file at the target untouched.
 class AtomicFile {
 public:
     explicit AtomicFile(std::string targetPath);
@@ -23,7 +25,7 @@ public:
     FILE* Stream() const { return stream_; }
     int Descriptor() const;  // -1 when not open
     const std::string& TargetPath() const { return target_; }
-    const std::string& TempPath() const { return temp_; }
+    const std::string& TempPath() const { return writer_.TempPath(); }
     bool IsOpen() const { return stream_ != nullptr; }
 
     Status Commit();
@@ -40,7 +42,7 @@ private:
     struct Sink;  // the descriptor behind the stream, and its first write error
 
     std::string target_;
-    std::string temp_;
+    common::AtomicWrite writer_;
     FILE* stream_ = nullptr;
     std::unique_ptr<Sink> sink_;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "common/ByteOrder.h"
 #include "engine/kit/Bmp.h"
 #include "engine/kit/BmpRle.h"
 
@@ -18,14 +19,6 @@ constexpr uint32_t kOs2v2HeaderSize = 64;
 constexpr uint32_t kLargestHeaderSize = 4096;
 
 enum Compression : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
-
-uint32_t Get16(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
-}
-
-uint32_t Get32(const uint8_t* p) {
-    return Get16(p) | Get16(p + 2) << 16;
-}
 
 // One colour channel of a 16- or 32-bit pixel: a contiguous run of bits.
 struct Channel {
@@ -93,8 +86,8 @@ Status ReadLayout(const uint8_t* data, size_t size, BmpLayout& b) {
     if (data[0] != 'B' || data[1] != 'M') {
         return Bad("not a bitmap file");
     }
-    b.dataOffset = Get32(data + 10);
-    b.headerSize = Get32(data + 14);
+    b.dataOffset = common::GetLe32(data + 10);
+    b.headerSize = common::GetLe32(data + 14);
     const bool core = b.headerSize == kCoreHeaderSize;
     if (!core && (b.headerSize < 16 || b.headerSize > kLargestHeaderSize)) {
         return Bad("unknown information header");
@@ -105,28 +98,28 @@ Status ReadLayout(const uint8_t* data, size_t size, BmpLayout& b) {
     const uint8_t* h = data + kFileHeaderSize;
     uint32_t colourCount = 0;
     if (core) {
-        b.width = int(Get16(h + 4));
-        b.height = int(Get16(h + 6));
-        b.bitCount = int(Get16(h + 10));
+        b.width = int(common::GetLe16(h + 4));
+        b.height = int(common::GetLe16(h + 6));
+        b.bitCount = int(common::GetLe16(h + 10));
         b.paletteEntrySize = 3;
     } else {
         // Fields past a short OS/2 header read as zero.
         uint8_t info[kInfoHeaderSize] = {};
         std::memcpy(info, h, std::min<size_t>(b.headerSize, kInfoHeaderSize));
-        const auto width = int32_t(Get32(info + 4));
-        const auto height = int32_t(Get32(info + 8));
+        const auto width = int32_t(common::GetLe32(info + 4));
+        const auto height = int32_t(common::GetLe32(info + 8));
         if (width <= 0 || height == 0 || height == std::numeric_limits<int32_t>::min()) {
             return Bad("bad picture size");
         }
         b.width = width;
         b.topDown = height < 0;
         b.height = height < 0 ? -height : height;
-        b.bitCount = int(Get16(info + 14));
-        b.compression = Get32(info + 16);
-        b.xPelsPerMeter = int32_t(Get32(info + 24));
-        b.yPelsPerMeter = int32_t(Get32(info + 28));
-        colourCount = Get32(info + 32);
-        b.importantColours = Get32(info + 36);
+        b.bitCount = int(common::GetLe16(info + 14));
+        b.compression = common::GetLe32(info + 16);
+        b.xPelsPerMeter = int32_t(common::GetLe32(info + 24));
+        b.yPelsPerMeter = int32_t(common::GetLe32(info + 28));
+        colourCount = common::GetLe32(info + 32);
+        b.importantColours = common::GetLe32(info + 36);
     }
     if (b.width <= 0 || b.height <= 0) {
         return Bad("bad picture size");
@@ -163,8 +156,8 @@ Status ReadLayout(const uint8_t* data, size_t size, BmpLayout& b) {
             }
             b.paletteOffset += 12;
         }
-        if (!b.red.Set(Get32(masks)) || !b.green.Set(Get32(masks + 4)) ||
-            !b.blue.Set(Get32(masks + 8))) {
+        if (!b.red.Set(common::GetLe32(masks)) || !b.green.Set(common::GetLe32(masks + 4)) ||
+            !b.blue.Set(common::GetLe32(masks + 8))) {
             return Bad("bit field masks are not contiguous");
         }
     } else if (b.bitCount == 16) {
@@ -226,7 +219,7 @@ void UnpackRows(const uint8_t* data, const BmpLayout& b, Image& image) {
         const uint8_t* src = data + size_t(r) * stride;
         uint8_t* dst = image.Row(b.topDown ? b.height - 1 - r : r);
         for (int x = 0; x < b.width; ++x, src += bytesPerPixel, dst += 3) {
-            const uint32_t pixel = bytesPerPixel == 2 ? Get16(src) : Get32(src);
+            const uint32_t pixel = bytesPerPixel == 2 ? common::GetLe16(src) : common::GetLe32(src);
             dst[0] = b.blue.Read(pixel);
             dst[1] = b.green.Read(pixel);
             dst[2] = b.red.Read(pixel);

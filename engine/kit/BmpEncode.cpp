@@ -1,5 +1,6 @@
 #include <array>
 
+#include "common/ByteOrder.h"
 #include "engine/kit/Bmp.h"
 
 namespace imgkit {
@@ -12,12 +13,12 @@ constexpr uint32_t kInfoHeaderSize = 40;
 class HeaderBuffer {
 public:
     void Put16(uint32_t v) {
-        bytes_[size_++] = uint8_t(v);
-        bytes_[size_++] = uint8_t(v >> 8);
+        common::PutLe16(bytes_.data() + size_, v);
+        size_ += 2;
     }
     void Put32(uint32_t v) {
-        Put16(v & 0xFFFF);
-        Put16(v >> 16);
+        common::PutLe32(bytes_.data() + size_, v);
+        size_ += 4;
     }
     const uint8_t* Data() const { return bytes_.data(); }
     size_t Size() const { return size_; }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/ByteOrder.h"
+
 namespace imgconv {
 
 // Appends little-endian values to a byte buffer, and patches them in place later.
@@ -15,21 +17,13 @@ public:
     void I32(int32_t value) { Put(uint32_t(value), 4); }
     void Bytes(const uint8_t* data, size_t size) { bytes_.insert(bytes_.end(), data, data + size); }
 
-    void PatchU32(size_t at, uint32_t value) {
-        for (size_t i = 0; i < 4; ++i) {
-            bytes_[at + i] = uint8_t(value >> (8 * i));
-        }
-    }
+    void PatchU32(size_t at, uint32_t value) { common::PutLe32(bytes_.data() + at, value); }
 
     size_t Size() const { return bytes_.size(); }
     std::vector<uint8_t>& Buffer() { return bytes_; }
 
 private:
-    void Put(uint32_t value, size_t count) {
-        for (size_t i = 0; i < count; ++i) {
-            bytes_.push_back(uint8_t(value >> (8 * i)));
-        }
-    }
+    void Put(uint32_t value, size_t count) { common::AppendLe(bytes_, value, count); }
 
     std::vector<uint8_t> bytes_;
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/ByteOrder.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/tiff/TiffPageEncoder.h"
 #include "engine/tiff/TiffStream.h"
@@ -24,10 +25,7 @@ bool ReadLittleEndian(int fd, off_t at, size_t bytes, uint32_t& value) {
     if (bytes > sizeof buffer || ::pread(fd, buffer, bytes, at) != ssize_t(bytes)) {
         return false;
     }
-    value = 0;
-    for (size_t i = bytes; i-- > 0;) {
-        value = (value << 8) | buffer[i];
-    }
+    value = common::GetLe(buffer, bytes);
     return true;
 }
 
@@ -148,10 +146,9 @@ Status MergedTiff::AppendPage(const imgkit::Image& page, int pageTotal) {
     if (!written) {
         // A write the system refused (a full disk, a size limit) is told in its words.
         const int writeError = state.stream->WriteError();
-        const std::string detail = writeError != 0
-                                       ? "Cannot write " + state.target + ": " +
-                                             std::strerror(writeError)
-                                       : state.stream->FirstError();
+        const std::string detail =
+            writeError != 0 ? "Cannot write " + state.target + ": " + std::strerror(writeError)
+                            : state.stream->FirstError();
         state.TakeBackFailedPage(sizeBefore);
         if (writeError != 0) {
             return Status::Fail(detail);
