@@ -12,6 +12,8 @@
 #include <system_error>
 #include <utility>
 
+#include "common/Paths.h"
+
 namespace platform {
 
 namespace {
@@ -80,10 +82,7 @@ std::string InstanceLock::DefaultFolder() {
 }
 
 std::string InstanceLock::LockFilePath(const std::string& name, const std::string& folder) {
-    std::string path = folder;
-    if (path.empty() || path.back() != '/') {
-        path += '/';
-    }
+    const std::string path = common::WithTrailingSlash(folder);
     const std::string runtime = RuntimeFolder();
     const bool privateFolder =
         !runtime.empty() && std::filesystem::path(folder).lexically_normal() ==
@@ -103,9 +102,8 @@ std::string InstanceLock::socketPath() const {
 }
 
 std::string InstanceLock::ProgramBaseName() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || program.stem().empty()) {
+    const std::filesystem::path program = common::ProgramPath();
+    if (program.stem().empty()) {
         return "vellora";
     }
     return program.stem().string();

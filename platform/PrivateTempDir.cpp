@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "common/Paths.h"
+
 namespace platform {
 namespace {
 
@@ -26,10 +28,7 @@ std::string TempRoot() {
     if (!std::filesystem::is_directory(root, error)) {
         root = "/tmp";
     }
-    while (root.size() > 1 && root.back() == '/') {
-        root.pop_back();
-    }
-    return root;
+    return common::WithoutTrailingSlashes(root);
 }
 
 }  // namespace

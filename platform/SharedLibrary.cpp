@@ -1,10 +1,6 @@
 #include "platform/SharedLibrary.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
-
-#include <climits>
-#include <vector>
 
 namespace platform {
 namespace {
@@ -80,17 +76,6 @@ void* SharedLibrary::Ordinal(int number) const {
         lastError_ = "ordinal " + std::to_string(number) + " not found";
     }
     return address;
-}
-
-std::string SharedLibrary::ProgramFolder() {
-    std::vector<char> buffer(PATH_MAX + 1);
-    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (length <= 0 || size_t(length) >= buffer.size() - 1) {
-        return {};
-    }
-    std::string path(buffer.data(), size_t(length));
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 }  // namespace platform

@@ -29,9 +29,6 @@ public:
 
     const std::string& LastError() const { return lastError_; }
 
-    // The folder of the running program, with a trailing '/'; empty when unknown.
-    static std::string ProgramFolder();
-
 private:
     void* handle_ = nullptr;
     std::string ordinalPrefix_;

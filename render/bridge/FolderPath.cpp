@@ -1,7 +1,5 @@
 #include "render/bridge/FolderPath.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 
 namespace render {
@@ -12,13 +10,6 @@ bool IsDigit(char c) {
 }
 
 }  // namespace
-
-void CreateFolders(const std::string& path) {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        ::mkdir(path.substr(0, slash).c_str(), 0700);
-    }
-}
 
 bool NaturalLess(const std::string& a, const std::string& b) {
     size_t i = 0;

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/Paths.h"
 #include "platform/PrivateTempDir.h"
 #include "platform/SharedLibrary.h"
 #include "render/bridge/FolderPath.h"
@@ -37,13 +38,6 @@ bool Resolve(const platform::SharedLibrary& library, int ordinal, Fn* entry) {
     void* address = library.Ordinal(ordinal);
     *entry = reinterpret_cast<Fn>(address);
     return address != nullptr;
-}
-
-std::string WithSlash(std::string folder) {
-    if (folder.empty() || folder.back() != '/') {
-        folder.push_back('/');
-    }
-    return folder;
 }
 
 // The document as the renderer's last argument: a relative path starting with '-' would be
@@ -82,7 +76,7 @@ int RenderBridge::LoadRenderer() {
         // installed (where the program's run path points; named here too because a loader
         // interposed on dlopen, as the sanitizers do, would search its own run path instead),
         // then the system's library path.
-        const std::string programFolder = platform::SharedLibrary::ProgramFolder();
+        const std::string programFolder = common::ProgramFolder();
         for (const std::string& candidate :
              {programFolder + kLibraryName, programFolder + "../lib/" + kLibraryName,
               programFolder + "../" VELLORA_INSTALL_PRIVATEDIR "/" + kLibraryName}) {
@@ -135,14 +129,14 @@ int RenderBridge::RenderDocument(const std::string& documentPath, const std::str
         lastError_ = "the renderer is not loaded";
         return kNotLoaded;
     }
-    const std::string root =
-        tempRoot_.empty() ? platform::PrivateTempDir::CurrentPath() : WithSlash(tempRoot_);
+    const std::string root = tempRoot_.empty() ? platform::PrivateTempDir::CurrentPath()
+                                               : common::WithTrailingSlash(tempRoot_);
     if (root.empty()) {
         lastError_ = "no private temporary folder";
         return kNoTempFolder;
     }
     pageFolder = root + "mtmp/";
-    CreateFolders(pageFolder);
+    common::CreateFolders(pageFolder, 0700);
 
     std::string arguments[kArgumentCount] = {"pagerip",
                                              "-dNOPAUSE",
@@ -231,16 +225,17 @@ int RenderBridge::RenderPages(const std::string& documentPath, const std::string
     if (started != 0) {
         return started;
     }
-    std::string arguments[kWindowArgumentCount] = {"pagerip",
-                                                   "-dNOPAUSE",
-                                                   "-dBATCH",
-                                                   "-dSAFER",
-                                                   "-sDEVICE=bmp16m",
-                                                   "-dFirstPage=" + std::to_string(first),
-                                                   "-dLastPage=" + std::to_string(last),
-                                                   OutputFileArgument(WithSlash(folder), baseName),
-                                                   ResolutionArgument(xdpi, ydpi),
-                                                   DocumentArgument(documentPath)};
+    std::string arguments[kWindowArgumentCount] = {
+        "pagerip",
+        "-dNOPAUSE",
+        "-dBATCH",
+        "-dSAFER",
+        "-sDEVICE=bmp16m",
+        "-dFirstPage=" + std::to_string(first),
+        "-dLastPage=" + std::to_string(last),
+        OutputFileArgument(common::WithTrailingSlash(folder), baseName),
+        ResolutionArgument(xdpi, ydpi),
+        DocumentArgument(documentPath)};
     return Init(instance_, arguments, kWindowArgumentCount);
 }
 
@@ -254,7 +249,7 @@ void RenderBridge::CollectPageFiles(const std::string& folder) {
     if (folder.empty()) {
         return;
     }
-    const std::string base = WithSlash(folder);
+    const std::string base = common::WithTrailingSlash(folder);
     std::vector<std::string> names;
     std::error_code error;
     for (std::filesystem::directory_iterator it(base, error), end; !error && it != end;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/ByteOrder.h"
 #include "render/pagerip/pagerip.h"
 
 namespace pagerip {
@@ -20,16 +21,6 @@ constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kDataOffset = kFileHeaderSize + kInfoHeaderSize;
 constexpr uint64_t kMaxBits = uint64_t{1} << 31;
-
-void Put16(uint8_t* at, uint32_t value) {
-    at[0] = uint8_t(value);
-    at[1] = uint8_t(value >> 8);
-}
-
-void Put32(uint8_t* at, uint32_t value) {
-    Put16(at, value & 0xffff);
-    Put16(at + 2, value >> 16);
-}
 
 constexpr size_t kMaxPieces = 512;  // well under IOV_MAX
 
@@ -107,17 +98,17 @@ int BmpBandFile::Create(const std::string& finalPath, int width, int height, dou
     uint8_t header[kDataOffset] = {};
     header[0] = 'B';
     header[1] = 'M';
-    Put32(header + 2, uint32_t(fileSize));
-    Put32(header + 10, kDataOffset);
-    Put32(header + 14, kInfoHeaderSize);
-    Put32(header + 18, uint32_t(width));
-    Put32(header + 22, uint32_t(height));  // positive: rows stored bottom-up
-    Put16(header + 26, 1);                 // planes
-    Put16(header + 28, 24);                // bits per pixel
-    Put32(header + 30, 0);                 // no compression
-    Put32(header + 34, uint32_t(imageSize));
-    Put32(header + 38, uint32_t(PelsPerMeter(xDpi)));
-    Put32(header + 42, uint32_t(PelsPerMeter(yDpi)));
+    common::PutLe32(header + 2, uint32_t(fileSize));
+    common::PutLe32(header + 10, kDataOffset);
+    common::PutLe32(header + 14, kInfoHeaderSize);
+    common::PutLe32(header + 18, uint32_t(width));
+    common::PutLe32(header + 22, uint32_t(height));  // positive: rows stored bottom-up
+    common::PutLe16(header + 26, 1);                 // planes
+    common::PutLe16(header + 28, 24);                // bits per pixel
+    common::PutLe32(header + 30, 0);                 // no compression
+    common::PutLe32(header + 34, uint32_t(imageSize));
+    common::PutLe32(header + 38, uint32_t(PelsPerMeter(xDpi)));
+    common::PutLe32(header + 42, uint32_t(PelsPerMeter(yDpi)));
     iovec headerPiece = {header, sizeof header};
     if (!WriteAllPieces(fd_, &headerPiece, 1, 0) || ::ftruncate(fd_, off_t(fileSize)) != 0) {
         const int error = errno;

@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "common/Text.h"
 #include "render/pagerip/MarkupGuard.h"
 
 // MuPDF's own reader, and the entry point its callers reach instead (see IndexedZip.h).
@@ -53,11 +54,9 @@ IndexedArchive* FromArchive(fz_archive* archive) {
 
 // The comparison MuPDF's fz_strcasecmp makes: ASCII letters only.
 void Fold(const char* name, std::string* key) {
-    key->assign(name);
+    key->assign(name);  // into the kept buffer: no allocation for each look-up
     for (char& c : *key) {
-        if (c >= 'A' && c <= 'Z') {
-            c = char(c - 'A' + 'a');
-        }
+        c = common::LowerAscii(c);
     }
 }
 

@@ -1,33 +1,15 @@
-// Folder creation, page-name ordering and template escaping used by the bridge.
+// Page-name ordering and template escaping used by the bridge (its folder creation is
+// common::CreateFolders, tested with the other path helpers).
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "render/bridge/FolderPath.h"
-#include "tests/support/ScratchDir.h"
 
 namespace {
-
-bool IsFolder(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-TEST(CreateFolders, CreatesEveryFolderUpToTheLastSlash) {
-    testsupport::ScratchDir scratch;
-    render::CreateFolders(scratch.File("a/b/"));
-    EXPECT_TRUE(IsFolder(scratch.File("a/b")));
-    render::CreateFolders(scratch.File("c/d/Profile.ini"));
-    EXPECT_TRUE(IsFolder(scratch.File("c/d")));
-    EXPECT_FALSE(IsFolder(scratch.File("c/d/Profile.ini")));
-    render::CreateFolders(scratch.File("a/b/"));  // existing folders pass silently
-    render::CreateFolders("");
-    EXPECT_EQ(scratch.List(), (std::vector<std::string>{"a", "c"}));
-}
 
 TEST(NaturalLess, OrdersPageNumbersByValue) {
     std::vector<std::string> names = {"R_1000.bmp", "R_002.bmp",   "R_999.bmp", "Aaa.txt",
