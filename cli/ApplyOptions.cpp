@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/Paths.h"
 #include "job/FormatMap.h"
 #include "settings/ProfileKeys.h"
 
@@ -60,11 +61,7 @@ std::string Absolute(const std::string& path, const std::string& currentFolder) 
     if (!path.empty() && path.front() == '/') {
         return path;
     }
-    std::string base = currentFolder;
-    if (!base.empty() && base.back() != '/') {
-        base.push_back('/');
-    }
-    return base + path;
+    return common::WithTrailingSlash(currentFolder) + path;
 }
 
 }  // namespace
@@ -80,10 +77,7 @@ std::string ApplyOptions(const CliOptions& options, const std::string& currentFo
 
     choice.mode = options.output ? 1 : 0;
     if (options.output) {
-        choice.output = Absolute(*options.output, currentFolder);
-        if (choice.output.back() != '/') {
-            choice.output.push_back('/');
-        }
+        choice.output = common::WithTrailingSlash(Absolute(*options.output, currentFolder));
     }
     if (options.each) {
         s.each = 1;

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "common/Text.h"
+
 namespace cli {
 namespace {
 
@@ -23,10 +25,7 @@ constexpr std::array<const char*, 6> kColourNames = {"True Color", "256 Color", 
                                                      "16 Color",   "16 Grays",  "B&W"};
 
 char Fold(char c) {
-    if (c >= 'A' && c <= 'Z') {
-        return static_cast<char>(c - 'A' + 'a');
-    }
-    return (c == '-' || c == '_') ? ' ' : c;
+    return (c == '-' || c == '_') ? ' ' : common::LowerAscii(c);
 }
 
 // Compares without regard to case, '-' and '_' standing for blanks ("ccitt-fax4").

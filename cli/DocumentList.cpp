@@ -4,38 +4,25 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/Paths.h"
+#include "common/Text.h"
+
 namespace cli {
 namespace fs = std::filesystem;
 namespace {
-
-bool EndsWithIgnoringCase(const std::string& text, const std::string& suffix) {
-    if (text.size() < suffix.size()) {
-        return false;
-    }
-    return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<long>(suffix.size()),
-                      [](char a, char b) {
-                          auto lower = [](char c) {
-                              return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-                          };
-                          return lower(a) == lower(b);
-                      });
-}
 
 std::string Absolute(const std::string& path, const std::string& currentFolder) {
     if (!path.empty() && path.front() == '/') {
         return path;
     }
-    return currentFolder + (currentFolder.empty() || currentFolder.back() == '/' ? "" : "/") + path;
-}
-
-std::string WithSlash(const std::string& path) {
-    return !path.empty() && path.back() == '/' ? path : path + "/";
+    return common::WithTrailingSlash(currentFolder) + path;
 }
 
 }  // namespace
 
 bool HasDocumentExtension(const std::string& name) {
-    return EndsWithIgnoringCase(name, ".xps") || EndsWithIgnoringCase(name, ".oxps");
+    return common::EndsWithIgnoringCase(name, ".xps") ||
+           common::EndsWithIgnoringCase(name, ".oxps");
 }
 
 DocumentList CollectDocuments(const std::vector<std::string>& paths,
@@ -61,8 +48,8 @@ DocumentList CollectDocuments(const std::vector<std::string>& paths,
             }
             std::sort(names.begin(), names.end());
             for (const std::string& name : names) {
-                list.paths.push_back(WithSlash(path) + name);
-                list.shown.push_back(WithSlash(given) + name);
+                list.paths.push_back(common::WithTrailingSlash(path) + name);
+                list.shown.push_back(common::WithTrailingSlash(given) + name);
                 list.keys.push_back(name);
             }
         } else if (fs::is_regular_file(status)) {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/Paths.h"
 #include "job/MergedTiffSink.h"
 #include "job/OutputNaming.h"
 #include "job/OutputPlan.h"
@@ -59,17 +60,10 @@ struct DocumentRun {
     int appendLimit = INT_MAX;
 };
 
-std::string WithSlash(std::string folder) {
-    if (!folder.empty() && folder.back() != '/') {
-        folder.push_back('/');
-    }
-    return folder;
-}
-
 std::string Seconds(std::chrono::milliseconds duration) {
     const auto tenths = duration.count() / 100;
-    return std::to_string(tenths / 10) + (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "") +
-           " s";
+    return std::to_string(tenths / 10) +
+           (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "") + " s";
 }
 
 }  // namespace
@@ -127,10 +121,10 @@ private:
     JobSummary summary_;
 };
 
-ConversionJob::ConversionJob(JobSetup setup, std::vector<std::string> documents,
-                             JobEvents& events, JobFlags& flags)
-    : scheduler_(std::make_unique<Scheduler>(std::move(setup), std::move(documents), events,
-                                             flags)) {}
+ConversionJob::ConversionJob(JobSetup setup, std::vector<std::string> documents, JobEvents& events,
+                             JobFlags& flags)
+    : scheduler_(
+          std::make_unique<Scheduler>(std::move(setup), std::move(documents), events, flags)) {}
 
 ConversionJob::~ConversionJob() = default;
 
@@ -189,7 +183,7 @@ bool ConversionJob::Scheduler::StartWorkers() {
                             " is not installed beside the program";
         return false;
     }
-    std::string root = WithSlash(setup_.tempRoot);
+    std::string root = common::WithTrailingSlash(setup_.tempRoot);
     if (root.empty()) {
         root = platform::PrivateTempDir::CurrentPath();
     }
@@ -327,8 +321,8 @@ bool ConversionJob::Scheduler::GivePages(RenderWorker& worker) {
         // A merged file takes its pages in order: bitmaps rendered far ahead of the page being
         // appended would only pile up in the temporary folder.
         if (doc.merged) {
-            window = std::min(window, kMergedLookAhead * workerCount_ -
-                                          (doc.nextToDispatch - doc.nextToAppend));
+            window = std::min(
+                window, kMergedLookAhead * workerCount_ - (doc.nextToDispatch - doc.nextToAppend));
             if (window <= 0) {
                 continue;
             }
@@ -497,8 +491,8 @@ void ConversionJob::Scheduler::HandleCount(int index, const protocol::Reply& rep
         return;
     }
     if (doc.plan.merged) {
-        doc.merged = std::make_unique<MergedTiffSink>(doc.plan.outputs.front(), setup_.settings,
-                                                      doc.pages);
+        doc.merged =
+            std::make_unique<MergedTiffSink>(doc.plan.outputs.front(), setup_.settings, doc.pages);
     }
     doc.stage = Stage::Pages;
     events_.PagesDone(index, 0, doc.pages);
@@ -508,9 +502,9 @@ void ConversionJob::Scheduler::HandlePage(int index, const protocol::Reply& repl
     DocumentRun& doc = docs_[static_cast<size_t>(index)];
     const int page = reply.page;
     if (!reply.ok) {
-        Fail(doc, page, reply.reason.empty() ? "page " + std::to_string(page) +
-                                                   " could not be rendered"
-                                             : reply.reason);
+        Fail(doc, page,
+             reply.reason.empty() ? "page " + std::to_string(page) + " could not be rendered"
+                                  : reply.reason);
         if (doc.merged) {
             doc.appendLimit = std::min(doc.appendLimit, page);
             StopDispatching(doc);
@@ -592,8 +586,8 @@ void ConversionJob::Scheduler::WorkerLost(RenderWorker& worker, const std::strin
                                     : "on page " + std::to_string(task.current);
             std::string reason;
             if (timedOut) {
-                reason = "the renderer ran past its time limit of " + Seconds(setup_.pageTimeLimit) +
-                         " " + where;
+                reason = "the renderer ran past its time limit of " +
+                         Seconds(setup_.pageTimeLimit) + " " + where;
             } else if (!why.empty()) {
                 reason = "the render worker " + why + " " + where;
             } else {

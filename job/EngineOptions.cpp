@@ -2,25 +2,11 @@
 
 #include <string>
 
+#include "common/Text.h"
 #include "settings/ProfileKeys.h"
 
 namespace job {
 namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) {
-            return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The colour field of a format; null for the metafile formats and unknown codes.
 const std::string* ColourField(int formatCode, const settings::ConvertSettings& s) {
@@ -62,7 +48,7 @@ ColourDepth ColourModeDepth(std::string_view colourName) {
         {settings::kGrays256, {8, true}},     {settings::kColour16, {4, false}},
         {settings::kGrays16, {4, true}},      {settings::kBlackWhite, {1, false}}};
     for (const Entry& entry : kTable) {
-        if (EqualsIgnoringCase(colourName, entry.name)) {
+        if (common::EqualsIgnoringCase(colourName, entry.name)) {
             return entry.depth;
         }
     }

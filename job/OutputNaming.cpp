@@ -1,25 +1,14 @@
 #include "job/OutputNaming.h"
 
+#include "common/Paths.h"
 #include "settings/ProfileSettings.h"
 
 namespace job {
 namespace {
 
-std::string FileName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string WithoutExtension(const std::string& name) {
+std::string WithoutExtension(std::string_view name) {
     const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
-std::string WithFinalSlash(std::string folder) {
-    if (!folder.empty() && folder.back() != '/') {
-        folder.push_back('/');
-    }
-    return folder;
+    return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
 }
 
 }  // namespace
@@ -28,7 +17,7 @@ DocumentName SplitDocumentPath(const std::string& documentPath) {
     DocumentName name;
     const size_t slash = documentPath.rfind('/');
     name.folder = slash == std::string::npos ? std::string() : documentPath.substr(0, slash + 1);
-    name.baseName = WithoutExtension(FileName(documentPath));
+    name.baseName = WithoutExtension(common::FileNameOf(documentPath));
     return name;
 }
 
@@ -36,8 +25,8 @@ std::string DocumentOutputFolder(const std::string& documentPath, const std::str
                                  const settings::OutputChoice& choice, int each) {
     std::string base;
     if (choice.mode != 0) {
-        base =
-            choice.output.empty() ? settings::DefaultOutputFolder() : WithFinalSlash(choice.output);
+        base = choice.output.empty() ? settings::DefaultOutputFolder()
+                                     : common::WithTrailingSlash(choice.output);
     } else {
         base = SplitDocumentPath(documentPath).folder;
     }
@@ -58,7 +47,7 @@ std::string SinglePagePath(const std::string& folder, const std::string& baseNam
 
 std::string PagePath(const std::string& folder, const std::string& pageFile,
                      const std::string& extension) {
-    return folder + WithoutExtension(FileName(pageFile)) + extension;
+    return folder + WithoutExtension(common::FileNameOf(pageFile)) + extension;
 }
 
 std::string PageBitmapPath(const std::string& pageFolder, const std::string& baseName,

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "common/Paths.h"
 #include "engine/imgconv.h"
 #include "job/OutputNaming.h"
 
@@ -53,13 +54,11 @@ bool OutputsAreCurrent(const std::vector<std::string>& outputs, const std::strin
 }
 
 std::string MakeOutputFolder(const std::string& folder) {
-    // Each missing level is made in turn, so the error names the level that could not be.
-    for (size_t slash = folder.find('/', 1); slash != std::string::npos;
-         slash = folder.find('/', slash + 1)) {
-        const std::string level = folder.substr(0, slash);
-        if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) {
-            return "cannot create folder " + level + ": " + std::strerror(errno);
-        }
+    // The error names the level that could not be made.
+    std::string level;
+    const int failed = common::CreateFolders(folder, 0777, &level);
+    if (failed != 0) {
+        return "cannot create folder " + level + ": " + std::strerror(failed);
     }
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0) {

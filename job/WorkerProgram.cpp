@@ -2,12 +2,12 @@
 
 #include <unistd.h>
 
-#include "platform/SharedLibrary.h"
+#include "common/Paths.h"
 
 namespace job {
 
 std::string FindWorkerProgram() {
-    const std::string folder = platform::SharedLibrary::ProgramFolder();
+    const std::string folder = common::ProgramFolder();
     if (folder.empty()) {
         return {};
     }
