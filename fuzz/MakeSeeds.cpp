@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ByteOrder.h"
 #include "engine/codecs/ImageIO.h"
 #include "engine/imgconv.h"
 #include "engine/kit/Image.h"
@@ -47,34 +48,24 @@ Image Picture(int bpp) {
     return image;
 }
 
-void Put16(std::string& s, uint32_t v) {
-    s.push_back(char(v & 0xFF));
-    s.push_back(char((v >> 8) & 0xFF));
-}
-
-void Put32(std::string& s, uint32_t v) {
-    Put16(s, v & 0xFFFF);
-    Put16(s, v >> 16);
-}
-
 // A BMP with a 40-byte header and the given colour table and pixel bytes.
 std::string HandMadeBmp(int width, int height, int bpp, uint32_t compression,
                         const std::string& table, const std::string& pixels) {
     std::string b = "BM";
-    Put32(b, uint32_t(14 + 40 + table.size() + pixels.size()));
-    Put32(b, 0);
-    Put32(b, uint32_t(14 + 40 + table.size()));
-    Put32(b, 40);
-    Put32(b, uint32_t(width));
-    Put32(b, uint32_t(height));
-    Put16(b, 1);
-    Put16(b, uint32_t(bpp));
-    Put32(b, compression);
-    Put32(b, uint32_t(pixels.size()));
-    Put32(b, 3780);
-    Put32(b, 3780);
-    Put32(b, 0);
-    Put32(b, 0);
+    common::AppendLe32(b, uint32_t(14 + 40 + table.size() + pixels.size()));
+    common::AppendLe32(b, 0);
+    common::AppendLe32(b, uint32_t(14 + 40 + table.size()));
+    common::AppendLe32(b, 40);
+    common::AppendLe32(b, uint32_t(width));
+    common::AppendLe32(b, uint32_t(height));
+    common::AppendLe16(b, 1);
+    common::AppendLe16(b, uint32_t(bpp));
+    common::AppendLe32(b, compression);
+    common::AppendLe32(b, uint32_t(pixels.size()));
+    common::AppendLe32(b, 3780);
+    common::AppendLe32(b, 3780);
+    common::AppendLe32(b, 0);
+    common::AppendLe32(b, 0);
     return b + table + pixels;
 }
 
@@ -111,21 +102,21 @@ std::vector<std::string> MakeBmps(const fs::path& scratch) {
                                std::string("\x06\x12\x00\x00\x00\x04\x34\x56\x00\x01", 10)));
     // 32 bits with bit-field masks (after the 40-byte header), then 16 bits without.
     std::string masks;
-    Put32(masks, 0x00FF0000);
-    Put32(masks, 0x0000FF00);
-    Put32(masks, 0x000000FF);
+    common::AppendLe32(masks, 0x00FF0000);
+    common::AppendLe32(masks, 0x0000FF00);
+    common::AppendLe32(masks, 0x000000FF);
     bmps.push_back(HandMadeBmp(2, 2, 32, 3, masks, std::string(16, '\x5A')));
     bmps.push_back(HandMadeBmp(3, 2, 16, 0, "", std::string(16, '\x7B')));
     // An OS/2 bitmap: 12-byte core header, 3-byte colour table entries.
     std::string core = "BM";
-    Put32(core, 14 + 12 + 6 + 8);
-    Put32(core, 0);
-    Put32(core, 14 + 12 + 6);
-    Put32(core, 12);
-    Put16(core, 2);
-    Put16(core, 2);
-    Put16(core, 1);
-    Put16(core, 1);
+    common::AppendLe32(core, 14 + 12 + 6 + 8);
+    common::AppendLe32(core, 0);
+    common::AppendLe32(core, 14 + 12 + 6);
+    common::AppendLe32(core, 12);
+    common::AppendLe16(core, 2);
+    common::AppendLe16(core, 2);
+    common::AppendLe16(core, 1);
+    common::AppendLe16(core, 1);
     core += std::string("\x00\x00\x00\xFF\xFF\xFF", 6);
     core += std::string("\x80\x00\x00\x00\x40\x00\x00\x00", 8);
     bmps.push_back(core);
@@ -202,19 +193,19 @@ int main(int argc, char** argv) {
     const std::string profile =
         "[Set]\r\ntype=3\r\nmode=1\r\noutput=\"  /home/user/My Doc  \"\r\nxdpi=150dpi\r\n"
         "ydpi=-20\r\ncompress = 3\r\n; a comment\r\nJQu='75'\r\n\r\n[Other]\r\nkey=value\r\n";
-    WriteAll(root / "profile" / "0", Field("Set") + Field("xdpi") + Field("set") +
-                                         Field("TYPE") + Field("300") + profile);
+    WriteAll(root / "profile" / "0",
+             Field("Set") + Field("xdpi") + Field("set") + Field("TYPE") + Field("300") + profile);
     WriteAll(root / "profile" / "1", Field("Other") + Field("new") + Field("Set") +
                                          Field("output") + Field(" padded ") + profile);
-    WriteAll(root / "profile" / "2",
-             Field("New") + Field("k") + Field("Set") + Field("mode") + Field("'q'") +
-                 "\xEF\xBB\xBF[Set]\nmode=2\n[New]\nk=\"\"\n");
+    WriteAll(root / "profile" / "2", Field("New") + Field("k") + Field("Set") + Field("mode") +
+                                         Field("'q'") +
+                                         "\xEF\xBB\xBF[Set]\nmode=2\n[New]\nk=\"\"\n");
 
     const std::vector<std::vector<std::string>> commandLines = {
         {"--type", "png", "--xdpi=300", "--colour", "256 Grays", "a.xps", "b.xps"},
         {"--type=tif", "--merge", "--compress", "ccitt-fax4", "--quiet", "--", "-x.xps"},
-        {"--output", "/tmp/out", "--each", "--width", "594", "--height", "842", "--rotate",
-         "90", "doc.xps"},
+        {"--output", "/tmp/out", "--each", "--width", "594", "--height", "842", "--rotate", "90",
+         "doc.xps"},
         {"--quality=100", "--ydpi", "72", "--profile", "p.ini", "d"},
         {"--help"},
         {"--version"},
@@ -243,22 +234,25 @@ int main(int argc, char** argv) {
     const std::string png = ReadAll(root / "decode_png" / "7.png");
     const std::string ns = "<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" ";
     const std::string imagePage =
-        ns + "Width=\"96\" Height=\"96\"><Path Data=\"M 0,0 L 96,0 96,96 0,96 Z\"><Path.Fill>"
-             "<ImageBrush ImageSource=\"../Resources/R1.png\" Viewbox=\"0,0,13,7\" "
-             "ViewboxUnits=\"Absolute\" Viewport=\"0,0,24,12\" ViewportUnits=\"Absolute\" "
-             "TileMode=\"FlipXY\"/></Path.Fill></Path></FixedPage>";
+        ns +
+        "Width=\"96\" Height=\"96\"><Path Data=\"M 0,0 L 96,0 96,96 0,96 Z\"><Path.Fill>"
+        "<ImageBrush ImageSource=\"../Resources/R1.png\" Viewbox=\"0,0,13,7\" "
+        "ViewboxUnits=\"Absolute\" Viewport=\"0,0,24,12\" ViewportUnits=\"Absolute\" "
+        "TileMode=\"FlipXY\"/></Path.Fill></Path></FixedPage>";
     const std::string textPage =
-        ns + "Width=\"96\" Height=\"48\"><Glyphs FontUri=\"../Resources/R2.ttf\" "
-             "FontRenderingEmSize=\"12\" OriginX=\"4\" OriginY=\"20\" Fill=\"#FF000000\" "
-             "UnicodeString=\"Vellora\" Indices=\";;,80\"/></FixedPage>";
+        ns +
+        "Width=\"96\" Height=\"48\"><Glyphs FontUri=\"../Resources/R2.ttf\" "
+        "FontRenderingEmSize=\"12\" OriginX=\"4\" OriginY=\"20\" Fill=\"#FF000000\" "
+        "UnicodeString=\"Vellora\" Indices=\";;,80\"/></FixedPage>";
     const std::string gradientPage =
-        ns + "Width=\"64\" Height=\"64\"><Canvas RenderTransform=\"1,0,0,1,4,4\" Opacity=\"0.5\">"
-             "<Path Data=\"F1 M 0,0 C 10,40 50,40 60,0 Z\"><Path.Fill><LinearGradientBrush "
-             "MappingMode=\"Absolute\" StartPoint=\"0,0\" EndPoint=\"60,0\" "
-             "SpreadMethod=\"Reflect\"><LinearGradientBrush.GradientStops>"
-             "<GradientStop Color=\"#FFFF0000\" Offset=\"0\"/><GradientStop Color=\"#800000FF\" "
-             "Offset=\"1\"/></LinearGradientBrush.GradientStops></LinearGradientBrush>"
-             "</Path.Fill></Path></Canvas></FixedPage>";
+        ns +
+        "Width=\"64\" Height=\"64\"><Canvas RenderTransform=\"1,0,0,1,4,4\" Opacity=\"0.5\">"
+        "<Path Data=\"F1 M 0,0 C 10,40 50,40 60,0 Z\"><Path.Fill><LinearGradientBrush "
+        "MappingMode=\"Absolute\" StartPoint=\"0,0\" EndPoint=\"60,0\" "
+        "SpreadMethod=\"Reflect\"><LinearGradientBrush.GradientStops>"
+        "<GradientStop Color=\"#FFFF0000\" Offset=\"0\"/><GradientStop Color=\"#800000FF\" "
+        "Offset=\"1\"/></LinearGradientBrush.GradientStops></LinearGradientBrush>"
+        "</Path.Fill></Path></Canvas></FixedPage>";
     std::string font = ReadAll("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
     if (font.size() > 400000) {
         font.clear();  // too large to mutate usefully; the text page still names it
@@ -268,8 +262,7 @@ int main(int argc, char** argv) {
         "<PageContent Source=\"Pages/1.fpage\"/><PageContent Source=\"Pages/1.fpage\"/>"
         "<PageContent Source=\"/Documents/1/Pages/1.fpage\"/></FixedDocument>";
     const auto parts = [&](uint8_t flags, const std::vector<std::string>& replaced,
-                           const std::string& r1, const std::string& r2,
-                           const std::string& page) {
+                           const std::string& r1, const std::string& r2, const std::string& page) {
         std::string bytes;
         for (const std::string& part : replaced) {
             bytes += Field(part);

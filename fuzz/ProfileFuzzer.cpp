@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/Text.h"
 #include "fuzz/FuzzScratch.h"
 #include "settings/IniText.h"
 #include "settings/ProfileStore.h"
@@ -13,28 +14,20 @@ namespace {
 
 using fuzzsupport::Require;
 
-const std::string kAbsent = "\x01" "absent";
+const std::string kAbsent =
+    "\x01"
+    "absent";
 
 std::string Trimmed(const std::string& name) {
     const size_t first = name.find_first_not_of(" \t");
-    return first == std::string::npos ? std::string()
-                                      : name.substr(first, name.find_last_not_of(" \t") - first + 1);
+    return first == std::string::npos
+               ? std::string()
+               : name.substr(first, name.find_last_not_of(" \t") - first + 1);
 }
 
 // Sections and keys are named without regard to ASCII case or blanks around them.
 bool SameName(const std::string& a, const std::string& b) {
-    const std::string x = Trimmed(a);
-    const std::string y = Trimmed(b);
-    if (x.size() != y.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < x.size(); ++i) {
-        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(x[i]) != lower(y[i])) {
-            return false;
-        }
-    }
-    return true;
+    return common::EqualsIgnoringCase(Trimmed(a), Trimmed(b));
 }
 
 }  // namespace
@@ -49,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = in.ConsumeRemainingBytesAsString();
 
     const std::string path = fuzzsupport::ScratchFile("vellora.ini");
-    fuzzsupport::WriteScratchFile(path, reinterpret_cast<const uint8_t*>(text.data()),
-                                  text.size());
+    fuzzsupport::WriteScratchFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
     const settings::ProfileStore store(path);
     const bool storable = settings::IsStorableSection(section) && settings::IsStorableKey(key);
 

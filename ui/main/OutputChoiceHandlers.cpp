@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/Paths.h"
 #include "resources/templates/MainWindowTemplate.h"
 #include "settings/ProfileSettings.h"
 #include "settings/ProfileStore.h"
@@ -18,17 +19,6 @@
 namespace mainwindow {
 
 namespace ids = templates::main_window;
-
-namespace {
-
-std::string WithTrailingSlash(std::string folder) {
-    if (folder.empty() || folder.back() != '/') {
-        folder += '/';
-    }
-    return folder;
-}
-
-}  // namespace
 
 void CConvertDlg::UpdateData() {
     type_ = format_ != nullptr ? format_->currentIndex() : -1;
@@ -99,7 +89,7 @@ void CConvertDlg::OnBrowse() {
     if (chosen.isEmpty()) {
         return;
     }
-    output_ = WithTrailingSlash(QDir::cleanPath(chosen).toStdString());
+    output_ = common::WithTrailingSlash(QDir::cleanPath(chosen).toStdString());
     if (folderBox_ != nullptr) {
         folderBox_->setText(QString::fromStdString(output_));
     }
