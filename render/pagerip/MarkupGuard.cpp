@@ -339,18 +339,23 @@ void MendMarkup(fz_context* ctx, fz_buffer* part) {
     const bool bigEndian16 = data[0] == 0xFE && data[1] == 0xFF;
     std::string text;
     if (littleEndian16 || bigEndian16) {
+        // Given as UTF-8 whether or not anything is cut, as MuPDF would convert it anyway.
         text = Utf16ToUtf8(data, part->len, bigEndian16);
+        MendMarkup(text);
     } else {
-        // MuPDF reads a page as XML whatever comes before its first tag, so any text is
-        // looked at; images and fonts have zero bytes early on.
-        if (std::memchr(data, 0, std::min<size_t>(part->len, 4096)) != nullptr) {
+        // MuPDF reads a page as XML whatever comes before its first tag, and only up to its
+        // first zero byte, whatever follows: that text is looked at. Images and fonts have a
+        // zero byte within their first few, so little of them is.
+        const void* zero = std::memchr(data, 0, part->len);
+        const size_t markup =
+            zero != nullptr ? size_t(static_cast<const unsigned char*>(zero) - data) : part->len;
+        text.assign(reinterpret_cast<const char*>(data), markup);
+        if (MendMarkup(text) == 0) {
             return;
         }
-        text.assign(reinterpret_cast<const char*>(data), part->len);
+        text.append(reinterpret_cast<const char*>(data) + markup, part->len - markup);
     }
-    if (MendMarkup(text) == 0 && !(littleEndian16 || bigEndian16)) {
-        return;
-    }
+
     // No MuPDF error may unwind through this function's string: a part that cannot be given
     // the room is emptied instead, and fails to parse like any broken part.
     int grown = 1;

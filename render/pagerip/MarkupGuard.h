@@ -34,8 +34,9 @@ size_t IndicesStall(std::string_view indices);
 // values were cut.
 int MendMarkup(std::string& part);
 
-// The same on a part as MuPDF read it from the package: binary parts (zero bytes near the
-// start) are left alone; UTF-16 parts become UTF-8, as MuPDF's XML reader would convert them.
+// The same on a part as MuPDF read it from the package: only the text before its first zero
+// byte is looked at, as MuPDF's XML reader ends there (in images and fonts that is a few
+// bytes at most); UTF-16 parts become UTF-8, as MuPDF's XML reader would convert them.
 void MendMarkup(fz_context* ctx, fz_buffer* part);
 
 }  // namespace pagerip

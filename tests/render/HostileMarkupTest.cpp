@@ -87,6 +87,9 @@ TEST(HostileMarkup, PagesThatWouldHangRenderWhatComesBeforeTheFault) {
          "Z 1\"/></Path.Data></Path>"},
         {"entity in the numbers",
          "<Path Fill=\"#FF000000\" Data=\"M 0,0 L 96,0 96,96 0,96 L &#x35;\"/>"},
+        {"zero byte after the markup",
+         "<Path Fill=\"#FF000000\" Data=\"M 0,0 L 96,0 96,96 0,96 5\"/>" + std::string(1, '\0') +
+             "<Glyphs/>"},
         {"text before the first tag",
          "<Path Fill=\"#FF000000\" Data=\"M 0,0 L 96,0 96,96 0,96 5\"/>", "f?xml version=\"1.0\"?>"},
         {"line points with a stray character",
@@ -125,23 +128,28 @@ TEST(HostileMarkup, PagesThatWouldHangRenderWhatComesBeforeTheFault) {
     }
 }
 
-// The page the fuzzer found: sample markup whose line points hold a run of bytes that are no
-// text at all. It rendered for minutes before; now what comes before them is drawn.
-TEST(HostileMarkup, FuzzedPageWithBytesInItsPointsRenders) {
-    std::ifstream file(std::string(VELLORA_RENDER_TEST_DATA) + "/polyline-stray-bytes.fpage",
-                       std::ios::binary);
-    std::stringstream page;
-    page << file.rdbuf();
-    ASSERT_FALSE(page.str().empty());
-    ScratchDir dir;
-    auto entries = testsupport::XpsPackageEntries(testsupport::StandardPages(1));
-    entries.back().data = page.str();
-    const std::string document = dir.File("doc.xps");
-    ASSERT_TRUE(testsupport::WriteZip(document, entries));
-    ASSERT_EQ(RenderWithin(document, dir.File("page_%03d.bmp"), std::chrono::seconds(30)), "0");
-    testsupport::BmpImage bmp;
-    ASSERT_TRUE(testsupport::ReadBmp(dir.File("page_001.bmp"), &bmp));
-    EXPECT_EQ(bmp.width, 816);
+// Pages the fuzzer found, each rendering for minutes before: sample markup whose line points
+// hold a run of bytes that are no text at all, and geometry MuPDF loops on ahead of a zero
+// byte (MuPDF's XML reader ends the page there; what follows is not markup). Now what comes
+// before the fault is drawn.
+TEST(HostileMarkup, FuzzedPagesRender) {
+    for (const char* name : {"polyline-stray-bytes.fpage", "geometry-before-zero-byte.fpage"}) {
+        SCOPED_TRACE(name);
+        std::ifstream file(std::string(VELLORA_RENDER_TEST_DATA) + "/" + name, std::ios::binary);
+        std::stringstream page;
+        page << file.rdbuf();
+        ASSERT_FALSE(page.str().empty());
+        ScratchDir dir;
+        auto entries = testsupport::XpsPackageEntries(testsupport::StandardPages(1));
+        entries.back().data = page.str();
+        const std::string document = dir.File("doc.xps");
+        ASSERT_TRUE(testsupport::WriteZip(document, entries));
+        ASSERT_EQ(RenderWithin(document, dir.File("page_%03d.bmp"), std::chrono::seconds(30)),
+                  "0");
+        testsupport::BmpImage bmp;
+        ASSERT_TRUE(testsupport::ReadBmp(dir.File("page_001.bmp"), &bmp));
+        EXPECT_EQ(bmp.width, 816);
+    }
 }
 
 // A fuzzed package libzip will not open, so MuPDF's own zip reader reads it; one of its pages
