@@ -120,9 +120,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vellora-convert: cannot create a temporary folder\n");
         return kExitEnvironment;
     }
-    render::RenderBridge bridge({}, temp.Path());
+    render::bridge::RenderBridge bridge({}, temp.Path());
     if (bridge.LoadRenderer() != 1) {
-        std::fprintf(stderr, "vellora-convert: %s\n", render::RenderBridge::kLoadFailedText);
+        std::fprintf(stderr, "vellora-convert: %s\n",
+                     render::bridge::RenderBridge::kLoadFailedText);
         return kExitEnvironment;
     }
     bridge.FreeRenderer();

@@ -1,5 +1,5 @@
 // One reader of the engine's input files on arbitrary bytes. Built once per reader: the
-// build names the decoder in VELLORA_FUZZ_DECODER (imgkit::DecodeBmp, DecodePng, ...).
+// build names the decoder in VELLORA_FUZZ_DECODER (engine::codecs::DecodePng, ...).
 //
 // Besides the sanitizers' own checks: a successful decode yields a picture the rest of the
 // engine can rely on, and a failed one leaves the target image exactly as it was.
@@ -18,7 +18,7 @@ using fuzzsupport::Require;
 // The first and the last row are read, so that a buffer shorter than its rows shows up under
 // the sanitizers here and not three steps later in a writer. (Reading every byte would cost
 // a second per picture of the sizes a few bytes of RLE data can ask for.)
-unsigned Touch(const imgkit::Image& image) {
+unsigned Touch(const engine::kit::Image& image) {
     unsigned sum = 0;
     for (int row : {0, image.Height() - 1}) {
         for (size_t i = 0; i < image.Stride(); ++i) {
@@ -31,9 +31,9 @@ unsigned Touch(const imgkit::Image& image) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    imgkit::Image image;
+    engine::kit::Image image;
     image.SetResolution(123, 45);
-    const imgkit::Status status = VELLORA_FUZZ_DECODER(data, size, image);
+    const engine::kit::Status status = VELLORA_FUZZ_DECODER(data, size, image);
     if (!status) {
         Require(!status.error().empty(), "a failure names its reason");
         Require(!image.IsValid() && image.XDpi() == 123 && image.YDpi() == 45,

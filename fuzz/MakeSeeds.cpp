@@ -17,7 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using imgkit::Image;
+using engine::kit::Image;
 
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -82,7 +82,7 @@ std::vector<std::string> MakeBmps(const fs::path& scratch) {
     std::vector<std::string> bmps;
     for (int bpp : {1, 4, 8, 24}) {
         const fs::path file = scratch / ("p" + std::to_string(bpp) + ".bmp");
-        imgkit::SaveImage(Picture(bpp), file.string(), imgkit::kFormatBmp);
+        engine::codecs::SaveImage(Picture(bpp), file.string(), engine::kit::kFormatBmp);
         bmps.push_back(ReadAll(file));
     }
     // Top-down rows: the same file with the height negated.

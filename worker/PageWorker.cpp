@@ -35,7 +35,7 @@ std::string Encode(const std::string& bitmap, const std::string& output, int for
 
 }  // namespace
 
-PageWorker::PageWorker(render::RenderBridge& renderer, std::string pageFolder,
+PageWorker::PageWorker(render::bridge::RenderBridge& renderer, std::string pageFolder,
                        const std::atomic<bool>& stop)
     : renderer_(renderer), pageFolder_(std::move(pageFolder)), stop_(stop) {}
 

@@ -16,7 +16,7 @@ class PageWorker {
 public:
     using ReplyFn = bool (*)(const std::string& line);
 
-    PageWorker(render::RenderBridge& renderer, std::string pageFolder,
+    PageWorker(render::bridge::RenderBridge& renderer, std::string pageFolder,
                const std::atomic<bool>& stop);
 
     // False when the worker should end: a request it cannot understand, a reply that cannot be
@@ -28,7 +28,7 @@ private:
     bool Pages(const job::protocol::Request& request, ReplyFn reply);
     std::string RenderFailure(int page, int code) const;
 
-    render::RenderBridge& renderer_;
+    render::bridge::RenderBridge& renderer_;
     std::string pageFolder_;
     const std::atomic<bool>& stop_;
     bool ready_ = false;

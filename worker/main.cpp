@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     ::signal(SIGXFSZ, SIG_IGN);
 
     ::mkdir(folder.c_str(), 0700);
-    render::RenderBridge renderer(library);
+    render::bridge::RenderBridge renderer(library);
     if (renderer.LoadRenderer() != 1) {
         WriteLine(job::protocol::ReadyReplyLine(false, renderer.LastErrorText()));
         ::rmdir(folder.c_str());

@@ -5,7 +5,7 @@
 
 #include "common/Paths.h"
 
-namespace imgconv {
+namespace engine::api {
 
 std::string MakeAbsolute(std::string_view path) {
     if (path.empty() || path.front() == '/') {
@@ -19,4 +19,4 @@ std::string MakeAbsolute(std::string_view path) {
     return common::WithTrailingSlash(base.native()).append(path);
 }
 
-}  // namespace imgconv
+}  // namespace engine::api

@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-namespace imgconv {
+namespace engine::api {
 
 // `path` made absolute against the process's current directory. Absolute paths and the empty
 // path come back unchanged; nothing is shortened and no length limit applies. When the current
 // directory cannot be read the path is kept as given.
 std::string MakeAbsolute(std::string_view path);
 
-}  // namespace imgconv
+}  // namespace engine::api

@@ -15,18 +15,18 @@ constexpr int kRefused = 0;
 constexpr int kDone = 1;
 constexpr int kFailed = -1;
 
-imgconv::CImgConverter* FromHandle(ImgConvHandle handle) {
+engine::api::CImgConverter* FromHandle(ImgConvHandle handle) {
     if (handle <= 0) {
         return nullptr;
     }
-    return reinterpret_cast<imgconv::CImgConverter*>(handle);
+    return reinterpret_cast<engine::api::CImgConverter*>(handle);
 }
 
 constexpr const char* kOutOfMemory = "out of memory";
 
 // Keeps `text` as the handle's last error. When memory runs out even for that, the short
 // fallback fits in the string's own storage.
-void Fail(imgconv::CImgConverter& converter, const std::string& text) {
+void Fail(engine::api::CImgConverter& converter, const std::string& text) {
     try {
         converter.lastError = text.empty() ? std::string("the conversion failed") : text;
     } catch (...) {
@@ -40,20 +40,20 @@ extern "C" {
 
 ImgConvHandle ImgConv_Create(void) {
     try {
-        return reinterpret_cast<ImgConvHandle>(new imgconv::CImgConverter());
+        return reinterpret_cast<ImgConvHandle>(new engine::api::CImgConverter());
     } catch (...) {
         return 0;
     }
 }
 
 int ImgConv_AddFile(ImgConvHandle h, const char* path, int inputType) {
-    imgconv::CImgConverter* converter = FromHandle(h);
+    engine::api::CImgConverter* converter = FromHandle(h);
     if (converter == nullptr) {
         return kRefused;
     }
     converter->lastError.clear();
     try {
-        imgconv::AddInput(*converter, path, inputType);
+        engine::api::AddInput(*converter, path, inputType);
         return kDone;
     } catch (...) {
         Fail(*converter, kOutOfMemory);
@@ -62,13 +62,13 @@ int ImgConv_AddFile(ImgConvHandle h, const char* path, int inputType) {
 }
 
 int ImgConv_SetOption(ImgConvHandle h, int code, const char* text, int value, void* /*reserved*/) {
-    imgconv::CImgConverter* converter = FromHandle(h);
+    engine::api::CImgConverter* converter = FromHandle(h);
     if (converter == nullptr) {
         return kRefused;
     }
     converter->lastError.clear();
     try {
-        imgconv::ApplyOption(*converter, code, text, value);
+        engine::api::ApplyOption(*converter, code, text, value);
         return kDone;
     } catch (...) {
         Fail(*converter, kOutOfMemory);
@@ -77,13 +77,13 @@ int ImgConv_SetOption(ImgConvHandle h, int code, const char* text, int value, vo
 }
 
 int ImgConv_Convert(ImgConvHandle h) {
-    imgconv::CImgConverter* converter = FromHandle(h);
+    engine::api::CImgConverter* converter = FromHandle(h);
     if (converter == nullptr) {
         return kRefused;
     }
     converter->lastError.clear();
     try {
-        const imgkit::Status status = imgconv::RunConversion(*converter);
+        const engine::kit::Status status = engine::api::RunConversion(*converter);
         if (!status) {
             Fail(*converter, status.error());
             return kFailed;
@@ -99,14 +99,14 @@ int ImgConv_Convert(ImgConvHandle h) {
 }
 
 const char* ImgConv_GetLastError(ImgConvHandle h) {
-    imgconv::CImgConverter* converter = FromHandle(h);
+    engine::api::CImgConverter* converter = FromHandle(h);
     return converter == nullptr ? nullptr : converter->lastError.c_str();
 }
 
 // The merged TIFF is put in place here, after the last run reported its pages written: a
 // failure at this point is the caller's only sign that the file did not appear.
 int ImgConv_Destroy(ImgConvHandle h) {
-    imgconv::CImgConverter* converter = FromHandle(h);
+    engine::api::CImgConverter* converter = FromHandle(h);
     if (converter == nullptr) {
         return kRefused;
     }
@@ -124,7 +124,7 @@ int ImgConv_Destroy(ImgConvHandle h) {
 }
 
 int ImgConv_ClearFiles(ImgConvHandle h) {
-    imgconv::CImgConverter* converter = FromHandle(h);
+    engine::api::CImgConverter* converter = FromHandle(h);
     if (converter == nullptr) {
         return kRefused;
     }
@@ -134,7 +134,7 @@ int ImgConv_ClearFiles(ImgConvHandle h) {
 }
 
 int ImgConv_EndMergedFile(ImgConvHandle h, int keep) {
-    imgconv::CImgConverter* converter = FromHandle(h);
+    engine::api::CImgConverter* converter = FromHandle(h);
     if (converter == nullptr) {
         return kRefused;
     }
@@ -142,12 +142,12 @@ int ImgConv_EndMergedFile(ImgConvHandle h, int keep) {
         return kDone;
     }
     converter->lastError.clear();
-    std::unique_ptr<imgconv::MergedTiff> merged = std::move(converter->mergedFile);
+    std::unique_ptr<engine::tiff::MergedTiff> merged = std::move(converter->mergedFile);
     if (keep == 0) {
         merged->Discard();
         return kDone;
     }
-    const imgkit::Status closed = merged->Close();
+    const engine::kit::Status closed = merged->Close();
     if (!closed) {
         Fail(*converter, closed.error());
         return kFailed;

@@ -2,7 +2,7 @@
 
 #include "engine/tiff/MergedTiff.h"
 
-namespace imgconv {
+namespace engine::api {
 
 CImgConverter::CImgConverter() = default;
 
@@ -10,4 +10,4 @@ CImgConverter::CImgConverter() = default;
 // file is closed.
 CImgConverter::~CImgConverter() = default;
 
-}  // namespace imgconv
+}  // namespace engine::api

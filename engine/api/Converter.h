@@ -6,9 +6,11 @@
 
 #include "engine/kit/Image.h"
 
-namespace imgconv {
+namespace engine::tiff {
+class MergedTiff;  // the merged multi-page TIFF under construction
+}  // namespace engine::tiff
 
-class MergedTiff;  // the merged multi-page TIFF under construction (tiff/)
+namespace engine::api {
 
 // One engine instance: the options of one conversion and its inputs.
 struct CImgConverter {
@@ -32,13 +34,13 @@ struct CImgConverter {
     int height = 0;
     int xDpi = 150;
     int yDpi = 150;
-    int paletteDepth = 0;                    // set by every run: 0, 1, 4 or 8
-    std::unique_ptr<MergedTiff> mergedFile;  // open merged file and its writer state, or none
-    imgkit::Image tiffImage;                 // the instance's own TIFF image
-    int inputType = 1;                       // BMP
+    int paletteDepth = 0;                          // set by every run: 0, 1, 4 or 8
+    std::unique_ptr<tiff::MergedTiff> mergedFile;  // open merged file and its writer state, or none
+    kit::Image tiffImage;                          // the instance's own TIFF image
+    int inputType = 1;                             // BMP
     int jpegMode = 0;
     int pageTotal = 0;      // pages the merged file will hold; 0 when not known
     std::string lastError;  // why the last call failed; empty after a success
 };
 
-}  // namespace imgconv
+}  // namespace engine::api

@@ -2,7 +2,7 @@
 
 #include "engine/imgconv.h"
 
-namespace imgconv {
+namespace engine::api {
 namespace {
 
 bool IsPaletteDepth(int depth) {
@@ -40,4 +40,4 @@ void ResolveDepths(CImgConverter& converter) {
     converter.workingDepth = 24;
 }
 
-}  // namespace imgconv
+}  // namespace engine::api

@@ -5,7 +5,7 @@
 #include "engine/api/AbsolutePath.h"
 #include "engine/imgconv.h"
 
-namespace imgconv {
+namespace engine::api {
 namespace {
 
 constexpr int kMinDpi = 72;
@@ -89,4 +89,4 @@ void ApplyOption(CImgConverter& converter, int code, const char* text, int value
     }
 }
 
-}  // namespace imgconv
+}  // namespace engine::api

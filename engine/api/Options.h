@@ -2,7 +2,7 @@
 
 #include "engine/api/Converter.h"
 
-namespace imgconv {
+namespace engine::api {
 
 // Appends `path` (made absolute; null is taken as an empty entry) to the instance's inputs and
 // makes `inputType` the type every input of the instance is loaded with.
@@ -12,4 +12,4 @@ void AddInput(CImgConverter& converter, const char* path, int inputType);
 // Unknown codes change nothing.
 void ApplyOption(CImgConverter& converter, int code, const char* text, int value);
 
-}  // namespace imgconv
+}  // namespace engine::api

@@ -10,11 +10,11 @@
 #include "engine/kit/Resample.h"
 #include "engine/kit/Rotate.h"
 
-namespace imgconv {
+namespace engine::api {
 namespace {
 
-using imgkit::Image;
-using imgkit::Status;
+using kit::Image;
+using kit::Status;
 
 enum class ColourStep {
     kPalette,  // gray conversion when asked, then reduction to the palette depth
@@ -30,15 +30,15 @@ struct RasterFormat {
 };
 
 constexpr RasterFormat kRasterFormats[] = {
-    {ICF_BMP, imgkit::kFormatBmp, ColourStep::kPalette, false},
-    {ICF_JPG, imgkit::kFormatJpeg, ColourStep::kGray, true},
-    {ICF_PNG, imgkit::kFormatPng, ColourStep::kPalette, false},
-    {ICF_GIF, imgkit::kFormatGif, ColourStep::kPalette, false},
-    {ICF_PCX, imgkit::kFormatPcx, ColourStep::kPalette, false},
-    {ICF_TGA, imgkit::kFormatTga, ColourStep::kTarga, false},
-    {ICF_JP2, imgkit::kFormatJp2, ColourStep::kGray, true},
-    {ICF_RAS, imgkit::kFormatRas, ColourStep::kGray, false},
-    {ICF_JPC, imgkit::kFormatJpc, ColourStep::kGray, true},
+    {ICF_BMP, kit::kFormatBmp, ColourStep::kPalette, false},
+    {ICF_JPG, kit::kFormatJpeg, ColourStep::kGray, true},
+    {ICF_PNG, kit::kFormatPng, ColourStep::kPalette, false},
+    {ICF_GIF, kit::kFormatGif, ColourStep::kPalette, false},
+    {ICF_PCX, kit::kFormatPcx, ColourStep::kPalette, false},
+    {ICF_TGA, kit::kFormatTga, ColourStep::kTarga, false},
+    {ICF_JP2, kit::kFormatJp2, ColourStep::kGray, true},
+    {ICF_RAS, kit::kFormatRas, ColourStep::kGray, false},
+    {ICF_JPC, kit::kFormatJpc, ColourStep::kGray, true},
 };
 
 const RasterFormat* FindRasterFormat(int code) {
@@ -69,23 +69,23 @@ Status ApplyColourStep(Image& image, ColourStep step, int paletteDepth, bool gra
                 return Status::Ok();
             }
             if (gray && paletteDepth != 1) {
-                if (Status status = imgkit::GrayScale(image); !status) {
+                if (Status status = kit::GrayScale(image); !status) {
                     return status;
                 }
             }
-            imgkit::ReduceColours(image, paletteDepth);
+            kit::ReduceColours(image, paletteDepth);
             return Status::Ok();
         case ColourStep::kTarga:
             if (paletteDepth != 8) {
                 return Status::Ok();
             }
             if (gray) {
-                return imgkit::GrayScale(image);
+                return kit::GrayScale(image);
             }
-            imgkit::ReduceColours(image, 8);
+            kit::ReduceColours(image, 8);
             return Status::Ok();
         case ColourStep::kGray:
-            return gray ? imgkit::GrayScale(image) : Status::Ok();
+            return gray ? kit::GrayScale(image) : Status::Ok();
     }
     return Status::Ok();
 }
@@ -106,12 +106,12 @@ Status RunRasterWriter(const CImgConverter& converter) {
     }
 
     Image image;
-    if (Status status = imgkit::LoadImage(image, converter.inputs.front(), converter.inputType);
+    if (Status status = codecs::LoadImage(image, converter.inputs.front(), converter.inputType);
         !status) {
         return status;
     }
     if (format->code == ICF_JPG) {
-        image.SetCodecOption(JpegCodecOption(converter.jpegMode), imgkit::kFormatJpeg);
+        image.SetCodecOption(JpegCodecOption(converter.jpegMode), kit::kFormatJpeg);
     }
     if (Status status =
             ApplyColourStep(image, format->colourStep, converter.paletteDepth, converter.gray != 0);
@@ -119,18 +119,18 @@ Status RunRasterWriter(const CImgConverter& converter) {
         return status;
     }
     image.SetResolution(converter.xDpi, converter.yDpi);
-    if (Status status = imgkit::RotationStep(image, converter.angle); !status) {
+    if (Status status = kit::RotationStep(image, converter.angle); !status) {
         return status;
     }
     if (format->usesQuality) {
         image.SetJpegQuality(static_cast<uint8_t>(converter.quality & 0xFF));
     }
     if (converter.width > 0 && converter.height > 0) {
-        if (Status status = imgkit::Resample(image, converter.width, converter.height); !status) {
+        if (Status status = kit::Resample(image, converter.width, converter.height); !status) {
             return status;
         }
     }
-    return imgkit::SaveImage(image, converter.outputPath, format->kitFormat);
+    return codecs::SaveImage(image, converter.outputPath, format->kitFormat);
 }
 
-}  // namespace imgconv
+}  // namespace engine::api

@@ -6,23 +6,23 @@
 #include "engine/metafile/Metafile.h"
 #include "engine/tiff/TiffWriter.h"
 
-namespace imgconv {
+namespace engine::api {
 
-imgkit::Status RunConversion(CImgConverter& converter) {
+kit::Status RunConversion(CImgConverter& converter) {
     ResolveDepths(converter);
     if (converter.inputs.empty()) {
-        return imgkit::Status::Ok();
+        return kit::Status::Ok();
     }
     switch (converter.format) {
         case ICF_TIF:
-            return RunTiffWriter(converter);
+            return tiff::RunTiffWriter(converter);
         case ICF_EMF:
-            return WriteEmf(converter);
+            return metafile::WriteEmf(converter);
         case ICF_WMF:
-            return WriteWmf(converter);
+            return metafile::WriteWmf(converter);
         default:
             return RunRasterWriter(converter);
     }
 }
 
-}  // namespace imgconv
+}  // namespace engine::api

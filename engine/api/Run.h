@@ -3,10 +3,10 @@
 #include "engine/api/Converter.h"
 #include "engine/kit/Status.h"
 
-namespace imgconv {
+namespace engine::api {
 
 // One conversion run: resolves the depths, then hands the instance to the writer of its format.
 // Ok when every output asked for was written; an instance without inputs asks for none.
-imgkit::Status RunConversion(CImgConverter& converter);
+kit::Status RunConversion(CImgConverter& converter);
 
-}  // namespace imgconv
+}  // namespace engine::api

@@ -8,34 +8,34 @@
 // Writers of the raster file formats. Each one checks that the picture fits its format before
 // the first byte goes out and writes to the current position of `out`; on failure the stream
 // holds an unfinished file that the caller throws away (ImageIO does so through AtomicFile).
-namespace imgkit {
+namespace engine::codecs {
 
 // JFIF with the resolution in dots per inch. Colour as YCbCr 4:2:0, gray-palette pictures as one
 // gray component. CodecOption(kFormatJpeg): bit 1 baseline tables, bit 8 optimised Huffman tables,
 // bit 16 progressive. Quality from JpegQuality(), limited to 1..100.
-Status EncodeJpeg(const Image& image, FILE* out);
+kit::Status EncodeJpeg(const kit::Image& image, FILE* out);
 
 // Not interlaced; evenly spaced gray palettes as gray, other palettes indexed, 24 bits as RGB;
 // the resolution in a pHYs chunk.
-Status EncodePng(const Image& image, FILE* out);
+kit::Status EncodePng(const kit::Image& image, FILE* out);
 
 // GIF89a with the palette as global colour table and one LZW-coded image. Palette pictures only.
-Status EncodeGif(const Image& image, FILE* out);
+kit::Status EncodeGif(const kit::Image& image, FILE* out);
 
 // ZSoft PCX version 5, run-length coded: 8 bits as one plane plus a 256-entry palette, 24 bits as
 // three planes, 1 and 4 bits as bit planes with the header palette.
-Status EncodePcx(const Image& image, FILE* out);
+kit::Status EncodePcx(const kit::Image& image, FILE* out);
 
 // Uncompressed Truevision TGA: 8 bits colour-mapped (256-entry map), 24 bits true colour.
-Status EncodeTga(const Image& image, FILE* out);
+kit::Status EncodeTga(const kit::Image& image, FILE* out);
 
 // Sun Raster of the standard type: 24 bits as blue, green, red; the evenly spaced 8-bit gray
 // scale without a colour map; other palette pictures as 8 bits with a colour map.
-Status EncodeRas(const Image& image, FILE* out);
+kit::Status EncodeRas(const kit::Image& image, FILE* out);
 
 // JPEG 2000 as JP2 file and as bare code stream. The code stream is at most JpegQuality() / 100
 // of the uncompressed size; from 100 on the coding is lossless.
-Status EncodeJp2(const Image& image, FILE* out);
-Status EncodeJpc(const Image& image, FILE* out);
+kit::Status EncodeJp2(const kit::Image& image, FILE* out);
+kit::Status EncodeJpc(const kit::Image& image, FILE* out);
 
-}  // namespace imgkit
+}  // namespace engine::codecs

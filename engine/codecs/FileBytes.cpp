@@ -8,7 +8,10 @@
 #include <cstring>
 #include <utility>
 
-namespace imgkit {
+namespace engine::codecs {
+
+using kit::Status;
+using kit::ZeroedBuffer;
 
 namespace {
 
@@ -70,4 +73,4 @@ Status ReadFileBytes(const std::string& path, ZeroedBuffer& bytes) {
     return Status::Ok();
 }
 
-}  // namespace imgkit
+}  // namespace engine::codecs

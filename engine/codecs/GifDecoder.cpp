@@ -6,7 +6,11 @@
 
 #include "engine/codecs/Decoders.h"
 
-namespace imgkit {
+namespace engine::codecs {
+
+using kit::Image;
+using kit::Rgbq;
+using kit::Status;
 
 namespace {
 
@@ -182,4 +186,4 @@ Status DecodeGif(const uint8_t* data, size_t size, Image& out) {
     return Status::Ok();
 }
 
-}  // namespace imgkit
+}  // namespace engine::codecs

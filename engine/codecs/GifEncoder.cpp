@@ -5,7 +5,10 @@
 #include "engine/codecs/Encoders.h"
 #include "engine/codecs/PixelRows.h"
 
-namespace imgkit {
+namespace engine::codecs {
+
+using kit::Image;
+using kit::Status;
 
 namespace {
 
@@ -86,4 +89,4 @@ Status EncodeGif(const Image& image, FILE* out) {
     return written;
 }
 
-}  // namespace imgkit
+}  // namespace engine::codecs

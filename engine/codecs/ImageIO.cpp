@@ -12,7 +12,12 @@
 #include "engine/io/AtomicFile.h"
 #include "engine/kit/Bmp.h"
 
-namespace imgkit {
+namespace engine::codecs {
+
+using io::AtomicFile;
+using kit::Image;
+using kit::Status;
+using kit::ZeroedBuffer;
 
 namespace {
 
@@ -25,11 +30,11 @@ struct DecoderEntry {
 };
 
 constexpr std::array<DecoderEntry, 5> kDecoders{{
-    {kFormatBmp, DecodeBmp},
-    {kFormatGif, DecodeGif},
-    {kFormatJpeg, DecodeJpeg},
-    {kFormatPng, DecodePng},
-    {kFormatTiff, DecodeTiff},
+    {kit::kFormatBmp, kit::DecodeBmp},
+    {kit::kFormatGif, DecodeGif},
+    {kit::kFormatJpeg, DecodeJpeg},
+    {kit::kFormatPng, DecodePng},
+    {kit::kFormatTiff, DecodeTiff},
 }};
 
 // The format a file's first bytes announce, or kFormatUnknown.
@@ -38,42 +43,42 @@ int AnnouncedFormat(const ZeroedBuffer& bytes) {
         return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.data());
     };
     if (startsWith({'B', 'M'})) {
-        return kFormatBmp;
+        return kit::kFormatBmp;
     }
     if (startsWith({'G', 'I', 'F', '8'})) {
-        return kFormatGif;
+        return kit::kFormatGif;
     }
     if (startsWith({0xFF, 0xD8, 0xFF})) {
-        return kFormatJpeg;
+        return kit::kFormatJpeg;
     }
     if (startsWith({0x89, 'P', 'N', 'G'})) {
-        return kFormatPng;
+        return kit::kFormatPng;
     }
     if (startsWith({'I', 'I'}) || startsWith({'M', 'M'})) {
-        return kFormatTiff;
+        return kit::kFormatTiff;
     }
-    return kFormatUnknown;
+    return kit::kFormatUnknown;
 }
 
 Encoder EncoderFor(int formatId) {
     switch (formatId) {
-        case kFormatBmp:
-            return EncodeBmp;
-        case kFormatGif:
+        case kit::kFormatBmp:
+            return kit::EncodeBmp;
+        case kit::kFormatGif:
             return EncodeGif;
-        case kFormatJpeg:
+        case kit::kFormatJpeg:
             return EncodeJpeg;
-        case kFormatPng:
+        case kit::kFormatPng:
             return EncodePng;
-        case kFormatTga:
+        case kit::kFormatTga:
             return EncodeTga;
-        case kFormatPcx:
+        case kit::kFormatPcx:
             return EncodePcx;
-        case kFormatJp2:
+        case kit::kFormatJp2:
             return EncodeJp2;
-        case kFormatJpc:
+        case kit::kFormatJpc:
             return EncodeJpc;
-        case kFormatRas:
+        case kit::kFormatRas:
             return EncodeRas;
         default:
             return nullptr;
@@ -128,7 +133,7 @@ Status SaveFile(const Image& image, const std::string& path, int formatId) {
     if (path.empty()) {
         return Status::Fail("No output path");
     }
-    if (formatId == kFormatTiff) {
+    if (formatId == kit::kFormatTiff) {
         return Status::Fail("TIFF files are written by the TIFF writer");
     }
     const Encoder encode = EncoderFor(formatId);
@@ -166,4 +171,4 @@ Status SaveImage(const Image& image, const std::string& path, int formatId) {
     }
 }
 
-}  // namespace imgkit
+}  // namespace engine::codecs

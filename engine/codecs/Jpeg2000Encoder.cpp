@@ -11,7 +11,10 @@
 #include "engine/codecs/PixelRows.h"
 #include "engine/kit/ZeroedBuffer.h"
 
-namespace imgkit {
+namespace engine::codecs {
+
+using kit::Image;
+using kit::Status;
 
 namespace {
 
@@ -100,7 +103,7 @@ opj_image_t* MakeSourceImage(const Image& image) {
             opj_image_destroy(target);
             return nullptr;
         }
-        PrepareToFill(target->comps[c].data, planeBytes);
+        kit::PrepareToFill(target->comps[c].data, planeBytes);
     }
     target->x0 = 0;
     target->y0 = 0;
@@ -192,4 +195,4 @@ Status EncodeJpc(const Image& image, FILE* out) {
     return EncodeJpeg2000(image, out, OPJ_CODEC_J2K, "JPC");
 }
 
-}  // namespace imgkit
+}  // namespace engine::codecs

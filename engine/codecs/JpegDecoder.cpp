@@ -3,7 +3,11 @@
 #include "engine/codecs/Decoders.h"
 #include "engine/codecs/JpegErrors.h"
 
-namespace imgkit {
+namespace engine::codecs {
+
+using kit::Image;
+using kit::Rgbq;
+using kit::Status;
 
 namespace {
 
@@ -109,4 +113,4 @@ Status DecodeJpeg(const uint8_t* data, size_t size, Image& out) {
     return Status::Ok();
 }
 
-}  // namespace imgkit
+}  // namespace engine::codecs

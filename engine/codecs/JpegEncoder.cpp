@@ -5,7 +5,10 @@
 #include "engine/codecs/JpegErrors.h"
 #include "engine/codecs/PixelRows.h"
 
-namespace imgkit {
+namespace engine::codecs {
+
+using kit::Image;
+using kit::Status;
 
 namespace {
 
@@ -56,7 +59,7 @@ void Configure(jpeg_compress_struct& info, const Image& image, bool gray) {
         }
     }
     SetDensity(info, image);
-    const uint32_t option = image.CodecOption(kFormatJpeg);
+    const uint32_t option = image.CodecOption(kit::kFormatJpeg);
     const int quality = std::clamp(int(image.JpegQuality()), 1, 100);
     jpeg_set_quality(&info, quality, (option & kOptionBaseline) != 0 ? TRUE : FALSE);
     info.optimize_coding = (option & kOptionOptimize) != 0 ? TRUE : FALSE;
@@ -120,4 +123,4 @@ Status EncodeJpeg(const Image& image, FILE* out) {
     return Status::Ok();
 }
 
-}  // namespace imgkit
+}  // namespace engine::codecs

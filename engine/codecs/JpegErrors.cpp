@@ -2,7 +2,7 @@
 
 #include <jerror.h>
 
-namespace imgkit::jpeg {
+namespace engine::codecs::jpeg {
 
 namespace {
 
@@ -44,4 +44,4 @@ jpeg_error_mgr* Install(ErrorManager& manager) {
     return base;
 }
 
-}  // namespace imgkit::jpeg
+}  // namespace engine::codecs::jpeg

@@ -5,7 +5,7 @@
 
 #include <jpeglib.h>
 
-namespace imgkit::jpeg {
+namespace engine::codecs::jpeg {
 
 // libjpeg error handling without messages on stderr: a fatal error jumps back to the caller's
 // setjmp() with its text kept here; warnings are only noted.
@@ -20,4 +20,4 @@ struct ErrorManager {
 // Installs the manager on a compress or decompress object before it is created.
 jpeg_error_mgr* Install(ErrorManager& manager);
 
-}  // namespace imgkit::jpeg
+}  // namespace engine::codecs::jpeg

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace imgkit::opj {
+namespace engine::codecs::opj {
 
 namespace {
 
@@ -61,4 +61,4 @@ opj_stream_t* CreateFileWriteStream(FILE* out) {
     return stream;
 }
 
-}  // namespace imgkit::opj
+}  // namespace engine::codecs::opj

@@ -8,7 +8,11 @@
 #include "engine/codecs/PixelRows.h"
 #include "engine/codecs/RunLength.h"
 
-namespace imgkit {
+namespace engine::codecs {
+
+using kit::Image;
+using kit::Rgbq;
+using kit::Status;
 
 namespace {
 
@@ -181,4 +185,4 @@ Status EncodePcx(const Image& image, FILE* out) {
     return Status::Ok();
 }
 
-}  // namespace imgkit
+}  // namespace engine::codecs

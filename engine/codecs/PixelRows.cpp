@@ -1,6 +1,9 @@
 #include "engine/codecs/PixelRows.h"
 
-namespace imgkit::rows {
+namespace engine::codecs::rows {
+
+using kit::Image;
+using kit::Rgbq;
 
 bool HasGrayPalette(const Image& image) {
     if (!image.IsPalette()) {
@@ -71,4 +74,4 @@ void UnpackIndices(const Image& image, int storedRow, uint8_t* indices) {
     }
 }
 
-}  // namespace imgkit::rows
+}  // namespace engine::codecs::rows

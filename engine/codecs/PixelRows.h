@@ -6,7 +6,7 @@
 
 // Row helpers shared by the encoders. Rows are addressed in stored order (row 0 is the bottom
 // of the picture); the encoders walk them top-down themselves.
-namespace imgkit::rows {
+namespace engine::codecs::rows {
 
 // Palette index of column x in a packed row of 1, 4 or 8 bits per pixel.
 inline uint8_t IndexAt(const uint8_t* row, int x, int bpp) {
@@ -21,19 +21,19 @@ inline uint8_t IndexAt(const uint8_t* row, int x, int bpp) {
 }
 
 // Every palette entry is a shade of gray (red == green == blue).
-bool HasGrayPalette(const Image& image);
+bool HasGrayPalette(const kit::Image& image);
 
 // The palette is the evenly spaced gray scale of its depth: entry i is i * 255 / (2^bpp - 1),
 // so the indices themselves are the gray levels of a gray file of the same bit depth.
-bool HasLevelRamp(const Image& image);
+bool HasLevelRamp(const kit::Image& image);
 
 // One stored row of a palette picture as blue, green, red triplets (width * 3 bytes).
-void PaletteRowToBgr(const Image& image, int storedRow, uint8_t* bgr);
+void PaletteRowToBgr(const kit::Image& image, int storedRow, uint8_t* bgr);
 
 // One stored row of a gray-palette picture as one gray byte per pixel.
-void PaletteRowToGray(const Image& image, int storedRow, uint8_t* gray);
+void PaletteRowToGray(const kit::Image& image, int storedRow, uint8_t* gray);
 
 // One stored row of a palette picture as one index byte per pixel.
-void UnpackIndices(const Image& image, int storedRow, uint8_t* indices);
+void UnpackIndices(const kit::Image& image, int storedRow, uint8_t* indices);
 
-}  // namespace imgkit::rows
+}  // namespace engine::codecs::rows

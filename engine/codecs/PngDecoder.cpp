@@ -4,7 +4,11 @@
 #include "engine/codecs/Decoders.h"
 #include "engine/codecs/PngErrors.h"
 
-namespace imgkit {
+namespace engine::codecs {
+
+using kit::Image;
+using kit::Rgbq;
+using kit::Status;
 
 namespace {
 
@@ -177,4 +181,4 @@ Status DecodePng(const uint8_t* data, size_t size, Image& out) {
     return Status::Ok();
 }
 
-}  // namespace imgkit
+}  // namespace engine::codecs

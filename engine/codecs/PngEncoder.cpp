@@ -4,7 +4,10 @@
 #include "engine/codecs/PixelRows.h"
 #include "engine/codecs/PngErrors.h"
 
-namespace imgkit {
+namespace engine::codecs {
+
+using kit::Image;
+using kit::Status;
 
 namespace {
 
@@ -110,4 +113,4 @@ Status EncodePng(const Image& image, FILE* out) {
     return Status::Ok();
 }
 
-}  // namespace imgkit
+}  // namespace engine::codecs

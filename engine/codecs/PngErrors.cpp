@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace imgkit::png {
+namespace engine::codecs::png {
 
 void OnError(png_structp png, png_const_charp message) {
     auto* error = static_cast<ErrorText*>(png_get_error_ptr(png));
@@ -14,4 +14,4 @@ void OnError(png_structp png, png_const_charp message) {
 
 void OnWarning(png_structp, png_const_charp) {}
 
-}  // namespace imgkit::png
+}  // namespace engine::codecs::png

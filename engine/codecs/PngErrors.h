@@ -2,7 +2,7 @@
 
 #include <png.h>
 
-namespace imgkit::png {
+namespace engine::codecs::png {
 
 // libpng handlers that keep messages off stderr: errors keep their text in the buffer handed
 // to png_create_*_struct as error pointer and jump back to png_jmpbuf(); warnings are dropped.
@@ -13,4 +13,4 @@ struct ErrorText {
 [[noreturn]] void OnError(png_structp png, png_const_charp message);
 void OnWarning(png_structp png, png_const_charp message);
 
-}  // namespace imgkit::png
+}  // namespace engine::codecs::png

@@ -7,7 +7,10 @@
 #include "engine/codecs/Encoders.h"
 #include "engine/codecs/PixelRows.h"
 
-namespace imgkit {
+namespace engine::codecs {
+
+using kit::Image;
+using kit::Status;
 
 namespace {
 
@@ -87,4 +90,4 @@ Status EncodeRas(const Image& image, FILE* out) {
     return Status::Ok();
 }
 
-}  // namespace imgkit
+}  // namespace engine::codecs

@@ -1,6 +1,6 @@
 #include "engine/codecs/RunLength.h"
 
-namespace imgkit::pcx {
+namespace engine::codecs::pcx {
 
 void AppendRunLength(const uint8_t* line, size_t count, std::vector<uint8_t>& out) {
     constexpr size_t kMaxRun = 63;
@@ -19,4 +19,4 @@ void AppendRunLength(const uint8_t* line, size_t count, std::vector<uint8_t>& ou
     }
 }
 
-}  // namespace imgkit::pcx
+}  // namespace engine::codecs::pcx

@@ -4,7 +4,10 @@
 #include "common/ByteOrder.h"
 #include "engine/codecs/Encoders.h"
 
-namespace imgkit {
+namespace engine::codecs {
+
+using kit::Image;
+using kit::Status;
 
 namespace {
 
@@ -74,4 +77,4 @@ Status EncodeTga(const Image& image, FILE* out) {
     return Status::Ok();
 }
 
-}  // namespace imgkit
+}  // namespace engine::codecs

@@ -7,7 +7,11 @@
 #include "engine/codecs/Decoders.h"
 #include "engine/codecs/TiffMemoryFile.h"
 
-namespace imgkit {
+namespace engine::codecs {
+
+using kit::Image;
+using kit::Rgbq;
+using kit::Status;
 
 namespace {
 
@@ -162,4 +166,4 @@ Status DecodeTiff(const uint8_t* data, size_t size, Image& out) {
     return Status::Ok();
 }
 
-}  // namespace imgkit
+}  // namespace engine::codecs

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace imgkit::memtiff {
+namespace engine::codecs::memtiff {
 
 namespace {
 
@@ -83,4 +83,4 @@ TIFF* OpenMemory(MemoryFile& file) {
     return tiff;
 }
 
-}  // namespace imgkit::memtiff
+}  // namespace engine::codecs::memtiff

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace imgkit::memtiff {
+namespace engine::codecs::memtiff {
 
 // A TIFF file held in memory, read through libtiff's client interface.
 struct MemoryFile {
@@ -19,4 +19,4 @@ struct MemoryFile {
 // libtiff refuses it. Close with TIFFClose; `file` must outlive the handle.
 TIFF* OpenMemory(MemoryFile& file);
 
-}  // namespace imgkit::memtiff
+}  // namespace engine::codecs::memtiff

@@ -10,7 +10,9 @@
 #include "common/Paths.h"
 #include "engine/io/FaultSeam.h"
 
-namespace imgkit {
+namespace engine::io {
+
+using kit::Status;
 
 namespace {
 
@@ -192,4 +194,4 @@ void AtomicFile::Abort() {
     writer_.Discard();
 }
 
-}  // namespace imgkit
+}  // namespace engine::io

@@ -7,7 +7,7 @@
 #include "common/AtomicWrite.h"
 #include "engine/kit/Status.h"
 
-namespace imgkit {
+namespace engine::io {
 
 // A file that appears at its path only when complete, as a stream for the encoders. Open()
 // creates a hidden temporary file in the target's folder; Commit() flushes and syncs it and
@@ -21,14 +21,14 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    Status Open();  // "rb+"-capable stream on the temporary file
+    kit::Status Open();  // "rb+"-capable stream on the temporary file
     FILE* Stream() const { return stream_; }
     int Descriptor() const;  // -1 when not open
     const std::string& TargetPath() const { return target_; }
     const std::string& TempPath() const { return writer_.TempPath(); }
     bool IsOpen() const { return stream_ != nullptr; }
 
-    Status Commit();
+    kit::Status Commit();
     void Abort();
 
     // The system's error number for the first write through Stream() it refused (a full disk,
@@ -36,7 +36,7 @@ public:
     int WriteError() const;
     // `failed`, the failure of whatever wrote the contents, unless a refused write explains it:
     // then "Cannot write TARGET: " and the system's words.
-    Status WriteFailure(Status failed) const;
+    kit::Status WriteFailure(kit::Status failed) const;
 
 private:
     struct Sink;  // the descriptor behind the stream, and its first write error
@@ -47,4 +47,4 @@ private:
     std::unique_ptr<Sink> sink_;
 };
 
-}  // namespace imgkit
+}  // namespace engine::io

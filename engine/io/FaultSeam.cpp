@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace imgkit::faults {
+namespace engine::io::faults {
 namespace {
 
 std::atomic<bool> armed{false};
@@ -73,6 +73,6 @@ bool ShouldFail(Step step) {
     return n == failAtStep.load() || (sticky.load() && n > failAtStep.load());
 }
 
-}  // namespace imgkit::faults
+}  // namespace engine::io::faults
 
 #endif  // VELLORA_FAULT_SEAM

@@ -17,7 +17,7 @@
 #error "VELLORA_FAULT_SEAM must be defined to 0 or 1 (the CMake option of that name does it)"
 #endif
 
-namespace imgkit::faults {
+namespace engine::io::faults {
 
 enum class Step { kWrite, kAllocation };
 
@@ -48,4 +48,4 @@ inline constexpr bool ShouldFail(Step) { return false; }
 
 #endif
 
-}  // namespace imgkit::faults
+}  // namespace engine::io::faults

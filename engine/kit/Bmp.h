@@ -7,7 +7,7 @@
 #include "engine/kit/Image.h"
 #include "engine/kit/Status.h"
 
-namespace imgkit {
+namespace engine::kit {
 
 // Reads a Windows or OS/2 bitmap file held in memory: 1, 4, 8, 24 and 32 bits per pixel,
 // RLE4 and RLE8 compression, 32-bit bit fields, top-down and bottom-up rows. 32-bit pictures
@@ -18,4 +18,4 @@ Status DecodeBmp(const uint8_t* data, size_t size, Image& out);
 // colour table for palette pictures, rows bottom-up padded to 4 bytes.
 Status EncodeBmp(const Image& image, FILE* out);
 
-}  // namespace imgkit
+}  // namespace engine::kit

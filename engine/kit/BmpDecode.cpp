@@ -8,7 +8,7 @@
 #include "engine/kit/Bmp.h"
 #include "engine/kit/BmpRle.h"
 
-namespace imgkit {
+namespace engine::kit {
 
 namespace {
 
@@ -273,4 +273,4 @@ Status DecodeBmp(const uint8_t* data, size_t size, Image& out) {
     return Status::Ok();
 }
 
-}  // namespace imgkit
+}  // namespace engine::kit

@@ -3,7 +3,7 @@
 #include "common/ByteOrder.h"
 #include "engine/kit/Bmp.h"
 
-namespace imgkit {
+namespace engine::kit {
 
 namespace {
 
@@ -81,4 +81,4 @@ Status EncodeBmp(const Image& image, FILE* out) {
     return Status::Ok();
 }
 
-}  // namespace imgkit
+}  // namespace engine::kit

@@ -1,6 +1,6 @@
 #include "engine/kit/BmpRle.h"
 
-namespace imgkit::bmp {
+namespace engine::kit::bmp {
 
 namespace {
 
@@ -103,4 +103,4 @@ Status ExpandRle(const uint8_t* data, size_t size, int bpp, Image& image) {
     return Status::Ok();
 }
 
-}  // namespace imgkit::bmp
+}  // namespace engine::kit::bmp

@@ -6,7 +6,7 @@
 #include "engine/kit/Image.h"
 #include "engine/kit/Status.h"
 
-namespace imgkit::bmp {
+namespace engine::kit::bmp {
 
 // Expands RLE8 (bpp 8) or RLE4 (bpp 4) data into `image`, which already has the picture's
 // size and depth and is zero-filled. Rows arrive bottom row first, as the image stores them.
@@ -14,4 +14,4 @@ namespace imgkit::bmp {
 // moves past the picture's edge.
 Status ExpandRle(const uint8_t* data, size_t size, int bpp, Image& image);
 
-}  // namespace imgkit::bmp
+}  // namespace engine::kit::bmp

@@ -5,7 +5,7 @@
 #include "engine/kit/DecreaseBpp.h"
 #include "engine/kit/Octree.h"
 
-namespace imgkit {
+namespace engine::kit {
 
 namespace {
 
@@ -37,4 +37,4 @@ void ReduceColours(Image& image, int paletteDepth) {
     }
 }
 
-}  // namespace imgkit
+}  // namespace engine::kit

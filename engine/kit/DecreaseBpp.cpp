@@ -5,7 +5,7 @@
 
 #include "engine/kit/NearestColour.h"
 
-namespace imgkit {
+namespace engine::kit {
 
 namespace {
 
@@ -127,4 +127,4 @@ Status DecreaseBpp(Image& image, int bpp, const Rgbq* table, int entryCount) {
     return Status::Ok();
 }
 
-}  // namespace imgkit
+}  // namespace engine::kit

@@ -3,7 +3,7 @@
 #include "engine/kit/Image.h"
 #include "engine/kit/Status.h"
 
-namespace imgkit {
+namespace engine::kit {
 
 inline constexpr const char* kDecreaseBppError = "DecreaseBpp: target BPP greater than source BPP";
 
@@ -12,4 +12,4 @@ inline constexpr const char* kDecreaseBppError = "DecreaseBpp: target BPP greate
 // sum of squared channel differences; the first exact match wins; ties go to the lower index).
 Status DecreaseBpp(Image& image, int bpp, const Rgbq* table, int entryCount);
 
-}  // namespace imgkit
+}  // namespace engine::kit

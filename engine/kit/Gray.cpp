@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace imgkit {
+namespace engine::kit {
 
 namespace {
 
@@ -54,4 +54,4 @@ Status GrayScale(Image& image) {
     return Status::Ok();
 }
 
-}  // namespace imgkit
+}  // namespace engine::kit

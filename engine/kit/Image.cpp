@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-namespace imgkit {
+namespace engine::kit {
 
 namespace {
 
@@ -195,4 +195,4 @@ void Image::TakePicture(Image&& other) {
     importantColours_ = std::exchange(other.importantColours_, 0);
 }
 
-}  // namespace imgkit
+}  // namespace engine::kit

@@ -9,7 +9,7 @@
 #include "engine/kit/Status.h"
 #include "engine/kit/ZeroedBuffer.h"
 
-namespace imgkit {
+namespace engine::kit {
 
 // One palette entry, in the byte order of a BMP colour table: blue, green, red, fourth byte.
 struct Rgbq {
@@ -128,4 +128,4 @@ private:
     std::string lastError_;
 };
 
-}  // namespace imgkit
+}  // namespace engine::kit

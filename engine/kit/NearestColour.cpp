@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace imgkit {
+namespace engine::kit {
 
 namespace {
 
@@ -107,4 +107,4 @@ uint8_t NearestEntryMemo::Find(uint8_t red, uint8_t green, uint8_t blue) {
     return slotIndex_[slot];
 }
 
-}  // namespace imgkit
+}  // namespace engine::kit

@@ -6,7 +6,7 @@
 
 #include "engine/kit/Image.h"
 
-namespace imgkit {
+namespace engine::kit {
 
 // Finds the palette entry nearest to a colour: least sum of squared red, green and blue
 // differences over the first `count` entries; among equal distances the lowest index.
@@ -51,4 +51,4 @@ private:
     std::vector<uint8_t> slotIndex_;
 };
 
-}  // namespace imgkit
+}  // namespace engine::kit

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-namespace imgkit {
+namespace engine::kit {
 
 namespace {
 
@@ -221,4 +221,4 @@ int OctreeQuantize(const Image& image, int colourCount, int colourBits, Rgbq* ta
     return tree.WritePalette(table, colourCount);
 }
 
-}  // namespace imgkit
+}  // namespace engine::kit

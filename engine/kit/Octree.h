@@ -2,7 +2,7 @@
 
 #include "engine/kit/Image.h"
 
-namespace imgkit {
+namespace engine::kit {
 
 // Builds an optimised palette of at most `colourCount` entries (at least 16 leaves are kept
 // while building) from the picture's colours, using `colourBits` bits per channel (values
@@ -10,4 +10,4 @@ namespace imgkit {
 // the caller zero-fills the table beforehand. Returns 0 for an empty picture.
 int OctreeQuantize(const Image& image, int colourCount, int colourBits, Rgbq* table);
 
-}  // namespace imgkit
+}  // namespace engine::kit

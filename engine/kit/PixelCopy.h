@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace imgkit::pixel {
+namespace engine::kit::pixel {
 
 // Copies the pixel at column `sx` of a source row to column `dx` of a destination row of the
 // same depth. Destination rows of 1 and 4 bits must start zeroed: the bits are or-ed in.
@@ -51,4 +51,4 @@ inline void ForDepth(int bpp, Fn&& fn) {
     }
 }
 
-}  // namespace imgkit::pixel
+}  // namespace engine::kit::pixel

@@ -3,7 +3,7 @@
 #include "engine/kit/PixelCopy.h"
 #include "engine/kit/Rotate.h"
 
-namespace imgkit {
+namespace engine::kit {
 
 namespace {
 
@@ -56,4 +56,4 @@ Status RotateLeft(Image& image) {
     return QuarterTurn(image, false);
 }
 
-}  // namespace imgkit
+}  // namespace engine::kit

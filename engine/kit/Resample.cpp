@@ -6,7 +6,7 @@
 
 #include "engine/kit/PixelCopy.h"
 
-namespace imgkit {
+namespace engine::kit {
 
 namespace {
 
@@ -59,4 +59,4 @@ Status Resample(Image& image, int newWidth, int newHeight) {
     return Status::Ok();
 }
 
-}  // namespace imgkit
+}  // namespace engine::kit

@@ -7,7 +7,7 @@
 
 #include "engine/kit/PixelCopy.h"
 
-namespace imgkit {
+namespace engine::kit {
 
 namespace {
 
@@ -131,4 +131,4 @@ Status RotationStep(Image& image, int angle) {
     }
 }
 
-}  // namespace imgkit
+}  // namespace engine::kit

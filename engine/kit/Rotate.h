@@ -3,7 +3,7 @@
 #include "engine/kit/Image.h"
 #include "engine/kit/Status.h"
 
-namespace imgkit {
+namespace engine::kit {
 
 // Exact quarter turns.
 Status RotateRight(Image& image);  // clockwise
@@ -17,4 +17,4 @@ Status Rotate(Image& image, float angleDegrees);
 // Rotate(angle).
 Status RotationStep(Image& image, int angle);
 
-}  // namespace imgkit
+}  // namespace engine::kit

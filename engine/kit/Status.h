@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-namespace imgkit {
+namespace engine::kit {
 
 // Result of a kit operation: success, or failure with the kit's error text.
 class Status {
@@ -22,4 +22,4 @@ private:
     bool failed_ = false;
 };
 
-}  // namespace imgkit
+}  // namespace engine::kit

@@ -10,7 +10,7 @@
 
 #include "engine/io/FaultSeam.h"
 
-namespace imgkit {
+namespace engine::kit {
 
 namespace {
 
@@ -70,7 +70,7 @@ ZeroedBuffer::ZeroedBuffer(size_t size) {
     if (size == 0) {
         return;
     }
-    if (faults::ShouldFail(faults::Step::kAllocation)) {
+    if (io::faults::ShouldFail(io::faults::Step::kAllocation)) {
         throw std::bad_alloc();
     }
     if (size >= kMapThreshold) {
@@ -140,4 +140,4 @@ void ZeroedBuffer::Release() {
     mapped_ = 0;
 }
 
-}  // namespace imgkit
+}  // namespace engine::kit

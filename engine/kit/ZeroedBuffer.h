@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace imgkit {
+namespace engine::kit {
 
 // Zero-filled bytes for pictures and file contents. Blocks of a megabyte and more come straight
 // from the kernel, aligned to 2 MiB and offered for transparent huge pages: fresh pages are
@@ -40,4 +40,4 @@ private:
 // populated in one call instead of one page fault per 4 KiB. Only hints: the contents stay.
 void PrepareToFill(void* block, size_t size);
 
-}  // namespace imgkit
+}  // namespace engine::kit

@@ -6,7 +6,7 @@
 
 #include "common/ByteOrder.h"
 
-namespace imgconv {
+namespace engine::metafile {
 
 // Appends little-endian values to a byte buffer, and patches them in place later.
 class ByteWriter {
@@ -28,4 +28,4 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
-}  // namespace imgconv
+}  // namespace engine::metafile

@@ -1,6 +1,6 @@
 #include "engine/metafile/Dib.h"
 
-namespace imgconv {
+namespace engine::metafile {
 
 namespace {
 
@@ -8,13 +8,13 @@ constexpr uint32_t kInfoHeaderSize = 40;
 // Room left in a 32-bit record size for the record's own fields and the header.
 constexpr uint64_t kMaxDibBytes = (uint64_t{1} << 32) - 4096;
 
-uint32_t ColourCount(const imgkit::Image& picture) {
+uint32_t ColourCount(const kit::Image& picture) {
     return picture.IsPalette() ? uint32_t{1} << picture.Bpp() : 0;
 }
 
 }  // namespace
 
-bool DibLayoutOf(const imgkit::Image& picture, DibLayout& layout) {
+bool DibLayoutOf(const kit::Image& picture, DibLayout& layout) {
     if (!picture.IsValid()) {
         return false;
     }
@@ -28,7 +28,7 @@ bool DibLayoutOf(const imgkit::Image& picture, DibLayout& layout) {
     return true;
 }
 
-void WriteDibInfo(const imgkit::Image& picture, const DibLayout& layout, ByteWriter& out) {
+void WriteDibInfo(const kit::Image& picture, const DibLayout& layout, ByteWriter& out) {
     const uint32_t colours = ColourCount(picture);
     out.U32(kInfoHeaderSize);
     out.I32(picture.Width());
@@ -43,9 +43,9 @@ void WriteDibInfo(const imgkit::Image& picture, const DibLayout& layout, ByteWri
     out.U32(0);  // every colour is important
     const auto& palette = picture.Palette();
     for (uint32_t i = 0; i < colours; ++i) {
-        const imgkit::Rgbq entry = i < palette.size() ? palette[i] : imgkit::Rgbq{};
+        const kit::Rgbq entry = i < palette.size() ? palette[i] : kit::Rgbq{};
         out.U32(uint32_t(entry.blue) | uint32_t(entry.green) << 8 | uint32_t(entry.red) << 16);
     }
 }
 
-}  // namespace imgconv
+}  // namespace engine::metafile

@@ -6,7 +6,7 @@
 #include "engine/kit/Image.h"
 #include "engine/metafile/ByteWriter.h"
 
-namespace imgconv {
+namespace engine::metafile {
 
 // The device-independent bitmap of a picture at its own depth: a 40-byte info header and, for
 // palette pictures, the colour table. The pixel rows are the picture's own stored rows.
@@ -16,9 +16,9 @@ struct DibLayout {
 };
 
 // False when the picture is empty or its bitmap would not fit the 32-bit sizes of a record.
-bool DibLayoutOf(const imgkit::Image& picture, DibLayout& layout);
+bool DibLayoutOf(const kit::Image& picture, DibLayout& layout);
 
 // Appends the info header and colour table.
-void WriteDibInfo(const imgkit::Image& picture, const DibLayout& layout, ByteWriter& out);
+void WriteDibInfo(const kit::Image& picture, const DibLayout& layout, ByteWriter& out);
 
-}  // namespace imgconv
+}  // namespace engine::metafile

@@ -3,9 +3,9 @@
 #include "engine/metafile/ByteWriter.h"
 #include "engine/metafile/Dib.h"
 
-namespace imgconv {
+namespace engine::metafile {
 
-using imgkit::Status;
+using kit::Status;
 
 namespace {
 
@@ -87,7 +87,7 @@ void Object(ByteWriter& out, uint32_t type, uint32_t index) {
 
 }  // namespace
 
-Status BuildEmf(const imgkit::Image& picture, int32_t width, int32_t height,
+Status BuildEmf(const kit::Image& picture, int32_t width, int32_t height,
                 const ReferenceDevice& device, MetafileBytes& out) {
     DibLayout dib;
     if (width <= 0 || height <= 0 || !device.IsValid() || !DibLayoutOf(picture, dib)) {
@@ -167,4 +167,4 @@ Status BuildEmf(const imgkit::Image& picture, int32_t width, int32_t height,
     return Status::Ok();
 }
 
-}  // namespace imgconv
+}  // namespace engine::metafile

@@ -7,13 +7,13 @@
 #include "engine/metafile/MetafileBytes.h"
 #include "engine/metafile/ReferenceDevice.h"
 
-namespace imgconv {
+namespace engine::metafile {
 
 // An enhanced metafile that paints a white `width` x `height` rectangle and stretches
 // `picture` over it: header (bounds, frame in 0.01 mm on `device`, description "www"), white
 // pen and brush created and selected, the rectangle, the stock pen and brush selected again,
 // the white ones deleted, stretch mode COLORONCOLOR, one StretchDIBits with SRCCOPY, end.
-imgkit::Status BuildEmf(const imgkit::Image& picture, int32_t width, int32_t height,
-                        const ReferenceDevice& device, MetafileBytes& out);
+kit::Status BuildEmf(const kit::Image& picture, int32_t width, int32_t height,
+                     const ReferenceDevice& device, MetafileBytes& out);
 
-}  // namespace imgconv
+}  // namespace engine::metafile

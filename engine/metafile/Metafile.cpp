@@ -9,10 +9,11 @@
 #include "engine/metafile/ReferenceDevice.h"
 #include "engine/metafile/WmfRecords.h"
 
-namespace imgconv {
+namespace engine::metafile {
 
-using imgkit::Image;
-using imgkit::Status;
+using api::CImgConverter;
+using kit::Image;
+using kit::Status;
 
 namespace {
 
@@ -26,14 +27,14 @@ Status LoadPicture(const CImgConverter& converter, Image& picture) {
         return Status::Fail("no input to convert");
     }
     const std::string& input = converter.inputs.front();
-    if (Status loaded = imgkit::LoadImage(picture, input, converter.inputType); !loaded) {
+    if (Status loaded = codecs::LoadImage(picture, input, converter.inputType); !loaded) {
         return loaded;
     }
     if (!picture.IsValid()) {
         return Status::Fail("Cannot load " + input);
     }
     if (converter.angle != 0) {
-        return imgkit::Rotate(picture, float(converter.angle));
+        return kit::Rotate(picture, float(converter.angle));
     }
     return Status::Ok();
 }
@@ -73,4 +74,4 @@ Status WriteWmf(CImgConverter& converter) {
     return WriteMetafile(converter, MetafileKind::kWindows);
 }
 
-}  // namespace imgconv
+}  // namespace engine::metafile

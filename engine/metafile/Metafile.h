@@ -2,14 +2,16 @@
 
 #include "engine/kit/Status.h"
 
-namespace imgconv {
-
+namespace engine::api {
 struct CImgConverter;
+}  // namespace engine::api
+
+namespace engine::metafile {
 
 // Writes the first input as a picture inside an enhanced metafile (format code 2) or a
 // Windows metafile (format code 3): a white background rectangle and one stretched bitmap
 // drawing of the picture. Ok only when the file was written.
-imgkit::Status WriteEmf(CImgConverter& converter);
-imgkit::Status WriteWmf(CImgConverter& converter);
+kit::Status WriteEmf(api::CImgConverter& converter);
+kit::Status WriteWmf(api::CImgConverter& converter);
 
-}  // namespace imgconv
+}  // namespace engine::metafile

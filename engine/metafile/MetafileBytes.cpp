@@ -4,7 +4,7 @@
 
 #include "engine/io/AtomicFile.h"
 
-namespace imgconv {
+namespace engine::metafile {
 
 std::vector<uint8_t> MetafileBytes::Joined() const {
     std::vector<uint8_t> all;
@@ -17,9 +17,9 @@ std::vector<uint8_t> MetafileBytes::Joined() const {
     return all;
 }
 
-imgkit::Status SaveMetafile(const MetafileBytes& bytes, const std::string& path) {
-    imgkit::AtomicFile file(path);
-    if (imgkit::Status opened = file.Open(); !opened) {
+kit::Status SaveMetafile(const MetafileBytes& bytes, const std::string& path) {
+    io::AtomicFile file(path);
+    if (kit::Status opened = file.Open(); !opened) {
         return opened;
     }
     FILE* stream = file.Stream();
@@ -29,9 +29,9 @@ imgkit::Status SaveMetafile(const MetafileBytes& bytes, const std::string& path)
          std::fwrite(bytes.bits, 1, bytes.bitsSize, stream) == bytes.bitsSize) &&
         std::fwrite(bytes.tail.data(), 1, bytes.tail.size(), stream) == bytes.tail.size();
     if (!written) {
-        return file.WriteFailure(imgkit::Status::Fail("Cannot write " + path));
+        return file.WriteFailure(kit::Status::Fail("Cannot write " + path));
     }
     return file.Commit();
 }
 
-}  // namespace imgconv
+}  // namespace engine::metafile

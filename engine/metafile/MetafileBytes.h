@@ -7,7 +7,7 @@
 
 #include "engine/kit/Status.h"
 
-namespace imgconv {
+namespace engine::metafile {
 
 // A metafile in three parts: the records up to the bitmap's pixel rows, the rows themselves
 // (borrowed from the picture, which must outlive this), and the records after them.
@@ -22,6 +22,6 @@ struct MetafileBytes {
 };
 
 // Writes the three parts to `path`; the file appears only when complete.
-imgkit::Status SaveMetafile(const MetafileBytes& bytes, const std::string& path);
+kit::Status SaveMetafile(const MetafileBytes& bytes, const std::string& path);
 
-}  // namespace imgconv
+}  // namespace engine::metafile

@@ -4,7 +4,7 @@
 #include <limits>
 #include <mutex>
 
-namespace imgconv {
+namespace engine::metafile {
 
 namespace {
 
@@ -47,4 +47,4 @@ MetafileRect FrameRect(int32_t width, int32_t height, const ReferenceDevice& dev
     return frame;
 }
 
-}  // namespace imgconv
+}  // namespace engine::metafile

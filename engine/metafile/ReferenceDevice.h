@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace imgconv {
+namespace engine::metafile {
 
 // The display a metafile is made for: its size in pixels and in millimetres. The engine has
 // no screen of its own, so it assumes a 96-dpi screen of 1920 x 1080 pixels, 508 x 286 mm,
@@ -36,4 +36,4 @@ struct MetafileRect {
 // right = width x widthMillimetres x 100 / widthPixels, bottom alike, truncated toward zero.
 MetafileRect FrameRect(int32_t width, int32_t height, const ReferenceDevice& device);
 
-}  // namespace imgconv
+}  // namespace engine::metafile

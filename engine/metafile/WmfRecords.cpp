@@ -5,9 +5,9 @@
 #include "engine/metafile/ByteWriter.h"
 #include "engine/metafile/Dib.h"
 
-namespace imgconv {
+namespace engine::metafile {
 
-using imgkit::Status;
+using kit::Status;
 
 namespace {
 
@@ -68,7 +68,7 @@ private:
 
 }  // namespace
 
-Status BuildWmf(const imgkit::Image& picture, int32_t width, int32_t height, MetafileBytes& out) {
+Status BuildWmf(const kit::Image& picture, int32_t width, int32_t height, MetafileBytes& out) {
     DibLayout dib;
     if (width <= 0 || height <= 0 || !DibLayoutOf(picture, dib)) {
         return Status::Fail("The picture cannot be stored in a Windows metafile");
@@ -144,4 +144,4 @@ Status BuildWmf(const imgkit::Image& picture, int32_t width, int32_t height, Met
     return Status::Ok();
 }
 
-}  // namespace imgconv
+}  // namespace engine::metafile

@@ -11,9 +11,9 @@
 #include "engine/tiff/TiffPageEncoder.h"
 #include "engine/tiff/TiffStream.h"
 
-namespace imgconv {
+namespace engine::tiff {
 
-using imgkit::Status;
+using kit::Status;
 
 namespace {
 
@@ -40,7 +40,7 @@ struct MergedTiff::State {
     explicit State(std::string path) : target(std::move(path)) {}
 
     std::string target;
-    std::unique_ptr<imgkit::AtomicFile> file;
+    std::unique_ptr<io::AtomicFile> file;
     std::unique_ptr<TiffStream> stream;
     int pages = 0;
     // The file offset that holds the link to the directory after the last page: the header's
@@ -112,7 +112,7 @@ Status MergedTiff::Open() {
     if (state_->target.empty()) {
         return Status::Fail("No merged TIFF path was set");
     }
-    auto file = std::make_unique<imgkit::AtomicFile>(state_->target);
+    auto file = std::make_unique<io::AtomicFile>(state_->target);
     if (Status opened = file->Open(); !opened) {
         return opened;
     }
@@ -124,7 +124,7 @@ bool MergedTiff::IsOpen() const {
     return state_->file && state_->file->IsOpen();
 }
 
-Status MergedTiff::AppendPage(const imgkit::Image& page, int pageTotal) {
+Status MergedTiff::AppendPage(const kit::Image& page, int pageTotal) {
     State& state = *state_;
     if (!IsOpen()) {
         return Status::Fail("null file handler");
@@ -209,4 +209,4 @@ void MergedTiff::Discard() {
     (void)Close();
 }
 
-}  // namespace imgconv
+}  // namespace engine::tiff

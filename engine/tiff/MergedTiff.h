@@ -6,7 +6,7 @@
 #include "engine/kit/Image.h"
 #include "engine/kit/Status.h"
 
-namespace imgconv {
+namespace engine::tiff {
 
 // The multi-page TIFF of one engine instance, built under a temporary name in the target's
 // folder. Pages are appended one at a time; each page's directory is written right after its
@@ -23,13 +23,13 @@ public:
 
     // Creates the temporary file when it is not open yet (tried again on every call after a
     // failure).
-    imgkit::Status Open();
+    kit::Status Open();
     bool IsOpen() const;
 
     // Appends `page` as the next page ("Page n", PageNumber n - 1 of `pageTotal`, 0 when the
     // total is not known), compressed as the page's TIFF codec option says. A refused page
     // leaves the pages written before intact and is not counted.
-    imgkit::Status AppendPage(const imgkit::Image& page, int pageTotal = 0);
+    kit::Status AppendPage(const kit::Image& page, int pageTotal = 0);
 
     int PageCount() const;
     const std::string& TargetPath() const;
@@ -37,7 +37,7 @@ public:
 
     // Ends the stream and renames the file into place (when it holds a page) or removes it.
     // The destructor does the same; calling it twice is harmless.
-    imgkit::Status Close();
+    kit::Status Close();
     // Ends the stream and removes the file whatever it holds; an older file at the path stays.
     void Discard();
 
@@ -46,4 +46,4 @@ private:
     std::unique_ptr<State> state_;
 };
 
-}  // namespace imgconv
+}  // namespace engine::tiff

@@ -7,9 +7,9 @@
 #include "engine/tiff/TiffPageEncoder.h"
 #include "engine/tiff/TiffStream.h"
 
-namespace imgconv {
+namespace engine::tiff {
 
-using imgkit::Status;
+using kit::Status;
 
 namespace {
 
@@ -29,11 +29,11 @@ Status WithDetail(const Status& status, const TiffStream& stream, const std::str
 
 }  // namespace
 
-Status SaveSingleTiff(const imgkit::Image& page, const std::string& path) {
+Status SaveSingleTiff(const kit::Image& page, const std::string& path) {
     if (!page.IsValid()) {
         return Status::Fail("null image!!!");
     }
-    imgkit::AtomicFile file(path);
+    io::AtomicFile file(path);
     if (Status opened = file.Open(); !opened) {
         return opened;
     }
@@ -53,4 +53,4 @@ Status SaveSingleTiff(const imgkit::Image& page, const std::string& path) {
     return file.Commit();
 }
 
-}  // namespace imgconv
+}  // namespace engine::tiff

@@ -5,10 +5,10 @@
 #include "engine/kit/Image.h"
 #include "engine/kit/Status.h"
 
-namespace imgconv {
+namespace engine::tiff {
 
 // Saves `page` as a single-page TIFF at `path`. The file appears only when complete; on any
 // failure nothing is left behind and an older file at `path` stays as it was.
-imgkit::Status SaveSingleTiff(const imgkit::Image& page, const std::string& path);
+kit::Status SaveSingleTiff(const kit::Image& page, const std::string& path);
 
-}  // namespace imgconv
+}  // namespace engine::tiff

@@ -4,7 +4,7 @@
 
 #include "engine/tiff/TiffPhotometric.h"
 
-namespace imgconv {
+namespace engine::tiff {
 
 namespace {
 
@@ -42,7 +42,7 @@ uint32_t KitCompressionFor(int compressionCode, int paletteDepth, bool gray) {
     return kMapping[DepthRow(paletteDepth)][column];
 }
 
-uint32_t FitCompression(uint32_t kitCompression, const imgkit::Image& page) {
+uint32_t FitCompression(uint32_t kitCompression, const kit::Image& page) {
     switch (kitCompression) {
         case kTiffNone:
         case kTiffLzw:
@@ -81,4 +81,4 @@ uint16_t CompressionTag(uint32_t kitCompression) {
     }
 }
 
-}  // namespace imgconv
+}  // namespace engine::tiff

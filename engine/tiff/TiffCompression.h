@@ -4,7 +4,7 @@
 
 #include "engine/kit/Image.h"
 
-namespace imgconv {
+namespace engine::tiff {
 
 // The kit's TIFF codec option values: which compression the TIFF encoder uses for a page.
 enum TiffKitCompression : uint32_t {
@@ -25,9 +25,9 @@ uint32_t KitCompressionFor(int compressionCode, int paletteDepth, bool gray);
 // The compression actually written for `page`: the requested one when the page can carry it,
 // LZW otherwise (CCITT needs a 1-bit page; JPEG a 24-bit page or an 8-bit page whose palette
 // is the identity gray ramp). Unknown values also give LZW.
-uint32_t FitCompression(uint32_t kitCompression, const imgkit::Image& page);
+uint32_t FitCompression(uint32_t kitCompression, const kit::Image& page);
 
 // The value of the TIFF Compression tag for a kit codec option value.
 uint16_t CompressionTag(uint32_t kitCompression);
 
-}  // namespace imgconv
+}  // namespace engine::tiff

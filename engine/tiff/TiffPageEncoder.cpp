@@ -9,10 +9,10 @@
 #include "engine/tiff/TiffCompression.h"
 #include "engine/tiff/TiffPhotometric.h"
 
-namespace imgconv {
+namespace engine::tiff {
 
-using imgkit::Image;
-using imgkit::Status;
+using kit::Image;
+using kit::Status;
 
 namespace {
 
@@ -121,7 +121,7 @@ Status WriteTiffPage(TIFF* tif, const Image& page, int pageNumber, int pageTotal
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24) {
         return Status::Fail(kFileError);
     }
-    const uint32_t requested = page.CodecOption(imgkit::kFormatTiff);
+    const uint32_t requested = page.CodecOption(kit::kFormatTiff);
     const uint32_t compression = FitCompression(requested == 0 ? kTiffNone : requested, page);
     const uint16_t photometric = PhotometricFor(page, compression);
     if (!SetTags(tif, page, compression, photometric, pageNumber, pageTotal)) {
@@ -144,4 +144,4 @@ Status WriteTiffPage(TIFF* tif, const Image& page, int pageNumber, int pageTotal
     return Status::Ok();
 }
 
-}  // namespace imgconv
+}  // namespace engine::tiff

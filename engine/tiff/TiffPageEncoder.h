@@ -5,7 +5,7 @@
 
 typedef struct tiff TIFF;
 
-namespace imgconv {
+namespace engine::tiff {
 
 // Encodes `page` as the next image of `tif` and writes its directory right after the data.
 // The compression is the page's TIFF codec option (fitted to what the page can carry), the
@@ -13,7 +13,6 @@ namespace imgconv {
 // image (NewSubfileType 0); n > 0 page n of a multi-page file (NewSubfileType 2, PageName
 // "Page n" and PageNumber n - 1, counted from 0 as TIFF has it, beside `pageTotal`, the pages
 // the file will hold; written as 0, unknown, when not known or smaller than n).
-imgkit::Status WriteTiffPage(TIFF* tif, const imgkit::Image& page, int pageNumber,
-                             int pageTotal = 0);
+kit::Status WriteTiffPage(TIFF* tif, const kit::Image& page, int pageNumber, int pageTotal = 0);
 
-}  // namespace imgconv
+}  // namespace engine::tiff

@@ -7,10 +7,10 @@
 #include "engine/kit/Rotate.h"
 #include "engine/tiff/TiffCompression.h"
 
-namespace imgconv {
+namespace engine::tiff {
 
-using imgkit::Image;
-using imgkit::Status;
+using kit::Image;
+using kit::Status;
 
 namespace {
 
@@ -30,7 +30,7 @@ Status ColourStep(Image& page, TiffPageSettings& settings) {
         settings.gray = true;
     }
     if (settings.gray && depth != 1) {
-        if (Status grayed = imgkit::GrayScale(page); !grayed) {
+        if (Status grayed = kit::GrayScale(page); !grayed) {
             return grayed;
         }
     }
@@ -38,7 +38,7 @@ Status ColourStep(Image& page, TiffPageSettings& settings) {
     // a quantised palette is not.
     const bool exactGrayForJpeg = depth == 8 && settings.gray && settings.compression == kJpegCode;
     if (settings.compression != kNoReduction && !exactGrayForJpeg) {
-        imgkit::ReduceColours(page, depth);
+        kit::ReduceColours(page, depth);
     }
     return Status::Ok();
 }
@@ -47,7 +47,7 @@ Status ColourStep(Image& page, TiffPageSettings& settings) {
 
 Status PrepareTiffPage(Image& page, const std::string& path, TiffPageSettings& settings) {
     page.Clear();
-    if (Status loaded = imgkit::LoadImage(page, path, settings.inputType); !loaded) {
+    if (Status loaded = codecs::LoadImage(page, path, settings.inputType); !loaded) {
         page.Clear();
         return loaded;
     }
@@ -60,15 +60,15 @@ Status PrepareTiffPage(Image& page, const std::string& path, TiffPageSettings& s
     page.SetResolution(settings.xDpi, settings.yDpi);
     page.SetCodecOption(
         KitCompressionFor(settings.compression, settings.paletteDepth, settings.gray),
-        imgkit::kFormatTiff);
+        kit::kFormatTiff);
     page.SetJpegQuality(uint8_t(settings.quality & 0xFF));
-    if (Status turned = imgkit::RotationStep(page, settings.angle); !turned) {
+    if (Status turned = kit::RotationStep(page, settings.angle); !turned) {
         return turned;
     }
     if (settings.width > 0 && settings.height > 0) {
-        return imgkit::Resample(page, settings.width, settings.height);
+        return kit::Resample(page, settings.width, settings.height);
     }
     return Status::Ok();
 }
 
-}  // namespace imgconv
+}  // namespace engine::tiff

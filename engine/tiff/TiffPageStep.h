@@ -5,7 +5,7 @@
 #include "engine/kit/Image.h"
 #include "engine/kit/Status.h"
 
-namespace imgconv {
+namespace engine::tiff {
 
 // The options that shape one TIFF page.
 struct TiffPageSettings {
@@ -24,7 +24,6 @@ struct TiffPageSettings {
 // Loads `path` into `page` (which then holds only what this load produced) and prepares it
 // for the TIFF encoder: colour step, resolution, TIFF codec option, JPEG quality, rotation,
 // resize. On a load failure `page` is left empty.
-imgkit::Status PrepareTiffPage(imgkit::Image& page, const std::string& path,
-                               TiffPageSettings& settings);
+kit::Status PrepareTiffPage(kit::Image& page, const std::string& path, TiffPageSettings& settings);
 
-}  // namespace imgconv
+}  // namespace engine::tiff

@@ -4,17 +4,17 @@
 
 #include "engine/tiff/TiffCompression.h"
 
-namespace imgconv {
+namespace engine::tiff {
 
 namespace {
 
-int GrayOf(const imgkit::Rgbq& entry) {
+int GrayOf(const kit::Rgbq& entry) {
     return (306 * entry.red + 601 * entry.green + 117 * entry.blue) >> 10;
 }
 
 }  // namespace
 
-bool IsMinIsBlackPalette(const imgkit::Image& page) {
+bool IsMinIsBlackPalette(const kit::Image& page) {
     const int bpp = page.Bpp();
     if (bpp != 4 && bpp != 8) {
         return false;
@@ -27,7 +27,7 @@ bool IsMinIsBlackPalette(const imgkit::Image& page) {
     const int top = int(entries) - 1;
     for (size_t i = 0; i < entries; ++i) {
         const int value = int(i) * 255 / top;
-        const imgkit::Rgbq& entry = palette[i];
+        const kit::Rgbq& entry = palette[i];
         if (entry.red != value || entry.green != value || entry.blue != value) {
             return false;
         }
@@ -35,7 +35,7 @@ bool IsMinIsBlackPalette(const imgkit::Image& page) {
     return true;
 }
 
-bool NeedsBitInversion(const imgkit::Image& page) {
+bool NeedsBitInversion(const kit::Image& page) {
     const auto& palette = page.Palette();
     if (page.Bpp() != 1 || palette.size() < 2) {
         return false;
@@ -43,7 +43,7 @@ bool NeedsBitInversion(const imgkit::Image& page) {
     return GrayOf(palette[0]) < GrayOf(palette[1]);
 }
 
-uint16_t PhotometricFor(const imgkit::Image& page, uint32_t kitCompression) {
+uint16_t PhotometricFor(const kit::Image& page, uint32_t kitCompression) {
     switch (page.Bpp()) {
         case 1:
             return PHOTOMETRIC_MINISWHITE;
@@ -55,4 +55,4 @@ uint16_t PhotometricFor(const imgkit::Image& page, uint32_t kitCompression) {
     }
 }
 
-}  // namespace imgconv
+}  // namespace engine::tiff

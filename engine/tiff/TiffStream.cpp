@@ -10,9 +10,9 @@
 
 #include "engine/io/FaultSeam.h"
 
-namespace imgconv {
+namespace engine::tiff {
 
-using imgkit::Status;
+using kit::Status;
 
 struct TiffClientState {
     int fd = -1;
@@ -49,7 +49,7 @@ tmsize_t WriteProc(thandle_t handle, void* buffer, tmsize_t size) {
         errno = EIO;
         return -1;
     }
-    if (imgkit::faults::ShouldFail(imgkit::faults::Step::kWrite)) {
+    if (io::faults::ShouldFail(io::faults::Step::kWrite)) {
         errno = ENOSPC;
         return -1;
     }
@@ -180,4 +180,4 @@ Status TiffStream::Close() {
     return Status::Ok();
 }
 
-}  // namespace imgconv
+}  // namespace engine::tiff

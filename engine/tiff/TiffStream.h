@@ -7,7 +7,7 @@
 
 typedef struct tiff TIFF;
 
-namespace imgconv {
+namespace engine::tiff {
 
 struct TiffClientState;  // the descriptor and messages behind one stream
 
@@ -23,8 +23,8 @@ public:
     TiffStream& operator=(const TiffStream&) = delete;
 
     // kCreate expects an empty file; kAppend a file that already holds a TIFF.
-    static imgkit::Status Open(int fd, const std::string& name, Mode mode,
-                               std::unique_ptr<TiffStream>& out);
+    static kit::Status Open(int fd, const std::string& name, Mode mode,
+                            std::unique_ptr<TiffStream>& out);
 
     TIFF* Handle() const { return tif_; }
     // The first error libtiff reported on this stream ("" when none).
@@ -36,7 +36,7 @@ public:
     // failed cannot add anything more to the file.
     void RefuseWrites();
     // Flushes what libtiff still holds and ends the stream.
-    imgkit::Status Close();
+    kit::Status Close();
 
 private:
     explicit TiffStream(std::unique_ptr<TiffClientState> client);
@@ -45,4 +45,4 @@ private:
     TIFF* tif_ = nullptr;
 };
 
-}  // namespace imgconv
+}  // namespace engine::tiff

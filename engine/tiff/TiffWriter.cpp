@@ -7,9 +7,10 @@
 #include "engine/tiff/SingleTiff.h"
 #include "engine/tiff/TiffPageStep.h"
 
-namespace imgconv {
+namespace engine::tiff {
 
-using imgkit::Status;
+using api::CImgConverter;
+using kit::Status;
 
 namespace {
 
@@ -76,4 +77,4 @@ Status RunTiffWriter(CImgConverter& converter) {
     return result;
 }
 
-}  // namespace imgconv
+}  // namespace engine::tiff

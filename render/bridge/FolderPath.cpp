@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace render {
+namespace render::bridge {
 namespace {
 
 bool IsDigit(char c) {
@@ -70,4 +70,4 @@ std::string EscapePercent(const std::string& text) {
     return escaped;
 }
 
-}  // namespace render
+}  // namespace render::bridge

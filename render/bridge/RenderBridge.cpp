@@ -13,7 +13,7 @@
 #include "platform/SharedLibrary.h"
 #include "render/bridge/FolderPath.h"
 
-namespace render {
+namespace render::bridge {
 
 struct RenderBridge::EntryPoints {
     using NewInstanceFn = int (*)(void**, void*);
@@ -273,4 +273,4 @@ void RenderBridge::DeletePageFiles(const std::string& folder) {
     ::rmdir(folder.c_str());
 }
 
-}  // namespace render
+}  // namespace render::bridge

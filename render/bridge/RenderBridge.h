@@ -8,7 +8,7 @@ namespace platform {
 class SharedLibrary;
 }
 
-namespace render {
+namespace render::bridge {
 
 // Loads the page renderer library (libpagerip.so) and drives it. RenderDocument renders a
 // whole document into 24-bit page bitmaps in a private temporary folder, with a renderer
@@ -80,4 +80,4 @@ private:
     std::string lastError_;
 };
 
-}  // namespace render
+}  // namespace render::bridge

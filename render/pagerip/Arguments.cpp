@@ -6,7 +6,7 @@
 
 #include "render/pagerip/pagerip.h"
 
-namespace pagerip {
+namespace render::pagerip {
 namespace {
 
 bool ParseDpi(std::string_view text, double* dpi) {
@@ -120,4 +120,4 @@ int ParseArguments(int argc, const char* const* argv, RenderRequest* request, st
     return PAGERIP_OK;
 }
 
-}  // namespace pagerip
+}  // namespace render::pagerip

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace pagerip {
+namespace render::pagerip {
 
 // What one argument vector asks for.
 struct RenderRequest {
@@ -24,4 +24,4 @@ int ParseArguments(int argc, const char* const* argv, RenderRequest* request,
 // The largest resolution accepted, in dots per inch.
 inline constexpr double kMaxDpi = 100000;
 
-}  // namespace pagerip
+}  // namespace render::pagerip

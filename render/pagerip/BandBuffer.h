@@ -4,7 +4,7 @@
 
 #include "render/pagerip/HugeMemory.h"
 
-namespace pagerip {
+namespace render::pagerip {
 
 // Pixel memory for one band, kept from page to page (and from window to window) and never
 // cleared: every band is painted white before it is drawn.
@@ -36,4 +36,4 @@ private:
     size_t size_ = 0;
 };
 
-}  // namespace pagerip
+}  // namespace render::pagerip

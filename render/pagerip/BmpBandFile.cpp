@@ -14,7 +14,7 @@
 #include "common/ByteOrder.h"
 #include "render/pagerip/pagerip.h"
 
-namespace pagerip {
+namespace render::pagerip {
 namespace {
 
 constexpr uint32_t kFileHeaderSize = 14;
@@ -182,4 +182,4 @@ void BmpBandFile::Discard() {
     }
 }
 
-}  // namespace pagerip
+}  // namespace render::pagerip

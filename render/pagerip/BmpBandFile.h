@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace pagerip {
+namespace render::pagerip {
 
 // A 24-bit BMP written band by band into a pre-sized temporary file beside its final name;
 // Commit renames it into place, and an uncommitted file is removed again.
@@ -49,4 +49,4 @@ private:
     uint64_t stride_ = 0;
 };
 
-}  // namespace pagerip
+}  // namespace render::pagerip

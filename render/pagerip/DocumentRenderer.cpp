@@ -7,7 +7,7 @@
 #include "render/pagerip/MuPdfPages.h"
 #include "render/pagerip/pagerip.h"
 
-namespace pagerip {
+namespace render::pagerip {
 namespace {
 
 struct PageGuard {
@@ -155,4 +155,4 @@ int RenderDocument(fz_context* ctx, const RenderRequest& request, const OutputTe
     return RenderPages(ctx, document, first, last, request, names, band, nullptr, bandBytes);
 }
 
-}  // namespace pagerip
+}  // namespace render::pagerip

@@ -10,7 +10,7 @@
 #include "render/pagerip/OutputTemplate.h"
 #include "render/pagerip/PagedDocument.h"
 
-namespace pagerip {
+namespace render::pagerip {
 
 // Bytes of page pixels held at once; taller pages are drawn in several bands.
 inline constexpr size_t kDefaultBandBytes = size_t{16} << 20;
@@ -36,4 +36,4 @@ int RenderPages(fz_context* ctx, PagedDocument& document, int first, int last,
 int RenderDocument(fz_context* ctx, const RenderRequest& request, const OutputTemplate& names,
                    size_t bandBytes = kDefaultBandBytes);
 
-}  // namespace pagerip
+}  // namespace render::pagerip

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace pagerip {
+namespace render::pagerip {
 namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
@@ -58,4 +58,4 @@ void UnmapHuge(void* start, size_t size) {
     }
 }
 
-}  // namespace pagerip
+}  // namespace render::pagerip

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace pagerip {
+namespace render::pagerip {
 
 // Large zeroed anonymous memory starting on a 2 MiB boundary and marked for transparent huge
 // pages where the system offers them. Touching a fresh page-sized buffer then costs a few
@@ -12,4 +12,4 @@ void* MapHuge(size_t size);
 // Gives back memory from MapHuge, with the size it was asked for.
 void UnmapHuge(void* start, size_t size);
 
-}  // namespace pagerip
+}  // namespace render::pagerip

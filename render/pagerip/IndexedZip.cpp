@@ -15,7 +15,7 @@
 extern "C" fz_archive* __real_fz_open_zip_archive_with_stream(fz_context* ctx, fz_stream* file);
 extern "C" fz_archive* __wrap_fz_open_zip_archive_with_stream(fz_context* ctx, fz_stream* file);
 
-namespace pagerip {
+namespace render::pagerip {
 namespace {
 
 // MuPDF errors unwind by longjmp, which must never cross a frame holding C++ objects with
@@ -378,18 +378,18 @@ uint64_t IndexedLookups() {
     return lookups.load(std::memory_order_relaxed);
 }
 
-}  // namespace pagerip
+}  // namespace render::pagerip
 
 fz_archive* __wrap_fz_open_zip_archive_with_stream(fz_context* ctx, fz_stream* file) {
-    if (pagerip::offered && pagerip::offered->file == file) {
-        fz_archive* archive = pagerip::offered;
-        pagerip::offered = nullptr;
+    if (render::pagerip::offered && render::pagerip::offered->file == file) {
+        fz_archive* archive = render::pagerip::offered;
+        render::pagerip::offered = nullptr;
         return fz_keep_archive(ctx, archive);
     }
     fz_archive* archive = nullptr;
     fz_var(archive);
     fz_try(ctx) {
-        archive = pagerip::OpenIndexedZip(ctx, file);
+        archive = render::pagerip::OpenIndexedZip(ctx, file);
     }
     fz_catch(ctx) {
         fz_rethrow_if(ctx, FZ_ERROR_MEMORY);
@@ -401,6 +401,6 @@ fz_archive* __wrap_fz_open_zip_archive_with_stream(fz_context* ctx, fz_stream* f
     }
     // A package libzip will not open is read by MuPDF's own reader, its parts mended the same.
     archive = __real_fz_open_zip_archive_with_stream(ctx, file);
-    pagerip::MendEntriesOf(archive);
+    render::pagerip::MendEntriesOf(archive);
     return archive;
 }

@@ -21,7 +21,7 @@
 
 #include <mupdf/fitz.h>
 
-namespace pagerip {
+namespace render::pagerip {
 
 // Opens the zip archive in `file` with its index; throws a MuPDF error when libzip cannot
 // read it. The archive keeps a reference to `file`.
@@ -39,4 +39,4 @@ void OfferArchive(fz_archive* archive);
 // Parts found through an index since the program started, for the tests.
 uint64_t IndexedLookups();
 
-}  // namespace pagerip
+}  // namespace render::pagerip

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-namespace pagerip {
+namespace render::pagerip {
 namespace {
 
 bool IsLetter(char c) {
@@ -375,4 +375,4 @@ void MendMarkup(fz_context* ctx, fz_buffer* part) {
     part->len = text.size();
 }
 
-}  // namespace pagerip
+}  // namespace render::pagerip

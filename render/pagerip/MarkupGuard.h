@@ -6,7 +6,7 @@
 
 #include <mupdf/fitz.h>
 
-namespace pagerip {
+namespace render::pagerip {
 
 // Three readers of XPS markup in the MuPDF release Debian ships never finish on some attribute
 // values, and MuPDF offers no way to interrupt them:
@@ -39,4 +39,4 @@ int MendMarkup(std::string& part);
 // bytes at most); UTF-16 parts become UTF-8, as MuPDF's XML reader would convert them.
 void MendMarkup(fz_context* ctx, fz_buffer* part);
 
-}  // namespace pagerip
+}  // namespace render::pagerip

@@ -7,7 +7,7 @@
 
 #include "render/pagerip/HugeMemory.h"
 
-namespace pagerip {
+namespace render::pagerip {
 namespace {
 
 // Each block carries its size in a header that keeps the block suitably aligned.
@@ -103,4 +103,4 @@ void MemoryBudget::Release(void* self, void* block) {
     FreeHeader(header, size);
 }
 
-}  // namespace pagerip
+}  // namespace render::pagerip

@@ -4,7 +4,7 @@
 
 #include <mupdf/fitz.h>
 
-namespace pagerip {
+namespace render::pagerip {
 
 // Caps what MuPDF may allocate for one renderer instance, so that a hostile document (a
 // compression bomb, an endless path) ends in an out-of-memory error rather than exhausting the
@@ -29,4 +29,4 @@ private:
     size_t used_ = 0;
 };
 
-}  // namespace pagerip
+}  // namespace render::pagerip

@@ -5,7 +5,7 @@
 // MuPDF's XPS handler; registering it alone keeps every other document type out.
 extern "C" fz_document_handler xps_document_handler;
 
-namespace pagerip::mu {
+namespace render::pagerip::mu {
 namespace {
 
 constexpr size_t kStoreLimit = size_t{128} << 20;
@@ -194,4 +194,4 @@ int DrawBand(fz_context* ctx, const Page& page, int y, int rows, unsigned char* 
     return code;
 }
 
-}  // namespace pagerip::mu
+}  // namespace render::pagerip::mu

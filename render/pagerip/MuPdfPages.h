@@ -10,7 +10,7 @@
 
 #include "render/pagerip/MemoryBudget.h"
 
-namespace pagerip::mu {
+namespace render::pagerip::mu {
 
 // A context limited to the XPS document handler, allocating from `budget`, with a bounded
 // resource store and no messages on the standard streams. Null when MuPDF cannot start.
@@ -43,4 +43,4 @@ void DropPage(fz_context* ctx, Page* page);
 int DrawBand(fz_context* ctx, const Page& page, int y, int rows, unsigned char* bgr,
              std::string* why = nullptr);
 
-}  // namespace pagerip::mu
+}  // namespace render::pagerip::mu

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace pagerip {
+namespace render::pagerip {
 namespace {
 
 constexpr int kMaxWidth = 64;
@@ -73,4 +73,4 @@ std::string OutputTemplate::Expand(int pageNumber) const {
     return prefix_ + number + suffix_;
 }
 
-}  // namespace pagerip
+}  // namespace render::pagerip

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace pagerip {
+namespace render::pagerip {
 
 // An output file name with one page-number conversion: "%d" or "%0Nd" becomes the page number
 // (zero-padded to N digits), "%%" a single '%'; every other character, a lone '%' included,
@@ -19,4 +19,4 @@ private:
     int width_ = 0;
 };
 
-}  // namespace pagerip
+}  // namespace render::pagerip

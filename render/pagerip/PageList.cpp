@@ -9,7 +9,7 @@
 extern "C" void xps_resolve_url(fz_context* ctx, void* doc, char* output, char* base_uri,
                                 char* path, int output_size);
 
-namespace pagerip {
+namespace render::pagerip {
 namespace {
 
 constexpr const char* kStartPart = "http://schemas.microsoft.com/xps/2005/06/fixedrepresentation";
@@ -202,4 +202,4 @@ bool ReadPageList(fz_context* ctx, fz_archive* archive, std::vector<std::string>
     }
 }
 
-}  // namespace pagerip
+}  // namespace render::pagerip

@@ -5,7 +5,7 @@
 
 #include <mupdf/fitz.h>
 
-namespace pagerip {
+namespace render::pagerip {
 
 // The names of an XPS package's pages, in page order, read from its parts the way MuPDF's XPS
 // reader reads them: the package relationships name the fixed document sequence, which names
@@ -25,4 +25,4 @@ namespace pagerip {
 // or parsed, a part stored in pieces.
 bool ReadPageList(fz_context* ctx, fz_archive* archive, std::vector<std::string>* pages);
 
-}  // namespace pagerip
+}  // namespace render::pagerip

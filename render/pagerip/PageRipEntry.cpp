@@ -8,12 +8,12 @@
 
 namespace {
 
-pagerip::RenderSession* FromHandle(void* handle) {
-    return static_cast<pagerip::RenderSession*>(handle);
+render::pagerip::RenderSession* FromHandle(void* handle) {
+    return static_cast<render::pagerip::RenderSession*>(handle);
 }
 
 template <typename Call>
-int Guarded(pagerip::RenderSession* session, Call call) {
+int Guarded(render::pagerip::RenderSession* session, Call call) {
     try {
         return call();
     } catch (const std::bad_alloc&) {
@@ -32,7 +32,7 @@ int PageRip_NewInstance(void** instance, void* /*caller*/) {
         return PAGERIP_E_ARGUMENTS;
     }
     *instance = nullptr;
-    auto* created = new (std::nothrow) pagerip::RenderSession;
+    auto* created = new (std::nothrow) render::pagerip::RenderSession;
     if (!created) {
         return PAGERIP_E_MEMORY;
     }
@@ -45,7 +45,7 @@ int PageRip_NewInstance(void** instance, void* /*caller*/) {
 }
 
 int PageRip_InitWithArgs(void* instance, int argc, char** argv) {
-    pagerip::RenderSession* session = FromHandle(instance);
+    render::pagerip::RenderSession* session = FromHandle(instance);
     if (!session) {
         return PAGERIP_E_INSTANCE;
     }
@@ -53,7 +53,7 @@ int PageRip_InitWithArgs(void* instance, int argc, char** argv) {
 }
 
 int PageRip_Exit(void* instance) {
-    pagerip::RenderSession* session = FromHandle(instance);
+    render::pagerip::RenderSession* session = FromHandle(instance);
     if (!session) {
         return PAGERIP_E_INSTANCE;
     }
@@ -67,7 +67,7 @@ void PageRip_DeleteInstance(void* instance) {
 }
 
 int PageRip_CountPages(void* instance, const char* documentPath) {
-    pagerip::RenderSession* session = FromHandle(instance);
+    render::pagerip::RenderSession* session = FromHandle(instance);
     if (!session) {
         return PAGERIP_E_INSTANCE;
     }
@@ -75,7 +75,7 @@ int PageRip_CountPages(void* instance, const char* documentPath) {
 }
 
 const char* PageRip_GetLastError(void* instance) {
-    pagerip::RenderSession* session = FromHandle(instance);
+    render::pagerip::RenderSession* session = FromHandle(instance);
     return session ? session->LastError().c_str() : "no renderer instance";
 }
 

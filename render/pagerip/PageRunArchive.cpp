@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace pagerip {
+namespace render::pagerip {
 namespace {
 
 // Names of the run's own parts, as MuPDF asks for them (without the leading '/').
@@ -175,4 +175,4 @@ fz_archive* OpenPageRunArchive(fz_context* ctx, fz_archive* package,
     return &archive->super;
 }
 
-}  // namespace pagerip
+}  // namespace render::pagerip

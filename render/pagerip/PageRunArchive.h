@@ -5,7 +5,7 @@
 
 #include <mupdf/fitz.h>
 
-namespace pagerip {
+namespace render::pagerip {
 
 // An archive that shows MuPDF a package holding a run of its pages only: its own package
 // relationships, fixed document sequence and fixed document list pages[first, first + count)
@@ -17,4 +17,4 @@ namespace pagerip {
 fz_archive* OpenPageRunArchive(fz_context* ctx, fz_archive* package,
                                const std::vector<std::string>& pages, size_t first, size_t count);
 
-}  // namespace pagerip
+}  // namespace render::pagerip

@@ -8,7 +8,7 @@
 #include "render/pagerip/PageRunArchive.h"
 #include "render/pagerip/pagerip.h"
 
-namespace pagerip {
+namespace render::pagerip {
 namespace {
 
 // The functions that call into MuPDF hold plain values only: MuPDF's errors unwind by longjmp.
@@ -169,4 +169,4 @@ int PagedDocument::Locate(int index, fz_document** document, int* inner, std::st
     return PAGERIP_OK;
 }
 
-}  // namespace pagerip
+}  // namespace render::pagerip

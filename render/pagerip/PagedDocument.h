@@ -5,7 +5,7 @@
 
 #include <mupdf/fitz.h>
 
-namespace pagerip {
+namespace render::pagerip {
 
 // An XPS document opened for rendering page after page, at a cost per page that does not grow
 // with the document's length.
@@ -50,4 +50,4 @@ private:
     int pageCount_ = 0;
 };
 
-}  // namespace pagerip
+}  // namespace render::pagerip

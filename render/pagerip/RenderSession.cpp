@@ -11,7 +11,7 @@
 #include "render/pagerip/OutputTemplate.h"
 #include "render/pagerip/pagerip.h"
 
-namespace pagerip {
+namespace render::pagerip {
 
 bool RenderSession::FileIdentity::operator==(const FileIdentity& other) const {
     return path == other.path && device == other.device && inode == other.inode &&
@@ -128,4 +128,4 @@ void RenderSession::Release() {
     fz_empty_store(ctx_);
 }
 
-}  // namespace pagerip
+}  // namespace render::pagerip

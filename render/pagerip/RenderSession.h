@@ -12,7 +12,7 @@
 #include "render/pagerip/MemoryBudget.h"
 #include "render/pagerip/PagedDocument.h"
 
-namespace pagerip {
+namespace render::pagerip {
 
 // One renderer instance: a MuPDF context within a memory budget, and the document it opened
 // last, kept open between calls so that rendering a long document window by window opens and
@@ -70,4 +70,4 @@ private:
     int opened_ = 0;
 };
 
-}  // namespace pagerip
+}  // namespace render::pagerip

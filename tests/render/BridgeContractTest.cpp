@@ -17,7 +17,7 @@
 
 namespace {
 
-using render::RenderBridge;
+using render::bridge::RenderBridge;
 using testsupport::ScratchDir;
 
 std::string FakeLibrary(const std::string& name) {

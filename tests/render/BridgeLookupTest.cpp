@@ -10,7 +10,7 @@ namespace {
 
 TEST(BridgeLookup, PrefersTheLibraryInTheProgramFolder) {
     testsupport::ScratchDir scratch;
-    render::RenderBridge bridge({}, scratch.Path());
+    render::bridge::RenderBridge bridge({}, scratch.Path());
     ASSERT_EQ(bridge.LoadRenderer(), 1) << bridge.LoadErrorDetail();
     EXPECT_EQ(bridge.RenderDocument("/d/a.xps", "a", 72, 72), 42);
 }

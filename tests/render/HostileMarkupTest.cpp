@@ -167,21 +167,21 @@ TEST(HostileMarkup, MarkupMuPdfReadsToTheEndIsLeftAsItIs) {
          {"", "M 0,0 L 96,0 96,96 0,96 Z", "F1 M 0,0 C 1,2 3,4 5,6 7,8 9,10 11,12 Z",
           "m 1e2,2E-1 l 3,4 h 5 v 6 z", "M 0,0 A 5,5 0 1 0 10,10 Q 1 2 3 4 S 1 2 3 4",
           "M 1 2 X 3 3"}) {
-        EXPECT_EQ(pagerip::GeometryStall(geometry), std::string_view::npos) << geometry;
+        EXPECT_EQ(render::pagerip::GeometryStall(geometry), std::string_view::npos) << geometry;
     }
     for (const std::string points : {"", "1,2 3,4", "1 2 3 4", " 1,2", "1,,2,3", "1,2 3",
                                      "1e2,-3E-1 +4,.5", "1,2\t3,4\r\n5,6 ", "inf,NaN 1,2"}) {
-        EXPECT_EQ(pagerip::PointsStall(points), std::string_view::npos) << points;
+        EXPECT_EQ(render::pagerip::PointsStall(points), std::string_view::npos) << points;
     }
     for (const std::string indices :
          {"", "12;13;14", ";;,80", "(2:1)40,55.5,+1,-2e1;(1:3)1;2;3", "7,,;8"}) {
-        EXPECT_EQ(pagerip::IndicesStall(indices), std::string_view::npos) << indices;
+        EXPECT_EQ(render::pagerip::IndicesStall(indices), std::string_view::npos) << indices;
     }
     std::string part =
         "<Path Data=\"M 0,0 L 5\" Clip='Z 1 2' Other=\"M 5\"/><Glyphs Indices=\"1;2;x3\"/>"
         "<PolyLineSegment Points=\"1,2 3,4 x\"/><PolyLineSegment Points=\"1,2 3,x\"/>"
         "<PolyBezierSegment Points=\"  \"/>";
-    EXPECT_EQ(pagerip::MendMarkup(part), 6);
+    EXPECT_EQ(render::pagerip::MendMarkup(part), 6);
     EXPECT_EQ(part, "<Path Data=\"M 0,0 L \" Clip='Z ' Other=\"M 5\"/><Glyphs Indices=\"1;2;\"/>"
                     "<PolyLineSegment Points=\"1,2 3,4 \"/><PolyLineSegment Points=\"1,2 \"/>"
                     "<PolyBezierSegment Points=\"\"/>");

@@ -15,23 +15,23 @@ constexpr size_t kMiB = size_t{1} << 20;
 TEST(HugeMemory, MapsZeroedWritableMemoryOnAHugePageBoundary) {
     for (const size_t size : {size_t{1}, size_t{4096}, 3 * kMiB + 5}) {
         SCOPED_TRACE(size);
-        auto* memory = static_cast<unsigned char*>(pagerip::MapHuge(size));
+        auto* memory = static_cast<unsigned char*>(render::pagerip::MapHuge(size));
         ASSERT_NE(memory, nullptr);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(memory) % (2 * kMiB), 0u);
         EXPECT_EQ(memory[0], 0);
         EXPECT_EQ(memory[size - 1], 0);
         std::memset(memory, 0xab, size);
-        pagerip::UnmapHuge(memory, size);
+        render::pagerip::UnmapHuge(memory, size);
     }
-    EXPECT_EQ(pagerip::MapHuge(0), nullptr);
-    EXPECT_EQ(pagerip::MapHuge(SIZE_MAX - 100), nullptr);
-    pagerip::UnmapHuge(nullptr, 10);  // nothing to give back
+    EXPECT_EQ(render::pagerip::MapHuge(0), nullptr);
+    EXPECT_EQ(render::pagerip::MapHuge(SIZE_MAX - 100), nullptr);
+    render::pagerip::UnmapHuge(nullptr, 10);  // nothing to give back
 }
 
 // A block keeps its contents and the budget its count when reallocation moves it between the
 // ordinary heap and a mapping, either way.
 TEST(MemoryBudget, BlocksKeepTheirContentsAcrossTheMappingSize) {
-    pagerip::MemoryBudget budget(16 * kMiB);
+    render::pagerip::MemoryBudget budget(16 * kMiB);
     const fz_alloc_context allocator = budget.Allocator();
     constexpr size_t kPattern = 50;  // no block below is smaller
     auto* block = static_cast<unsigned char*>((allocator.malloc)(allocator.user, kPattern));

@@ -45,10 +45,10 @@ void SpoilChecksum(const std::string& path, const std::string& name) {
 // A MuPDF context and the archive of one file, for one test.
 class Package {
 public:
-    Package() : ctx_(pagerip::mu::NewContext(&budget_)) {}
+    Package() : ctx_(render::pagerip::mu::NewContext(&budget_)) {}
     ~Package() {
         Close();
-        pagerip::mu::DropContext(ctx_);
+        render::pagerip::mu::DropContext(ctx_);
     }
     Package(const Package&) = delete;
     Package& operator=(const Package&) = delete;
@@ -59,7 +59,7 @@ public:
         std::string error;
         fz_try(ctx_) {
             file_ = fz_open_file(ctx_, path.c_str());
-            archive_ = pagerip::OpenIndexedZip(ctx_, file_);
+            archive_ = render::pagerip::OpenIndexedZip(ctx_, file_);
         }
         fz_catch(ctx_) {
             error = fz_caught_message(ctx_);
@@ -94,7 +94,7 @@ private:
         archive_ = nullptr;
         file_ = nullptr;
     }
-    pagerip::MemoryBudget budget_;
+    render::pagerip::MemoryBudget budget_;
     fz_context* ctx_;
     fz_stream* file_ = nullptr;
     fz_archive* archive_ = nullptr;
@@ -110,8 +110,8 @@ TEST(IndexedZip, FindsPartsWhateverTheirCase) {
                                              {"SAME.txt", "second"}}));
     Package package;
     ASSERT_EQ(package.Open(path), "");
-    ASSERT_TRUE(pagerip::IsIndexedZip(package.Archive()));
-    const uint64_t lookups = pagerip::IndexedLookups();
+    ASSERT_TRUE(render::pagerip::IsIndexedZip(package.Archive()));
+    const uint64_t lookups = render::pagerip::IndexedLookups();
     struct Case {
         const char* name;
         const char* content;  // null: not there
@@ -136,7 +136,7 @@ TEST(IndexedZip, FindsPartsWhateverTheirCase) {
             EXPECT_EQ(package.Read(c.name).rfind("!cannot find zip entry", 0), 0u);
         }
     }
-    EXPECT_GE(pagerip::IndexedLookups() - lookups, 2 * std::size(cases));
+    EXPECT_GE(render::pagerip::IndexedLookups() - lookups, 2 * std::size(cases));
     EXPECT_EQ(fz_count_archive_entries(package.Context(), package.Archive()), 5);
     EXPECT_STREQ(fz_list_archive_entry(package.Context(), package.Archive(), 4), "SAME.txt");
 }
@@ -180,10 +180,10 @@ TEST(IndexedZip, DocumentsAreReadThroughTheIndex) {
     ASSERT_TRUE(testsupport::WriteZip(document, entries));
     SpoilChecksum(document, "Documents/1/Pages/3.fpage");
 
-    pagerip::RenderSession session;
-    const uint64_t lookups = pagerip::IndexedLookups();
+    render::pagerip::RenderSession session;
+    const uint64_t lookups = render::pagerip::IndexedLookups();
     ASSERT_EQ(session.CountPages(document.c_str()), 3);
-    const pagerip::PagedDocument* kept = session.Document();
+    const render::pagerip::PagedDocument* kept = session.Document();
     EXPECT_TRUE(kept != nullptr && kept->InRuns());
     const std::vector<std::string> arguments = {
         "pagerip", "-sDEVICE=bmp16m", "-sOutputFile=" + scratch.File("p_%d.bmp"), "-r24", document};
@@ -192,7 +192,7 @@ TEST(IndexedZip, DocumentsAreReadThroughTheIndex) {
         argv.push_back(argument.c_str());
     }
     ASSERT_EQ(session.Run(int(argv.size()), argv.data()), PAGERIP_OK) << session.LastError();
-    EXPECT_GT(pagerip::IndexedLookups(), lookups + 3);
+    EXPECT_GT(render::pagerip::IndexedLookups(), lookups + 3);
     for (int page = 1; page <= 3; ++page) {
         testsupport::BmpImage image;
         ASSERT_TRUE(

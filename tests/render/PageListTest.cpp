@@ -15,7 +15,7 @@
 
 namespace {
 
-using pagerip::PagedDocument;
+using render::pagerip::PagedDocument;
 using testsupport::ScratchDir;
 using testsupport::ZipEntry;
 
@@ -54,15 +54,16 @@ std::vector<int> WidthsByMuPdf(fz_context* ctx, const std::string& path, int* co
     std::vector<int> widths;
     fz_document* document = nullptr;
     int count = 0;
-    *code = pagerip::mu::OpenDocument(ctx, path.c_str(), &document, &count);
+    *code = render::pagerip::mu::OpenDocument(ctx, path.c_str(), &document, &count);
     for (int i = 0; *code == PAGERIP_OK && i < count; ++i) {
-        pagerip::mu::Page page;
-        widths.push_back(pagerip::mu::LoadPage(ctx, document, i, 96, 96, &page) == PAGERIP_OK
+        render::pagerip::mu::Page page;
+        widths.push_back(render::pagerip::mu::LoadPage(ctx, document, i, 96, 96, &page) ==
+                                 PAGERIP_OK
                              ? page.bounds.x1 - page.bounds.x0
                              : -1);
-        pagerip::mu::DropPage(ctx, &page);
+        render::pagerip::mu::DropPage(ctx, &page);
     }
-    pagerip::mu::DropDocument(ctx, document);
+    render::pagerip::mu::DropDocument(ctx, document);
     return widths;
 }
 
@@ -75,11 +76,12 @@ std::vector<int> WidthsInRuns(fz_context* ctx, const std::string& path, int* cod
     for (int i = 0; *code == PAGERIP_OK && i < document.PageCount(); ++i) {
         fz_document* holder = nullptr;
         int inner = 0;
-        pagerip::mu::Page page;
-        const bool loaded = document.Locate(i, &holder, &inner, &why) == PAGERIP_OK &&
-                            pagerip::mu::LoadPage(ctx, holder, inner, 96, 96, &page) == PAGERIP_OK;
+        render::pagerip::mu::Page page;
+        const bool loaded =
+            document.Locate(i, &holder, &inner, &why) == PAGERIP_OK &&
+            render::pagerip::mu::LoadPage(ctx, holder, inner, 96, 96, &page) == PAGERIP_OK;
         widths.push_back(loaded ? page.bounds.x1 - page.bounds.x0 : -1);
-        pagerip::mu::DropPage(ctx, &page);
+        render::pagerip::mu::DropPage(ctx, &page);
     }
     return widths;
 }
@@ -173,8 +175,8 @@ std::vector<Case> Cases() {
 
 TEST(PageList, AgreesWithMuPdf) {
     ScratchDir scratch;
-    pagerip::MemoryBudget budget;
-    fz_context* ctx = pagerip::mu::NewContext(&budget);
+    render::pagerip::MemoryBudget budget;
+    fz_context* ctx = render::pagerip::mu::NewContext(&budget);
     ASSERT_NE(ctx, nullptr);
     int n = 0;
     for (const Case& c : Cases()) {
@@ -189,7 +191,7 @@ TEST(PageList, AgreesWithMuPdf) {
         EXPECT_EQ(ownCode, mupdfCode);
         EXPECT_EQ(inRuns, c.inRuns);
     }
-    pagerip::mu::DropContext(ctx);
+    render::pagerip::mu::DropContext(ctx);
     EXPECT_EQ(budget.InUse(), 0u);
 }
 
@@ -208,8 +210,8 @@ TEST(PageList, LongDocumentsAreShownInRuns) {
     const std::string path = scratch.File("long.xps");
     ASSERT_TRUE(testsupport::WriteZip(path, entries));
 
-    pagerip::MemoryBudget budget;
-    fz_context* ctx = pagerip::mu::NewContext(&budget);
+    render::pagerip::MemoryBudget budget;
+    fz_context* ctx = render::pagerip::mu::NewContext(&budget);
     ASSERT_NE(ctx, nullptr);
     {
         PagedDocument document(ctx);
@@ -225,16 +227,16 @@ TEST(PageList, LongDocumentsAreShownInRuns) {
             ASSERT_EQ(document.Locate(index, &holder, &inner, &why), PAGERIP_OK) << why;
             EXPECT_EQ(inner, index % PagedDocument::kRunPages);
             EXPECT_LE(fz_count_pages(ctx, holder), PagedDocument::kRunPages);
-            pagerip::mu::Page page;
-            ASSERT_EQ(pagerip::mu::LoadPage(ctx, holder, inner, 96, 96, &page), PAGERIP_OK);
+            render::pagerip::mu::Page page;
+            ASSERT_EQ(render::pagerip::mu::LoadPage(ctx, holder, inner, 96, 96, &page), PAGERIP_OK);
             EXPECT_EQ(page.bounds.x1 - page.bounds.x0, 96 + 8 * (index + 1));
-            pagerip::mu::DropPage(ctx, &page);
+            render::pagerip::mu::DropPage(ctx, &page);
         }
         fz_document* holder = nullptr;
         int inner = 0;
         EXPECT_NE(document.Locate(kPages, &holder, &inner, &why), PAGERIP_OK);
     }
-    pagerip::mu::DropContext(ctx);
+    render::pagerip::mu::DropContext(ctx);
     EXPECT_EQ(budget.InUse(), 0u);
 }
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-using pagerip::OutputTemplate;
+using render::pagerip::OutputTemplate;
 
 TEST(OutputTemplate, ExpandsTheOneConversion) {
     struct Case {
@@ -52,12 +52,12 @@ TEST(OutputTemplate, RefusesNoneOrSeveralConversions) {
     }
 }
 
-int Parse(std::vector<const char*> argv, pagerip::RenderRequest* request) {
-    return pagerip::ParseArguments(int(argv.size()), argv.data(), request);
+int Parse(std::vector<const char*> argv, render::pagerip::RenderRequest* request) {
+    return render::pagerip::ParseArguments(int(argv.size()), argv.data(), request);
 }
 
 TEST(Arguments, ReadsTheUsualVector) {
-    pagerip::RenderRequest request;
+    render::pagerip::RenderRequest request;
     ASSERT_EQ(Parse({"pagerip", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=bmp16m",
                      "-sOutputFile=/t/a_%03d.bmp", "-r150x200", "/d/a.xps"},
                     &request),
@@ -67,13 +67,13 @@ TEST(Arguments, ReadsTheUsualVector) {
     EXPECT_EQ(request.xDpi, 150);
     EXPECT_EQ(request.yDpi, 200);
 
-    pagerip::RenderRequest single;
+    render::pagerip::RenderRequest single;
     ASSERT_EQ(Parse({"x", "-sDEVICE=bmp16m", "-sOutputFile=o%d", "-r96", "d.xps"}, &single),
               PAGERIP_OK);
     EXPECT_EQ(single.xDpi, 96);
     EXPECT_EQ(single.yDpi, 96);
 
-    pagerip::RenderRequest defaults;
+    render::pagerip::RenderRequest defaults;
     ASSERT_EQ(Parse({"x", "-sDEVICE=bmp16m", "-sOutputFile=o%d", "d.xps"}, &defaults), PAGERIP_OK);
     EXPECT_EQ(defaults.xDpi, 72);
 }
@@ -96,7 +96,7 @@ TEST(Arguments, RefusesWhatItDoesNotKnow) {
         {"x"},
     };
     for (const auto& argv : vectors) {
-        pagerip::RenderRequest request;
+        render::pagerip::RenderRequest request;
         EXPECT_EQ(Parse(argv, &request), PAGERIP_E_ARGUMENTS) << ::testing::PrintToString(argv);
     }
 }
@@ -112,10 +112,10 @@ TEST(BandedRendering, ThinBandsMatchOneBand) {
                   {100, 20, 30.3, 80, 0x00ff00}};
     ASSERT_TRUE(testsupport::WriteXpsDocument(document, {page, page}));
 
-    pagerip::MemoryBudget budget;
-    fz_context* ctx = pagerip::mu::NewContext(&budget);
+    render::pagerip::MemoryBudget budget;
+    fz_context* ctx = render::pagerip::mu::NewContext(&budget);
     ASSERT_NE(ctx, nullptr);
-    pagerip::RenderRequest request;
+    render::pagerip::RenderRequest request;
     request.documentPath = document;
     request.xDpi = 97;
     request.yDpi = 113;
@@ -123,11 +123,11 @@ TEST(BandedRendering, ThinBandsMatchOneBand) {
     OutputTemplate banded;
     ASSERT_TRUE(whole.Parse(scratch.File("whole_%d.bmp")));
     ASSERT_TRUE(banded.Parse(scratch.File("banded_%d.bmp")));
-    EXPECT_EQ(pagerip::RenderDocument(ctx, request, whole), PAGERIP_OK);
+    EXPECT_EQ(render::pagerip::RenderDocument(ctx, request, whole), PAGERIP_OK);
     // 7 rows of 206 pixels at most per band; the last band is short.
-    EXPECT_EQ(pagerip::RenderDocument(ctx, request, banded, 7 * 206 * 3), PAGERIP_OK);
-    EXPECT_EQ(pagerip::RenderDocument(ctx, request, banded, 1), PAGERIP_OK);  // row by row
-    pagerip::mu::DropContext(ctx);
+    EXPECT_EQ(render::pagerip::RenderDocument(ctx, request, banded, 7 * 206 * 3), PAGERIP_OK);
+    EXPECT_EQ(render::pagerip::RenderDocument(ctx, request, banded, 1), PAGERIP_OK);  // row by row
+    render::pagerip::mu::DropContext(ctx);
 
     const std::string expected = testsupport::ReadFile(scratch.File("whole_1.bmp"));
     ASSERT_GT(expected.size(), 54u);
@@ -153,25 +153,25 @@ TEST(MemoryBudget, HeavyPageFailsCleanlyWithinTheBudget) {
     }
     const std::string document = scratch.File("heavy.xps");
     ASSERT_TRUE(testsupport::WriteXpsDocument(document, {heavy}));
-    pagerip::RenderRequest request;
+    render::pagerip::RenderRequest request;
     request.documentPath = document;
     OutputTemplate names;
     ASSERT_TRUE(names.Parse(scratch.File("page_%d.bmp")));
 
-    pagerip::MemoryBudget tight(size_t{4} << 20);
-    fz_context* ctx = pagerip::mu::NewContext(&tight);
+    render::pagerip::MemoryBudget tight(size_t{4} << 20);
+    fz_context* ctx = render::pagerip::mu::NewContext(&tight);
     ASSERT_NE(ctx, nullptr);
-    EXPECT_EQ(pagerip::RenderDocument(ctx, request, names), PAGERIP_E_MEMORY);
-    pagerip::mu::DropContext(ctx);
+    EXPECT_EQ(render::pagerip::RenderDocument(ctx, request, names), PAGERIP_E_MEMORY);
+    render::pagerip::mu::DropContext(ctx);
     EXPECT_EQ(tight.InUse(), 0u);
     EXPECT_EQ(scratch.List(), (std::vector<std::string>{"heavy.xps"}));
 
-    pagerip::MemoryBudget ample;
-    ctx = pagerip::mu::NewContext(&ample);
+    render::pagerip::MemoryBudget ample;
+    ctx = render::pagerip::mu::NewContext(&ample);
     ASSERT_NE(ctx, nullptr);
-    EXPECT_EQ(pagerip::RenderDocument(ctx, request, names), PAGERIP_OK);
+    EXPECT_EQ(render::pagerip::RenderDocument(ctx, request, names), PAGERIP_OK);
     EXPECT_GT(ample.InUse(), 0u);
-    pagerip::mu::DropContext(ctx);
+    render::pagerip::mu::DropContext(ctx);
     EXPECT_EQ(ample.InUse(), 0u);
     EXPECT_EQ(scratch.List(), (std::vector<std::string>{"heavy.xps", "page_1.bmp"}));
 }
@@ -179,7 +179,7 @@ TEST(MemoryBudget, HeavyPageFailsCleanlyWithinTheBudget) {
 TEST(BmpBandFile, HeaderAndPaddedRowsBottomUp) {
     testsupport::ScratchDir scratch;
     const std::string path = scratch.File("tiny.bmp");
-    pagerip::BmpBandFile file;
+    render::pagerip::BmpBandFile file;
     ASSERT_EQ(file.Create(path, 3, 2, 150, 300), PAGERIP_OK);
     // Top row blue, green, red; bottom row white, black, gray (as blue, green, red bytes).
     const uint8_t top[] = {255, 0, 0, 0, 255, 0, 0, 0, 255};
@@ -214,13 +214,13 @@ TEST(BmpBandFile, UncommittedFileIsRemovedAndTheOldOneKept) {
     const std::string path = scratch.File("page.bmp");
     std::ofstream(path) << "previous";
     {
-        pagerip::BmpBandFile file;
+        render::pagerip::BmpBandFile file;
         ASSERT_EQ(file.Create(path, 10, 10, 72, 72), PAGERIP_OK);
     }
     EXPECT_EQ(scratch.List(), (std::vector<std::string>{"page.bmp"}));
     EXPECT_EQ(testsupport::ReadFile(path), "previous");
 
-    pagerip::BmpBandFile tooLarge;
+    render::pagerip::BmpBandFile tooLarge;
     EXPECT_EQ(tooLarge.Create(path, 50000, 50000, 72, 72), PAGERIP_E_TOO_LARGE);
     EXPECT_EQ(tooLarge.Create(scratch.File("absent/page.bmp"), 10, 10, 72, 72), PAGERIP_E_WRITE);
     EXPECT_EQ(scratch.List(), (std::vector<std::string>{"page.bmp"}));

@@ -14,7 +14,7 @@
 
 namespace {
 
-using render::RenderBridge;
+using render::bridge::RenderBridge;
 using testsupport::ScratchDir;
 
 // The renderer's codes (render/pagerip/pagerip.h), which the bridge passes on unchanged.

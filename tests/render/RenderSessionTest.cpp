@@ -16,7 +16,7 @@
 
 namespace {
 
-using pagerip::RenderSession;
+using render::pagerip::RenderSession;
 using testsupport::ScratchDir;
 
 int RenderWindow(RenderSession& session, const std::string& document,

@@ -68,7 +68,7 @@ protected:
         const pid_t child = ::fork();
         if (child == 0) {
             if (!plan.empty()) {
-                ::setenv(imgkit::faults::kFaultVariable, plan.c_str(), 1);
+                ::setenv(engine::io::faults::kFaultVariable, plan.c_str(), 1);
             }
             jobtest::RecordingEvents events(1);
             job::JobFlags flags;
@@ -99,7 +99,7 @@ protected:
 };
 
 TEST_P(JobFaults, AnyFailingWriteFailsTheDocumentAndLeavesNoPartialFile) {
-    if (!imgkit::faults::kCompiledIn) {
+    if (!engine::io::faults::kCompiledIn) {
         GTEST_SKIP() << "this build has no fault seam (CMake option VELLORA_FAULT_SEAM)";
     }
     const Family& family = GetParam();

@@ -198,7 +198,7 @@ bool CConvertDlg::OnInitDialog() {
     setWindowIcon(windowIcon_);
     if (renderer_.LoadRenderer() == 0) {
         QMessageBox::critical(nullptr, QString::fromLatin1(kTitle),
-                              QString::fromLatin1(render::RenderBridge::kLoadFailedText));
+                              QString::fromLatin1(render::bridge::RenderBridge::kLoadFailedText));
         renderer_.FreeRenderer();
         return false;
     }

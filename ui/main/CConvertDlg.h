@@ -164,7 +164,7 @@ private:
     int mode_ = -1;
     ui::CThemeLibrary themeLibrary_;
     std::array<ui::CThemedButton*, kButtonCount> buttons_{};
-    render::RenderBridge renderer_;
+    render::bridge::RenderBridge renderer_;
     settings::CFileHelper fileHelper_;
     std::string profilePath_;
     std::unique_ptr<settings::ProfileStore> profile_;

@@ -9,7 +9,7 @@
 namespace codectest {
 namespace {
 
-using imgkit::AtomicFile;
+using engine::io::AtomicFile;
 
 void WriteText(AtomicFile& file, const std::string& text) {
     ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file.Stream()), text.size());
@@ -86,7 +86,7 @@ TEST(AtomicFile, RefusesPathsWhereNoFileCanBeMade) {
     for (const std::string& path :
          {dir.File("missing/page.bin"), dir.File("folder"), dir.File("folder/"), std::string()}) {
         AtomicFile file(path);
-        const imgkit::Status opened = file.Open();
+        const engine::kit::Status opened = file.Open();
         EXPECT_FALSE(opened.ok()) << path;
         EXPECT_FALSE(opened.error().empty()) << path;
         EXPECT_FALSE(file.Commit().ok()) << path;
@@ -99,7 +99,7 @@ TEST(AtomicFile, NamesAsLongAsTheFileSystemAllowsWork) {
     TempDir dir;
     const std::string target = dir.File(std::string(251, 'n') + ".png");  // 255 bytes
     AtomicFile file(target);
-    const imgkit::Status opened = file.Open();
+    const engine::kit::Status opened = file.Open();
     ASSERT_TRUE(opened.ok()) << opened.error();
     WriteText(file, "long");
     ASSERT_TRUE(file.Commit().ok());

@@ -61,15 +61,15 @@ Image MakePicture(int width, int height, int bpp, bool grayLevels) {
     }
     const int count = 1 << bpp;
     auto& palette = image.Palette();
-    palette.assign(size_t(count), imgkit::Rgbq{});
+    palette.assign(size_t(count), engine::kit::Rgbq{});
     for (int i = 0; i < count; ++i) {
         if (grayLevels) {
             const auto level = static_cast<uint8_t>(i * 255 / (count - 1));
-            palette[size_t(i)] = imgkit::Rgbq{level, level, level, 0};
+            palette[size_t(i)] = engine::kit::Rgbq{level, level, level, 0};
         } else {
             palette[size_t(i)] =
-                imgkit::Rgbq{static_cast<uint8_t>(i * 37 + 5), static_cast<uint8_t>(255 - i),
-                             static_cast<uint8_t>(i * 11 + 200), 0};
+                engine::kit::Rgbq{static_cast<uint8_t>(i * 37 + 5), static_cast<uint8_t>(255 - i),
+                                  static_cast<uint8_t>(i * 11 + 200), 0};
         }
     }
     for (int y = 0; y < height; ++y) {
@@ -105,7 +105,7 @@ std::vector<uint8_t> TopDownRgb(const Image& image) {
                 const uint8_t* p = image.Row(y) + x * 3;
                 rgb.insert(rgb.end(), {p[2], p[1], p[0]});
             } else {
-                const imgkit::Rgbq e = image.Palette()[IndexAt(image, x, y)];
+                const engine::kit::Rgbq e = image.Palette()[IndexAt(image, x, y)];
                 rgb.insert(rgb.end(), {e.red, e.green, e.blue});
             }
         }

@@ -11,8 +11,8 @@
 
 namespace codectest {
 
-using imgkit::Image;
-using imgkit::Status;
+using engine::kit::Image;
+using engine::kit::Status;
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {

@@ -97,15 +97,17 @@ std::vector<Format> Formats() {
     Image colour = MakePicture(40, 30, 24);
     colour.SetJpegQuality(80);
     Image progressive = colour;
-    progressive.SetCodecOption(16, imgkit::kFormatJpeg);
+    progressive.SetCodecOption(16, engine::kit::kFormatJpeg);
     return {
-        {"PNG", imgkit::DecodePng, EncodeToBytes(imgkit::EncodePng, colour), HugePng},
-        {"JPEG", imgkit::DecodeJpeg, EncodeToBytes(imgkit::EncodeJpeg, colour), HugeJpeg},
-        {"ProgressiveJPEG", imgkit::DecodeJpeg, EncodeToBytes(imgkit::EncodeJpeg, progressive),
+        {"PNG", engine::codecs::DecodePng, EncodeToBytes(engine::codecs::EncodePng, colour),
+         HugePng},
+        {"JPEG", engine::codecs::DecodeJpeg, EncodeToBytes(engine::codecs::EncodeJpeg, colour),
          HugeJpeg},
-        {"GIF", imgkit::DecodeGif, EncodeToBytes(imgkit::EncodeGif, MakePicture(40, 30, 8)),
-         HugeGif},
-        {"TIFF", imgkit::DecodeTiff, ValidTiff(), HugeTiff},
+        {"ProgressiveJPEG", engine::codecs::DecodeJpeg,
+         EncodeToBytes(engine::codecs::EncodeJpeg, progressive), HugeJpeg},
+        {"GIF", engine::codecs::DecodeGif,
+         EncodeToBytes(engine::codecs::EncodeGif, MakePicture(40, 30, 8)), HugeGif},
+        {"TIFF", engine::codecs::DecodeTiff, ValidTiff(), HugeTiff},
     };
 }
 

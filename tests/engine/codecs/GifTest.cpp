@@ -15,7 +15,7 @@ TEST_P(GifWriter, WritesOneImageWithTheGlobalColourTable) {
     const int bpp = GetParam();
     const Image image = MakePicture(29, 19, bpp);
     Status status;
-    const auto gif = EncodeToBytes(imgkit::EncodeGif, image, &status);
+    const auto gif = EncodeToBytes(engine::codecs::EncodeGif, image, &status);
     ASSERT_TRUE(status.ok()) << status.error();
     ASSERT_GT(gif.size(), 13u);
     EXPECT_EQ(std::memcmp(gif.data(), "GIF89a", 6), 0);
@@ -26,7 +26,7 @@ TEST_P(GifWriter, WritesOneImageWithTheGlobalColourTable) {
     EXPECT_EQ(gif.back(), 0x3B) << "trailer";
 
     Image decoded;
-    ASSERT_TRUE(imgkit::DecodeGif(gif.data(), gif.size(), decoded).ok());
+    ASSERT_TRUE(engine::codecs::DecodeGif(gif.data(), gif.size(), decoded).ok());
     EXPECT_EQ(decoded.Bpp(), bpp);
     EXPECT_EQ(decoded.Palette(), image.Palette());
     EXPECT_EQ(TopDownIndices(decoded), TopDownIndices(image));
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Depths, GifWriter, ::testing::Values(1, 4, 8), [](const
 
 TEST(GifWriter, RefusesTrueColourWithAClearText) {
     Status status;
-    const auto bytes = EncodeToBytes(imgkit::EncodeGif, MakePicture(5, 5, 24), &status);
+    const auto bytes = EncodeToBytes(engine::codecs::EncodeGif, MakePicture(5, 5, 24), &status);
     EXPECT_FALSE(status.ok());
     EXPECT_NE(status.error().find("palette"), std::string::npos) << status.error();
     EXPECT_TRUE(bytes.empty());
@@ -76,7 +76,7 @@ TEST(GifReader, ReadsTheFirstFrameOfAnInterlacedAnimation) {
     ASSERT_EQ(RunTool({python, "-c", program, file}), 0);
     const auto bytes = ReadBytes(file);
     Image decoded;
-    ASSERT_TRUE(imgkit::DecodeGif(bytes.data(), bytes.size(), decoded).ok());
+    ASSERT_TRUE(engine::codecs::DecodeGif(bytes.data(), bytes.size(), decoded).ok());
     ASSERT_EQ(decoded.Width(), 13);
     ASSERT_EQ(decoded.Height(), 11);
     const auto rgb = TopDownRgb(decoded);

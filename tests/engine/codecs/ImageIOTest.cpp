@@ -13,8 +13,8 @@
 namespace codectest {
 namespace {
 
-using imgkit::LoadImage;
-using imgkit::SaveImage;
+using engine::codecs::LoadImage;
+using engine::codecs::SaveImage;
 
 struct SaveCase {
     int formatId;
@@ -61,13 +61,15 @@ TEST(SaveImage, RefusedSavesWriteNothingAndKeepAnExistingFile) {
         int formatId;
     };
     const Case cases[] = {
-        {"empty image", Image(), existing, imgkit::kFormatPng},
-        {"empty path", MakePicture(4, 4, 24), "", imgkit::kFormatPng},
-        {"TIFF belongs to the TIFF writer", MakePicture(4, 4, 24), existing, imgkit::kFormatTiff},
+        {"empty image", Image(), existing, engine::kit::kFormatPng},
+        {"empty path", MakePicture(4, 4, 24), "", engine::kit::kFormatPng},
+        {"TIFF belongs to the TIFF writer", MakePicture(4, 4, 24), existing,
+         engine::kit::kFormatTiff},
         {"unknown format", MakePicture(4, 4, 24), existing, 99},
-        {"GIF of a true-colour picture", MakePicture(4, 4, 24), existing, imgkit::kFormatGif},
-        {"TGA of a 4-bit picture", MakePicture(4, 4, 4), existing, imgkit::kFormatTga},
-        {"missing folder", MakePicture(4, 4, 24), dir.File("none/page.png"), imgkit::kFormatPng},
+        {"GIF of a true-colour picture", MakePicture(4, 4, 24), existing, engine::kit::kFormatGif},
+        {"TGA of a 4-bit picture", MakePicture(4, 4, 4), existing, engine::kit::kFormatTga},
+        {"missing folder", MakePicture(4, 4, 24), dir.File("none/page.png"),
+         engine::kit::kFormatPng},
     };
     for (const Case& c : cases) {
         const Status saved = SaveImage(c.image, c.path, c.formatId);
@@ -117,11 +119,11 @@ TEST(SaveImage, AWriteFailureHalfwayLeavesTheExistingFile) {
         }
     }
     for (const auto& [formatId, image] :
-         {std::pair{imgkit::kFormatBmp, &colour}, std::pair{imgkit::kFormatGif, &palette},
-          std::pair{imgkit::kFormatJpeg, &colour}, std::pair{imgkit::kFormatPng, &colour},
-          std::pair{imgkit::kFormatTga, &colour}, std::pair{imgkit::kFormatPcx, &colour},
-          std::pair{imgkit::kFormatJp2, &colour}, std::pair{imgkit::kFormatJpc, &colour},
-          std::pair{imgkit::kFormatRas, &colour}}) {
+         {std::pair{engine::kit::kFormatBmp, &colour}, std::pair{engine::kit::kFormatGif, &palette},
+          std::pair{engine::kit::kFormatJpeg, &colour}, std::pair{engine::kit::kFormatPng, &colour},
+          std::pair{engine::kit::kFormatTga, &colour}, std::pair{engine::kit::kFormatPcx, &colour},
+          std::pair{engine::kit::kFormatJp2, &colour}, std::pair{engine::kit::kFormatJpc, &colour},
+          std::pair{engine::kit::kFormatRas, &colour}}) {
         Status saved;
         {
             const FileSizeLimit limit(4000);
@@ -137,25 +139,25 @@ TEST(SaveImage, ReplacesAnExistingFileWhenTheSaveSucceeds) {
     TempDir dir;
     const std::string path = dir.File("page.png");
     WriteBytes(path, {'o', 'l', 'd'});
-    ASSERT_TRUE(SaveImage(MakePicture(9, 7, 24), path, imgkit::kFormatPng).ok());
+    ASSERT_TRUE(SaveImage(MakePicture(9, 7, 24), path, engine::kit::kFormatPng).ok());
     Image loaded;
-    ASSERT_TRUE(LoadImage(loaded, path, imgkit::kFormatPng).ok());
+    ASSERT_TRUE(LoadImage(loaded, path, engine::kit::kFormatPng).ok());
     EXPECT_EQ(TopDownRgb(loaded), TopDownRgb(MakePicture(9, 7, 24)));
 }
 
 TEST(LoadImage, TriesTheGivenTypeThenEveryOther) {
     TempDir dir;
     const Image source = MakePicture(11, 6, 8);
-    for (const auto& [formatId, name] :
-         {std::pair{imgkit::kFormatBmp, "page.bmp"}, std::pair{imgkit::kFormatGif, "page.gif"},
-          std::pair{imgkit::kFormatPng, "page.png"}}) {
+    for (const auto& [formatId, name] : {std::pair{engine::kit::kFormatBmp, "page.bmp"},
+                                         std::pair{engine::kit::kFormatGif, "page.gif"},
+                                         std::pair{engine::kit::kFormatPng, "page.png"}}) {
         const std::string path = dir.File(name);
         ASSERT_TRUE(SaveImage(source, path, formatId).ok()) << name;
-        for (const int inputType : {int(formatId), int(imgkit::kFormatJpeg), 0, 42}) {
+        for (const int inputType : {int(formatId), int(engine::kit::kFormatJpeg), 0, 42}) {
             Image loaded;
             loaded.SetResolution(300, 200);
             loaded.SetJpegQuality(33);
-            loaded.SetCodecOption(9, imgkit::kFormatJpeg);
+            loaded.SetCodecOption(9, engine::kit::kFormatJpeg);
             const Status status = LoadImage(loaded, path, inputType);
             ASSERT_TRUE(status.ok()) << name << " as type " << inputType << ": " << status.error();
             EXPECT_EQ(loaded.Bpp(), 8) << name;
@@ -165,7 +167,7 @@ TEST(LoadImage, TriesTheGivenTypeThenEveryOther) {
             EXPECT_EQ(loaded.XDpi(), 300);
             EXPECT_EQ(loaded.YDpi(), 200);
             EXPECT_EQ(loaded.JpegQuality(), 33);
-            EXPECT_EQ(loaded.CodecOption(imgkit::kFormatJpeg), 9u);
+            EXPECT_EQ(loaded.CodecOption(engine::kit::kFormatJpeg), 9u);
         }
     }
 }
@@ -174,7 +176,7 @@ TEST(LoadImage, FailureLeavesTheImageAsItWas) {
     TempDir dir;
     WriteBytes(dir.File("empty.bmp"), {});
     WriteBytes(dir.File("text.png"), {'h', 'e', 'l', 'l', 'o'});
-    auto png = EncodeToBytes(imgkit::EncodePng, MakePicture(40, 30, 24));
+    auto png = EncodeToBytes(engine::codecs::EncodePng, MakePicture(40, 30, 24));
     png.resize(png.size() / 2);
     WriteBytes(dir.File("cut.png"), png);
     std::filesystem::create_directory(dir.File("folder.bmp"));
@@ -184,7 +186,7 @@ TEST(LoadImage, FailureLeavesTheImageAsItWas) {
          {"missing.bmp", "empty.bmp", "text.png", "cut.png", "folder.bmp", "huge.bmp"}) {
         Image image = MakePicture(5, 3, 24);
         const auto before = TopDownRgb(image);
-        const Status status = LoadImage(image, dir.File(name), imgkit::kFormatPng);
+        const Status status = LoadImage(image, dir.File(name), engine::kit::kFormatPng);
         EXPECT_FALSE(status.ok()) << name;
         EXPECT_NE(status.error().find(dir.File(name)), std::string::npos)
             << name << ": " << status.error();
@@ -197,11 +199,11 @@ TEST(LoadImage, FailureLeavesTheImageAsItWas) {
 
 TEST(LoadImage, DamagedFileIsReportedAsItsOwnType) {
     TempDir dir;
-    auto png = EncodeToBytes(imgkit::EncodePng, MakePicture(40, 30, 24));
+    auto png = EncodeToBytes(engine::codecs::EncodePng, MakePicture(40, 30, 24));
     png.resize(png.size() / 2);
     WriteBytes(dir.File("cut.dat"), png);
     Image image;
-    const Status status = LoadImage(image, dir.File("cut.dat"), imgkit::kFormatJpeg);
+    const Status status = LoadImage(image, dir.File("cut.dat"), engine::kit::kFormatJpeg);
     ASSERT_FALSE(status.ok());
     EXPECT_NE(status.error().find("PNG"), std::string::npos) << status.error();
 }

@@ -101,7 +101,8 @@ TEST_P(Jpeg2000Lossless, RateOfOneOrMoreKeepsEveryPixel) {
     Image image = NoisyPicture(45, 27, c.gray ? 8 : 24, c.gray);
     image.SetJpegQuality(c.quality);
     Status status;
-    const auto bytes = EncodeToBytes(c.jp2 ? imgkit::EncodeJp2 : imgkit::EncodeJpc, image, &status);
+    const auto bytes = EncodeToBytes(c.jp2 ? engine::codecs::EncodeJp2 : engine::codecs::EncodeJpc,
+                                     image, &status);
     ASSERT_TRUE(status.ok()) << status.error();
     if (c.jp2) {
         EXPECT_EQ(Jp2ColourSpace(bytes), c.gray ? 17u : 16u) << "greyscale / sRGB";
@@ -149,7 +150,7 @@ TEST(Jpeg2000Lossy, CodeStreamStaysWithinTheRate) {
     for (const uint8_t quality : {75, 50, 10}) {
         image.SetJpegQuality(quality);
         Status status;
-        const auto jpc = EncodeToBytes(imgkit::EncodeJpc, image, &status);
+        const auto jpc = EncodeToBytes(engine::codecs::EncodeJpc, image, &status);
         ASSERT_TRUE(status.ok()) << status.error();
         EXPECT_LE(double(jpc.size()), raw * quality / 100.0) << "quality " << int(quality);
         EXPECT_GE(double(jpc.size()), raw * quality / 100.0 * 0.8) << "quality " << int(quality);
@@ -170,7 +171,7 @@ TEST(Jpeg2000Writer, TinyPicturesAndQualityZeroStillMakeFiles) {
         Image image = MakePicture(width, height, 24);
         image.SetJpegQuality(static_cast<uint8_t>(quality));
         Status status;
-        const auto jp2 = EncodeToBytes(imgkit::EncodeJp2, image, &status);
+        const auto jp2 = EncodeToBytes(engine::codecs::EncodeJp2, image, &status);
         ASSERT_TRUE(status.ok()) << width << "x" << height << ": " << status.error();
         const std::string file = dir.File("tiny.jp2");
         WriteBytes(file, jp2);
@@ -188,7 +189,7 @@ TEST(Jpeg2000Writer, ColourPalettesBecomeThreeComponents) {
     Image image = MakePicture(17, 9, 4);
     image.SetJpegQuality(100);
     Status status;
-    const auto jp2 = EncodeToBytes(imgkit::EncodeJp2, image, &status);
+    const auto jp2 = EncodeToBytes(engine::codecs::EncodeJp2, image, &status);
     ASSERT_TRUE(status.ok()) << status.error();
     EXPECT_EQ(Jp2ColourSpace(jp2), 16u);
     TempDir dir;

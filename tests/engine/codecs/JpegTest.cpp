@@ -92,7 +92,7 @@ TEST(JpegWriter, ColourIsYCbCr420WithJfifDensityAndReadsBack) {
     image.SetResolution(150, 300);
     image.SetJpegQuality(95);
     Status status;
-    const auto jpeg = EncodeToBytes(imgkit::EncodeJpeg, image, &status);
+    const auto jpeg = EncodeToBytes(engine::codecs::EncodeJpeg, image, &status);
     ASSERT_TRUE(status.ok()) << status.error();
     const auto segments = Segments(jpeg);
 
@@ -115,7 +115,7 @@ TEST(JpegWriter, ColourIsYCbCr420WithJfifDensityAndReadsBack) {
     EXPECT_EQ(frame->payload[13], 0x11);
 
     Image decoded;
-    ASSERT_TRUE(imgkit::DecodeJpeg(jpeg.data(), jpeg.size(), decoded).ok());
+    ASSERT_TRUE(engine::codecs::DecodeJpeg(jpeg.data(), jpeg.size(), decoded).ok());
     ASSERT_EQ(decoded.Bpp(), 24);
     ASSERT_EQ(decoded.Width(), 37);
     ASSERT_EQ(decoded.Height(), 23);
@@ -153,7 +153,7 @@ TEST_P(JpegComponents, GrayPalettesAreOneComponentOthersThree) {
     }
     image.SetJpegQuality(100);
     Status status;
-    const auto jpeg = EncodeToBytes(imgkit::EncodeJpeg, image, &status);
+    const auto jpeg = EncodeToBytes(engine::codecs::EncodeJpeg, image, &status);
     ASSERT_TRUE(status.ok()) << status.error();
     const auto segments = Segments(jpeg);
     const Segment* frame = FrameHeader(segments);
@@ -161,7 +161,7 @@ TEST_P(JpegComponents, GrayPalettesAreOneComponentOthersThree) {
     EXPECT_EQ(frame->payload[5], c.components);
 
     Image decoded;
-    ASSERT_TRUE(imgkit::DecodeJpeg(jpeg.data(), jpeg.size(), decoded).ok());
+    ASSERT_TRUE(engine::codecs::DecodeJpeg(jpeg.data(), jpeg.size(), decoded).ok());
     EXPECT_EQ(decoded.Bpp(), c.components == 1 ? 8 : 24);
     if (c.components == 1) {
         EXPECT_TRUE(decoded.IsGrayRamp());
@@ -192,9 +192,9 @@ TEST_P(JpegProcess, CodecOptionChoosesTheCodingProcess) {
     const ProcessCase c = GetParam();
     Image image = MakePicture(41, 29, 24);
     image.SetJpegQuality(10);  // low enough for quantisation steps above 255 without bit 1
-    image.SetCodecOption(c.option, imgkit::kFormatJpeg);
+    image.SetCodecOption(c.option, engine::kit::kFormatJpeg);
     Status status;
-    const auto jpeg = EncodeToBytes(imgkit::EncodeJpeg, image, &status);
+    const auto jpeg = EncodeToBytes(engine::codecs::EncodeJpeg, image, &status);
     ASSERT_TRUE(status.ok()) << status.error();
     const auto segments = Segments(jpeg);
     const Segment* frame = FrameHeader(segments);
@@ -205,7 +205,7 @@ TEST_P(JpegProcess, CodecOptionChoosesTheCodingProcess) {
         EXPECT_EQ(UsesStandardHuffmanTables(segments), c.standardTables);
     }
     Image decoded;
-    EXPECT_TRUE(imgkit::DecodeJpeg(jpeg.data(), jpeg.size(), decoded).ok());
+    EXPECT_TRUE(engine::codecs::DecodeJpeg(jpeg.data(), jpeg.size(), decoded).ok());
 
     TempDir dir;
     const std::string file = dir.File("process.jpg");
@@ -229,7 +229,7 @@ TEST(JpegWriter, QualityIsHeldToOneToHundred) {
     Image image = MakePicture(16, 16, 24);
     const auto encodeAt = [&image](uint8_t quality) {
         image.SetJpegQuality(quality);
-        return EncodeToBytes(imgkit::EncodeJpeg, image);
+        return EncodeToBytes(engine::codecs::EncodeJpeg, image);
     };
     EXPECT_EQ(encodeAt(0), encodeAt(1));
     EXPECT_EQ(encodeAt(255), encodeAt(100));
@@ -239,15 +239,15 @@ TEST(JpegWriter, QualityIsHeldToOneToHundred) {
 TEST(JpegReader, AFileEndingWhereOnlyTheEndMarkerIsMissingStillReads) {
     for (const uint32_t option : {0u, 16u}) {
         Image image = MakePicture(24, 16, 24);
-        image.SetCodecOption(option, imgkit::kFormatJpeg);
-        auto jpeg = EncodeToBytes(imgkit::EncodeJpeg, image);
+        image.SetCodecOption(option, engine::kit::kFormatJpeg);
+        auto jpeg = EncodeToBytes(engine::codecs::EncodeJpeg, image);
         ASSERT_EQ(jpeg[jpeg.size() - 2], 0xFF);
         ASSERT_EQ(jpeg[jpeg.size() - 1], 0xD9);
         Image whole;
-        ASSERT_TRUE(imgkit::DecodeJpeg(jpeg.data(), jpeg.size(), whole).ok());
+        ASSERT_TRUE(engine::codecs::DecodeJpeg(jpeg.data(), jpeg.size(), whole).ok());
         jpeg.resize(jpeg.size() - 2);
         Image decoded;
-        const Status status = imgkit::DecodeJpeg(jpeg.data(), jpeg.size(), decoded);
+        const Status status = engine::codecs::DecodeJpeg(jpeg.data(), jpeg.size(), decoded);
         ASSERT_TRUE(status.ok()) << "option " << option << ": " << status.error();
         EXPECT_EQ(TopDownRgb(decoded), TopDownRgb(whole)) << "option " << option;
     }
@@ -255,8 +255,8 @@ TEST(JpegReader, AFileEndingWhereOnlyTheEndMarkerIsMissingStillReads) {
 
 TEST(JpegReader, AProgressiveFileCutBetweenScansFails) {
     Image image = MakePicture(24, 16, 24);
-    image.SetCodecOption(16, imgkit::kFormatJpeg);
-    const auto jpeg = EncodeToBytes(imgkit::EncodeJpeg, image);
+    image.SetCodecOption(16, engine::kit::kFormatJpeg);
+    const auto jpeg = EncodeToBytes(engine::codecs::EncodeJpeg, image);
     std::vector<size_t> scanStarts;
     for (size_t at = 2; at + 1 < jpeg.size(); ++at) {
         if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xDA) {
@@ -267,7 +267,7 @@ TEST(JpegReader, AProgressiveFileCutBetweenScansFails) {
     for (const size_t cut : {scanStarts[1], scanStarts.back()}) {
         const std::vector<uint8_t> part(jpeg.begin(), jpeg.begin() + long(cut));
         Image decoded;
-        EXPECT_FALSE(imgkit::DecodeJpeg(part.data(), part.size(), decoded).ok()) << cut;
+        EXPECT_FALSE(engine::codecs::DecodeJpeg(part.data(), part.size(), decoded).ok()) << cut;
         EXPECT_FALSE(decoded.IsValid());
     }
 }

@@ -29,7 +29,7 @@ TEST_P(PcxWriter, WritesPlanesThatReadersShowExactly) {
     }
     image.SetResolution(300, 150);
     Status status;
-    const auto pcx = EncodeToBytes(imgkit::EncodePcx, image, &status);
+    const auto pcx = EncodeToBytes(engine::codecs::EncodePcx, image, &status);
     ASSERT_TRUE(status.ok()) << status.error();
     ASSERT_GT(pcx.size(), 128u);
     EXPECT_EQ(pcx[0], 0x0A);
@@ -97,7 +97,7 @@ TEST(PcxRunLength, CodesRunsAndHighBytes) {
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> coded;
-        imgkit::pcx::AppendRunLength(c.line.data(), c.line.size(), coded);
+        engine::codecs::pcx::AppendRunLength(c.line.data(), c.line.size(), coded);
         EXPECT_EQ(coded, c.coded);
     }
 }

@@ -39,7 +39,7 @@ TEST_P(PngWriter, WritesTheDepthAndResolutionAndReadsBackExactly) {
     Image image = MakePicture(31, 17, c.bpp, c.grayLevels);
     image.SetResolution(200, 75);
     Status status;
-    const auto png = EncodeToBytes(imgkit::EncodePng, image, &status);
+    const auto png = EncodeToBytes(engine::codecs::EncodePng, image, &status);
     ASSERT_TRUE(status.ok()) << status.error();
 
     const auto header = ChunkData(png, "IHDR");
@@ -57,7 +57,7 @@ TEST_P(PngWriter, WritesTheDepthAndResolutionAndReadsBackExactly) {
     EXPECT_EQ(ChunkData(png, "PLTE").size(), c.colourType == 3 ? (3u << c.bpp) : 0u);
 
     Image decoded;
-    ASSERT_TRUE(imgkit::DecodePng(png.data(), png.size(), decoded).ok());
+    ASSERT_TRUE(engine::codecs::DecodePng(png.data(), png.size(), decoded).ok());
     EXPECT_EQ(decoded.Bpp(), c.colourType == 3 ? c.bpp : c.colourType == 0 ? 8 : 24);
     if (c.colourType == 2) {
         EXPECT_TRUE(decoded.Palette().empty());
@@ -162,7 +162,7 @@ TEST_P(PngReader, ReadsOtherLayoutsIntoKitDepths) {
     const ReadCase c = GetParam();
     const auto png = WriteWithLibpng(c.colourType, c.bitDepth, c.interlaced);
     Image decoded;
-    const Status status = imgkit::DecodePng(png.data(), png.size(), decoded);
+    const Status status = engine::codecs::DecodePng(png.data(), png.size(), decoded);
     ASSERT_TRUE(status.ok()) << status.error();
     ASSERT_EQ(decoded.Width(), 13);
     ASSERT_EQ(decoded.Height(), 9);

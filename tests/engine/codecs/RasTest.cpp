@@ -24,7 +24,7 @@ TEST_P(RasWriter, WritesTheStandardTypeEveryReaderAgreesOn) {
     const RasCase c = GetParam();
     const Image image = MakePicture(21, 11, c.bpp, c.grayLevels);
     Status status;
-    const auto ras = EncodeToBytes(imgkit::EncodeRas, image, &status);
+    const auto ras = EncodeToBytes(engine::codecs::EncodeRas, image, &status);
     ASSERT_TRUE(status.ok()) << status.error();
     ASSERT_GE(ras.size(), 32u);
     EXPECT_EQ(Be32(ras, 0), 0x59A66A95u);

@@ -12,7 +12,7 @@ TEST_P(TgaWriter, WritesUncompressedRowsThatReadersShowExactly) {
     const int bpp = GetParam();
     const Image image = MakePicture(23, 13, bpp);
     Status status;
-    const auto tga = EncodeToBytes(imgkit::EncodeTga, image, &status);
+    const auto tga = EncodeToBytes(engine::codecs::EncodeTga, image, &status);
     ASSERT_TRUE(status.ok()) << status.error();
     const size_t mapBytes = bpp == 8 ? 256 * 3 : 0;
     ASSERT_EQ(tga.size(), 18 + mapBytes + size_t(23 * 13 * bpp / 8));
@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Depths, TgaWriter, ::testing::Values(8, 24), [](const a
 TEST(TgaWriter, RefusesOtherDepths) {
     for (const int bpp : {1, 4}) {
         Status status;
-        const auto bytes = EncodeToBytes(imgkit::EncodeTga, MakePicture(6, 4, bpp), &status);
+        const auto bytes =
+            EncodeToBytes(engine::codecs::EncodeTga, MakePicture(6, 4, bpp), &status);
         EXPECT_FALSE(status.ok());
         EXPECT_EQ(status.error(), "Bit depth must be 8 or 24");
         EXPECT_TRUE(bytes.empty());

@@ -153,7 +153,7 @@ TEST_P(TiffReader, ReadsTheFirstDirectoryIntoKitDepths) {
     ASSERT_FALSE(bytes.empty());
     Image decoded;
     decoded.SetResolution(123, 45);
-    const Status status = imgkit::DecodeTiff(bytes.data(), bytes.size(), decoded);
+    const Status status = engine::codecs::DecodeTiff(bytes.data(), bytes.size(), decoded);
     ASSERT_TRUE(status.ok()) << status.error();
     ASSERT_EQ(decoded.Width(), kWidth);
     ASSERT_EQ(decoded.Height(), kHeight) << "only the first page";
@@ -195,7 +195,7 @@ TEST(TiffReader, PaletteFilesKeepTheirPaletteAndIndices) {
     TempDir dir;
     const auto bytes = WriteTiff(spec, dir);
     Image decoded;
-    ASSERT_TRUE(imgkit::DecodeTiff(bytes.data(), bytes.size(), decoded).ok());
+    ASSERT_TRUE(engine::codecs::DecodeTiff(bytes.data(), bytes.size(), decoded).ok());
     std::vector<uint16_t> red, green, blue;
     MakeColourMap(4, red, green, blue);
     ASSERT_EQ(decoded.Palette().size(), 16u);

@@ -29,7 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace faults = imgkit::faults;
+namespace faults = engine::io::faults;
 
 constexpr int kPages = 3;
 
@@ -102,8 +102,8 @@ int CompleteTiffPages(const fs::path& path) {
 }
 
 // A picture that compresses poorly, so that every format writes it in many steps.
-imgkit::Image PagePicture(int page) {
-    imgkit::Image image;
+engine::kit::Image PagePicture(int page) {
+    engine::kit::Image image;
     image.Create(96, 64, 24);
     uint32_t seed = 17u * uint32_t(page);
     for (size_t i = 0; i < image.BitsSize(); ++i) {
@@ -121,7 +121,8 @@ public:
         fs::create_directories(Temp());
         for (int page = 1; page <= kPages; ++page) {
             const fs::path input = In() / ("doc_00" + std::to_string(page) + ".bmp");
-            EXPECT_TRUE(imgkit::SaveImage(PagePicture(page), input.string(), imgkit::kFormatBmp));
+            EXPECT_TRUE(engine::codecs::SaveImage(PagePicture(page), input.string(),
+                                                  engine::kit::kFormatBmp));
             inputs_.push_back(input.string());
         }
         if (family.merged) {

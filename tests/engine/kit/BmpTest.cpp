@@ -13,8 +13,8 @@
 
 namespace {
 
-using imgkit::DecodeBmp;
-using imgkit::Image;
+using engine::kit::DecodeBmp;
+using engine::kit::Image;
 using kittest::Rgb;
 
 // Builds bitmap files byte by byte, so each test states exactly what the file holds.
@@ -90,7 +90,7 @@ void Palette(BmpBytes& b, std::initializer_list<Rgb> colours) {
 
 Image Decoded(const BmpBytes& b) {
     Image image;
-    const imgkit::Status s = DecodeBmp(b.bytes.data(), b.bytes.size(), image);
+    const engine::kit::Status s = DecodeBmp(b.bytes.data(), b.bytes.size(), image);
     EXPECT_TRUE(s) << s.error();
     return image;
 }
@@ -108,7 +108,7 @@ TEST(Bmp, RoundTripsEveryDepthWithPaletteAndResolution) {
         const std::string path = kittest::TempPath("kit-bmp");
         FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
-        const imgkit::Status written = imgkit::EncodeBmp(source, f);
+        const engine::kit::Status written = engine::kit::EncodeBmp(source, f);
         std::fclose(f);
         ASSERT_TRUE(written) << written.error();
 
@@ -146,10 +146,10 @@ TEST(Bmp, EncodeRefusesAnEmptyPicture) {
     const std::string path = kittest::TempPath("kit-bmp-empty");
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    EXPECT_FALSE(imgkit::EncodeBmp(Image{}, f));
+    EXPECT_FALSE(engine::kit::EncodeBmp(Image{}, f));
     std::fclose(f);
     std::filesystem::remove(path);
-    EXPECT_FALSE(imgkit::EncodeBmp(kittest::Make(1, 1, 24), nullptr));
+    EXPECT_FALSE(engine::kit::EncodeBmp(kittest::Make(1, 1, 24), nullptr));
 }
 
 TEST(Bmp, DecodesRle8WithRunsAbsoluteRunsDeltaAndLineEnds) {
@@ -332,7 +332,7 @@ TEST(Bmp, MalformedFilesFailAndLeaveTheTargetUntouched) {
         Image target = kittest::Numbered(3, 2, 8);
         target.SetResolution(123, 45);
         const std::vector<uint32_t> before = kittest::StoredValues(target);
-        const imgkit::Status s = DecodeBmp(c.bytes.data(), c.bytes.size(), target);
+        const engine::kit::Status s = DecodeBmp(c.bytes.data(), c.bytes.size(), target);
         EXPECT_FALSE(s);
         EXPECT_FALSE(s.error().empty());
         EXPECT_EQ(target.Width(), 3);

@@ -12,8 +12,8 @@
 
 namespace {
 
-using imgkit::Image;
-using imgkit::Rgbq;
+using engine::kit::Image;
+using engine::kit::Rgbq;
 using kittest::Rgb;
 
 Image OneRow(const std::vector<Rgb>& colours) {
@@ -42,9 +42,9 @@ TEST(ColourReduction, TenColoursIntoSixteenKeepThemInTreeOrder) {
     Image image = OneRow(pixels);
 
     std::array<Rgbq, 16> table{};
-    ASSERT_EQ(imgkit::OctreeQuantize(image, 16, 8, table.data()), 10);
+    ASSERT_EQ(engine::kit::OctreeQuantize(image, 16, 8, table.data()), 10);
 
-    imgkit::ReduceColours(image, 4);
+    engine::kit::ReduceColours(image, 4);
     ASSERT_EQ(image.Bpp(), 4);
     EXPECT_EQ(image.ImportantColours(), 16u);
     std::vector<Rgb> expected = treeOrder;
@@ -60,9 +60,9 @@ TEST(ColourReduction, WhitePageGivesOneWhiteEntryAndBlackFillers) {
     Image image = kittest::Make(7, 3, 24);
     std::fill(image.Bits(), image.Bits() + image.BitsSize(), 0xFF);
     std::array<Rgbq, 256> table{};
-    EXPECT_EQ(imgkit::OctreeQuantize(image, 256, 7, table.data()), 1);
+    EXPECT_EQ(engine::kit::OctreeQuantize(image, 256, 7, table.data()), 1);
 
-    imgkit::ReduceColours(image, 8);
+    engine::kit::ReduceColours(image, 8);
     ASSERT_EQ(image.Bpp(), 8);
     std::vector<Rgb> expected(256, 0x000000);
     expected[0] = 0xFFFFFF;
@@ -79,8 +79,8 @@ TEST(ColourReduction, AllGraysIntoTwoHundredFiftySixGiveMeansOfPairs) {
         pixels.insert(pixels.end(), 1 + v % 3, v * 0x010101);
     }
     Image image = OneRow(pixels);
-    ASSERT_TRUE(imgkit::GrayScale(image));
-    imgkit::ReduceColours(image, 8);
+    ASSERT_TRUE(engine::kit::GrayScale(image));
+    engine::kit::ReduceColours(image, 8);
     ASSERT_EQ(image.Bpp(), 8);
     EXPECT_FALSE(image.IsGrayRamp());
     for (uint32_t k = 0; k < 256; ++k) {
@@ -103,8 +103,8 @@ TEST(ColourReduction, SixteenGraysStayGrayAndKeepTheirOrder) {
         pixels.push_back(v * 0x010101);
     }
     Image image = OneRow(pixels);
-    ASSERT_TRUE(imgkit::GrayScale(image));
-    imgkit::ReduceColours(image, 4);
+    ASSERT_TRUE(engine::kit::GrayScale(image));
+    engine::kit::ReduceColours(image, 4);
     ASSERT_EQ(image.Bpp(), 4);
     for (const Rgbq& e : image.Palette()) {
         EXPECT_TRUE(e.red == e.green && e.green == e.blue);
@@ -128,7 +128,7 @@ TEST(ColourReduction, ReductionFoldsTheNewestNodeOfTheDeepestLevel) {
     pixels.insert(pixels.end(), {0xC8C8C8, 0xC9C9C9, 0x640000});
     const Image image = OneRow(pixels);
     std::array<Rgbq, 16> table{};
-    ASSERT_EQ(imgkit::OctreeQuantize(image, 16, 8, table.data()), 16);
+    ASSERT_EQ(engine::kit::OctreeQuantize(image, 16, 8, table.data()), 16);
     std::vector<Rgb> got;
     for (const Rgbq& e : table) {
         got.push_back(kittest::ToRgb(e));
@@ -147,7 +147,7 @@ TEST(ColourReduction, QuantiserAveragesTheFourthByteOfPaletteEntries) {
     image.SetPixelIndex(1, 0, 1);
     image.SetPixelIndex(2, 0, 1);
     std::array<Rgbq, 16> table{};
-    ASSERT_EQ(imgkit::OctreeQuantize(image, 16, 7, table.data()), 1);
+    ASSERT_EQ(engine::kit::OctreeQuantize(image, 16, 7, table.data()), 1);
     EXPECT_EQ(table[0], (Rgbq{10, 20, 30, 7}));  // blue (10+11+11)/3, fourth (7+8+8)/3
 }
 
@@ -157,14 +157,14 @@ TEST(ColourReduction, QuantiserNeverWritesPastASmallTable) {
         pixels.push_back(i * 0x101010);
     }
     std::array<Rgbq, 4> table{};  // the tree keeps up to 16 leaves, the table holds 4
-    EXPECT_EQ(imgkit::OctreeQuantize(OneRow(pixels), 4, 8, table.data()), 4);
+    EXPECT_EQ(engine::kit::OctreeQuantize(OneRow(pixels), 4, 8, table.data()), 4);
 }
 
 TEST(ColourReduction, BlackAndWhiteIsAThresholdAt383) {
     const std::vector<Rgb> pixels = {0x000000, 0x80807F, 0x807F7F, 0xFFFFFF, 0xC86453, 0xC86452};
     const std::vector<uint32_t> expected = {0, 1, 0, 1, 1, 0};
     Image image = OneRow(pixels);
-    imgkit::ReduceColours(image, 1);
+    engine::kit::ReduceColours(image, 1);
     ASSERT_EQ(image.Bpp(), 1);
     EXPECT_EQ(image.ImportantColours(), 2u);
     EXPECT_EQ(PaletteColours(image), (std::vector<Rgb>{0x000000, 0xFFFFFF}));
@@ -184,7 +184,7 @@ TEST(ColourReduction, SameDepthIsRecodedUnlessFewerColoursAreImportant) {
         std::array<Rgbq, 16> reversed{};
         std::reverse_copy(image.Palette().begin(), image.Palette().end(), reversed.begin());
         const std::vector<uint32_t> before = kittest::StoredValues(image);
-        ASSERT_TRUE(imgkit::DecreaseBpp(image, 4, reversed.data(), c.entryCount));
+        ASSERT_TRUE(engine::kit::DecreaseBpp(image, 4, reversed.data(), c.entryCount));
         std::vector<uint32_t> expected = before;
         if (c.recoded) {
             for (uint32_t& v : expected) {
@@ -199,7 +199,7 @@ TEST(ColourReduction, SameDepthIsRecodedUnlessFewerColoursAreImportant) {
 TEST(ColourReduction, DecreaseBppRefusesAGreaterTargetDepth) {
     Image image = kittest::Numbered(3, 3, 4);
     const std::vector<uint32_t> before = kittest::StoredValues(image);
-    const imgkit::Status s = imgkit::DecreaseBpp(image, 8, nullptr, 256);
+    const engine::kit::Status s = engine::kit::DecreaseBpp(image, 8, nullptr, 256);
     EXPECT_FALSE(s);
     EXPECT_EQ(s.error(), "DecreaseBpp: target BPP greater than source BPP");
     EXPECT_EQ(image.Bpp(), 4);
@@ -211,10 +211,10 @@ TEST(ColourReduction, NearestEntryTiesGoToTheLowestIndexAmongImportantColours) {
                                        kittest::ToRgbq(0x141414), kittest::ToRgbq(0x0A0A0A)};
     const std::vector<Rgb> pixels = {0x0A0A0A, 0x050505, 0x0F0F0F, 0x101010, 0x141414};
     Image all = OneRow(pixels);
-    ASSERT_TRUE(imgkit::DecreaseBpp(all, 8, table.data(), 4));
+    ASSERT_TRUE(engine::kit::DecreaseBpp(all, 8, table.data(), 4));
     EXPECT_EQ(kittest::StoredValues(all), (std::vector<uint32_t>{0, 0, 0, 2, 2}));
     Image firstTwo = OneRow(pixels);
-    ASSERT_TRUE(imgkit::DecreaseBpp(firstTwo, 8, table.data(), 2));
+    ASSERT_TRUE(engine::kit::DecreaseBpp(firstTwo, 8, table.data(), 2));
     EXPECT_EQ(kittest::StoredValues(firstTwo), (std::vector<uint32_t>{0, 0, 0, 0, 0}));
 }
 
@@ -261,9 +261,9 @@ TEST(ColourReduction, ManyColoursMapToExactlyTheNearestEntry) {
                 table[255 - i] = table[i];
             }
         } else {
-            imgkit::OctreeQuantize(image, 256, 7, table.data());
+            engine::kit::OctreeQuantize(image, 256, 7, table.data());
         }
-        ASSERT_TRUE(imgkit::DecreaseBpp(image, 8, table.data(), 256));
+        ASSERT_TRUE(engine::kit::DecreaseBpp(image, 8, table.data(), 256));
         const std::vector<uint32_t> mapped = kittest::StoredValues(image);
         for (size_t i = 0; i < original.size(); ++i) {
             ASSERT_EQ(mapped[i], NearestByScan(image.Palette(), original[i])) << i;

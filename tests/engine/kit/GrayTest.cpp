@@ -5,7 +5,7 @@
 
 namespace {
 
-using imgkit::Image;
+using engine::kit::Image;
 using kittest::Rgb;
 
 // (306 R + 601 G + 117 B) >> 10, worked out by hand.
@@ -23,7 +23,7 @@ TEST(Gray, TrueColourPixelsTakeTheWeightedGray) {
     for (size_t i = 0; i < std::size(kGrays); ++i) {
         kittest::SetRgb(image, int(i), 0, kGrays[i].colour);
     }
-    ASSERT_TRUE(imgkit::GrayScale(image));
+    ASSERT_TRUE(engine::kit::GrayScale(image));
     ASSERT_EQ(image.Bpp(), 8);
     EXPECT_TRUE(image.IsGrayRamp());
     EXPECT_EQ(image.ImportantColours(), 0u);
@@ -41,7 +41,7 @@ TEST(Gray, PalettePicturesGoThroughTheirPalette) {
     for (int n = 0; n < 6; ++n) {
         image.SetPixelIndex(n % 3, n / 3, uint8_t(n + 2));
     }
-    ASSERT_TRUE(imgkit::GrayScale(image));
+    ASSERT_TRUE(engine::kit::GrayScale(image));
     ASSERT_EQ(image.Bpp(), 8);
     for (int n = 0; n < 6; ++n) {
         EXPECT_EQ(image.PixelIndex(n % 3, n / 3), kGrays[n + 2].gray);
@@ -50,7 +50,7 @@ TEST(Gray, PalettePicturesGoThroughTheirPalette) {
 
 TEST(Gray, EmptyPictureStaysEmpty) {
     Image image;
-    EXPECT_FALSE(imgkit::GrayScale(image));
+    EXPECT_FALSE(engine::kit::GrayScale(image));
     EXPECT_FALSE(image.IsValid());
 }
 

@@ -7,8 +7,8 @@
 
 namespace {
 
-using imgkit::Image;
-using imgkit::Rgbq;
+using engine::kit::Image;
+using engine::kit::Rgbq;
 
 TEST(Image, CreateLaysOutPaddedRowsAndStandardPalettes) {
     struct Case {
@@ -57,7 +57,7 @@ TEST(Image, RefusesPicturesOverTheSizeLimitAndStaysEmpty) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "x" << c.bpp);
         Image image = kittest::Make(2, 2, 24);
-        const imgkit::Status s = image.Create(c.width, c.height, c.bpp);
+        const engine::kit::Status s = image.Create(c.width, c.height, c.bpp);
         EXPECT_FALSE(s);
         if (c.error) {
             EXPECT_EQ(s.error(), c.error);
@@ -108,8 +108,8 @@ TEST(Image, TakePictureKeepsResolutionQualityAndCodecOptions) {
     Image target;
     target.SetResolution(300, 150);
     target.SetJpegQuality(42);
-    target.SetCodecOption(16, imgkit::kFormatJpeg);
-    target.SetCodecOption(5, imgkit::kFormatTiff);
+    target.SetCodecOption(16, engine::kit::kFormatJpeg);
+    target.SetCodecOption(5, engine::kit::kFormatTiff);
     Image source = kittest::Make(3, 2, 4);
     source.SetResolution(72, 72);
     source.SetImportantColours(7);
@@ -122,9 +122,9 @@ TEST(Image, TakePictureKeepsResolutionQualityAndCodecOptions) {
     EXPECT_EQ(target.XDpi(), 300);
     EXPECT_EQ(target.YDpi(), 150);
     EXPECT_EQ(target.JpegQuality(), 42);
-    EXPECT_EQ(target.CodecOption(imgkit::kFormatJpeg), 16u);
-    EXPECT_EQ(target.CodecOption(imgkit::kFormatTiff), 5u);
-    EXPECT_EQ(target.CodecOption(imgkit::kFormatPng), 0u);
+    EXPECT_EQ(target.CodecOption(engine::kit::kFormatJpeg), 16u);
+    EXPECT_EQ(target.CodecOption(engine::kit::kFormatTiff), 5u);
+    EXPECT_EQ(target.CodecOption(engine::kit::kFormatPng), 0u);
     target.Clear();
     EXPECT_FALSE(target.IsValid());
     EXPECT_EQ(target.XDpi(), 300);

@@ -9,8 +9,8 @@
 
 namespace kittest {
 
-using imgkit::Image;
-using imgkit::Rgbq;
+using engine::kit::Image;
+using engine::kit::Rgbq;
 
 Rgbq ToRgbq(Rgb colour) {
     return Rgbq{uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16), 0};

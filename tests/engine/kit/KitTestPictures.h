@@ -11,28 +11,28 @@ namespace kittest {
 // 0xRRGGBB, the way the tests write colours.
 using Rgb = uint32_t;
 
-imgkit::Rgbq ToRgbq(Rgb colour);
-Rgb ToRgb(const imgkit::Rgbq& entry);
+engine::kit::Rgbq ToRgbq(Rgb colour);
+Rgb ToRgb(const engine::kit::Rgbq& entry);
 
 // A picture of the given depth; aborts the test program when it cannot be made.
-imgkit::Image Make(int width, int height, int bpp);
+engine::kit::Image Make(int width, int height, int bpp);
 
 // Stored-coordinate access for 24-bit pictures (y counted from the first stored row).
-void SetRgb(imgkit::Image& image, int x, int y, Rgb colour);
-Rgb GetRgb(const imgkit::Image& image, int x, int y);
+void SetRgb(engine::kit::Image& image, int x, int y, Rgb colour);
+Rgb GetRgb(const engine::kit::Image& image, int x, int y);
 
 // The colour (palette pictures: resolved through the palette) at column x, row y from the top.
-Rgb TopDown(const imgkit::Image& image, int x, int y);
+Rgb TopDown(const engine::kit::Image& image, int x, int y);
 // The stored value at column x, row y from the top: the palette index, or 0xRRGGBB.
-uint32_t ValueTopDown(const imgkit::Image& image, int x, int y);
+uint32_t ValueTopDown(const engine::kit::Image& image, int x, int y);
 
 // A picture whose every pixel is distinct within the depth's range: value (x + y * width)
 // (palette pictures modulo the palette size, with a palette of distinct colours; 24-bit
 // pictures spread over the three channels).
-imgkit::Image Numbered(int width, int height, int bpp);
+engine::kit::Image Numbered(int width, int height, int bpp);
 
 // Every stored value of the picture, row by row from the first stored row.
-std::vector<uint32_t> StoredValues(const imgkit::Image& image);
+std::vector<uint32_t> StoredValues(const engine::kit::Image& image);
 
 // A fresh temporary file name in the system's temporary folder.
 std::string TempPath(const std::string& stem);

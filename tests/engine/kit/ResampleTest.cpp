@@ -5,7 +5,7 @@
 
 namespace {
 
-using imgkit::Image;
+using engine::kit::Image;
 
 // A picture one row high whose pixel x has value x (palette index, or blue channel).
 Image Ramp(int width, int bpp) {
@@ -30,7 +30,7 @@ TEST(Resample, SourceColumnUsesTheSinglePrecisionQuotient) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.oldWidth << " -> " << c.newWidth);
         Image image = Ramp(c.oldWidth, 8);
-        ASSERT_TRUE(imgkit::Resample(image, c.newWidth, 1));
+        ASSERT_TRUE(engine::kit::Resample(image, c.newWidth, 1));
         ASSERT_EQ(image.Width(), c.newWidth);
         EXPECT_EQ(image.PixelIndex(c.column, 0), c.source);
     }
@@ -42,7 +42,7 @@ TEST(Resample, EveryDepthKeepsItsPaletteAndPicksNearestPixels) {
         const Image source = kittest::Numbered(5, 3, bpp);
         Image image = kittest::Numbered(5, 3, bpp);
         image.SetResolution(111, 222);
-        ASSERT_TRUE(imgkit::Resample(image, 11, 7));
+        ASSERT_TRUE(engine::kit::Resample(image, 11, 7));
         ASSERT_EQ(image.Width(), 11);
         ASSERT_EQ(image.Height(), 7);
         EXPECT_EQ(image.Palette(), source.Palette());
@@ -60,7 +60,7 @@ TEST(Resample, EveryDepthKeepsItsPaletteAndPicksNearestPixels) {
                 EXPECT_EQ(got, want) << x << "," << y;
             }
         }
-        ASSERT_TRUE(imgkit::Resample(image, 2, 1));  // shrinking: first column, first row
+        ASSERT_TRUE(engine::kit::Resample(image, 2, 1));  // shrinking: first column, first row
         EXPECT_EQ(image.Width(), 2);
     }
 }
@@ -68,14 +68,14 @@ TEST(Resample, EveryDepthKeepsItsPaletteAndPicksNearestPixels) {
 TEST(Resample, SameSizeLeavesThePictureAloneAndBadSizesAreRefused) {
     Image image = kittest::Numbered(5, 3, 24);
     const std::vector<uint32_t> before = kittest::StoredValues(image);
-    ASSERT_TRUE(imgkit::Resample(image, 5, 3));
+    ASSERT_TRUE(engine::kit::Resample(image, 5, 3));
     EXPECT_EQ(kittest::StoredValues(image), before);
     for (const auto& [w, h] : {std::pair{0, 3}, {5, 0}, {-1, -1}, {70000, 70000}}) {
-        EXPECT_FALSE(imgkit::Resample(image, w, h)) << w << "x" << h;
+        EXPECT_FALSE(engine::kit::Resample(image, w, h)) << w << "x" << h;
         EXPECT_EQ(kittest::StoredValues(image), before);
     }
     Image empty;
-    EXPECT_FALSE(imgkit::Resample(empty, 4, 4));
+    EXPECT_FALSE(engine::kit::Resample(empty, 4, 4));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 namespace {
 
-using imgkit::Image;
+using engine::kit::Image;
 using kittest::ValueTopDown;
 
 const int kDepths[] = {1, 4, 8, 24};
@@ -17,8 +17,8 @@ TEST(QuarterTurn, RightAndLeftMovePixelsExactly) {
         Image right = kittest::Numbered(3, 5, bpp);
         Image left = kittest::Numbered(3, 5, bpp);
         right.SetResolution(300, 200);
-        ASSERT_TRUE(imgkit::RotateRight(right));
-        ASSERT_TRUE(imgkit::RotateLeft(left));
+        ASSERT_TRUE(engine::kit::RotateRight(right));
+        ASSERT_TRUE(engine::kit::RotateLeft(left));
         for (const Image* turned : {&right, &left}) {
             ASSERT_EQ(turned->Width(), 5);
             ASSERT_EQ(turned->Height(), 3);
@@ -41,7 +41,7 @@ TEST(QuarterTurn, RotationStepTurnsByQuarters) {
         SCOPED_TRACE(bpp);
         const Image source = kittest::Numbered(3, 5, bpp);
         Image half = kittest::Numbered(3, 5, bpp);
-        ASSERT_TRUE(imgkit::RotationStep(half, 180));
+        ASSERT_TRUE(engine::kit::RotationStep(half, 180));
         ASSERT_EQ(half.Width(), 3);
         for (int y = 0; y < 5; ++y) {
             for (int x = 0; x < 3; ++x) {
@@ -49,10 +49,10 @@ TEST(QuarterTurn, RotationStepTurnsByQuarters) {
             }
         }
         Image back = kittest::Numbered(3, 5, bpp);
-        ASSERT_TRUE(imgkit::RotationStep(back, 90));
-        ASSERT_TRUE(imgkit::RotationStep(back, 270));
+        ASSERT_TRUE(engine::kit::RotationStep(back, 90));
+        ASSERT_TRUE(engine::kit::RotationStep(back, 270));
         EXPECT_EQ(kittest::StoredValues(back), kittest::StoredValues(source));
-        ASSERT_TRUE(imgkit::RotationStep(back, 0));
+        ASSERT_TRUE(engine::kit::RotationStep(back, 0));
         EXPECT_EQ(kittest::StoredValues(back), kittest::StoredValues(source));
     }
 }
@@ -60,12 +60,12 @@ TEST(QuarterTurn, RotationStepTurnsByQuarters) {
 TEST(GeneralRotation, QuarterAnglesGiveTheQuarterTurnSizes) {
     for (float angle : {90.0f, 270.0f, -90.0f}) {
         Image image = kittest::Make(1000, 500, 1);
-        ASSERT_TRUE(imgkit::Rotate(image, angle));
+        ASSERT_TRUE(engine::kit::Rotate(image, angle));
         EXPECT_EQ(image.Width(), 500) << angle;
         EXPECT_EQ(image.Height(), 1000) << angle;
     }
     Image same = kittest::Numbered(3, 5, 24);
-    ASSERT_TRUE(imgkit::Rotate(same, 0.0f));
+    ASSERT_TRUE(engine::kit::Rotate(same, 0.0f));
     EXPECT_EQ(kittest::StoredValues(same), kittest::StoredValues(kittest::Numbered(3, 5, 24)));
 }
 
@@ -78,8 +78,8 @@ TEST(GeneralRotation, NinetyDegreesTurnsClockwiseWithTheKitsPixelCentres) {
         const Image source = kittest::Numbered(3, 5, bpp);
         Image turned = kittest::Numbered(3, 5, bpp);
         Image exact = kittest::Numbered(3, 5, bpp);
-        ASSERT_TRUE(imgkit::Rotate(turned, 90.0f));
-        ASSERT_TRUE(imgkit::RotateRight(exact));
+        ASSERT_TRUE(engine::kit::Rotate(turned, 90.0f));
+        ASSERT_TRUE(engine::kit::RotateRight(exact));
         ASSERT_EQ(turned.Width(), 5);
         ASSERT_EQ(turned.Height(), 3);
         const uint32_t first =
@@ -110,7 +110,7 @@ TEST(GeneralRotation, FortyFiveDegreesGrowsTheCanvasAndFillsCornersWithTheFirstP
             }
         }
         image.SetResolution(150, 150);
-        ASSERT_TRUE(imgkit::Rotate(image, 45.0f));
+        ASSERT_TRUE(engine::kit::Rotate(image, 45.0f));
         // (9 + 5) x cos 45 = 9.9: the bounding box rounds to 10 x 10.
         ASSERT_EQ(image.Width(), 10);
         ASSERT_EQ(image.Height(), 10);
@@ -131,7 +131,7 @@ TEST(GeneralRotation, CanvasEdgesTheWalkMissesTakeTheFirstPixelToo) {
             kittest::SetRgb(image, x, y, (x == 0 && y == 0) ? 0xFF0000 : 0x0000FF);
         }
     }
-    ASSERT_TRUE(imgkit::Rotate(image, 15.0f));
+    ASSERT_TRUE(engine::kit::Rotate(image, 15.0f));
     ASSERT_EQ(image.Width(), 4);
     ASSERT_EQ(image.Height(), 4);
     for (int x = 0; x < 4; ++x) {
@@ -141,12 +141,12 @@ TEST(GeneralRotation, CanvasEdgesTheWalkMissesTakeTheFirstPixelToo) {
 
 TEST(GeneralRotation, RefusesAnAngleThatIsNotANumber) {
     Image image = kittest::Numbered(3, 5, 8);
-    EXPECT_FALSE(imgkit::Rotate(image, std::numeric_limits<float>::quiet_NaN()));
-    EXPECT_FALSE(imgkit::Rotate(image, std::numeric_limits<float>::infinity()));
+    EXPECT_FALSE(engine::kit::Rotate(image, std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_FALSE(engine::kit::Rotate(image, std::numeric_limits<float>::infinity()));
     EXPECT_EQ(image.Width(), 3);
     Image empty;
-    EXPECT_FALSE(imgkit::RotationStep(empty, 90));
-    EXPECT_FALSE(imgkit::RotationStep(empty, 33));
+    EXPECT_FALSE(engine::kit::RotationStep(empty, 90));
+    EXPECT_FALSE(engine::kit::RotationStep(empty, 33));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-using imgkit::ZeroedBuffer;
+using engine::kit::ZeroedBuffer;
 
 constexpr size_t kMiB = size_t{1} << 20;
 
@@ -95,9 +95,9 @@ TEST(ZeroedBuffer, PreparingForeignMemoryKeepsEveryByte) {
         block[i] = uint8_t(i * 7 + 3);
     }
     const std::vector<uint8_t> before = block;
-    imgkit::PrepareToFill(block.data() + 1, 3 * kMiB + 5);
-    imgkit::PrepareToFill(block.data() + 17, 100);
-    imgkit::PrepareToFill(block.data(), block.size());
+    engine::kit::PrepareToFill(block.data() + 1, 3 * kMiB + 5);
+    engine::kit::PrepareToFill(block.data() + 17, 100);
+    engine::kit::PrepareToFill(block.data(), block.size());
     EXPECT_EQ(block, before);
 }
 

@@ -19,13 +19,13 @@ namespace {
 constexpr uint32_t kSrcCopy = 0x00CC0020;
 
 std::vector<uint8_t> PictureBits(int width, int height) {
-    const imgkit::Image picture = QuadrantPicture(width, height);
+    const engine::kit::Image picture = QuadrantPicture(width, height);
     return std::vector<uint8_t>(picture.Bits(), picture.Bits() + picture.BitsSize());
 }
 
 TEST(FrameRectTest, FollowsTheReferenceDeviceArithmetic) {
     struct Case {
-        imgconv::ReferenceDevice device;
+        engine::metafile::ReferenceDevice device;
         int width, height;
         int32_t right, bottom;
     } cases[] = {
@@ -36,22 +36,23 @@ TEST(FrameRectTest, FollowsTheReferenceDeviceArithmetic) {
         {{1920, 1080, 508, 286}, 5000000, 1, 132291666, 26},  // the product needs 64 bits
     };
     for (const Case& c : cases) {
-        const imgconv::MetafileRect frame = imgconv::FrameRect(c.width, c.height, c.device);
-        EXPECT_EQ(frame, (imgconv::MetafileRect{0, 0, c.right, c.bottom}))
+        const engine::metafile::MetafileRect frame =
+            engine::metafile::FrameRect(c.width, c.height, c.device);
+        EXPECT_EQ(frame, (engine::metafile::MetafileRect{0, 0, c.right, c.bottom}))
             << c.width << " x " << c.height << " on " << c.device.widthPixels;
     }
 }
 
 TEST(FrameRectTest, ReferenceDeviceIsSettableAndRefusesEmptySizes) {
-    const imgconv::ReferenceDevice original = imgconv::MetafileReferenceDevice();
+    const engine::metafile::ReferenceDevice original = engine::metafile::MetafileReferenceDevice();
     EXPECT_EQ(original.widthPixels, 1920);
     EXPECT_EQ(original.heightPixels, 1080);
     EXPECT_EQ(original.widthMillimetres, 508);
     EXPECT_EQ(original.heightMillimetres, 286);
-    EXPECT_FALSE(imgconv::SetMetafileReferenceDevice({1280, 0, 320, 240}));
-    EXPECT_TRUE(imgconv::SetMetafileReferenceDevice({1280, 960, 320, 240}));
-    EXPECT_EQ(imgconv::MetafileReferenceDevice().widthMillimetres, 320);
-    EXPECT_TRUE(imgconv::SetMetafileReferenceDevice(original));
+    EXPECT_FALSE(engine::metafile::SetMetafileReferenceDevice({1280, 0, 320, 240}));
+    EXPECT_TRUE(engine::metafile::SetMetafileReferenceDevice({1280, 960, 320, 240}));
+    EXPECT_EQ(engine::metafile::MetafileReferenceDevice().widthMillimetres, 320);
+    EXPECT_TRUE(engine::metafile::SetMetafileReferenceDevice(original));
 }
 
 TEST(EmfLayoutTest, HeaderDrawingAndBitmapRecords) {
@@ -232,10 +233,10 @@ TEST(MetafileLayoutTest, DepthAndGrayOptionsDoNotChangeTheFile) {
 
 // A palette picture keeps its depth: the bitmap carries its colour table.
 TEST(MetafileLayoutTest, PalettePictureIsStoredAtItsOwnDepth) {
-    imgkit::Image picture;
+    engine::kit::Image picture;
     ASSERT_TRUE(picture.Create(13, 7, 8).ok());
     for (int i = 0; i < 256; ++i) {
-        picture.Palette()[size_t(i)] = imgkit::Rgbq{uint8_t(i), uint8_t(255 - i), 7, 0};
+        picture.Palette()[size_t(i)] = engine::kit::Rgbq{uint8_t(i), uint8_t(255 - i), 7, 0};
     }
     for (int x = 0; x < 13; ++x) {
         picture.SetPixelIndex(x, 3, uint8_t(40 + x));

@@ -47,13 +47,13 @@ std::vector<uint8_t> DecodeBase64(const std::string& text) {
 }
 
 // The colour at (x, y) counted from the top of a loaded picture.
-Colour TopDown(const imgkit::Image& image, int x, int y) {
-    const imgkit::Rgbq c = image.PixelColor(x, image.Height() - 1 - y);
+Colour TopDown(const engine::kit::Image& image, int x, int y) {
+    const engine::kit::Rgbq c = image.PixelColor(x, image.Height() - 1 - y);
     return Colour{c.red, c.green, c.blue};
 }
 
 // Checks the quadrant picture as drawn over `width` x `height` pixels.
-void ExpectQuadrantsDrawn(const imgkit::Image& image, int width, int height) {
+void ExpectQuadrantsDrawn(const engine::kit::Image& image, int width, int height) {
     const int xs[] = {width / 4, 3 * width / 4};
     const int ys[] = {height / 4, 3 * height / 4};
     for (int y : ys) {
@@ -89,8 +89,10 @@ TEST(MetafileReaderTest, Emf2SvgShowsTheWhiteBackgroundAndThePictureOverIt) {
         std::ofstream out(folder.File("embedded.png"), std::ios::binary);
         out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
-    imgkit::Image picture;
-    ASSERT_TRUE(imgkit::LoadImage(picture, folder.File("embedded.png"), imgkit::kFormatPng).ok());
+    engine::kit::Image picture;
+    ASSERT_TRUE(
+        engine::codecs::LoadImage(picture, folder.File("embedded.png"), engine::kit::kFormatPng)
+            .ok());
     ASSERT_EQ(picture.Width(), 40);
     ASSERT_EQ(picture.Height(), 20);
     ExpectQuadrantsDrawn(picture, 40, 20);
@@ -105,8 +107,9 @@ TEST(MetafileReaderTest, LibwmfDrawsThePictureStretchedOverTheBackground) {
     const std::string wmf = folder.File("out.wmf");
     ASSERT_EQ(std::system(("wmf2gd -o " + folder.File("out.png") + " " + wmf + " 2>&1").c_str()),
               0);
-    imgkit::Image drawn;
-    ASSERT_TRUE(imgkit::LoadImage(drawn, folder.File("out.png"), imgkit::kFormatPng).ok());
+    engine::kit::Image drawn;
+    ASSERT_TRUE(
+        engine::codecs::LoadImage(drawn, folder.File("out.png"), engine::kit::kFormatPng).ok());
     // libwmf adds one pixel for the pen around the 80 x 60 drawing.
     EXPECT_GE(drawn.Width(), 80);
     EXPECT_GE(drawn.Height(), 60);

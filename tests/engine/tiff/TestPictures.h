@@ -33,8 +33,8 @@ inline Colour QuadrantColour(int x, int y, int width, int height) {
 }
 
 // A 24-bit picture of the four quadrants.
-inline imgkit::Image QuadrantPicture(int width, int height) {
-    imgkit::Image image;
+inline engine::kit::Image QuadrantPicture(int width, int height) {
+    engine::kit::Image image;
     (void)image.Create(width, height, 24);
     for (int y = 0; y < height; ++y) {
         uint8_t* row = image.Row(height - 1 - y);  // rows are stored bottom-up
@@ -49,8 +49,8 @@ inline imgkit::Image QuadrantPicture(int width, int height) {
 }
 
 // A 24-bit picture with smooth colour gradients (many distinct colours).
-inline imgkit::Image GradientPicture(int width, int height) {
-    imgkit::Image image;
+inline engine::kit::Image GradientPicture(int width, int height) {
+    engine::kit::Image image;
     (void)image.Create(width, height, 24);
     for (int y = 0; y < height; ++y) {
         uint8_t* row = image.Row(y);
@@ -63,12 +63,12 @@ inline imgkit::Image GradientPicture(int width, int height) {
     return image;
 }
 
-inline bool WriteBmp(const imgkit::Image& image, const std::string& path) {
+inline bool WriteBmp(const engine::kit::Image& image, const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         return false;
     }
-    const bool ok = imgkit::EncodeBmp(image, file).ok();
+    const bool ok = engine::kit::EncodeBmp(image, file).ok();
     return std::fclose(file) == 0 && ok;
 }
 

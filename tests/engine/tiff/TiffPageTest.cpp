@@ -29,7 +29,7 @@ struct SinglePage {
 };
 
 // Converts `picture` into a single-page TIFF through the engine; returns the engine's result.
-int ConvertPage(const ScratchFolder& folder, const imgkit::Image& picture,
+int ConvertPage(const ScratchFolder& folder, const engine::kit::Image& picture,
                 const SinglePage& options, const std::string& outputName) {
     const std::string input = folder.File("input.bmp");
     if (!WriteBmp(picture, input)) {
@@ -70,7 +70,7 @@ TEST(TiffPageTest, LosslessTrueColourKeepsEveryPixelAndTheSinglePageTags) {
     for (int code : {0, 1, 3}) {
         SCOPED_TRACE(code);
         ScratchFolder folder;
-        const imgkit::Image picture = QuadrantPicture(37, 23);
+        const engine::kit::Image picture = QuadrantPicture(37, 23);
         ASSERT_EQ(ConvertPage(folder, picture, {24, code}, "out.tif"), 1);
         std::vector<TiffPage> pages;
         ASSERT_TRUE(ReadTiff(folder.File("out.tif"), pages));
@@ -127,7 +127,7 @@ TEST(TiffPageTest, JpegPageIsYCbCrWithTheListedTags) {
 
 TEST(TiffPageTest, JpegQualityUsesTheLowEightBits) {
     ScratchFolder folder;
-    const imgkit::Image picture = GradientPicture(80, 60);
+    const engine::kit::Image picture = GradientPicture(80, 60);
     ASSERT_EQ(ConvertPage(folder, picture, {24, 2, 100}, "q100.tif"), 1);
     ASSERT_EQ(ConvertPage(folder, picture, {24, 2, 256 + 100}, "q356.tif"), 1);
     ASSERT_EQ(ConvertPage(folder, picture, {24, 2, 20}, "q20.tif"), 1);
@@ -155,8 +155,8 @@ TEST(TiffPageTest, TurnAndResizeComeAfterTheColourStep) {
 }
 
 // A 1-bit picture with the given palette; the left half uses index 0, the right half index 1.
-imgkit::Image HalfAndHalf(imgkit::Rgbq entry0, imgkit::Rgbq entry1) {
-    imgkit::Image image;
+engine::kit::Image HalfAndHalf(engine::kit::Rgbq entry0, engine::kit::Rgbq entry1) {
+    engine::kit::Image image;
     (void)image.Create(21, 9, 1);
     image.Palette()[0] = entry0;
     image.Palette()[1] = entry1;
@@ -169,25 +169,25 @@ imgkit::Image HalfAndHalf(imgkit::Rgbq entry0, imgkit::Rgbq entry1) {
 }
 
 TEST(TiffPageTest, BlackAndWhiteIsMinIsWhiteWhicheverEntryIsDarker) {
-    const imgkit::Rgbq white{255, 255, 255, 0};
-    const imgkit::Rgbq black{0, 0, 0, 0};
-    const imgkit::Rgbq darkBlue{120, 10, 10, 0};
+    const engine::kit::Rgbq white{255, 255, 255, 0};
+    const engine::kit::Rgbq black{0, 0, 0, 0};
+    const engine::kit::Rgbq darkBlue{120, 10, 10, 0};
     struct Case {
-        imgkit::Rgbq entry0, entry1;
+        engine::kit::Rgbq entry0, entry1;
         Colour left, right;
     } cases[] = {
         {white, black, kWhite, kBlack},
         {black, white, kBlack, kWhite},  // entries swapped and bits inverted
         {darkBlue, white, kBlack, kWhite},
     };
-    for (uint32_t code : {imgconv::kTiffNone, imgconv::kTiffFax4, imgconv::kTiffFax3,
-                          imgconv::kTiffCcittRle, imgconv::kTiffLzw}) {
+    for (uint32_t code : {engine::tiff::kTiffNone, engine::tiff::kTiffFax4, engine::tiff::kTiffFax3,
+                          engine::tiff::kTiffCcittRle, engine::tiff::kTiffLzw}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(code);
             ScratchFolder folder;
-            imgkit::Image page = HalfAndHalf(c.entry0, c.entry1);
-            page.SetCodecOption(code, imgkit::kFormatTiff);
-            ASSERT_TRUE(imgconv::SaveSingleTiff(page, folder.File("bw.tif")).ok());
+            engine::kit::Image page = HalfAndHalf(c.entry0, c.entry1);
+            page.SetCodecOption(code, engine::kit::kFormatTiff);
+            ASSERT_TRUE(engine::tiff::SaveSingleTiff(page, folder.File("bw.tif")).ok());
             std::vector<TiffPage> pages;
             ASSERT_TRUE(ReadTiff(folder.File("bw.tif"), pages));
             EXPECT_EQ(pages[0].photometric, PHOTOMETRIC_MINISWHITE);
@@ -207,18 +207,18 @@ TEST(TiffPageTest, FourBitPalettesAreMinIsBlackOnlyForTheTrueGrayScale) {
                  {"other steps", 9, PHOTOMETRIC_PALETTE}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        imgkit::Image page;
+        engine::kit::Image page;
         ASSERT_TRUE(page.Create(16, 3, 4).ok());
         for (int i = 0; i < 16; ++i) {
             const auto v = uint8_t(c.step * i);
-            page.Palette()[size_t(i)] = imgkit::Rgbq{v, v, v, 0};
+            page.Palette()[size_t(i)] = engine::kit::Rgbq{v, v, v, 0};
             for (int y = 0; y < 3; ++y) {
                 page.SetPixelIndex(i, y, uint8_t(i));
             }
         }
-        page.SetCodecOption(imgconv::kTiffPackBits, imgkit::kFormatTiff);
+        page.SetCodecOption(engine::tiff::kTiffPackBits, engine::kit::kFormatTiff);
         ScratchFolder folder;
-        ASSERT_TRUE(imgconv::SaveSingleTiff(page, folder.File("p.tif")).ok());
+        ASSERT_TRUE(engine::tiff::SaveSingleTiff(page, folder.File("p.tif")).ok());
         std::vector<TiffPage> pages;
         ASSERT_TRUE(ReadTiff(folder.File("p.tif"), pages));
         EXPECT_EQ(pages[0].photometric, c.photometric);
@@ -230,15 +230,16 @@ TEST(TiffPageTest, FourBitPalettesAreMinIsBlackOnlyForTheTrueGrayScale) {
 }
 
 TEST(TiffPageTest, ColourMapHoldsThePaletteTimes257) {
-    imgkit::Image page;
+    engine::kit::Image page;
     ASSERT_TRUE(page.Create(5, 4, 8).ok());
     for (int i = 0; i < 256; ++i) {
-        page.Palette()[size_t(i)] = imgkit::Rgbq{uint8_t(i / 2), uint8_t(255 - i), uint8_t(i), 0};
+        page.Palette()[size_t(i)] =
+            engine::kit::Rgbq{uint8_t(i / 2), uint8_t(255 - i), uint8_t(i), 0};
     }
     page.SetPixelIndex(1, 3, 200);  // stored row 3 is the top row
-    page.SetCodecOption(imgconv::kTiffLzw, imgkit::kFormatTiff);
+    page.SetCodecOption(engine::tiff::kTiffLzw, engine::kit::kFormatTiff);
     ScratchFolder folder;
-    ASSERT_TRUE(imgconv::SaveSingleTiff(page, folder.File("p.tif")).ok());
+    ASSERT_TRUE(engine::tiff::SaveSingleTiff(page, folder.File("p.tif")).ok());
     std::vector<TiffPage> pages;
     ASSERT_TRUE(ReadTiff(folder.File("p.tif"), pages));
     ASSERT_TRUE(pages[0].hasColourMap);
@@ -251,9 +252,9 @@ TEST(TiffPageTest, ColourMapHoldsThePaletteTimes257) {
 
 TEST(TiffPageTest, CompressionThePageCannotCarryFallsBackToLzw) {
     // A palette input with true colour asks for JPEG, which a palette page cannot carry.
-    imgkit::Image palette;
+    engine::kit::Image palette;
     ASSERT_TRUE(palette.Create(19, 7, 8).ok());
-    palette.Palette()[3] = imgkit::Rgbq{10, 200, 30, 0};
+    palette.Palette()[3] = engine::kit::Rgbq{10, 200, 30, 0};
     for (int x = 0; x < 19; ++x) {
         palette.SetPixelIndex(x, 2, 3);
     }
@@ -266,9 +267,9 @@ TEST(TiffPageTest, CompressionThePageCannotCarryFallsBackToLzw) {
     EXPECT_EQ(pages[0].At(5, 4), (Colour{30, 200, 10}));
 
     // CCITT on a page that is not black and white.
-    imgkit::Image colour = QuadrantPicture(12, 8);
-    colour.SetCodecOption(imgconv::kTiffFax4, imgkit::kFormatTiff);
-    ASSERT_TRUE(imgconv::SaveSingleTiff(colour, folder.File("c.tif")).ok());
+    engine::kit::Image colour = QuadrantPicture(12, 8);
+    colour.SetCodecOption(engine::tiff::kTiffFax4, engine::kit::kFormatTiff);
+    ASSERT_TRUE(engine::tiff::SaveSingleTiff(colour, folder.File("c.tif")).ok());
     ASSERT_TRUE(ReadTiff(folder.File("c.tif"), pages));
     EXPECT_EQ(pages[0].compression, COMPRESSION_LZW);
     EXPECT_EQ(pages[0].At(1, 1), kRed);
