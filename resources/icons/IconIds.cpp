@@ -1,9 +1,9 @@
 #include "resources/icons/IconIds.h"
 
-namespace icons {
+namespace resources::icons {
 
 std::string IconResourcePath(int id) {
     return ":/icons/" + std::to_string(id) + ".svg";
 }
 
-}  // namespace icons
+}  // namespace resources::icons

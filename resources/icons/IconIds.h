@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-namespace icons {
+namespace resources::icons {
 
 // Icon resource ids of the program and the picture each one shows.
 inline constexpr int kProgram = 128;    // the program icon
@@ -21,4 +21,4 @@ inline constexpr std::array<int, 8> kAll = {kProgram, kRemove,   kAddFolder, kSe
 // The Qt resource path of an icon, ":/icons/<id>.svg".
 std::string IconResourcePath(int id);
 
-}  // namespace icons
+}  // namespace resources::icons

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-namespace templates {
+namespace resources::templates {
 namespace {
 
 using K = ControlKind;
@@ -35,4 +35,4 @@ const DialogTemplate& AboutTemplate() {
     return kTemplate;
 }
 
-}  // namespace templates
+}  // namespace resources::templates

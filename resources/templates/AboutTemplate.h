@@ -2,7 +2,7 @@
 
 #include "resources/templates/DialogTemplate.h"
 
-namespace templates {
+namespace resources::templates {
 
 // Control ids of the About dialog (dialog 140).
 namespace about {
@@ -17,4 +17,4 @@ inline constexpr int kProgramIcon = 128;  // icon resource shown at the top left
 // The About dialog: 297 x 129 dialog units.
 const DialogTemplate& AboutTemplate();
 
-}  // namespace templates
+}  // namespace resources::templates

@@ -2,7 +2,7 @@
 
 #include "resources/templates/SheetPageTemplates.h"
 
-namespace templates {
+namespace resources::templates {
 namespace {
 
 using K = ControlKind;
@@ -41,4 +41,4 @@ const DialogTemplate& CommonPageTemplate() {
     return kTemplate;
 }
 
-}  // namespace templates
+}  // namespace resources::templates

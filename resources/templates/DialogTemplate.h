@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-namespace templates {
+namespace resources::templates {
 
 // What kind of window a template line creates.
 enum class ControlKind {
@@ -108,4 +108,4 @@ struct MenuTemplate {
     std::span<const MenuPopup> popups;
 };
 
-}  // namespace templates
+}  // namespace resources::templates

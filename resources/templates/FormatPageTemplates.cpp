@@ -2,7 +2,7 @@
 
 #include "resources/templates/SheetPageTemplates.h"
 
-namespace templates {
+namespace resources::templates {
 namespace {
 
 using K = ControlKind;
@@ -117,4 +117,4 @@ const DialogTemplate& TgaPageTemplate() {
     return kTga;
 }
 
-}  // namespace templates
+}  // namespace resources::templates

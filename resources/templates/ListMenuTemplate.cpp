@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace templates {
+namespace resources::templates {
 namespace {
 
 constexpr std::array<MenuItem, 7> kListItems = {{
@@ -26,4 +26,4 @@ const MenuTemplate& ListMenuTemplate() {
     return kTemplate;
 }
 
-}  // namespace templates
+}  // namespace resources::templates

@@ -2,7 +2,7 @@
 
 #include "resources/templates/DialogTemplate.h"
 
-namespace templates {
+namespace resources::templates {
 
 // Command ids of the file list's context menu (menu 142).
 namespace list_menu {
@@ -16,4 +16,4 @@ inline constexpr int kViewOriginal = 32776;
 // Menu 142: one pop-up, "list", shown on a right click in the file list.
 const MenuTemplate& ListMenuTemplate();
 
-}  // namespace templates
+}  // namespace resources::templates

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace templates {
+namespace resources::templates {
 namespace {
 
 using K = ControlKind;
@@ -55,4 +55,4 @@ const DialogTemplate& MainWindowTemplate() {
     return kTemplate;
 }
 
-}  // namespace templates
+}  // namespace resources::templates

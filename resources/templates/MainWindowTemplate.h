@@ -2,7 +2,7 @@
 
 #include "resources/templates/DialogTemplate.h"
 
-namespace templates {
+namespace resources::templates {
 
 // Control ids of the main window (dialog 102).
 namespace main_window {
@@ -26,4 +26,4 @@ inline constexpr int kOutputMode = 1058;
 // The main window: 402 x 259 dialog units, controls in tab order.
 const DialogTemplate& MainWindowTemplate();
 
-}  // namespace templates
+}  // namespace resources::templates

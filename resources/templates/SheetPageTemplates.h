@@ -5,7 +5,7 @@
 
 #include "resources/templates/DialogTemplate.h"
 
-namespace templates {
+namespace resources::templates {
 
 // Control ids of the Common page (dialog 144).
 namespace common_page {
@@ -65,4 +65,4 @@ const DialogTemplate& JpcPageTemplate();
 const DialogTemplate& RasPageTemplate();
 const DialogTemplate& TgaPageTemplate();
 
-}  // namespace templates
+}  // namespace resources::templates

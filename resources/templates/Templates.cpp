@@ -7,7 +7,7 @@
 #include "resources/templates/MainWindowTemplate.h"
 #include "resources/templates/SheetPageTemplates.h"
 
-namespace templates {
+namespace resources::templates {
 namespace {
 
 constexpr std::array<int, 13> kDialogIds = {102, 140, 143, 144, 145, 146, 147,
@@ -39,4 +39,4 @@ std::span<const int> DialogTemplateIds() {
     return kDialogIds;
 }
 
-}  // namespace templates
+}  // namespace resources::templates

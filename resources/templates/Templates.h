@@ -2,7 +2,7 @@
 
 #include "resources/templates/DialogTemplate.h"
 
-namespace templates {
+namespace resources::templates {
 
 // Dialog and menu resource ids.
 inline constexpr int kMainWindowDialog = 102;
@@ -29,4 +29,4 @@ const MenuTemplate* FindMenuTemplate(int id);
 // Every dialog template id, in ascending order.
 std::span<const int> DialogTemplateIds();
 
-}  // namespace templates
+}  // namespace resources::templates

@@ -5,9 +5,7 @@
 
 #include "ui/dialog/DialogBuilder.h"
 
-namespace ui {
-
-class CHyperLink;
+namespace ui::about {
 
 // The About box: program icon, name and version, a Help button that opens the help page and a
 // link to the maker's web site. It has no OK or Cancel button; the close box and Esc end it.
@@ -26,7 +24,7 @@ public:
     QString HelpFilePath() const { return helpFile_; }
     void SetHelpFilePath(const QString& path) { helpFile_ = path; }
 
-    const BuiltDialog& Controls() const { return built_; }
+    const ui::dialog::BuiltDialog& Controls() const { return built_; }
 
 public slots:
     // Hands the help page to the desktop's default handler; the dialog stays open. Where the
@@ -34,8 +32,8 @@ public slots:
     void OnHelp();
 
 private:
-    BuiltDialog built_;
+    ui::dialog::BuiltDialog built_;
     QString helpFile_;
 };
 
-}  // namespace ui
+}  // namespace ui::about

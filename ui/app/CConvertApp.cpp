@@ -10,7 +10,7 @@
 #include "ui/app/TerminationWatcher.h"
 #include "ui/main/CConvertDlg.h"
 
-namespace app {
+namespace ui::app {
 
 namespace {
 
@@ -42,12 +42,12 @@ int CConvertApp::Run(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(VELLORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("com.pelquin.Vellora"));
     {
-        mainwindow::ConvertDlgOptions options;
+        ui::main::ConvertDlgOptions options;
         options.documents = DocumentArguments(QApplication::arguments().mid(1));
-        mainwindow::CConvertDlg dialog(nullptr, options);
+        ui::main::CConvertDlg dialog(nullptr, options);
         const TerminationWatcher watcher;
         QObject::connect(&watcher, &TerminationWatcher::terminationRequested, &dialog,
-                         &mainwindow::CConvertDlg::EndSession);
+                         &ui::main::CConvertDlg::EndSession);
         if (!dialog.OnInitDialog()) {
             return 0;
         }
@@ -61,4 +61,4 @@ int CConvertApp::Run(int argc, char** argv) {
     return 0;
 }
 
-}  // namespace app
+}  // namespace ui::app

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace app {
+namespace ui::app {
 
 // The program: one running copy per program-file name; the main window, started with the
 // documents and folders the command line names and run until it is closed; then everything
@@ -12,4 +12,4 @@ public:
     int Run(int argc, char** argv);
 };
 
-}  // namespace app
+}  // namespace ui::app

@@ -17,7 +17,7 @@
 
 #include "ui/main/CConvertDlg.h"
 
-namespace app {
+namespace ui::app {
 namespace {
 
 // A message longer than this is not a list of documents anyone typed or dropped.
@@ -146,7 +146,7 @@ QStringList DocumentArguments(const QStringList& arguments) {
     return documents;
 }
 
-void ForwardToWindow(DocumentReceiver& receiver, mainwindow::CConvertDlg& window) {
+void ForwardToWindow(DocumentReceiver& receiver, ui::main::CConvertDlg& window) {
     QObject::connect(&receiver, &DocumentReceiver::documentsReceived, &window,
                      [&window](const QStringList& paths) {
                          window.AddDocuments(paths);
@@ -154,4 +154,4 @@ void ForwardToWindow(DocumentReceiver& receiver, mainwindow::CConvertDlg& window
                      });
 }
 
-}  // namespace app
+}  // namespace ui::app

@@ -7,11 +7,11 @@
 
 #include <chrono>
 
-namespace mainwindow {
+namespace ui::main {
 class CConvertDlg;
 }
 
-namespace app {
+namespace ui::app {
 
 // Documents from a later copy of the program to the one already running, over a local socket
 // beside the instance lock. The message is the documents' absolute paths, each ended by a zero
@@ -49,6 +49,6 @@ QStringList DocumentArguments(const QStringList& arguments);
 
 // What the running window does with handed-over documents: lists them (or keeps them until
 // the running job ends) and comes to the front.
-void ForwardToWindow(DocumentReceiver& receiver, mainwindow::CConvertDlg& window);
+void ForwardToWindow(DocumentReceiver& receiver, ui::main::CConvertDlg& window);
 
-}  // namespace app
+}  // namespace ui::app

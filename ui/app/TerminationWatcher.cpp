@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <csignal>
 
-namespace app {
+namespace ui::app {
 
 namespace {
 
@@ -59,4 +59,4 @@ void TerminationWatcher::OnReadable() {
     emit terminationRequested();
 }
 
-}  // namespace app
+}  // namespace ui::app

@@ -4,7 +4,7 @@
 
 class QSocketNotifier;
 
-namespace app {
+namespace ui::app {
 
 // Turns SIGTERM, SIGINT and SIGHUP (logging out, a terminal closing, `kill`) into a Qt signal
 // on the window's thread, so that the program can stop a running job, let its worker finish
@@ -28,4 +28,4 @@ private:
     QSocketNotifier* notifier_ = nullptr;
 };
 
-}  // namespace app
+}  // namespace ui::app

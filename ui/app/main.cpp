@@ -1,5 +1,5 @@
 #include "ui/app/CConvertApp.h"
 
 int main(int argc, char** argv) {
-    return app::CConvertApp().Run(argc, argv);
+    return ui::app::CConvertApp().Run(argc, argv);
 }

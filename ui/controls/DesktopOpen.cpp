@@ -5,7 +5,7 @@
 #include <QUrl>
 #include <QWidget>
 
-namespace ui {
+namespace ui::controls {
 
 QString CannotOpenText(const QString& path) {
     return QStringLiteral("Could not open %1: the desktop has no application for it.").arg(path);
@@ -22,4 +22,4 @@ bool OpenLocalPath(QWidget* parent, const QString& path) {
     return false;
 }
 
-}  // namespace ui
+}  // namespace ui::controls

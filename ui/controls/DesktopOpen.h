@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace ui {
+namespace ui::controls {
 
 // Hands a local file or folder to the desktop's default application for it. When the desktop
 // has none (no launcher, no file manager), a warning over `parent` names what could not be
@@ -14,4 +14,4 @@ bool OpenLocalPath(QWidget* parent, const QString& path);
 // The warning's text for `path`.
 QString CannotOpenText(const QString& path);
 
-}  // namespace ui
+}  // namespace ui::controls

@@ -2,7 +2,7 @@
 
 #include <QPixmap>
 
-namespace ui {
+namespace ui::controls {
 
 QImage MakeGrayImage(const QImage& source) {
     if (source.isNull()) {
@@ -36,4 +36,4 @@ QIcon MakeGrayIcon(const QIcon& icon, QSize size) {
     return QIcon(QPixmap::fromImage(gray));
 }
 
-}  // namespace ui
+}  // namespace ui::controls

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QSize>
 
-namespace ui {
+namespace ui::controls {
 
 // The disabled look of an icon picture, pixel by pixel (straight, not premultiplied, alpha):
 // avg = (r + g + b) / 3 rounded down; a pixel with alpha 0 and avg 0 stays as it is; every other
@@ -14,4 +14,4 @@ QImage MakeGrayImage(const QImage& source);
 // The grayed copy of an icon at the given size; a null icon when there is none to gray.
 QIcon MakeGrayIcon(const QIcon& icon, QSize size);
 
-}  // namespace ui
+}  // namespace ui::controls

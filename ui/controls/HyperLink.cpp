@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QUrl>
 
-namespace ui {
+namespace ui::controls {
 
 CHyperLink::CHyperLink(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
@@ -61,4 +61,4 @@ void CHyperLink::UpdateLook() {
     setPalette(colours);
 }
 
-}  // namespace ui
+}  // namespace ui::controls

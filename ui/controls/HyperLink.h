@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QString>
 
-namespace ui {
+namespace ui::controls {
 
 // A text that opens a web address: drawn in link colours, underlined while the pointer is over
 // it, with a hand pointer; a click opens the address in the default browser and marks the link
@@ -35,4 +35,4 @@ private:
     bool hovered_ = false;
 };
 
-}  // namespace ui
+}  // namespace ui::controls

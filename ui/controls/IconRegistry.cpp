@@ -7,7 +7,7 @@
 #include <QString>
 #include <QSvgRenderer>
 
-namespace ui {
+namespace ui::controls {
 
 QSize IconRegistry::NaturalSize(int id) {
     switch (id) {
@@ -45,4 +45,4 @@ QIcon IconRegistry::Load(int id) {
     return {};
 }
 
-}  // namespace ui
+}  // namespace ui::controls

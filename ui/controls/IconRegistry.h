@@ -3,7 +3,7 @@
 #include <QIcon>
 #include <QSize>
 
-namespace ui {
+namespace ui::controls {
 
 // The program's icons by resource id (128, 130, 131, 132, 134, 135, 137, 150), read from the Qt
 // resources ":/icons/<id>.svg" or ":/icons/<id>.png" and rendered at the size the program uses
@@ -18,4 +18,4 @@ public:
     static QIcon Load(int id);
 };
 
-}  // namespace ui
+}  // namespace ui::controls

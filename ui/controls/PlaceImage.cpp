@@ -1,6 +1,6 @@
 #include "ui/controls/PlaceImage.h"
 
-namespace ui {
+namespace ui::controls {
 
 EdgeRect PlaceImage(const ImagePlacement& p, EdgeRect& text) {
     EdgeRect image = p.item;
@@ -44,4 +44,4 @@ EdgeRect PlaceImage(const ImagePlacement& p, EdgeRect& text) {
     return image;
 }
 
-}  // namespace ui
+}  // namespace ui::controls

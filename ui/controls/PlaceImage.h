@@ -3,7 +3,7 @@
 #include <QPoint>
 #include <QRect>
 
-namespace ui {
+namespace ui::controls {
 
 // Where an icon goes against a button's caption.
 enum class IconLayout : int {
@@ -52,4 +52,4 @@ struct ImagePlacement {
 // caption's rectangle) to make room for the icon. Halvings round toward zero.
 EdgeRect PlaceImage(const ImagePlacement& placement, EdgeRect& text);
 
-}  // namespace ui
+}  // namespace ui::controls

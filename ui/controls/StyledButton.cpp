@@ -14,7 +14,7 @@
 #include "ui/controls/GrayIcon.h"
 #include "ui/controls/IconRegistry.h"
 
-namespace ui {
+namespace ui::controls {
 namespace {
 
 // The size of an icon's own picture: its largest pixmap. Empty when it has none.
@@ -342,4 +342,4 @@ bool CStyledButton::event(QEvent* event) {
     return QPushButton::event(event);
 }
 
-}  // namespace ui
+}  // namespace ui::controls

@@ -11,7 +11,7 @@
 
 class QPainter;
 
-namespace ui {
+namespace ui::controls {
 
 // A push button that paints itself: flat, lit while the pointer is over it, with an icon beside
 // or above its caption and a grayed copy of that icon while disabled.
@@ -101,4 +101,4 @@ private:
     bool focusLostWhileDisabling_ = false;
 };
 
-}  // namespace ui
+}  // namespace ui::controls

@@ -8,7 +8,7 @@
 #include <QStyleOptionToolButton>
 #include <QWidget>
 
-namespace ui {
+namespace ui::controls {
 namespace {
 
 QString DesktopStyleName() {
@@ -122,4 +122,4 @@ int CThemeLibrary::DrawThemedBackground(ThemeHandle theme, const QWidget* window
     return kThemeOk;
 }
 
-}  // namespace ui
+}  // namespace ui::controls

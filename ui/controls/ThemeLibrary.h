@@ -9,7 +9,7 @@ class QPainter;
 class QStyle;
 class QWidget;
 
-namespace ui {
+namespace ui::controls {
 
 // Theme classes a theme handle can stand for.
 enum class ThemeClass { Button, Toolbar };
@@ -71,4 +71,4 @@ private:
     std::unique_ptr<QStyle> style_;
 };
 
-}  // namespace ui
+}  // namespace ui::controls

@@ -1,6 +1,6 @@
 #include "ui/controls/ThemedButton.h"
 
-namespace ui {
+namespace ui::controls {
 
 CThemedButton::CThemedButton(QWidget* parent) : CStyledButton(parent) {
     SetFlatEdge(false, false);
@@ -52,4 +52,4 @@ int CThemedButton::PaintFrame(QPainter& painter, const QRect& rect) {
     return CStyledButton::PaintFrame(painter, rect);
 }
 
-}  // namespace ui
+}  // namespace ui::controls

@@ -3,7 +3,7 @@
 #include "ui/controls/StyledButton.h"
 #include "ui/controls/ThemeLibrary.h"
 
-namespace ui {
+namespace ui::controls {
 
 // A styled button whose background is the loaded visual style's push-button bevel (normal,
 // default, hot, pressed or disabled). Without a style it keeps the classic flat look.
@@ -32,4 +32,4 @@ private:
     bool toolbarLook_ = false;
 };
 
-}  // namespace ui
+}  // namespace ui::controls

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ui {
+namespace ui::dialog {
 
 ClampingIntValidator::ClampingIntValidator(int bottom, int top, QObject* parent)
     : QIntValidator(bottom, top, parent) {}
@@ -28,4 +28,4 @@ QString ClampingIntValidator::Accepted(QString text) const {
     return QString::number(text.trimmed().toLongLong());
 }
 
-}  // namespace ui
+}  // namespace ui::dialog

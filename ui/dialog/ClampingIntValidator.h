@@ -2,7 +2,7 @@
 
 #include <QIntValidator>
 
-namespace ui {
+namespace ui::dialog {
 
 // Whole numbers from `bottom` to `top` typed into a box. Typing stays free while a number is
 // on its way (a "9" on the way to "96"); when the box is left, or the caller asks for fixup,
@@ -21,4 +21,4 @@ public:
     QString Accepted(QString text) const;
 };
 
-}  // namespace ui
+}  // namespace ui::dialog

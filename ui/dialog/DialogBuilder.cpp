@@ -18,11 +18,11 @@
 
 #include "ui/dialog/FramedGroupBox.h"
 
-namespace ui {
+namespace ui::dialog {
 namespace {
 
-using templates::ControlKind;
-using templates::ControlTemplate;
+using resources::templates::ControlKind;
+using resources::templates::ControlTemplate;
 
 bool IsCombo(ControlKind kind) {
     return kind == ControlKind::DropDownList || kind == ControlKind::EditCombo;
@@ -165,7 +165,8 @@ QWidget* BuiltDialog::Control(int id) const {
     return nullptr;
 }
 
-DialogBuilder::DialogBuilder(const templates::DialogTemplate& dialog) : dialog_(dialog) {}
+DialogBuilder::DialogBuilder(const resources::templates::DialogTemplate& dialog)
+    : dialog_(dialog) {}
 
 void DialogBuilder::SetFactory(int controlId, ControlFactory factory) {
     factories_[controlId] = std::move(factory);
@@ -192,12 +193,12 @@ QWidget* DialogBuilder::CreateDefault(const ControlTemplate& control, QWidget* h
             return new FramedGroupBox(host);
         case ControlKind::EditBox: {
             auto* edit = new QLineEdit(host);
-            edit->setReadOnly((control.style & templates::kReadOnly) != 0);
-            edit->setFrame((control.style & templates::kBorder) != 0);
-            if ((control.style & templates::kRightAligned) != 0) {
+            edit->setReadOnly((control.style & resources::templates::kReadOnly) != 0);
+            edit->setFrame((control.style & resources::templates::kBorder) != 0);
+            if ((control.style & resources::templates::kRightAligned) != 0) {
                 edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             }
-            if ((control.style & templates::kDigitsOnly) != 0) {
+            if ((control.style & resources::templates::kDigitsOnly) != 0) {
                 edit->setValidator(new QRegularExpressionValidator(
                     QRegularExpression(QStringLiteral("[0-9]*")), edit));
             }
@@ -228,7 +229,7 @@ QWidget* DialogBuilder::CreateDefault(const ControlTemplate& control, QWidget* h
         }
         case ControlKind::Slider: {
             auto* slider = new QSlider(Qt::Horizontal, host);
-            if ((control.style & templates::kTicksOnTop) != 0) {
+            if ((control.style & resources::templates::kTicksOnTop) != 0) {
                 slider->setTickPosition(QSlider::TicksAbove);
             }
             return slider;
@@ -269,7 +270,7 @@ BuiltDialog DialogBuilder::Build(QWidget* host) const {
     for (const ControlTemplate& control : dialog_.controls) {
         QWidget* widget = nullptr;
         if (auto factory = factories_.find(control.id);
-            control.id != templates::kNoId && factory != factories_.end()) {
+            control.id != resources::templates::kNoId && factory != factories_.end()) {
             widget = factory->second(control, host);
         }
         if (widget == nullptr) {
@@ -277,7 +278,7 @@ BuiltDialog DialogBuilder::Build(QWidget* host) const {
         } else if (widget->parentWidget() != host) {
             widget->setParent(host);
         }
-        if (control.id != templates::kNoId) {
+        if (control.id != resources::templates::kNoId) {
             widget->setObjectName(QString::number(control.id));
         }
         ApplyText(control, widget);
@@ -286,8 +287,8 @@ BuiltDialog DialogBuilder::Build(QWidget* host) const {
             widget->ensurePolished();
         }
         widget->setGeometry(ControlGeometry(control, *widget, built.units_));
-        widget->setEnabled((control.style & templates::kDisabled) == 0);
-        widget->setVisible((control.style & templates::kHidden) == 0);
+        widget->setEnabled((control.style & resources::templates::kDisabled) == 0);
+        widget->setVisible((control.style & resources::templates::kHidden) == 0);
         if (previous != nullptr && widget->focusPolicy() != Qt::NoFocus) {
             QWidget::setTabOrder(previous, widget);
         }
@@ -301,4 +302,4 @@ BuiltDialog DialogBuilder::Build(QWidget* host) const {
     return built;
 }
 
-}  // namespace ui
+}  // namespace ui::dialog

@@ -10,12 +10,12 @@
 #include "resources/templates/DialogTemplate.h"
 #include "ui/dialog/DialogUnits.h"
 
-namespace ui {
+namespace ui::dialog {
 
 // Makes the widget for one template line; the builder then names it, places it and applies the
 // text, the list entries and the enabled and visible states of the template.
 using ControlFactory =
-    std::function<QWidget*(const templates::ControlTemplate& control, QWidget* parent)>;
+    std::function<QWidget*(const resources::templates::ControlTemplate& control, QWidget* parent)>;
 
 // Supplies the picture of an Icon control: icon resource id and the size wanted.
 using IconLoader = std::function<QPixmap(int resource, QSize size)>;
@@ -24,7 +24,7 @@ using IconLoader = std::function<QPixmap(int resource, QSize size)>;
 class BuiltDialog {
 public:
     struct Entry {
-        const templates::ControlTemplate* control = nullptr;
+        const resources::templates::ControlTemplate* control = nullptr;
         QWidget* widget = nullptr;
     };
 
@@ -51,7 +51,7 @@ private:
 // is its id in decimal ("1003"); controls without an id stay unnamed.
 class DialogBuilder {
 public:
-    explicit DialogBuilder(const templates::DialogTemplate& dialog);
+    explicit DialogBuilder(const resources::templates::DialogTemplate& dialog);
 
     // Use a widget class of the caller's for the control with this id.
     void SetFactory(int controlId, ControlFactory factory);
@@ -61,12 +61,13 @@ public:
     // creates the controls inside it. The host owns the widgets.
     BuiltDialog Build(QWidget* host) const;
 
-    const templates::DialogTemplate& Template() const { return dialog_; }
+    const resources::templates::DialogTemplate& Template() const { return dialog_; }
 
 private:
-    QWidget* CreateDefault(const templates::ControlTemplate& control, QWidget* host) const;
+    QWidget* CreateDefault(const resources::templates::ControlTemplate& control,
+                           QWidget* host) const;
 
-    const templates::DialogTemplate& dialog_;
+    const resources::templates::DialogTemplate& dialog_;
     std::map<int, ControlFactory> factories_;
     IconLoader iconLoader_;
 };
@@ -75,4 +76,4 @@ private:
 // "&" (a mnemonic mark) is dropped.
 QString PlainCaption(std::string_view text);
 
-}  // namespace ui
+}  // namespace ui::dialog

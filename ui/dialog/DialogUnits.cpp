@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <cstdint>
 
-namespace ui {
+namespace ui::dialog {
 namespace {
 
 // value * numerator / denominator in 64 bits, rounded half away from zero.
@@ -54,7 +54,7 @@ DialogUnits MeasureDialogUnits(const QFont& font) {
     return units;
 }
 
-QFont DialogFont(const templates::DialogTemplate& dialog) {
+QFont DialogFont(const resources::templates::DialogTemplate& dialog) {
     const QString family = TemplateText(dialog.fontFamily);
     QFont font;
     if (!family.isEmpty() && QFontDatabase::families().contains(family, Qt::CaseInsensitive)) {
@@ -67,8 +67,9 @@ QFont DialogFont(const templates::DialogTemplate& dialog) {
     return font;
 }
 
-QSize DialogClientSize(const templates::DialogTemplate& dialog, const DialogUnits& units) {
+QSize DialogClientSize(const resources::templates::DialogTemplate& dialog,
+                       const DialogUnits& units) {
     return units.ToPixels(dialog.width, dialog.height);
 }
 
-}  // namespace ui
+}  // namespace ui::dialog

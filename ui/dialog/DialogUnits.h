@@ -8,7 +8,7 @@
 
 #include "resources/templates/DialogTemplate.h"
 
-namespace ui {
+namespace ui::dialog {
 
 // Converts dialog units to pixels the way the classic dialog manager does: a horizontal unit is a
 // quarter of the font's average character width, a vertical unit an eighth of its height.
@@ -31,9 +31,10 @@ DialogUnits MeasureDialogUnits(const QFont& font);
 
 // The font a template names, or the desktop's sans-serif font at the same point size when that
 // family is not installed.
-QFont DialogFont(const templates::DialogTemplate& dialog);
+QFont DialogFont(const resources::templates::DialogTemplate& dialog);
 
 // The client size of a dialog in pixels.
-QSize DialogClientSize(const templates::DialogTemplate& dialog, const DialogUnits& units);
+QSize DialogClientSize(const resources::templates::DialogTemplate& dialog,
+                       const DialogUnits& units);
 
-}  // namespace ui
+}  // namespace ui::dialog

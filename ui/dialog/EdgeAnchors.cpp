@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ui {
+namespace ui::dialog {
 
 void EdgeAnchors::Add(QWidget* control, Follow follow) {
     if (control != nullptr) {
@@ -26,4 +26,4 @@ void EdgeAnchors::Apply(QSize size) const {
     }
 }
 
-}  // namespace ui
+}  // namespace ui::dialog

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <vector>
 
-namespace ui {
+namespace ui::dialog {
 
 // Which edges of a control follow the far edges of a growing window: a left or right edge
 // that follows moves with the window's right edge, a top or bottom edge with its bottom edge.
@@ -50,4 +50,4 @@ private:
     std::vector<Anchored> anchored_;
 };
 
-}  // namespace ui
+}  // namespace ui::dialog

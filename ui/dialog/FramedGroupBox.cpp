@@ -6,7 +6,7 @@
 #include <QRegion>
 #include <QStyle>
 
-namespace ui {
+namespace ui::dialog {
 namespace {
 
 constexpr int kTitleIndent = 8;   // from the frame's left edge to the title's gap
@@ -61,4 +61,4 @@ void FramedGroupBox::paintEvent(QPaintEvent* /*event*/) {
     }
 }
 
-}  // namespace ui
+}  // namespace ui::dialog

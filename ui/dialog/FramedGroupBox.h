@@ -3,7 +3,7 @@
 #include <QGroupBox>
 #include <QList>
 
-namespace ui {
+namespace ui::dialog {
 
 // A group box drawn the way dialog templates expect: the frame's top line runs through the
 // middle of the first text line and the title sits on that line, so controls placed just below
@@ -30,4 +30,4 @@ private:
     QList<QWidget*> titleWidgets_;  // siblings: they live as long as this box
 };
 
-}  // namespace ui
+}  // namespace ui::dialog

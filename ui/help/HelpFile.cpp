@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace help {
+namespace ui::help {
 
 namespace fs = std::filesystem;
 
@@ -30,4 +30,4 @@ std::string LocateHelpFile() {
     return LocateHelpFileFor(program.string());
 }
 
-}  // namespace help
+}  // namespace ui::help

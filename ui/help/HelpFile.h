@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace help {
+namespace ui::help {
 
 // Where the program's help page lives. In the build tree it lies beside the program
 // (bin/help.html); once installed it lies in the shared data folder
@@ -14,4 +14,4 @@ std::string LocateHelpFile();
 // The same search, for a program file at programPath (tests use it).
 std::string LocateHelpFileFor(const std::string& programPath);
 
-}  // namespace help
+}  // namespace ui::help

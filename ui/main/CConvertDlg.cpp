@@ -29,9 +29,9 @@
 #include "ui/main/JobSummaryText.h"
 #include "ui/main/JobTexts.h"
 
-namespace mainwindow {
+namespace ui::main {
 
-namespace ids = templates::main_window;
+namespace ids = resources::templates::main_window;
 
 namespace {
 
@@ -51,26 +51,27 @@ bool IsEnterOrEsc(const QKeyEvent* event) {
 // help button keeps to the top-right corner, the start button to the bottom-right one, the
 // status bar's line and its last pane run along the bottom, and everything else below the list
 // keeps to the bottom-left corner.
-ui::Follow FollowOf(const templates::ControlTemplate& control) {
+ui::dialog::Follow FollowOf(const resources::templates::ControlTemplate& control) {
     switch (control.id) {
         case ids::kFileList:
-            return ui::kGrows;
+            return ui::dialog::kGrows;
         case ids::kHelp:
-            return ui::kTopRight;
+            return ui::dialog::kTopRight;
         case ids::kStartStop:
-            return ui::kBottomRight;
+            return ui::dialog::kBottomRight;
         case ids::kProgress:
-            return ui::kAlongBottom;
+            return ui::dialog::kAlongBottom;
         case ids::kAddFiles:
         case ids::kAddFolder:
         case ids::kRemove:
         case ids::kSettings:
-            return ui::kStays;
+            return ui::dialog::kStays;
         default:
             break;
     }
-    return control.kind == templates::ControlKind::HorizontalLine ? ui::kAlongBottom
-                                                                  : ui::kBottomLeft;
+    return control.kind == resources::templates::ControlKind::HorizontalLine
+               ? ui::dialog::kAlongBottom
+               : ui::dialog::kBottomLeft;
 }
 
 }  // namespace
@@ -79,7 +80,7 @@ CConvertDlg::CConvertDlg(QWidget* parent, ConvertDlgOptions options)
     : QDialog(parent),
       options_(std::move(options)),
       renderer_(options_.rendererPath, options_.tempRoot) {
-    windowIcon_ = ui::IconRegistry::Load(kWindowIcon);
+    windowIcon_ = ui::controls::IconRegistry::Load(kWindowIcon);
     setWindowTitle(QStringLiteral("Convert"));
     // A window of its own with a caption, a system menu, minimise, maximise and close boxes.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -107,13 +108,12 @@ CConvertDlg::~CConvertDlg() {
 }
 
 void CConvertDlg::BuildControls() {
-    ui::DialogBuilder builder(templates::MainWindowTemplate());
-    builder.SetFactory(ids::kFileList, [](const templates::ControlTemplate&, QWidget* host) {
-        return new CFileList(host);
-    });
+    ui::dialog::DialogBuilder builder(resources::templates::MainWindowTemplate());
+    builder.SetFactory(ids::kFileList, [](const resources::templates::ControlTemplate&,
+                                          QWidget* host) { return new CFileList(host); });
     for (int id : kButtonIds) {
-        builder.SetFactory(id, [](const templates::ControlTemplate&, QWidget* host) {
-            return new ui::CThemedButton(host);
+        builder.SetFactory(id, [](const resources::templates::ControlTemplate&, QWidget* host) {
+            return new ui::controls::CThemedButton(host);
         });
     }
     // The template's size is where the window starts and the least it can be.
@@ -128,7 +128,7 @@ void CConvertDlg::BuildControls() {
     filesCount_ = built_.ControlAs<QLabel>(ids::kFilesCount);
     selectedCount_ = built_.ControlAs<QLabel>(ids::kSelectedCount);
     for (std::size_t slot = 0; slot < kButtonIds.size(); ++slot) {
-        buttons_[slot] = built_.ControlAs<ui::CThemedButton>(kButtonIds[slot]);
+        buttons_[slot] = built_.ControlAs<ui::controls::CThemedButton>(kButtonIds[slot]);
     }
     if (progress_ != nullptr) {
         progress_->setRange(0, 100);
@@ -158,11 +158,11 @@ void CConvertDlg::BuildControls() {
 }
 
 void CConvertDlg::AnchorControls() {
-    anchors_ = ui::EdgeAnchors(built_.ClientSize());
-    for (const ui::BuiltDialog::Entry& entry : built_.Entries()) {
+    anchors_ = ui::dialog::EdgeAnchors(built_.ClientSize());
+    for (const ui::dialog::BuiltDialog::Entry& entry : built_.Entries()) {
         anchors_.Add(entry.widget, FollowOf(*entry.control));
     }
-    anchors_.Add(summary_, ui::kAlongBottom);
+    anchors_.Add(summary_, ui::dialog::kAlongBottom);
 }
 
 void CConvertDlg::resizeEvent(QResizeEvent* event) {
@@ -293,7 +293,8 @@ void CConvertDlg::SetupButtons() {
         }
     }
     if (buttons_[kStartStop] != nullptr) {
-        buttons_[kStartStop]->SetIconLayout(static_cast<int>(ui::IconLayout::Above), true);
+        buttons_[kStartStop]->SetIconLayout(static_cast<int>(ui::controls::IconLayout::Above),
+                                            true);
     }
     if (buttons_[kHelp] != nullptr) {
         buttons_[kHelp]->SetFlatEdge(false, true);
@@ -423,4 +424,4 @@ void CConvertDlg::OnRemove() {
     }
 }
 
-}  // namespace mainwindow
+}  // namespace ui::main

@@ -28,11 +28,11 @@ class QProgressBar;
 namespace settings {
 class ProfileStore;
 }
-namespace ui {
+namespace ui::controls {
 class CThemedButton;
 }
 
-namespace mainwindow {
+namespace ui::main {
 
 class CFileList;
 
@@ -107,9 +107,9 @@ public:
     const std::string& ProfilePath() const { return profilePath_; }
     bool IsConverting() const { return flags_.converting.load() != 0; }
     CFileList* FileList() const { return fileList_; }
-    ui::CThemedButton* Button(ButtonSlot slot) const { return buttons_[slot]; }
+    ui::controls::CThemedButton* Button(ButtonSlot slot) const { return buttons_[slot]; }
     QWidget* Control(int id) const { return built_.Control(id); }
-    const ui::BuiltDialog& Controls() const { return built_; }
+    const ui::dialog::BuiltDialog& Controls() const { return built_; }
     // The desktop session ends or the program is told to stop: a running job is stopped at
     // its next check and its worker awaited, then the window closes as it normally does.
     void EndSession();
@@ -150,7 +150,7 @@ private:
     void ShowJobOutcome(const job::JobSummary& summary) override;
 
     ConvertDlgOptions options_;
-    ui::BuiltDialog built_;
+    ui::dialog::BuiltDialog built_;
     QProgressBar* progress_ = nullptr;
     QComboBox* format_ = nullptr;
     CFileList* fileList_ = nullptr;
@@ -159,11 +159,11 @@ private:
     QLabel* filesCount_ = nullptr;
     QLabel* selectedCount_ = nullptr;
     QLabel* summary_ = nullptr;
-    ui::EdgeAnchors anchors_;
+    ui::dialog::EdgeAnchors anchors_;
     int type_ = -1;
     int mode_ = -1;
-    ui::CThemeLibrary themeLibrary_;
-    std::array<ui::CThemedButton*, kButtonCount> buttons_{};
+    ui::controls::CThemeLibrary themeLibrary_;
+    std::array<ui::controls::CThemedButton*, kButtonCount> buttons_{};
     render::bridge::RenderBridge renderer_;
     settings::CFileHelper fileHelper_;
     std::string profilePath_;
@@ -178,4 +178,4 @@ private:
     QStringList handedOver_;  // documents that came during a job
 };
 
-}  // namespace mainwindow
+}  // namespace ui::main

@@ -6,7 +6,7 @@
 
 #include "ui/main/DocumentFilter.h"
 
-namespace mainwindow {
+namespace ui::main {
 
 namespace {
 
@@ -194,4 +194,4 @@ void CFileList::FinishAdding() {
     SetStartEnabled(true);
 }
 
-}  // namespace mainwindow
+}  // namespace ui::main

@@ -17,7 +17,7 @@ namespace settings {
 class ProfileStore;
 }
 
-namespace mainwindow {
+namespace ui::main {
 
 // The controls around the list that its operations keep up to date.
 struct FileListSurroundings {
@@ -115,4 +115,4 @@ private:
     const settings::ProfileStore* profile_ = nullptr;
 };
 
-}  // namespace mainwindow
+}  // namespace ui::main

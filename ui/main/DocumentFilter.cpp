@@ -6,7 +6,7 @@
 #include "common/Text.h"
 #include "settings/FileHelper.h"
 
-namespace mainwindow {
+namespace ui::main {
 
 namespace {
 
@@ -40,4 +40,4 @@ std::string FileSizeText(const std::string& path) {
     return text;
 }
 
-}  // namespace mainwindow
+}  // namespace ui::main

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace mainwindow {
+namespace ui::main {
 
 // True when the file name's extension (the part from its last dot on) is ".xps" or ".oxps", in
 // any case. "report.XPS" and "report.oxps" pass, "report.xps.bak" does not.
@@ -17,4 +17,4 @@ bool IsListableDocument(const std::string& path);
 // The size column's text, "%d KB", rounding a part of a kilobyte from 0.1 KB up to a whole one.
 std::string FileSizeText(const std::string& path);
 
-}  // namespace mainwindow
+}  // namespace ui::main

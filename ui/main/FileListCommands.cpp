@@ -15,7 +15,7 @@
 #include "ui/controls/DesktopOpen.h"
 #include "ui/main/CFileList.h"
 
-namespace mainwindow {
+namespace ui::main {
 
 QString CFileList::AddFilesStartPath() const {
     if (profile_ != nullptr) {
@@ -183,10 +183,10 @@ void CFileList::OnViewOriginal() {
     for (int index = 0; index < EntryCount(); ++index) {
         if (topLevelItem(index)->isSelected()) {
             // The desktop's default application for the document, or a word that it has none.
-            ui::OpenLocalPath(window(), EntryPath(index));
+            ui::controls::OpenLocalPath(window(), EntryPath(index));
             return;
         }
     }
 }
 
-}  // namespace mainwindow
+}  // namespace ui::main

@@ -7,7 +7,7 @@
 #include "resources/templates/ListMenuTemplate.h"
 #include "ui/main/CFileList.h"
 
-namespace mainwindow {
+namespace ui::main {
 
 namespace {
 
@@ -71,13 +71,13 @@ void CFileList::OnListClick() {
 
 std::unique_ptr<QMenu> CFileList::CreateListMenu() {
     auto menu = std::make_unique<QMenu>(this);
-    const templates::MenuTemplate& resource = templates::ListMenuTemplate();
+    const resources::templates::MenuTemplate& resource = resources::templates::ListMenuTemplate();
     if (resource.popups.empty()) {
         return menu;
     }
     const bool anySelected = SelectedCount() > 0;
     const bool empty = EntryCount() == 0;
-    for (const templates::MenuItem& item : resource.popups.front().items) {
+    for (const resources::templates::MenuItem& item : resource.popups.front().items) {
         if (item.IsSeparator()) {
             menu->addSeparator();
             continue;
@@ -85,7 +85,7 @@ std::unique_ptr<QMenu> CFileList::CreateListMenu() {
         QAction* action = menu->addAction(
             QString::fromUtf8(item.text.data(), static_cast<qsizetype>(item.text.size())));
         action->setData(item.commandId);
-        namespace ids = templates::list_menu;
+        namespace ids = resources::templates::list_menu;
         if ((item.commandId == ids::kDeleteSelected || item.commandId == ids::kViewOriginal) &&
             !anySelected) {
             action->setEnabled(false);
@@ -111,7 +111,7 @@ void CFileList::OnListRightClick(const QPoint& globalPosition) {
     if (chosen == nullptr) {
         return;
     }
-    namespace ids = templates::list_menu;
+    namespace ids = resources::templates::list_menu;
     switch (chosen->data().toInt()) {
         case ids::kAddFiles:
             OnAddFiles();
@@ -133,4 +133,4 @@ void CFileList::OnListRightClick(const QPoint& globalPosition) {
     }
 }
 
-}  // namespace mainwindow
+}  // namespace ui::main

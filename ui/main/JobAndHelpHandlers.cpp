@@ -24,13 +24,13 @@
 #include "ui/main/WindowJobEvents.h"
 #include "ui/sheet/PropSheet.h"
 
-namespace mainwindow {
+namespace ui::main {
 
-namespace ids = templates::main_window;
+namespace ids = resources::templates::main_window;
 
 void CConvertDlg::OnStartStop() {
     UpdateData();
-    mainwindow::OnStartStop(flags_, *this, [this] { return StartWorker(); });
+    ui::main::OnStartStop(flags_, *this, [this] { return StartWorker(); });
 }
 
 bool CConvertDlg::StartWorker() {
@@ -158,21 +158,21 @@ void CConvertDlg::EnableEditing(bool enable) {
 }
 
 void CConvertDlg::OnHelpButton() {
-    const QString helpFile = QString::fromStdString(help::LocateHelpFile());
+    const QString helpFile = QString::fromStdString(ui::help::LocateHelpFile());
     if (IsConverting()) {
-        ui::OpenLocalPath(this, helpFile);
+        ui::controls::OpenLocalPath(this, helpFile);
         return;
     }
-    ui::CAboutDlg about(this);
+    ui::about::CAboutDlg about(this);
     about.SetHelpFilePath(helpFile);
     about.exec();
 }
 
 void CConvertDlg::OnSettings() {
     // The sheet writes to the profile; the record here changes only by reading it back.
-    if (sheet::EditSettings(this, settings_, profilePath_)) {
+    if (ui::sheet::EditSettings(this, settings_, profilePath_)) {
         LoadSettings();
     }
 }
 
-}  // namespace mainwindow
+}  // namespace ui::main

@@ -1,7 +1,6 @@
 #include "ui/main/JobSummaryText.h"
 
-
-namespace mainwindow {
+namespace ui::main {
 
 QString JobSummaryText(const job::JobSummary& summary) {
     QString text =
@@ -15,4 +14,4 @@ QString JobSummaryText(const job::JobSummary& summary) {
     return text;
 }
 
-}  // namespace mainwindow
+}  // namespace ui::main

@@ -4,10 +4,10 @@
 
 #include "job/JobEvents.h"
 
-namespace mainwindow {
+namespace ui::main {
 
 // The status bar's words for a finished job: "3 succeeded, 1 failed", with the skipped ones
 // when there are any, and "Stopped: " in front when a stop request ended the job.
 QString JobSummaryText(const job::JobSummary& summary);
 
-}  // namespace mainwindow
+}  // namespace ui::main

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace mainwindow {
+namespace ui::main {
 
 // Status texts of the file list's third column.
 inline constexpr const char* kStatusReady = "Ready";
@@ -20,4 +20,4 @@ inline constexpr int kStopIcon = 150;   // red cross
 
 inline constexpr const char* kSelectedOneText = "Selected: 1";
 
-}  // namespace mainwindow
+}  // namespace ui::main

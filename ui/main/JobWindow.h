@@ -4,7 +4,7 @@
 
 #include "job/JobEvents.h"
 
-namespace mainwindow {
+namespace ui::main {
 
 // What the window shows of a conversion job: the file list, the counters, the progress bar and
 // the buttons. The window implements it; QueuedJobView carries calls over from the job's thread.
@@ -28,4 +28,4 @@ public:
     virtual void ShowJobOutcome(const job::JobSummary& summary) = 0;
 };
 
-}  // namespace mainwindow
+}  // namespace ui::main

@@ -16,9 +16,9 @@
 #include "ui/controls/DesktopOpen.h"
 #include "ui/main/CConvertDlg.h"
 
-namespace mainwindow {
+namespace ui::main {
 
-namespace ids = templates::main_window;
+namespace ids = resources::templates::main_window;
 
 void CConvertDlg::UpdateData() {
     type_ = format_ != nullptr ? format_->currentIndex() : -1;
@@ -115,7 +115,7 @@ void CConvertDlg::OnExplore() {
             QStringLiteral("The folder %1 could not be created: %2.").arg(folder, reason));
         return;
     }
-    ui::OpenLocalPath(this, folder);
+    ui::controls::OpenLocalPath(this, folder);
 }
 
-}  // namespace mainwindow
+}  // namespace ui::main

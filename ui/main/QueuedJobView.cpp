@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace mainwindow {
+namespace ui::main {
 
 QueuedJobView::QueuedJobView(QObject* window, JobWindow& target)
     : window_(window), target_(target) {}
@@ -86,4 +86,4 @@ void QueuedJobView::ShowJobOutcome(const job::JobSummary& summary) {
         Qt::QueuedConnection);
 }
 
-}  // namespace mainwindow
+}  // namespace ui::main

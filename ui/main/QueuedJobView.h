@@ -6,7 +6,7 @@
 
 class QObject;
 
-namespace mainwindow {
+namespace ui::main {
 
 // Hands every call of a job running on a worker thread to the window's thread: the worker
 // waits until the window has carried the call out, except for the start button's icon, which
@@ -37,4 +37,4 @@ private:
     JobWindow& target_;
 };
 
-}  // namespace mainwindow
+}  // namespace ui::main

@@ -5,7 +5,7 @@
 
 #include "ui/main/JobTexts.h"
 
-namespace mainwindow {
+namespace ui::main {
 
 StartStopResult OnStartStop(job::JobFlags& flags, JobWindow& view,
                             const std::function<bool()>& startWorker) {
@@ -46,4 +46,4 @@ bool LaunchWorker(std::thread& worker, std::function<void()> body) {
     return true;
 }
 
-}  // namespace mainwindow
+}  // namespace ui::main

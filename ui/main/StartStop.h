@@ -7,7 +7,7 @@
 #include "job/JobFlags.h"
 #include "ui/main/JobWindow.h"
 
-namespace mainwindow {
+namespace ui::main {
 
 enum class StartStopResult { StopRequested, Started, StartFailed };
 
@@ -27,4 +27,4 @@ void ReturnToIdle(job::JobFlags& flags, JobWindow& view);
 // system cannot start a thread.
 bool LaunchWorker(std::thread& worker, std::function<void()> body);
 
-}  // namespace mainwindow
+}  // namespace ui::main

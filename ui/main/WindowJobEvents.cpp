@@ -6,7 +6,7 @@
 #include "ui/main/JobTexts.h"
 #include "ui/main/StartStop.h"
 
-namespace mainwindow {
+namespace ui::main {
 namespace {
 
 const char* StatusText(job::Outcome outcome) {
@@ -84,4 +84,4 @@ void WindowJobEvents::ShowProgress() {
     }
 }
 
-}  // namespace mainwindow
+}  // namespace ui::main

@@ -6,7 +6,7 @@
 #include "job/JobFlags.h"
 #include "ui/main/JobWindow.h"
 
-namespace mainwindow {
+namespace ui::main {
 
 // Turns a job's events into what the window shows: the status texts of the file list, the
 // reason of a failure as the status cell's tooltip, the selection following the document the
@@ -31,4 +31,4 @@ private:
     int percent_ = -1;
 };
 
-}  // namespace mainwindow
+}  // namespace ui::main

@@ -6,15 +6,15 @@
 #include "resources/templates/SheetPageTemplates.h"
 #include "settings/ProfileKeys.h"
 
-namespace sheet {
+namespace ui::sheet {
 namespace {
 
-namespace ids = templates::format_page;
+namespace ids = resources::templates::format_page;
 using Record = settings::ConvertSettings;
 
 }  // namespace
 
-CColourPage::CColourPage(const templates::DialogTemplate& dialog, PageFormat format,
+CColourPage::CColourPage(const resources::templates::DialogTemplate& dialog, PageFormat format,
                          int colourListId, const char* colourKey,
                          std::string settings::ConvertSettings::*colourField, QWidget* parent)
     : CSettingsPage(dialog, parent),
@@ -52,28 +52,28 @@ void CColourPage::OnOK() {
 }
 
 CBmpp::CBmpp(QWidget* parent)
-    : CColourPage(templates::BmpPageTemplate(), PageFormat::Bmp, ids::kBmpColour,
+    : CColourPage(resources::templates::BmpPageTemplate(), PageFormat::Bmp, ids::kBmpColour,
                   settings::kKeyBmpColour, &Record::bmpc, parent) {}
 CGif::CGif(QWidget* parent)
-    : CColourPage(templates::GifPageTemplate(), PageFormat::Gif, ids::kGifColour,
+    : CColourPage(resources::templates::GifPageTemplate(), PageFormat::Gif, ids::kGifColour,
                   settings::kKeyGifColour, &Record::gifc, parent) {}
 CPng::CPng(QWidget* parent)
-    : CColourPage(templates::PngPageTemplate(), PageFormat::Png, ids::kPngColour,
+    : CColourPage(resources::templates::PngPageTemplate(), PageFormat::Png, ids::kPngColour,
                   settings::kKeyPngColour, &Record::pngc, parent) {}
 CPcx::CPcx(QWidget* parent)
-    : CColourPage(templates::PcxPageTemplate(), PageFormat::Pcx, ids::kPcxColour,
+    : CColourPage(resources::templates::PcxPageTemplate(), PageFormat::Pcx, ids::kPcxColour,
                   settings::kKeyPcxColour, &Record::pcxc, parent) {}
 CJp2::CJp2(QWidget* parent)
-    : CColourPage(templates::Jp2PageTemplate(), PageFormat::Jp2, ids::kJp2Colour,
+    : CColourPage(resources::templates::Jp2PageTemplate(), PageFormat::Jp2, ids::kJp2Colour,
                   settings::kKeyJp2Colour, &Record::jp2c, parent) {}
 CJpc::CJpc(QWidget* parent)
-    : CColourPage(templates::JpcPageTemplate(), PageFormat::Jpc, ids::kJpcColour,
+    : CColourPage(resources::templates::JpcPageTemplate(), PageFormat::Jpc, ids::kJpcColour,
                   settings::kKeyJpcColour, &Record::jpcc, parent) {}
 CRas::CRas(QWidget* parent)
-    : CColourPage(templates::RasPageTemplate(), PageFormat::Ras, ids::kRasColour,
+    : CColourPage(resources::templates::RasPageTemplate(), PageFormat::Ras, ids::kRasColour,
                   settings::kKeyRasColour, &Record::rasc, parent) {}
 CTga::CTga(QWidget* parent)
-    : CColourPage(templates::TgaPageTemplate(), PageFormat::Tga, ids::kTgaColour,
+    : CColourPage(resources::templates::TgaPageTemplate(), PageFormat::Tga, ids::kTgaColour,
                   settings::kKeyTgaColour, &Record::tgac, parent) {}
 
-}  // namespace sheet
+}  // namespace ui::sheet

@@ -7,7 +7,7 @@
 
 class QComboBox;
 
-namespace sheet {
+namespace ui::sheet {
 
 // A format page with a description and a colour-mode list. The JPEG and TIFF pages build on it.
 class CColourPage : public CSettingsPage {
@@ -15,9 +15,9 @@ class CColourPage : public CSettingsPage {
 
 public:
     // colourField: the member of the record that holds this format's colour mode.
-    CColourPage(const templates::DialogTemplate& dialog, PageFormat format, int colourListId,
-                const char* colourKey, std::string settings::ConvertSettings::*colourField,
-                QWidget* parent);
+    CColourPage(const resources::templates::DialogTemplate& dialog, PageFormat format,
+                int colourListId, const char* colourKey,
+                std::string settings::ConvertSettings::*colourField, QWidget* parent);
 
     void OnOK() override;
 
@@ -80,4 +80,4 @@ public:
     explicit CTga(QWidget* parent);
 };
 
-}  // namespace sheet
+}  // namespace ui::sheet

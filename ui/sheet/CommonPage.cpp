@@ -10,10 +10,10 @@
 #include "settings/ProfileKeys.h"
 #include "ui/dialog/ClampingIntValidator.h"
 
-namespace sheet {
+namespace ui::sheet {
 namespace {
 
-namespace ids = templates::common_page;
+namespace ids = resources::templates::common_page;
 
 // Typing is held to four digits. A longer stored value is still shown and written back whole
 // rather than cut, so a value the page cannot edit survives a visit.
@@ -25,13 +25,14 @@ void LimitToFourDigits(QLineEdit& box) {
 // The resolution boxes take whole numbers in the range the conversion accepts, so the profile
 // never holds text that is not one.
 void LimitToResolutions(QComboBox& box) {
-    box.setValidator(new ui::ClampingIntValidator(settings::kMinDpi, settings::kMaxDpi, &box));
+    box.setValidator(
+        new ui::dialog::ClampingIntValidator(settings::kMinDpi, settings::kMaxDpi, &box));
 }
 
 // What a resolution box writes: its number, brought into range; the page's copy when the box
 // was left empty.
 QString ResolutionText(const QComboBox& box, int copy) {
-    const auto* validator = qobject_cast<const ui::ClampingIntValidator*>(box.validator());
+    const auto* validator = qobject_cast<const ui::dialog::ClampingIntValidator*>(box.validator());
     const QString text = validator != nullptr ? validator->Accepted(box.currentText())
                                               : box.currentText();
     return text.isEmpty() ? QString::number(copy) : text;
@@ -39,7 +40,7 @@ QString ResolutionText(const QComboBox& box, int copy) {
 
 }  // namespace
 
-CComn::CComn(QWidget* parent) : CSettingsPage(templates::CommonPageTemplate(), parent) {}
+CComn::CComn(QWidget* parent) : CSettingsPage(resources::templates::CommonPageTemplate(), parent) {}
 
 void CComn::UpdateData(bool takeFromControls) {
     auto* resize = Control<QCheckBox>(ids::kResize);
@@ -109,4 +110,4 @@ void CComn::OnOK() {
     WriteKey(settings::kKeyYdpi, ResolutionText(*Control<QComboBox>(ids::kYDpi), Copy().ydpi));
 }
 
-}  // namespace sheet
+}  // namespace ui::sheet

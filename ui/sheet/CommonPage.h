@@ -2,7 +2,7 @@
 
 #include "ui/sheet/SettingsPage.h"
 
-namespace sheet {
+namespace ui::sheet {
 
 // The Common page: resizing, resolution, rotation and a folder per document.
 class CComn : public CSettingsPage {
@@ -28,4 +28,4 @@ private:
     int each_ = 0;
 };
 
-}  // namespace sheet
+}  // namespace ui::sheet

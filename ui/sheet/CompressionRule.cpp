@@ -2,7 +2,7 @@
 
 #include "resources/templates/SheetPageTemplates.h"
 
-namespace sheet {
+namespace ui::sheet {
 
 CompressionLook CompressionLookFor(int compressionIndex) {
     constexpr int kJpeg = 3;
@@ -11,14 +11,14 @@ CompressionLook CompressionLookFor(int compressionIndex) {
     switch (compressionIndex) {
         case kJpeg:
             // The colour follows from JPEG inside TIFF; only the quality can be chosen.
-            return {false, templates::kTrueColor, true};
+            return {false, resources::templates::kTrueColor, true};
         case kFax3:
         case kFax4:
             // Fax coding is black and white only.
-            return {false, templates::kBlackWhite, false};
+            return {false, resources::templates::kBlackWhite, false};
         default:
-            return {true, templates::kTrueColor, false};
+            return {true, resources::templates::kTrueColor, false};
     }
 }
 
-}  // namespace sheet
+}  // namespace ui::sheet

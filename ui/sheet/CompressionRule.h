@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace sheet {
+namespace ui::sheet {
 
 // What the TIFF page's colour list and quality controls look like for a compression entry.
 struct CompressionLook {
@@ -15,4 +15,4 @@ struct CompressionLook {
 // stands for no selection.
 CompressionLook CompressionLookFor(int compressionIndex);
 
-}  // namespace sheet
+}  // namespace ui::sheet

@@ -1,6 +1,6 @@
 #include "ui/sheet/FormatDescriptions.h"
 
-namespace sheet {
+namespace ui::sheet {
 
 QString FormatDescription(PageFormat format) {
     switch (format) {
@@ -59,4 +59,4 @@ QString FormatDescription(PageFormat format) {
     return {};
 }
 
-}  // namespace sheet
+}  // namespace ui::sheet

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace sheet {
+namespace ui::sheet {
 
 // The output formats that have a page of their own.
 enum class PageFormat { Bmp, Tiff, Jpeg, Gif, Png, Pcx, Jp2, Jpc, Ras, Tga };
@@ -10,4 +10,4 @@ enum class PageFormat { Bmp, Tiff, Jpeg, Gif, Png, Pcx, Jp2, Jpc, Ras, Tga };
 // The short description shown under "Introduce:" on a format's page.
 QString FormatDescription(PageFormat format);
 
-}  // namespace sheet
+}  // namespace ui::sheet

@@ -7,15 +7,15 @@
 #include "settings/ProfileKeys.h"
 #include "ui/sheet/QualitySlider.h"
 
-namespace sheet {
+namespace ui::sheet {
 namespace {
 
-namespace ids = templates::format_page;
+namespace ids = resources::templates::format_page;
 
 }  // namespace
 
 CJpg::CJpg(QWidget* parent)
-    : CColourPage(templates::JpegPageTemplate(), PageFormat::Jpeg, ids::kJpegColour,
+    : CColourPage(resources::templates::JpegPageTemplate(), PageFormat::Jpeg, ids::kJpegColour,
                   settings::kKeyJpgColour, &settings::ConvertSettings::jpgc, parent) {}
 
 QSlider* CJpg::QualitySlider() const {
@@ -36,4 +36,4 @@ void CJpg::OnOK() {
     WriteKey(settings::kKeyJpegQuality, QualitySlider()->value());
 }
 
-}  // namespace sheet
+}  // namespace ui::sheet

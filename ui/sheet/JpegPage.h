@@ -4,7 +4,7 @@
 
 class QSlider;
 
-namespace sheet {
+namespace ui::sheet {
 
 // The JPEG page: colour mode and quality.
 class CJpg : public CColourPage {
@@ -21,4 +21,4 @@ protected:
     void OnInitDialog() override;
 };
 
-}  // namespace sheet
+}  // namespace ui::sheet

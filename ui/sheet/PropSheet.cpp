@@ -14,7 +14,7 @@
 #include "ui/sheet/SettingsPage.h"
 #include "ui/sheet/TiffPage.h"
 
-namespace sheet {
+namespace ui::sheet {
 namespace {
 
 // The desktop's style with narrower tab padding, so that all eleven tabs fit across the pages.
@@ -143,4 +143,4 @@ bool EditSettings(QWidget* parent, const settings::ConvertSettings& record,
     return sheet.Run();
 }
 
-}  // namespace sheet
+}  // namespace ui::sheet

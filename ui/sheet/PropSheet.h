@@ -9,7 +9,7 @@
 class QPushButton;
 class QTabWidget;
 
-namespace sheet {
+namespace ui::sheet {
 
 class CSettingsPage;
 
@@ -65,4 +65,4 @@ bool EditSettings(QWidget* parent, const settings::ConvertSettings& record,
 void AddStandardPages(CMyPropSheet& sheet, const settings::ConvertSettings& record,
                       const std::string& profilePath);
 
-}  // namespace sheet
+}  // namespace ui::sheet

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QSlider>
 
-namespace sheet {
+namespace ui::sheet {
 namespace {
 
 constexpr int kMinimum = 1;
@@ -27,4 +27,4 @@ void SetUpQualitySlider(QSlider& slider, QLabel& valueLabel, int storedValue) {
                      });
 }
 
-}  // namespace sheet
+}  // namespace ui::sheet

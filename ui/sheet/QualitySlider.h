@@ -3,7 +3,7 @@
 class QLabel;
 class QSlider;
 
-namespace sheet {
+namespace ui::sheet {
 
 // Prepares a quality slider: range 1..100, steps of 1 for the arrow keys and 10 for a page, a
 // tick every 10, positioned at the stored value (which the slider holds inside its range). The
@@ -11,4 +11,4 @@ namespace sheet {
 // step, drag or key the user makes.
 void SetUpQualitySlider(QSlider& slider, QLabel& valueLabel, int storedValue);
 
-}  // namespace sheet
+}  // namespace ui::sheet

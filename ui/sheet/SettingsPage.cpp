@@ -5,14 +5,14 @@
 #include "settings/ProfileKeys.h"
 #include "settings/ProfileStore.h"
 
-namespace sheet {
+namespace ui::sheet {
 
-CSettingsPage::CSettingsPage(const templates::DialogTemplate& dialog, QWidget* parent)
+CSettingsPage::CSettingsPage(const resources::templates::DialogTemplate& dialog, QWidget* parent)
     : QWidget(parent), dialog_(dialog) {
     // The page has its full size before its controls exist, so that the sheet is laid out once.
-    const QFont font = ui::DialogFont(dialog_);
+    const QFont font = ui::dialog::DialogFont(dialog_);
     setFont(font);
-    setMinimumSize(ui::DialogClientSize(dialog_, ui::MeasureDialogUnits(font)));
+    setMinimumSize(ui::dialog::DialogClientSize(dialog_, ui::dialog::MeasureDialogUnits(font)));
 }
 
 void CSettingsPage::SetSettings(const settings::ConvertSettings& record,
@@ -22,7 +22,7 @@ void CSettingsPage::SetSettings(const settings::ConvertSettings& record,
 }
 
 QString CSettingsPage::Caption() const {
-    return ui::TemplateText(dialog_.caption);
+    return ui::dialog::TemplateText(dialog_.caption);
 }
 
 void CSettingsPage::Create() {
@@ -30,7 +30,7 @@ void CSettingsPage::Create() {
         return;
     }
     created_ = true;
-    built_ = ui::DialogBuilder(dialog_).Build(this);
+    built_ = ui::dialog::DialogBuilder(dialog_).Build(this);
     OnInitDialog();
 }
 
@@ -60,4 +60,4 @@ QString SelectedText(const QComboBox& list) {
     return list.currentIndex() >= 0 ? list.itemText(list.currentIndex()) : QString();
 }
 
-}  // namespace sheet
+}  // namespace ui::sheet

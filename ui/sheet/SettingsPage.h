@@ -10,7 +10,7 @@
 
 class QComboBox;
 
-namespace sheet {
+namespace ui::sheet {
 
 // One page of the settings sheet. The page starts from a private copy of the settings record and
 // of the profile path; its controls are created the first time the page comes into view, and
@@ -19,7 +19,7 @@ class CSettingsPage : public QWidget {
     Q_OBJECT
 
 public:
-    CSettingsPage(const templates::DialogTemplate& dialog, QWidget* parent);
+    CSettingsPage(const resources::templates::DialogTemplate& dialog, QWidget* parent);
 
     // Replaces the page's copies of the record and of the profile path.
     void SetSettings(const settings::ConvertSettings& record, const std::string& profilePath);
@@ -39,7 +39,7 @@ public:
     // Writes the page's keys, section "Set" of the page's profile.
     virtual void OnOK() = 0;
 
-    const ui::BuiltDialog& Controls() const { return built_; }
+    const ui::dialog::BuiltDialog& Controls() const { return built_; }
 
 protected:
     // Prepares the controls from the copy; runs once, right after they are created.
@@ -57,8 +57,8 @@ protected:
     }
 
 private:
-    const templates::DialogTemplate& dialog_;
-    ui::BuiltDialog built_;
+    const resources::templates::DialogTemplate& dialog_;
+    ui::dialog::BuiltDialog built_;
     settings::ConvertSettings copy_;
     std::string profilePath_;
     bool created_ = false;
@@ -71,4 +71,4 @@ int SelectFirstWithPrefix(QComboBox& list, const QString& text);
 // The text of the selected entry; empty when nothing is selected.
 QString SelectedText(const QComboBox& list);
 
-}  // namespace sheet
+}  // namespace ui::sheet

@@ -10,15 +10,15 @@
 #include "ui/sheet/CompressionRule.h"
 #include "ui/sheet/QualitySlider.h"
 
-namespace sheet {
+namespace ui::sheet {
 namespace {
 
-namespace ids = templates::format_page;
+namespace ids = resources::templates::format_page;
 
 }  // namespace
 
 CTiff::CTiff(QWidget* parent)
-    : CColourPage(templates::TiffPageTemplate(), PageFormat::Tiff, ids::kTiffColour,
+    : CColourPage(resources::templates::TiffPageTemplate(), PageFormat::Tiff, ids::kTiffColour,
                   settings::kKeyTifColour, &settings::ConvertSettings::tifc, parent) {}
 
 QSlider* CTiff::QualitySlider() const {
@@ -65,7 +65,8 @@ void CTiff::ApplyCompressionRule() {
     const CompressionLook look = CompressionLookFor(compress_);
     QComboBox* colours = ColourList();
     colours->setEnabled(look.colourListEnabled);
-    colours->setCurrentIndex(colours->findText(ui::TemplateText(look.colour), Qt::MatchExactly));
+    colours->setCurrentIndex(
+        colours->findText(ui::dialog::TemplateText(look.colour), Qt::MatchExactly));
     for (int id : {ids::kTiffQuality, ids::kQualityValue, ids::kTiffQualityLabel}) {
         Controls().Control(id)->setEnabled(look.qualityEnabled);
     }
@@ -84,4 +85,4 @@ void CTiff::OnOK() {
     WriteKey(settings::kKeyMultipage, merge_);
 }
 
-}  // namespace sheet
+}  // namespace ui::sheet

@@ -4,7 +4,7 @@
 
 class QSlider;
 
-namespace sheet {
+namespace ui::sheet {
 
 // The TIFF page: colour mode, compression, JPEG quality and merging all pages into one file.
 class CTiff : public CColourPage {
@@ -33,4 +33,4 @@ private:
     int merge_ = 0;
 };
 
-}  // namespace sheet
+}  // namespace ui::sheet

@@ -14,8 +14,8 @@
 #include "ui/controls/HyperLink.h"
 #include "ui/dialog/DialogUnits.h"
 
-using ui::CAboutDlg;
-namespace ids = templates::about;
+using ui::about::CAboutDlg;
+namespace ids = resources::templates::about;
 
 // Receives the addresses the desktop is asked to open.
 class UrlCatcher : public QObject {
@@ -61,7 +61,7 @@ void AboutDialogTest::showsNameVersionAndLink() {
     QCOMPARE(dialog.windowTitle(), QStringLiteral("About..."));
     auto* name = dialog.findChild<QLabel*>(QString::number(ids::kProductName));
     auto* version = dialog.findChild<QLabel*>(QString::number(ids::kVersion));
-    auto* link = dialog.findChild<ui::CHyperLink*>(QString::number(ids::kLink));
+    auto* link = dialog.findChild<ui::controls::CHyperLink*>(QString::number(ids::kLink));
     QVERIFY(name && version && link);
     QCOMPARE(name->text(), QStringLiteral("Pelquin Vellora"));
     QCOMPARE(version->text(), QStringLiteral("Version: 8.9.5"));
@@ -69,7 +69,7 @@ void AboutDialogTest::showsNameVersionAndLink() {
     QCOMPARE(link->text(), link->Url());
     QVERIFY(link->width() >= link->sizeHint().width());
 
-    const ui::DialogUnits units = ui::MeasureDialogUnits(dialog.font());
+    const ui::dialog::DialogUnits units = ui::dialog::MeasureDialogUnits(dialog.font());
     QCOMPARE(dialog.size(), units.ToPixels(297, 129));
     QCOMPARE(version->geometry(), units.ToPixels(35, 20, 190, 8));
     QVERIFY(dialog.HelpFilePath().endsWith(QStringLiteral("/help.html")));
@@ -137,7 +137,7 @@ void AboutDialogTest::linkOpensTheWebSite() {
     CAboutDlg dialog(nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    auto* link = dialog.findChild<ui::CHyperLink*>(QString::number(ids::kLink));
+    auto* link = dialog.findChild<ui::controls::CHyperLink*>(QString::number(ids::kLink));
     QVERIFY(link);
     QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
     QCOMPARE(catcher_.opened.size(), 1);
@@ -153,7 +153,7 @@ void AboutDialogTest::namesTheLicenceAndTheLibrariesInFull() {
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto* licence = dialog.findChild<QLabel*>(QString::number(ids::kLicence));
-    auto* link = dialog.findChild<ui::CHyperLink*>(QString::number(ids::kLink));
+    auto* link = dialog.findChild<ui::controls::CHyperLink*>(QString::number(ids::kLink));
     QVERIFY(licence && link);
     const QString text = licence->text();
     for (const char* expected :

@@ -11,7 +11,7 @@
 #include "resources/templates/Templates.h"
 #include "ui/dialog/DialogBuilder.h"
 
-using templates::ControlTemplate;
+using resources::templates::ControlTemplate;
 
 // A widget class of the caller's, plugged in for one control.
 class CustomList : public QWidget {
@@ -51,14 +51,14 @@ void DialogBuilderTest::unitsToPixels() {
     QFETCH(int, baseY);
     QFETCH(QRect, units);
     QFETCH(QRect, pixels);
-    const ui::DialogUnits mapping{baseX, baseY};
+    const ui::dialog::DialogUnits mapping{baseX, baseY};
     QCOMPARE(mapping.ToPixels(units.x(), units.y(), units.width(), units.height()), pixels);
 }
 
 void DialogBuilderTest::unitsMeasuredFromTheFont() {
-    const QFont font = ui::DialogFont(templates::MainWindowTemplate());
+    const QFont font = ui::dialog::DialogFont(resources::templates::MainWindowTemplate());
     QCOMPARE(font.pointSize(), 8);
-    const ui::DialogUnits units = ui::MeasureDialogUnits(font);
+    const ui::dialog::DialogUnits units = ui::dialog::MeasureDialogUnits(font);
     const QFontMetrics metrics(font);
     const int letters = metrics.horizontalAdvance(
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
@@ -69,10 +69,11 @@ void DialogBuilderTest::unitsMeasuredFromTheFont() {
 
 void DialogBuilderTest::buildsMainWindowTemplate() {
     QWidget host;
-    const ui::BuiltDialog built = ui::DialogBuilder(templates::MainWindowTemplate()).Build(&host);
-    const ui::DialogUnits units = built.Units();
+    const ui::dialog::BuiltDialog built =
+        ui::dialog::DialogBuilder(resources::templates::MainWindowTemplate()).Build(&host);
+    const ui::dialog::DialogUnits units = built.Units();
     QCOMPARE(host.minimumSize(), units.ToPixels(402, 259));
-    QCOMPARE(built.Entries().size(), templates::MainWindowTemplate().controls.size());
+    QCOMPARE(built.Entries().size(), resources::templates::MainWindowTemplate().controls.size());
 
     auto* add = host.findChild<QPushButton*>(QStringLiteral("1007"));
     QVERIFY(add);
@@ -107,15 +108,15 @@ void DialogBuilderTest::buildsMainWindowTemplate() {
 
 void DialogBuilderTest::pluggedFactoryIsUsed() {
     QWidget host;
-    ui::DialogBuilder builder(templates::MainWindowTemplate());
+    ui::dialog::DialogBuilder builder(resources::templates::MainWindowTemplate());
     int made = 0;
-    builder.SetFactory(templates::main_window::kFileList,
+    builder.SetFactory(resources::templates::main_window::kFileList,
                        [&made](const ControlTemplate& control, QWidget* parent) -> QWidget* {
                            ++made;
                            QTest::qVerify(control.id == 1001, "id", "", __FILE__, __LINE__);
                            return new CustomList(parent);
                        });
-    const ui::BuiltDialog built = builder.Build(&host);
+    const ui::dialog::BuiltDialog built = builder.Build(&host);
     QCOMPARE(made, 1);
     auto* list = built.ControlAs<CustomList>(1001);
     QVERIFY(list);
@@ -125,31 +126,32 @@ void DialogBuilderTest::pluggedFactoryIsUsed() {
 }
 
 void DialogBuilderTest::captionsLoseMnemonicMarks() {
-    QCOMPARE(ui::PlainCaption("Image Format && Output Folder"),
+    QCOMPARE(ui::dialog::PlainCaption("Image Format && Output Folder"),
              QStringLiteral("Image Format & Output Folder"));
-    QCOMPARE(ui::PlainCaption("&Browse"), QStringLiteral("Browse"));
-    QCOMPARE(ui::PlainCaption("B&&W&"), QStringLiteral("B&W"));
+    QCOMPARE(ui::dialog::PlainCaption("&Browse"), QStringLiteral("Browse"));
+    QCOMPARE(ui::dialog::PlainCaption("B&&W&"), QStringLiteral("B&W"));
 }
 
 void DialogBuilderTest::everyTemplateIsFound() {
-    for (int id : templates::DialogTemplateIds()) {
-        const templates::DialogTemplate* dialog = templates::FindDialogTemplate(id);
+    for (int id : resources::templates::DialogTemplateIds()) {
+        const resources::templates::DialogTemplate* dialog =
+            resources::templates::FindDialogTemplate(id);
         QVERIFY(dialog != nullptr);
         QCOMPARE(dialog->id, id);
         QCOMPARE(dialog->fontFamily, std::string_view("Tahoma"));
-        if (id >= templates::kJpegPage) {
+        if (id >= resources::templates::kJpegPage) {
             QCOMPARE(dialog->width, 247);
             QCOMPARE(dialog->height, 164);
         }
     }
-    QCOMPARE(templates::DialogTemplateIds().size(), size_t(13));
-    QVERIFY(templates::FindDialogTemplate(141) == nullptr);
+    QCOMPARE(resources::templates::DialogTemplateIds().size(), size_t(13));
+    QVERIFY(resources::templates::FindDialogTemplate(141) == nullptr);
 
-    const templates::MenuTemplate* menu = templates::FindMenuTemplate(142);
+    const resources::templates::MenuTemplate* menu = resources::templates::FindMenuTemplate(142);
     QVERIFY(menu != nullptr);
     QCOMPARE(menu->popups.size(), size_t(1));
     std::vector<int> commands;
-    for (const templates::MenuItem& item : menu->popups[0].items) {
+    for (const resources::templates::MenuItem& item : menu->popups[0].items) {
         commands.push_back(item.commandId);
     }
     QCOMPARE(commands, (std::vector<int>{32771, 32772, 0, 32773, 32774, 0, 32776}));

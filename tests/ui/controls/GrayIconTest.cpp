@@ -36,7 +36,7 @@ void GrayIconTest::pixelRule() {
     image.setPixel(0, 0, source);
     image.setPixel(1, 0, qRgba(255, 255, 255, 255));
 
-    const QImage gray = ui::MakeGrayImage(image);
+    const QImage gray = ui::controls::MakeGrayImage(image);
     QCOMPARE(gray.format(), QImage::Format_ARGB32);
     QCOMPARE(gray.pixel(0, 0), expected);
     QCOMPARE(gray.pixel(1, 0), qRgba(254, 254, 254, 255));
@@ -53,7 +53,7 @@ void GrayIconTest::grayIconKeepsSizeAndTransparency() {
     }
     const QIcon icon(QPixmap::fromImage(picture));
 
-    const QIcon gray = ui::MakeGrayIcon(icon, QSize(16, 16));
+    const QIcon gray = ui::controls::MakeGrayIcon(icon, QSize(16, 16));
     QVERIFY(!gray.isNull());
     const QImage result =
         gray.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -64,8 +64,8 @@ void GrayIconTest::grayIconKeepsSizeAndTransparency() {
 }
 
 void GrayIconTest::nullIconGivesNoGrayIcon() {
-    QVERIFY(ui::MakeGrayIcon(QIcon(), QSize(16, 16)).isNull());
-    QVERIFY(ui::MakeGrayImage(QImage()).isNull());
+    QVERIFY(ui::controls::MakeGrayIcon(QIcon(), QSize(16, 16)).isNull());
+    QVERIFY(ui::controls::MakeGrayImage(QImage()).isNull());
 }
 
 QTEST_MAIN(GrayIconTest)

@@ -40,7 +40,7 @@ void HyperLinkTest::cleanupTestCase() {
 }
 
 void HyperLinkTest::clickOpensAddressAndMarksVisited() {
-    ui::CHyperLink link(nullptr);
+    ui::controls::CHyperLink link(nullptr);
     link.setText(QStringLiteral("https://www.pelquin.example/"));
     link.SetUrl(QStringLiteral("https://www.pelquin.example/"));
     link.resize(200, 20);
@@ -59,7 +59,7 @@ void HyperLinkTest::clickOpensAddressAndMarksVisited() {
 }
 
 void HyperLinkTest::hoverUnderlines() {
-    ui::CHyperLink link(nullptr);
+    ui::controls::CHyperLink link(nullptr);
     link.setText(QStringLiteral("site"));
     QVERIFY(!link.font().underline());
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
@@ -71,9 +71,9 @@ void HyperLinkTest::hoverUnderlines() {
 }
 
 void HyperLinkTest::unknownIconIsNull() {
-    QVERIFY(ui::IconRegistry::Load(4242).isNull());
-    QCOMPARE(ui::IconRegistry::NaturalSize(134), QSize(48, 48));
-    QCOMPARE(ui::IconRegistry::NaturalSize(135), QSize(32, 32));
+    QVERIFY(ui::controls::IconRegistry::Load(4242).isNull());
+    QCOMPARE(ui::controls::IconRegistry::NaturalSize(134), QSize(48, 48));
+    QCOMPARE(ui::controls::IconRegistry::NaturalSize(135), QSize(32, 32));
 }
 
 QTEST_MAIN(HyperLinkTest)

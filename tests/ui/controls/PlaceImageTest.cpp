@@ -2,12 +2,12 @@
 
 #include "ui/controls/PlaceImage.h"
 
-using ui::EdgeRect;
-using ui::IconLayout;
-using ui::ImagePlacement;
+using ui::controls::EdgeRect;
+using ui::controls::IconLayout;
+using ui::controls::ImagePlacement;
 
-Q_DECLARE_METATYPE(ui::IconLayout)
-Q_DECLARE_METATYPE(ui::EdgeRect)
+Q_DECLARE_METATYPE(ui::controls::IconLayout)
+Q_DECLARE_METATYPE(ui::controls::EdgeRect)
 
 class PlaceImageTest : public QObject {
     Q_OBJECT
@@ -66,7 +66,7 @@ void PlaceImageTest::placesIconAndText() {
     placement.iconHeight = 20;
     EdgeRect textRect = placement.item;
 
-    const EdgeRect placed = ui::PlaceImage(placement, textRect);
+    const EdgeRect placed = ui::controls::PlaceImage(placement, textRect);
     QCOMPARE(placed.left, image.left);
     QCOMPARE(placed.top, image.top);
     QCOMPARE(placed.right, image.right);

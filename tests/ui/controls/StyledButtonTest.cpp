@@ -10,7 +10,7 @@
 #include "tests/ui/controls/ButtonTestSupport.h"
 #include "ui/controls/StyledButton.h"
 
-using ui::CStyledButton;
+using ui::controls::CStyledButton;
 
 namespace {
 
@@ -81,7 +81,7 @@ void StyledButtonTest::layoutAbove3IsRefused() {
     CStyledButton button(nullptr);
     QCOMPARE(button.SetIconLayout(1, false), CStyledButton::kDone);
     QCOMPARE(button.SetIconLayout(4, true), CStyledButton::kBadLayout);
-    QCOMPARE(button.Layout(), ui::IconLayout::Above);
+    QCOMPARE(button.Layout(), ui::controls::IconLayout::Above);
 }
 
 void StyledButtonTest::hoverFollowsThePointer() {

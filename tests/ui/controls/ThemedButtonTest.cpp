@@ -4,8 +4,8 @@
 #include "tests/ui/controls/ButtonTestSupport.h"
 #include "ui/controls/ThemedButton.h"
 
-using ui::CThemedButton;
-using ui::CThemeLibrary;
+using ui::controls::CThemedButton;
+using ui::controls::CThemeLibrary;
 
 namespace {
 
@@ -46,34 +46,36 @@ void ThemedButtonTest::missingStyleFallsBack() {
     const CThemeLibrary library(QStringLiteral("NoSuchStyleAnywhere"));
     QVERIFY(!library.IsLoaded());
     QVERIFY(!library.IsAppThemed());
-    const ui::ThemeHandle theme = library.OpenThemeData(nullptr, u"BUTTON");
+    const ui::controls::ThemeHandle theme = library.OpenThemeData(nullptr, u"BUTTON");
     QVERIFY(!theme);
-    QCOMPARE(library.CloseThemeData(theme), ui::kThemeFailed);
+    QCOMPARE(library.CloseThemeData(theme), ui::controls::kThemeFailed);
     QImage canvas(10, 10, QImage::Format_ARGB32);
     QPainter painter(&canvas);
-    QCOMPARE(library.DrawThemedBackground(theme, nullptr, painter, ui::kButtonPartPushButton,
-                                          ui::kPushButtonNormal, QRect(0, 0, 10, 10), nullptr),
-             ui::kThemeFailed);
+    QCOMPARE(
+        library.DrawThemedBackground(theme, nullptr, painter, ui::controls::kButtonPartPushButton,
+                                     ui::controls::kPushButtonNormal, QRect(0, 0, 10, 10), nullptr),
+        ui::controls::kThemeFailed);
 }
 
 void ThemedButtonTest::loadedStyleAnswers() {
     const CThemeLibrary library(QStringLiteral("Fusion"));
     QVERIFY(library.IsAppThemed());
     QVERIFY(!library.OpenThemeData(nullptr, u"SCROLLBAR"));
-    const ui::ThemeHandle theme = library.OpenThemeData(nullptr, u"button");
+    const ui::controls::ThemeHandle theme = library.OpenThemeData(nullptr, u"button");
     QVERIFY(theme);
     QImage canvas(40, 20, QImage::Format_ARGB32);
     canvas.fill(Qt::white);
     QPainter painter(&canvas);
-    QCOMPARE(library.DrawThemedBackground(theme, nullptr, painter, ui::kButtonPartPushButton,
-                                          ui::kPushButtonNormal, canvas.rect(), nullptr),
-             ui::kThemeOk);
-    QCOMPARE(library.DrawThemedBackground(theme, nullptr, painter, 7, ui::kPushButtonNormal,
-                                          canvas.rect(), nullptr),
-             ui::kThemeFailed);
+    QCOMPARE(
+        library.DrawThemedBackground(theme, nullptr, painter, ui::controls::kButtonPartPushButton,
+                                     ui::controls::kPushButtonNormal, canvas.rect(), nullptr),
+        ui::controls::kThemeOk);
+    QCOMPARE(library.DrawThemedBackground(theme, nullptr, painter, 7,
+                                          ui::controls::kPushButtonNormal, canvas.rect(), nullptr),
+             ui::controls::kThemeFailed);
     painter.end();
     QVERIFY(canvas.pixel(20, 10) != QColor(Qt::white).rgb());
-    QCOMPARE(library.CloseThemeData(theme), ui::kThemeOk);
+    QCOMPARE(library.CloseThemeData(theme), ui::controls::kThemeOk);
 
     // The desktop's own style is found without naming it.
     const CThemeLibrary desktop;
@@ -99,15 +101,15 @@ void ThemedButtonTest::attachingDecidesFlatEdge() {
 void ThemedButtonTest::themeStateFollowsButton() {
     CThemedButton button(nullptr);
     button.resize(60, 30);
-    QCOMPARE(button.ThemeState(), ui::kPushButtonNormal);
+    QCOMPARE(button.ThemeState(), ui::controls::kPushButtonNormal);
     button.setDefault(true);
-    QCOMPARE(button.ThemeState(), ui::kPushButtonDefaulted);
+    QCOMPARE(button.ThemeState(), ui::controls::kPushButtonDefaulted);
     Hover(button);
-    QCOMPARE(button.ThemeState(), ui::kPushButtonHot);
+    QCOMPARE(button.ThemeState(), ui::controls::kPushButtonHot);
     button.setDown(true);
-    QCOMPARE(button.ThemeState(), ui::kPushButtonPressed);
+    QCOMPARE(button.ThemeState(), ui::controls::kPushButtonPressed);
     button.setEnabled(false);
-    QCOMPARE(button.ThemeState(), ui::kPushButtonDisabled);
+    QCOMPARE(button.ThemeState(), ui::controls::kPushButtonDisabled);
 }
 
 void ThemedButtonTest::bothLooksArePainted() {

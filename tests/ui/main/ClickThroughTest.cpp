@@ -32,7 +32,7 @@
 
 namespace {
 
-using templates::ControlKind;
+using resources::templates::ControlKind;
 
 // Notes the first widget that a mouse press is delivered to: the one under the pointer.
 class PressRecorder : public QObject {
@@ -52,7 +52,7 @@ protected:
     }
 };
 
-bool IsUserControl(const templates::ControlTemplate& control, const QWidget* widget) {
+bool IsUserControl(const resources::templates::ControlTemplate& control, const QWidget* widget) {
     switch (control.kind) {
         case ControlKind::PushButton:
         case ControlKind::CheckBox:
@@ -63,7 +63,7 @@ bool IsUserControl(const templates::ControlTemplate& control, const QWidget* wid
         case ControlKind::Slider:
             return true;
         case ControlKind::Label:
-            return qobject_cast<const ui::CHyperLink*>(widget) != nullptr;
+            return qobject_cast<const ui::controls::CHyperLink*>(widget) != nullptr;
         default:
             return false;
     }
@@ -111,9 +111,9 @@ void PressCentre(QWidget* window, QWidget* control, const QString& where) {
 }
 
 // Presses every visible, enabled user control that `built` made; returns how many.
-int PressEveryControl(QWidget* window, const ui::BuiltDialog& built, const QString& where) {
+int PressEveryControl(QWidget* window, const ui::dialog::BuiltDialog& built, const QString& where) {
     int pressed = 0;
-    for (const ui::BuiltDialog::Entry& entry : built.Entries()) {
+    for (const ui::dialog::BuiltDialog::Entry& entry : built.Entries()) {
         if (!IsUserControl(*entry.control, entry.widget) || !entry.widget->isVisible() ||
             !entry.widget->isEnabled()) {
             continue;
@@ -128,13 +128,14 @@ int PressEveryControl(QWidget* window, const ui::BuiltDialog& built, const QStri
 }
 
 // The template whose controls `built` was made from.
-int TemplateIdOf(const ui::BuiltDialog& built) {
+int TemplateIdOf(const ui::dialog::BuiltDialog& built) {
     if (built.Entries().empty()) {
         return 0;
     }
-    const templates::ControlTemplate* first = built.Entries().front().control;
-    for (int id : templates::DialogTemplateIds()) {
-        const templates::DialogTemplate* dialog = templates::FindDialogTemplate(id);
+    const resources::templates::ControlTemplate* first = built.Entries().front().control;
+    for (int id : resources::templates::DialogTemplateIds()) {
+        const resources::templates::DialogTemplate* dialog =
+            resources::templates::FindDialogTemplate(id);
         if (dialog != nullptr && !dialog->controls.empty() && first >= dialog->controls.data() &&
             first < dialog->controls.data() + dialog->controls.size()) {
             return id;
@@ -164,10 +165,10 @@ private slots:
 
         // The main window with a full list, so that Remove and Start are usable and the press
         // on the list lands on an entry (one on its empty part would make Remove unusable).
-        mainwindow::ConvertDlgOptions options;
+        ui::main::ConvertDlgOptions options;
         options.rendererPath = VELLORA_TEST_RENDERER;
         options.tempRoot = folder_->filePath(QStringLiteral("tmp")).toStdString();
-        mainwindow::CConvertDlg window(nullptr, options);
+        ui::main::CConvertDlg window(nullptr, options);
         QVERIFY(window.OnInitDialog());
         const QString document = folder_->filePath(QStringLiteral("Report.xps"));
         QVERIFY(testsupport::WriteXpsDocument(document.toStdString(),
@@ -175,22 +176,22 @@ private slots:
         window.FileList()->AddChosenFiles(QStringList(30, document));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        const ui::BuiltDialog& mainControls = window.Controls();
+        const ui::dialog::BuiltDialog& mainControls = window.Controls();
         QCOMPARE(PressEveryControl(&window, mainControls, QStringLiteral("main window")),
                  12);  // all but the frame, the lines, the two counters and the bar
         covered << TemplateIdOf(mainControls);
         window.hide();
 
         // Every page of the settings sheet, each brought into view as its tab would.
-        sheet::CMyPropSheet sheet(nullptr);
-        sheet::AddStandardPages(sheet, settings::ConvertSettings(),
-                                folder_->filePath(QStringLiteral("Profile.ini")).toStdString());
+        ui::sheet::CMyPropSheet sheet(nullptr);
+        ui::sheet::AddStandardPages(sheet, settings::ConvertSettings(),
+                                    folder_->filePath(QStringLiteral("Profile.ini")).toStdString());
         sheet.show();
         QVERIFY(QTest::qWaitForWindowActive(&sheet));
         for (int index = 0; index < sheet.PageCount(); ++index) {
             sheet.SetCurrentPage(index);
             QCoreApplication::processEvents();
-            sheet::CSettingsPage* page = sheet.Page(index);
+            ui::sheet::CSettingsPage* page = sheet.Page(index);
             QVERIFY(page->IsCreated());
             const QString where = QStringLiteral("page ") + page->Caption();
             QVERIFY2(PressEveryControl(&sheet, page->Controls(), where) > 0, qPrintable(where));
@@ -201,13 +202,13 @@ private slots:
         }
         sheet.hide();
 
-        ui::CAboutDlg about(nullptr);
+        ui::about::CAboutDlg about(nullptr);
         about.show();
         QVERIFY(QTest::qWaitForWindowActive(&about));
         QCOMPARE(PressEveryControl(&about, about.Controls(), QStringLiteral("About")), 2);
         covered << TemplateIdOf(about.Controls());
 
-        for (int id : templates::DialogTemplateIds()) {
+        for (int id : resources::templates::DialogTemplateIds()) {
             QVERIFY2(covered.contains(id), qPrintable(QStringLiteral("dialog %1 untested").arg(id)));
         }
     }

@@ -23,7 +23,7 @@
 #include "ui/main/CFileList.h"
 #include "ui/main/DocumentFilter.h"
 
-using mainwindow::CFileList;
+using ui::main::CFileList;
 
 namespace {
 

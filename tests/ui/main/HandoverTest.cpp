@@ -51,7 +51,7 @@ private slots:
     void documentArguments() {
         QFETCH(QStringList, arguments);
         QFETCH(QStringList, documents);
-        QCOMPARE(app::DocumentArguments(arguments), documents);
+        QCOMPARE(ui::app::DocumentArguments(arguments), documents);
     }
 
     void aLaterCopyHandsItsDocumentsToTheRunningOne() {
@@ -59,17 +59,17 @@ private slots:
             platform::InstanceLock::Acquire("vellora", path("run").toStdString());
         QCOMPARE(lock.outcome(), platform::InstanceLock::Outcome::Acquired);
 
-        mainwindow::ConvertDlgOptions options;
+        ui::main::ConvertDlgOptions options;
         options.rendererPath = VELLORA_TEST_RENDERER;
         options.tempRoot = path("tmp").toStdString();
-        mainwindow::CConvertDlg window(nullptr, options);
+        ui::main::CConvertDlg window(nullptr, options);
         QVERIFY(window.OnInitDialog());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.showMinimized();
-        app::DocumentReceiver receiver;
+        ui::app::DocumentReceiver receiver;
         QVERIFY(receiver.Listen(QString::fromStdString(lock.socketPath())));
-        app::ForwardToWindow(receiver, window);
+        ui::app::ForwardToWindow(receiver, window);
 
         const QString document = path("docs/Handed Over.xps");
         QVERIFY(testsupport::WriteXpsDocument(document.toStdString(),

@@ -21,21 +21,21 @@ TEST(HelpFile, FoundBesideTheProgramOrWhereItIsInstalled) {
     const fs::path beside = prefix / "bin" / "help.html";
     const fs::path installed = prefix / "share" / "vellora" / "help.html";
 
-    EXPECT_EQ(help::LocateHelpFileFor(program.string()), beside.string());
+    EXPECT_EQ(ui::help::LocateHelpFileFor(program.string()), beside.string());
 
     fs::create_directories(installed.parent_path());
     std::ofstream(installed) << "<html></html>";
-    EXPECT_EQ(help::LocateHelpFileFor(program.string()), installed.string());
+    EXPECT_EQ(ui::help::LocateHelpFileFor(program.string()), installed.string());
 
     std::ofstream(beside) << "<html></html>";
-    EXPECT_EQ(help::LocateHelpFileFor(program.string()), beside.string());
+    EXPECT_EQ(ui::help::LocateHelpFileFor(program.string()), beside.string());
 
     fs::remove_all(prefix);
 }
 
 // The tests' own build tree has the page beside the programs.
 TEST(HelpFile, TheBuildTreeHasItBesideThePrograms) {
-    EXPECT_TRUE(fs::is_regular_file(help::LocateHelpFile())) << help::LocateHelpFile();
+    EXPECT_TRUE(fs::is_regular_file(ui::help::LocateHelpFile())) << ui::help::LocateHelpFile();
 }
 
 }  // namespace

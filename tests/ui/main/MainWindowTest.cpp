@@ -25,7 +25,7 @@
 #include "ui/main/CFileList.h"
 #include "ui/sheet/PropSheet.h"
 
-using mainwindow::CConvertDlg;
+using ui::main::CConvertDlg;
 
 namespace {
 
@@ -48,9 +48,10 @@ enum Id {
 };
 
 // Whether the control's icon shows the picture of an icon resource.
-bool ShowsIcon(const ui::CStyledButton* button, int iconId) {
+bool ShowsIcon(const ui::controls::CStyledButton* button, int iconId) {
     const QImage shown = button->ActiveIcon().pixmap(QSize(24, 24)).toImage();
-    const QImage expected = ui::IconRegistry::Load(iconId).pixmap(QSize(24, 24)).toImage();
+    const QImage expected =
+        ui::controls::IconRegistry::Load(iconId).pixmap(QSize(24, 24)).toImage();
     return !shown.isNull() && shown == expected;
 }
 
@@ -121,7 +122,7 @@ private slots:
         QVERIFY(ShowsIcon(window.Button(CConvertDlg::kSettings), 132));
         QVERIFY(ShowsIcon(window.Button(CConvertDlg::kStartStop), 134));
         QVERIFY(ShowsIcon(window.Button(CConvertDlg::kHelp), 137));
-        QCOMPARE(window.Button(CConvertDlg::kStartStop)->Layout(), ui::IconLayout::Above);
+        QCOMPARE(window.Button(CConvertDlg::kStartStop)->Layout(), ui::controls::IconLayout::Above);
         QVERIFY(!window.Button(CConvertDlg::kHelp)->FlatEdge());
         QCOMPARE(window.Button(CConvertDlg::kHelp)->ThemeLibrary(), nullptr);
         QVERIFY(window.Button(CConvertDlg::kAddFiles)->ThemeLibrary() != nullptr);
@@ -249,7 +250,8 @@ private slots:
         QVERIFY(QDir().mkpath(path("folder")));
         const QString inFolder = path("folder/In Folder.xps");
         QVERIFY(QFile::copy(report, inFolder));
-        mainwindow::ConvertDlgOptions options = Options(std::string(), std::chrono::milliseconds(300));
+        ui::main::ConvertDlgOptions options =
+            Options(std::string(), std::chrono::milliseconds(300));
         options.documents = {report, path("folder"), path("notes.txt"), path("missing.xps")};
         CConvertDlg window(nullptr, options);
         QVERIFY(window.OnInitDialog());
@@ -280,7 +282,7 @@ private slots:
         QVERIFY(window.OnInitDialog());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        mainwindow::CFileList* list = window.FileList();
+        ui::main::CFileList* list = window.FileList();
         list->AddChosenFiles(QStringList(60, WriteDocument("a.xps", 1)));
         for (int index = 0; index < 60; ++index) {
             list->SetEntryStatus(index, index == 47 || index == 52 ? "Failed" : "Succeed");
@@ -357,7 +359,8 @@ private slots:
         QVERIFY(window.OnInitDialog());
         auto typeDpi = [](const QString& text, bool confirm) {
             QTimer::singleShot(50, [text, confirm] {
-                auto* sheet = qobject_cast<sheet::CMyPropSheet*>(QApplication::activeModalWidget());
+                auto* sheet =
+                    qobject_cast<ui::sheet::CMyPropSheet*>(QApplication::activeModalWidget());
                 QVERIFY(sheet != nullptr);
                 auto* xdpi = sheet->findChild<QComboBox*>(QStringLiteral("1062"));
                 QVERIFY(xdpi != nullptr);
@@ -521,10 +524,10 @@ private slots:
 private:
     QString path(const QString& relative) const { return folder_->filePath(relative); }
 
-    mainwindow::ConvertDlgOptions Options(
+    ui::main::ConvertDlgOptions Options(
         std::string renderer = std::string(),
         std::chrono::milliseconds pause = std::chrono::milliseconds(0)) const {
-        mainwindow::ConvertDlgOptions options;
+        ui::main::ConvertDlgOptions options;
         options.rendererPath = renderer.empty() ? std::string(VELLORA_TEST_RENDERER) : renderer;
         QDir().mkpath(path("tmp"));
         options.tempRoot = path("tmp").toStdString();

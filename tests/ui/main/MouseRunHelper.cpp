@@ -23,9 +23,9 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     // The window as the program builds it, without the renderer or the profile: the places of
     // its controls depend only on the template and the font.
-    const mainwindow::CConvertDlg window;
+    const ui::main::CConvertDlg window;
     QTextStream out(stdout);
-    for (const ui::BuiltDialog::Entry& entry : window.Controls().Entries()) {
+    for (const ui::dialog::BuiltDialog::Entry& entry : window.Controls().Entries()) {
         if (!entry.widget->objectName().isEmpty()) {
             const QPoint centre = entry.widget->geometry().center();
             out << entry.widget->objectName() << ' ' << centre.x() << ' ' << centre.y() << '\n';

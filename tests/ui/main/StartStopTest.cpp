@@ -11,7 +11,7 @@
 
 namespace {
 
-using mainwindow::JobWindow;
+using ui::main::JobWindow;
 using Strings = std::vector<std::string>;
 
 // Keeps every call the window gets, as text.
@@ -51,8 +51,8 @@ TEST(StartStop, StartsAWorkerOrAsksItToStop) {
     job::JobFlags flags;
     flags.stopRequested = 1;  // left over: a new job starts without it
     bool started = false;
-    EXPECT_EQ(mainwindow::OnStartStop(flags, view, [&] { return started = true; }),
-              mainwindow::StartStopResult::Started);
+    EXPECT_EQ(ui::main::OnStartStop(flags, view, [&] { return started = true; }),
+              ui::main::StartStopResult::Started);
     EXPECT_TRUE(started);
     EXPECT_EQ(flags.converting.load(), 1);
     EXPECT_EQ(flags.stopRequested.load(), 0);
@@ -60,8 +60,8 @@ TEST(StartStop, StartsAWorkerOrAsksItToStop) {
               (Strings{"ButtonIcon 150", "ButtonText Stop Converting", "EnableEditing 0"}));
 
     view.calls.clear();
-    EXPECT_EQ(mainwindow::OnStartStop(flags, view, [] { return ADD_FAILURE(), false; }),
-              mainwindow::StartStopResult::StopRequested);
+    EXPECT_EQ(ui::main::OnStartStop(flags, view, [] { return ADD_FAILURE(), false; }),
+              ui::main::StartStopResult::StopRequested);
     EXPECT_EQ(flags.stopRequested.load(), 1);
     EXPECT_EQ(flags.converting.load(), 1);
     EXPECT_TRUE(view.calls.empty()) << "the button keeps its look until the worker ends";
@@ -70,8 +70,8 @@ TEST(StartStop, StartsAWorkerOrAsksItToStop) {
 TEST(StartStop, AWorkerThatCannotStartReturnsToIdle) {
     RecordingWindow view;
     job::JobFlags flags;
-    EXPECT_EQ(mainwindow::OnStartStop(flags, view, [] { return false; }),
-              mainwindow::StartStopResult::StartFailed);
+    EXPECT_EQ(ui::main::OnStartStop(flags, view, [] { return false; }),
+              ui::main::StartStopResult::StartFailed);
     EXPECT_EQ(flags.converting.load(), 0);
     EXPECT_EQ(flags.stopRequested.load(), 0);
     EXPECT_EQ(Strings(view.calls.end() - 4, view.calls.end()),
@@ -82,8 +82,8 @@ TEST(StartStop, AWorkerThatCannotStartReturnsToIdle) {
 TEST(StartStop, LaunchWorkerJoinsTheEarlierThread) {
     std::thread worker;
     int runs = 0;
-    ASSERT_TRUE(mainwindow::LaunchWorker(worker, [&] { ++runs; }));
-    ASSERT_TRUE(mainwindow::LaunchWorker(worker, [&] { ++runs; }));  // joins the first
+    ASSERT_TRUE(ui::main::LaunchWorker(worker, [&] { ++runs; }));
+    ASSERT_TRUE(ui::main::LaunchWorker(worker, [&] { ++runs; }));  // joins the first
     worker.join();
     EXPECT_EQ(runs, 2);
 }
@@ -92,7 +92,7 @@ TEST(WindowJobEvents, EventsBecomeTheWindowsWordsAndProgressFollowsPages) {
     RecordingWindow view;
     job::JobFlags flags;
     flags.converting = 1;
-    mainwindow::WindowJobEvents events(view, flags, 2);
+    ui::main::WindowJobEvents events(view, flags, 2);
     events.DocumentStarted(0);
     events.PhaseChanged(0, job::Phase::Rendering);
     events.PagesDone(0, 0, 4);

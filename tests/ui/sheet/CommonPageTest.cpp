@@ -7,7 +7,7 @@
 #include "tests/ui/sheet/SheetFixture.h"
 #include "resources/templates/SheetPageTemplates.h"
 
-namespace ids = templates::common_page;
+namespace ids = resources::templates::common_page;
 
 class CommonPageTest : public QObject {
     Q_OBJECT

@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
     const std::string profile = QDir(scratch.path()).filePath("Profile.ini").toStdString();
     const settings::ConvertSettings record =
         settings::ReadSettings(settings::ProfileStore(profile));
-    sheet::CMyPropSheet sheet(nullptr);
-    sheet::AddStandardPages(sheet, record, profile);
+    ui::sheet::CMyPropSheet sheet(nullptr);
+    ui::sheet::AddStandardPages(sheet, record, profile);
     sheet.show();
     for (int i = 0; i < sheet.PageCount(); ++i) {
         sheet.SetCurrentPage(i);
@@ -58,14 +58,14 @@ int main(int argc, char** argv) {
     }
     sheet.reject();
 
-    ui::CAboutDlg about(nullptr);
+    ui::about::CAboutDlg about(nullptr);
     about.show();
     allSaved &= Save(about, folder, QStringLiteral("about"));
     about.reject();
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Pelquin Vellora"));
-    ui::DialogBuilder(templates::MainWindowTemplate()).Build(&window);
+    ui::dialog::DialogBuilder(resources::templates::MainWindowTemplate()).Build(&window);
     window.show();
     allSaved &= Save(window, folder, QStringLiteral("template-102"));
 

@@ -10,7 +10,7 @@
 #include "ui/sheet/ColourPage.h"
 #include "ui/sheet/CompressionRule.h"
 
-namespace ids = templates::format_page;
+namespace ids = resources::templates::format_page;
 
 namespace {
 
@@ -63,7 +63,7 @@ private slots:
 
 void FormatPagesTest::pagesShowDescriptionAndEntries() {
     SheetFixture fixture;
-    sheet::CMyPropSheet& sheet = fixture.Open();
+    ui::sheet::CMyPropSheet& sheet = fixture.Open();
     const QStringList all = {"True Color", "256 Color", "256 Grays", "16 Color", "16 Grays", "B&W"};
     const std::map<QString, QStringList> entries = {
         {"BMP", all},
@@ -136,7 +136,7 @@ void FormatPagesTest::storedColourFoundByPrefix() {
     const PageInfo info = InfoFor(page);
     SheetFixture fixture;
     fixture.Store().WriteString("Set", info.key, stored.toStdString());
-    sheet::CMyPropSheet& sheet = fixture.Open();
+    ui::sheet::CMyPropSheet& sheet = fixture.Open();
     sheet.SetCurrentPage(info.tab);
     QCOMPARE(Selected(*fixture.Find<QComboBox>(info.tab, info.colourList)), selected);
 
@@ -168,7 +168,7 @@ void FormatPagesTest::qualitySliderClampsAndWrites() {
     QFETCH(int, position);
     SheetFixture fixture;
     fixture.Store().WriteString("Set", key.toStdString(), std::to_string(stored));
-    sheet::CMyPropSheet& sheet = fixture.Open();
+    ui::sheet::CMyPropSheet& sheet = fixture.Open();
     sheet.SetCurrentPage(tab);
     const int sliderId = tab == tab::kJpeg ? ids::kJpegQuality : ids::kTiffQuality;
     auto* slider = fixture.Find<QSlider>(tab, sliderId);
@@ -186,7 +186,7 @@ void FormatPagesTest::qualitySliderClampsAndWrites() {
 void FormatPagesTest::valueLabelFollowsEveryStep() {
     SheetFixture fixture;
     fixture.Store().WriteString("Set", "JQu", "0");
-    sheet::CMyPropSheet& sheet = fixture.Open();
+    ui::sheet::CMyPropSheet& sheet = fixture.Open();
     sheet.SetCurrentPage(tab::kJpeg);
     auto* slider = fixture.Find<QSlider>(tab::kJpeg, ids::kJpegQuality);
     auto* value = fixture.Find<QLabel>(tab::kJpeg, ids::kQualityValue);
@@ -226,7 +226,7 @@ void FormatPagesTest::compressionRuleTable() {
     QFETCH(bool, colourEnabled);
     QFETCH(QString, colour);
     QFETCH(bool, qualityEnabled);
-    const sheet::CompressionLook look = sheet::CompressionLookFor(index);
+    const ui::sheet::CompressionLook look = ui::sheet::CompressionLookFor(index);
     QCOMPARE(look.colourListEnabled, colourEnabled);
     QCOMPARE(QString::fromUtf8(look.colour.data(), qsizetype(look.colour.size())), colour);
     QCOMPARE(look.qualityEnabled, qualityEnabled);
@@ -249,7 +249,7 @@ void FormatPagesTest::compressionChangeResetsColour() {
     fixture.Store().WriteString("Set", "compress", index == 1 ? "3" : "1");
     fixture.Store().WriteString("Set", "tifc", "256 Grays");
     fixture.Store().WriteString("Set", "TJQu", "40");
-    sheet::CMyPropSheet& sheet = fixture.Open();
+    ui::sheet::CMyPropSheet& sheet = fixture.Open();
     sheet.SetCurrentPage(tab::kTiff);
     auto* compression = fixture.Find<QComboBox>(tab::kTiff, ids::kTiffCompression);
     auto* colours = fixture.Find<QComboBox>(tab::kTiff, ids::kTiffColour);
@@ -273,7 +273,7 @@ void FormatPagesTest::tiffOpensWithStoredChoices() {
     SheetFixture fixture;
     fixture.Store().WriteString("Set", "tifc", "16 Grays");
     fixture.Store().WriteString("Set", "compress", "1");
-    sheet::CMyPropSheet& sheet = fixture.Open();
+    ui::sheet::CMyPropSheet& sheet = fixture.Open();
     sheet.SetCurrentPage(tab::kTiff);
     // The stored colour replaces the one the compression rule chose.
     QCOMPARE(Selected(*fixture.Find<QComboBox>(tab::kTiff, ids::kTiffColour)),
@@ -296,7 +296,7 @@ void FormatPagesTest::tiffUnknownCompressionSelectsNothing() {
     SheetFixture fixture;
     fixture.Store().WriteString("Set", "compress", "9");
     fixture.Store().WriteString("Set", "tifc", "256 Color");
-    sheet::CMyPropSheet& sheet = fixture.Open();
+    ui::sheet::CMyPropSheet& sheet = fixture.Open();
     sheet.SetCurrentPage(tab::kTiff);
     auto* colours = fixture.Find<QComboBox>(tab::kTiff, ids::kTiffColour);
     QCOMPARE(fixture.Find<QComboBox>(tab::kTiff, ids::kTiffCompression)->currentIndex(), -1);
@@ -309,7 +309,7 @@ void FormatPagesTest::tiffUnknownCompressionSelectsNothing() {
 
 void FormatPagesTest::tiffWritesEveryKey() {
     SheetFixture fixture;
-    sheet::CMyPropSheet& sheet = fixture.Open();
+    ui::sheet::CMyPropSheet& sheet = fixture.Open();
     sheet.SetCurrentPage(tab::kTiff);
     fixture.Find<QComboBox>(tab::kTiff, ids::kTiffCompression)->setCurrentIndex(5);
     fixture.Find<QCheckBox>(tab::kTiff, ids::kTiffMerge)->setChecked(true);

@@ -11,8 +11,8 @@
 #include "ui/sheet/CommonPage.h"
 
 using Keys = std::vector<std::string>;
-namespace common = templates::common_page;
-namespace format = templates::format_page;
+namespace common = resources::templates::common_page;
+namespace format = resources::templates::format_page;
 
 class PropSheetTest : public QObject {
     Q_OBJECT
@@ -30,7 +30,7 @@ private slots:
 void PropSheetTest::opensOnCommonWithElevenTabs() {
     SheetFixture fixture;
     fixture.Store().WriteString("Set", "type", "1");  // the window shows TIFF
-    sheet::CMyPropSheet& sheet = fixture.Open();
+    ui::sheet::CMyPropSheet& sheet = fixture.Open();
     QCOMPARE(sheet.windowTitle(), QStringLiteral("Settings"));
     QStringList captions;
     for (int i = 0; i < sheet.Tabs()->count(); ++i) {
@@ -50,7 +50,7 @@ void PropSheetTest::opensOnCommonWithElevenTabs() {
 
 void PropSheetTest::okAndCancelOnlyAtTheRightEnd() {
     SheetFixture fixture;
-    sheet::CMyPropSheet& sheet = fixture.Open();
+    ui::sheet::CMyPropSheet& sheet = fixture.Open();
     const QList<QPushButton*> buttons =
         sheet.findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(buttons.size(), 2);
@@ -78,7 +78,7 @@ void PropSheetTest::okAtOnceWritesTheCommonKeysOnly() {
 
 void PropSheetTest::onlyPagesBroughtIntoViewWriteInTabOrder() {
     SheetFixture fixture;
-    sheet::CMyPropSheet& sheet = fixture.Open();
+    ui::sheet::CMyPropSheet& sheet = fixture.Open();
     sheet.SetCurrentPage(tab::kTiff);
     fixture.Find<QComboBox>(tab::kTiff, format::kTiffCompression)->setCurrentIndex(1);
     sheet.SetCurrentPage(tab::kJpeg);
@@ -94,7 +94,7 @@ void PropSheetTest::onlyPagesBroughtIntoViewWriteInTabOrder() {
 void PropSheetTest::cancelAndCloseBoxWriteNothing() {
     for (bool closeBox : {false, true}) {
         SheetFixture fixture;
-        sheet::CMyPropSheet& sheet = fixture.Open();
+        ui::sheet::CMyPropSheet& sheet = fixture.Open();
         fixture.Find<QLineEdit>(tab::kCommon, common::kWidth)->setText(QStringLiteral("100"));
         sheet.SetCurrentPage(tab::kJpeg);
         fixture.Find<QSlider>(tab::kJpeg, format::kJpegQuality)->setValue(20);
@@ -112,7 +112,7 @@ void PropSheetTest::cancelAndCloseBoxWriteNothing() {
 void PropSheetTest::typedResolutionIsHeldToItsRange() {
     SheetFixture fixture;
     fixture.Store().WriteString("Set", "xdpi", "1000");
-    sheet::CMyPropSheet& sheet = fixture.Open();
+    ui::sheet::CMyPropSheet& sheet = fixture.Open();
     auto* xdpi = fixture.Find<QComboBox>(tab::kCommon, common::kXDpi);
     // The record holds the value as read, 600; that is what the box shows.
     QCOMPARE(xdpi->currentText(), QStringLiteral("600"));
@@ -133,12 +133,13 @@ void PropSheetTest::editSettingsReportsOk() {
     const settings::ConvertSettings record = settings::ReadSettings(fixture.Store());
     for (bool confirm : {true, false}) {
         QTimer::singleShot(0, [confirm] {
-            auto* active = qobject_cast<sheet::CMyPropSheet*>(QApplication::activeModalWidget());
+            auto* active =
+                qobject_cast<ui::sheet::CMyPropSheet*>(QApplication::activeModalWidget());
             QVERIFY(active != nullptr);
             QCOMPARE(active->Tabs()->currentIndex(), tab::kCommon);
             (confirm ? active->OkButton() : active->CancelButton())->click();
         });
-        QCOMPARE(sheet::EditSettings(nullptr, record, fixture.Path()), confirm);
+        QCOMPARE(ui::sheet::EditSettings(nullptr, record, fixture.Path()), confirm);
     }
     QCOMPARE(fixture.Stored("width"), std::string("594"));
 }

@@ -28,15 +28,15 @@ public:
     bool ProfileExists() const { return QFile::exists(QString::fromStdString(path_)); }
 
     // Opens the sheet on the record as the profile holds it now.
-    sheet::CMyPropSheet& Open() {
+    ui::sheet::CMyPropSheet& Open() {
         record_ = settings::ReadSettings(store_);
-        sheet_ = std::make_unique<sheet::CMyPropSheet>(nullptr);
-        sheet::AddStandardPages(*sheet_, record_, path_);
+        sheet_ = std::make_unique<ui::sheet::CMyPropSheet>(nullptr);
+        ui::sheet::AddStandardPages(*sheet_, record_, path_);
         sheet_->show();
         return *sheet_;
     }
 
-    sheet::CMyPropSheet& Sheet() { return *sheet_; }
+    ui::sheet::CMyPropSheet& Sheet() { return *sheet_; }
 
     template <class T>
     T* Find(int tab, int controlId) {
@@ -83,7 +83,7 @@ private:
     std::string path_;
     settings::ProfileStore store_;
     settings::ConvertSettings record_;
-    std::unique_ptr<sheet::CMyPropSheet> sheet_;
+    std::unique_ptr<ui::sheet::CMyPropSheet> sheet_;
 };
 
 // Tab indexes of the pages.
