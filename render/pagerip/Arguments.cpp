@@ -55,31 +55,27 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-int Refuse(std::string* why, std::string text) {
-    if (why) {
-        *why = std::move(text);
-    }
-    return PAGERIP_E_ARGUMENTS;
+Result Refuse(std::string text) {
+    return Result::Fail(PAGERIP_E_ARGUMENTS, std::move(text));
 }
 
 }  // namespace
 
-int ParseArguments(int argc, const char* const* argv, RenderRequest* request, std::string* why) {
+Result ParseArguments(int argc, const char* const* argv, RenderRequest* request) {
     bool haveDevice = false;
     bool haveOutput = false;
     bool haveDocument = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (haveDocument) {
-            return Refuse(why,
-                          "the document must come last, not before '" + std::string(arg) + "'");
+            return Refuse("the document must come last, not before '" + std::string(arg) + "'");
         }
         if (arg == "-dNOPAUSE" || arg == "-dBATCH" || arg == "-dSAFER") {
             continue;
         }
         if (StartsWith(arg, "-sDEVICE=")) {
             if (arg.substr(9) != "bmp16m") {
-                return Refuse(why, "unknown device '" + std::string(arg.substr(9)) + "'");
+                return Refuse("unknown device '" + std::string(arg.substr(9)) + "'");
             }
             haveDevice = true;
         } else if (StartsWith(arg, "-sOutputFile=")) {
@@ -87,37 +83,37 @@ int ParseArguments(int argc, const char* const* argv, RenderRequest* request, st
             haveOutput = !request->outputTemplate.empty();
         } else if (StartsWith(arg, "-dFirstPage=")) {
             if (!ParsePageNumber(arg.substr(12), &request->firstPage)) {
-                return Refuse(why, "bad first page '" + std::string(arg.substr(12)) + "'");
+                return Refuse("bad first page '" + std::string(arg.substr(12)) + "'");
             }
         } else if (StartsWith(arg, "-dLastPage=")) {
             if (!ParsePageNumber(arg.substr(11), &request->lastPage)) {
-                return Refuse(why, "bad last page '" + std::string(arg.substr(11)) + "'");
+                return Refuse("bad last page '" + std::string(arg.substr(11)) + "'");
             }
         } else if (StartsWith(arg, "-r")) {
             if (!ParseResolution(arg.substr(2), request)) {
-                return Refuse(why, "bad resolution '" + std::string(arg.substr(2)) + "'");
+                return Refuse("bad resolution '" + std::string(arg.substr(2)) + "'");
             }
         } else if (!arg.empty() && arg.front() != '-') {
             request->documentPath = std::string(arg);
             haveDocument = true;
         } else {
-            return Refuse(why, "unknown switch '" + std::string(arg) + "'");
+            return Refuse("unknown switch '" + std::string(arg) + "'");
         }
     }
     if (!haveDevice) {
-        return Refuse(why, "no device");
+        return Refuse("no device");
     }
     if (!haveOutput) {
-        return Refuse(why, "no output file");
+        return Refuse("no output file");
     }
     if (!haveDocument) {
-        return Refuse(why, "no document");
+        return Refuse("no document");
     }
     if (request->firstPage > 0 && request->lastPage > 0 && request->firstPage > request->lastPage) {
-        return Refuse(why, "first page " + std::to_string(request->firstPage) +
-                               " is after last page " + std::to_string(request->lastPage));
+        return Refuse("first page " + std::to_string(request->firstPage) + " is after last page " +
+                      std::to_string(request->lastPage));
     }
-    return PAGERIP_OK;
+    return Result::Ok();
 }
 
 }  // namespace render::pagerip

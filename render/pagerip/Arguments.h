@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "render/pagerip/Result.h"
+
 namespace render::pagerip {
 
 // What one argument vector asks for.
@@ -14,12 +16,11 @@ struct RenderRequest {
     int lastPage = 0;   // from 1, inclusive; 0: the document's last page
 };
 
-// Reads argv[1 .. argc-1] (argv[0] is the program name). Returns 0, or a negative result code
-// for a missing or unknown switch, a device other than bmp16m, a bad resolution or page number,
-// a first page after the last, or a missing document; *why (when given) then says which. argv
-// must hold argc non-null entries.
-int ParseArguments(int argc, const char* const* argv, RenderRequest* request,
-                   std::string* why = nullptr);
+// Reads argv[1 .. argc-1] (argv[0] is the program name). Fails with PAGERIP_E_ARGUMENTS, saying
+// which, for a missing or unknown switch, a device other than bmp16m, a bad resolution or page
+// number, a first page after the last, or a missing document. argv must hold argc non-null
+// entries.
+Result ParseArguments(int argc, const char* const* argv, RenderRequest* request);
 
 // The largest resolution accepted, in dots per inch.
 inline constexpr double kMaxDpi = 100000;

@@ -68,14 +68,15 @@ int32_t BmpBandFile::PelsPerMeter(double dpi) {
     return int32_t(std::floor(dpi * 39.37007874015748 + 0.5));
 }
 
-int BmpBandFile::Create(const std::string& finalPath, int width, int height, double xDpi,
-                        double yDpi) {
+Result BmpBandFile::Create(const std::string& finalPath, int width, int height, double xDpi,
+                           double yDpi) {
     Discard();
     if (width <= 0 || height <= 0) {
-        return PAGERIP_E_RENDER;
+        return Result::Fail(PAGERIP_E_RENDER, "the page has no area");
     }
     if (!Fits(width, height)) {
-        return PAGERIP_E_TOO_LARGE;
+        return Result::Fail(PAGERIP_E_TOO_LARGE, "the page is too large: " + std::to_string(width) +
+                                                     " x " + std::to_string(height) + " pixels");
     }
     const uint64_t stride = Stride(width);
     const uint64_t imageSize = stride * uint64_t(height);
@@ -115,10 +116,10 @@ int BmpBandFile::Create(const std::string& finalPath, int width, int height, dou
         Discard();
         return WriteFailed(error);
     }
-    return PAGERIP_OK;
+    return Result::Ok();
 }
 
-int BmpBandFile::WriteRows(int firstRow, int count, const uint8_t* bgr, size_t sourceStride) {
+Result BmpBandFile::WriteRows(int firstRow, int count, const uint8_t* bgr, size_t sourceStride) {
     if (fd_ < 0 || firstRow < 0 || count <= 0 || count > height_ - firstRow) {
         return WriteFailed(EINVAL);
     }
@@ -148,10 +149,10 @@ int BmpBandFile::WriteRows(int firstRow, int count, const uint8_t* bgr, size_t s
             bytes = 0;
         }
     }
-    return PAGERIP_OK;
+    return Result::Ok();
 }
 
-int BmpBandFile::Commit() {
+Result BmpBandFile::Commit() {
     if (fd_ < 0) {
         return WriteFailed(EBADF);
     }
@@ -163,12 +164,12 @@ int BmpBandFile::Commit() {
         return WriteFailed(error);
     }
     tempPath_.clear();
-    return PAGERIP_OK;
+    return Result::Ok();
 }
 
-int BmpBandFile::WriteFailed(int error) {
-    error_ = "cannot write " + finalPath_ + ": " + std::strerror(error);
-    return PAGERIP_E_WRITE;
+Result BmpBandFile::WriteFailed(int error) const {
+    return Result::Fail(PAGERIP_E_WRITE,
+                        "cannot write " + finalPath_ + ": " + std::strerror(error));
 }
 
 void BmpBandFile::Discard() {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "render/pagerip/Result.h"
+
 namespace render::pagerip {
 
 // A 24-bit BMP written band by band into a pre-sized temporary file beside its final name;
@@ -22,27 +24,24 @@ public:
     // Pixels per metre for a resolution in dots per inch.
     static int32_t PelsPerMeter(double dpi);
 
-    // Creates the temporary file and writes the headers. Returns 0 or a negative result code
-    // (PAGERIP_E_TOO_LARGE when the picture does not fit).
-    int Create(const std::string& finalPath, int width, int height, double xDpi, double yDpi);
+    // Creates the temporary file and writes the headers. PAGERIP_E_TOO_LARGE when the picture
+    // does not fit; a file that cannot be written fails with PAGERIP_E_WRITE and "cannot write
+    // PATH: reason", here and below.
+    Result Create(const std::string& finalPath, int width, int height, double xDpi, double yDpi);
 
     // Writes `count` rows of the picture starting at `firstRow` (counted from the top), given
     // top-down as blue, green, red triples `sourceStride` bytes apart.
-    int WriteRows(int firstRow, int count, const uint8_t* bgr, size_t sourceStride);
+    Result WriteRows(int firstRow, int count, const uint8_t* bgr, size_t sourceStride);
 
     // Closes the file and moves it to its final name.
-    int Commit();
-
-    // After a failed write: "cannot write PATH: reason".
-    const std::string& Error() const { return error_; }
+    Result Commit();
 
 private:
     void Discard();
-    int WriteFailed(int error);
+    Result WriteFailed(int error) const;
 
     std::string finalPath_;
     std::string tempPath_;
-    std::string error_;
     int fd_ = -1;
     int width_ = 0;
     int height_ = 0;

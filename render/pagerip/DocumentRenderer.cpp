@@ -17,142 +17,122 @@ struct PageGuard {
 };
 
 // Draws a loaded page band by band into its file.
-int DrawPage(fz_context* ctx, mu::Page& page, const RenderRequest& request, const std::string& path,
-             int64_t width, int64_t height, size_t bandBytes, BandBuffer& band,
-             std::string* detail) {
+Result DrawPage(fz_context* ctx, mu::Page& page, const RenderRequest& request,
+                const std::string& path, int64_t width, int64_t height, size_t bandBytes,
+                BandBuffer& band) {
     const size_t rowBytes = size_t(width) * 3;
     const int bandRows = int(std::clamp<uint64_t>(bandBytes / rowBytes, 1, uint64_t(height)));
     if (bandRows < height) {
-        const int code = mu::RecordPage(ctx, &page, detail);
-        if (code != PAGERIP_OK) {
-            return code;
+        if (Result recorded = mu::RecordPage(ctx, &page); !recorded) {
+            return recorded;
         }
     }
     unsigned char* pixels = band.Reserve(rowBytes * size_t(bandRows));
     if (!pixels) {
-        return PAGERIP_E_MEMORY;
+        return Result::Fail(PAGERIP_E_MEMORY, "out of memory");
     }
     BmpBandFile file;
-    int code = file.Create(path, int(width), int(height), request.xDpi, request.yDpi);
-    for (int y = 0; code == PAGERIP_OK && y < height; y += bandRows) {
+    Result result = file.Create(path, int(width), int(height), request.xDpi, request.yDpi);
+    for (int y = 0; result && y < height; y += bandRows) {
         const int rows = int(std::min<int64_t>(bandRows, height - y));
-        code = mu::DrawBand(ctx, page, y, rows, pixels, detail);
-        if (code == PAGERIP_OK) {
-            code = file.WriteRows(y, rows, pixels, rowBytes);
+        result = mu::DrawBand(ctx, page, y, rows, pixels);
+        if (result) {
+            result = file.WriteRows(y, rows, pixels, rowBytes);
         }
     }
-    if (code == PAGERIP_OK) {
-        code = file.Commit();
+    if (result) {
+        result = file.Commit();
     }
-    if (code == PAGERIP_E_WRITE) {
-        *detail = file.Error();
-    }
-    return code;
+    return result;
 }
 
-// "page N could not be rendered: ..." and the like for a failure of page `number`.
-void DescribePageFailure(int code, int number, const std::string& detail, int64_t width,
-                         int64_t height, std::string* why) {
-    if (!why) {
-        return;
-    }
+// The failure of page `number` told as "page N could not be rendered: ..." and the like; a
+// file that cannot be written speaks for itself.
+Result PageFailure(const Result& failure, int number, int64_t width, int64_t height) {
     const std::string page = "page " + std::to_string(number);
-    switch (code) {
+    const std::string& detail = failure.error();
+    switch (failure.code()) {
         case PAGERIP_E_WRITE:
-            *why = detail;
-            break;
+            return failure;
         case PAGERIP_E_TOO_LARGE:
-            *why = page + " is too large: " + std::to_string(width) + " x " +
-                   std::to_string(height) + " pixels";
-            break;
+            return Result::Fail(failure.code(), page + " is too large: " + std::to_string(width) +
+                                                    " x " + std::to_string(height) + " pixels");
         case PAGERIP_E_MEMORY:
-            *why = page + " could not be rendered: out of memory";
-            break;
+            return Result::Fail(failure.code(), page + " could not be rendered: out of memory");
         default:
-            *why = page + " could not be rendered" + (detail.empty() ? "" : ": " + detail);
-            break;
+            return Result::Fail(failure.code(), page + " could not be rendered" +
+                                                    (detail.empty() ? "" : ": " + detail));
     }
 }
 
-int RenderPage(fz_context* ctx, PagedDocument& document, int index, const RenderRequest& request,
-               const std::string& path, size_t bandBytes, BandBuffer& band, std::string* why) {
+Result RenderPage(fz_context* ctx, PagedDocument& document, int index, const RenderRequest& request,
+                  const std::string& path, size_t bandBytes, BandBuffer& band) {
     PageGuard guard{ctx, {}};
     mu::Page& page = guard.page;
-    std::string detail;
     int64_t width = 0;
     int64_t height = 0;
     fz_document* holder = nullptr;
     int inner = 0;
-    int code = document.Locate(index, &holder, &inner, &detail);
-    if (code == PAGERIP_OK) {
-        code = mu::LoadPage(ctx, holder, inner, request.xDpi, request.yDpi, &page, &detail);
+    Result result = document.Locate(index, &holder, &inner);
+    if (result) {
+        result = mu::LoadPage(ctx, holder, inner, request.xDpi, request.yDpi, &page);
     }
-    if (code == PAGERIP_OK) {
+    if (result) {
         width = int64_t(page.bounds.x1) - page.bounds.x0;
         height = int64_t(page.bounds.y1) - page.bounds.y0;
         if (width <= 0 || height <= 0) {
-            code = PAGERIP_E_RENDER;
-            detail = "the page has no area";
+            result = Result::Fail(PAGERIP_E_RENDER, "the page has no area");
         } else if (!BmpBandFile::Fits(width, height)) {
-            code = PAGERIP_E_TOO_LARGE;
+            result = Result::Fail(PAGERIP_E_TOO_LARGE, "");
         }
     }
-    if (code == PAGERIP_OK) {
-        code = DrawPage(ctx, page, request, path, width, height, bandBytes, band, &detail);
+    if (result) {
+        result = DrawPage(ctx, page, request, path, width, height, bandBytes, band);
     }
-    if (code != PAGERIP_OK) {
-        DescribePageFailure(code, index + 1, detail, width, height, why);
-    }
-    return code;
+    return result ? result : PageFailure(result, index + 1, width, height);
 }
 
 }  // namespace
 
-int ResolvePages(const RenderRequest& request, int pageCount, int* first, int* last,
-                 std::string* why) {
+Result ResolvePages(const RenderRequest& request, int pageCount, int* first, int* last) {
     const int from = request.firstPage > 0 ? request.firstPage : 1;
     const int to = request.lastPage > 0 ? std::min(request.lastPage, pageCount) : pageCount;
     if (from > pageCount || from > to) {
-        if (why) {
-            *why = "first page " + std::to_string(from) + " is past the document's last page " +
-                   std::to_string(pageCount);
-        }
-        return PAGERIP_E_ARGUMENTS;
+        return Result::Fail(PAGERIP_E_ARGUMENTS, "first page " + std::to_string(from) +
+                                                     " is past the document's last page " +
+                                                     std::to_string(pageCount));
     }
     *first = from;
     *last = to;
-    return PAGERIP_OK;
+    return Result::Ok();
 }
 
-int RenderPages(fz_context* ctx, PagedDocument& document, int first, int last,
-                const RenderRequest& request, const OutputTemplate& names, BandBuffer& band,
-                std::string* why, size_t bandBytes) {
+Result RenderPages(fz_context* ctx, PagedDocument& document, int first, int last,
+                   const RenderRequest& request, const OutputTemplate& names, BandBuffer& band,
+                   size_t bandBytes) {
     for (int number = first; number <= last; ++number) {
-        const int code = RenderPage(ctx, document, number - 1, request, names.Expand(number),
-                                    std::max<size_t>(bandBytes, 1), band, why);
-        if (code != PAGERIP_OK) {
-            return code;
+        if (Result rendered = RenderPage(ctx, document, number - 1, request, names.Expand(number),
+                                         std::max<size_t>(bandBytes, 1), band);
+            !rendered) {
+            return rendered;
         }
     }
-    return PAGERIP_OK;
+    return Result::Ok();
 }
 
-int RenderDocument(fz_context* ctx, const RenderRequest& request, const OutputTemplate& names,
-                   size_t bandBytes) {
+Result RenderDocument(fz_context* ctx, const RenderRequest& request, const OutputTemplate& names,
+                      size_t bandBytes) {
     PagedDocument document(ctx);
-    std::string why;
-    int code = document.Open(request.documentPath.c_str(), &why);
-    if (code != PAGERIP_OK) {
-        return code;
+    if (Result opened = document.Open(request.documentPath.c_str()); !opened) {
+        return opened;
     }
     int first = 0;
     int last = 0;
-    code = ResolvePages(request, document.PageCount(), &first, &last);
-    if (code != PAGERIP_OK) {
-        return code;
+    if (Result resolved = ResolvePages(request, document.PageCount(), &first, &last); !resolved) {
+        return resolved;
     }
     BandBuffer band;
-    return RenderPages(ctx, document, first, last, request, names, band, nullptr, bandBytes);
+    return RenderPages(ctx, document, first, last, request, names, band, bandBytes);
 }
 
 }  // namespace render::pagerip

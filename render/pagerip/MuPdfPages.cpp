@@ -23,11 +23,14 @@ std::string OneLine(const char* message) {
     return text;
 }
 
+// Called in fz_catch: the code for the error just caught, its message in *why.
 int CaughtCode(fz_context* ctx, int otherwise, std::string* why) {
-    if (why) {
-        *why = OneLine(fz_caught_message(ctx));
-    }
+    *why = OneLine(fz_caught_message(ctx));
     return fz_caught(ctx) == FZ_ERROR_MEMORY ? PAGERIP_E_MEMORY : otherwise;
+}
+
+Result Outcome(int code, std::string why) {
+    return code == PAGERIP_OK ? Result::Ok() : Result::Fail(code, std::move(why));
 }
 
 }  // namespace
@@ -60,8 +63,8 @@ void DropContext(fz_context* ctx) {
     fz_drop_context(ctx);
 }
 
-int OpenDocument(fz_context* ctx, const char* path, fz_document** document, int* pageCount,
-                 std::string* why) {
+Result OpenDocument(fz_context* ctx, const char* path, fz_document** document, int* pageCount) {
+    std::string why;
     fz_document* doc = nullptr;
     fz_stream* stream = nullptr;
     int count = 0;
@@ -74,10 +77,10 @@ int OpenDocument(fz_context* ctx, const char* path, fz_document** document, int*
         stream = fz_open_file(ctx, path);
     }
     fz_catch(ctx) {
-        code = CaughtCode(ctx, PAGERIP_E_OPEN, why);
+        code = CaughtCode(ctx, PAGERIP_E_OPEN, &why);
     }
     if (code != PAGERIP_OK) {
-        return code;
+        return Outcome(code, why);
     }
     fz_try(ctx) {
         doc = fz_open_document_with_stream(ctx, "application/vnd.ms-xpsdocument", stream);
@@ -87,32 +90,31 @@ int OpenDocument(fz_context* ctx, const char* path, fz_document** document, int*
         fz_drop_stream(ctx, stream);
     }
     fz_catch(ctx) {
-        code = CaughtCode(ctx, PAGERIP_E_OPEN, why);
-        if (why && code == PAGERIP_E_OPEN) {
-            *why = "not an XPS package: " + *why;
+        code = CaughtCode(ctx, PAGERIP_E_OPEN, &why);
+        if (code == PAGERIP_E_OPEN) {
+            why = "not an XPS package: " + why;
         }
     }
     if (code == PAGERIP_OK && count <= 0) {
         code = PAGERIP_E_OPEN;
-        if (why) {
-            *why = "the document has no pages";
-        }
+        why = "the document has no pages";
     }
     if (code != PAGERIP_OK) {
         fz_drop_document(ctx, doc);
-        return code;
+        return Outcome(code, why);
     }
     *document = doc;
     *pageCount = count;
-    return PAGERIP_OK;
+    return Result::Ok();
 }
 
 void DropDocument(fz_context* ctx, fz_document* document) {
     fz_drop_document(ctx, document);
 }
 
-int LoadPage(fz_context* ctx, fz_document* document, int index, double xDpi, double yDpi,
-             Page* page, std::string* why) {
+Result LoadPage(fz_context* ctx, fz_document* document, int index, double xDpi, double yDpi,
+                Page* page) {
+    std::string why;
     fz_page* loaded = nullptr;
     fz_rect box = fz_empty_rect;
     int code = PAGERIP_OK;
@@ -125,19 +127,20 @@ int LoadPage(fz_context* ctx, fz_document* document, int index, double xDpi, dou
     }
     fz_catch(ctx) {
         fz_drop_page(ctx, loaded);
-        code = CaughtCode(ctx, PAGERIP_E_RENDER, why);
+        code = CaughtCode(ctx, PAGERIP_E_RENDER, &why);
     }
     if (code != PAGERIP_OK) {
-        return code;
+        return Outcome(code, why);
     }
     page->page = loaded;
     page->list = nullptr;
     page->ctm = fz_scale(float(xDpi / 72.0), float(yDpi / 72.0));
     page->bounds = fz_round_rect(fz_transform_rect(box, page->ctm));
-    return PAGERIP_OK;
+    return Result::Ok();
 }
 
-int RecordPage(fz_context* ctx, Page* page, std::string* why) {
+Result RecordPage(fz_context* ctx, Page* page) {
+    std::string why;
     fz_display_list* list = nullptr;
     int code = PAGERIP_OK;
     fz_var(code);
@@ -146,12 +149,12 @@ int RecordPage(fz_context* ctx, Page* page, std::string* why) {
         list = fz_new_display_list_from_page(ctx, page->page);
     }
     fz_catch(ctx) {
-        code = CaughtCode(ctx, PAGERIP_E_RENDER, why);
+        code = CaughtCode(ctx, PAGERIP_E_RENDER, &why);
     }
     if (code == PAGERIP_OK) {
         page->list = list;
     }
-    return code;
+    return Outcome(code, why);
 }
 
 void DropPage(fz_context* ctx, Page* page) {
@@ -161,8 +164,8 @@ void DropPage(fz_context* ctx, Page* page) {
     page->page = nullptr;
 }
 
-int DrawBand(fz_context* ctx, const Page& page, int y, int rows, unsigned char* bgr,
-             std::string* why) {
+Result DrawBand(fz_context* ctx, const Page& page, int y, int rows, unsigned char* bgr) {
+    std::string why;
     fz_irect band = page.bounds;
     band.y0 = page.bounds.y0 + y;
     band.y1 = band.y0 + rows;
@@ -189,9 +192,9 @@ int DrawBand(fz_context* ctx, const Page& page, int y, int rows, unsigned char* 
         fz_drop_pixmap(ctx, pixmap);
     }
     fz_catch(ctx) {
-        code = CaughtCode(ctx, PAGERIP_E_RENDER, why);
+        code = CaughtCode(ctx, PAGERIP_E_RENDER, &why);
     }
-    return code;
+    return Outcome(code, why);
 }
 
 }  // namespace render::pagerip::mu

@@ -1,14 +1,14 @@
 #pragma once
 
-// The few MuPDF operations the renderer needs, each turning MuPDF's errors into result codes
-// so that no MuPDF error ever unwinds through C++ code. Where a `why` is given, a failure also
-// leaves MuPDF's message there, on one line.
+// The few MuPDF operations the renderer needs, each turning MuPDF's errors into a Result, with
+// MuPDF's message on one line, so that no MuPDF error ever unwinds through C++ code.
 
 #include <string>
 
 #include <mupdf/fitz.h>
 
 #include "render/pagerip/MemoryBudget.h"
+#include "render/pagerip/Result.h"
 
 namespace render::pagerip::mu {
 
@@ -17,10 +17,9 @@ namespace render::pagerip::mu {
 fz_context* NewContext(MemoryBudget* budget);
 void DropContext(fz_context* ctx);
 
-// Opens an XPS (or OpenXPS) document and counts its pages. 0 or a negative result code; a
-// document without pages counts as unreadable.
-int OpenDocument(fz_context* ctx, const char* path, fz_document** document, int* pageCount,
-                 std::string* why = nullptr);
+// Opens an XPS (or OpenXPS) document and counts its pages. A document without pages counts as
+// unreadable.
+Result OpenDocument(fz_context* ctx, const char* path, fz_document** document, int* pageCount);
 void DropDocument(fz_context* ctx, fz_document* document);
 
 // One page, ready to be drawn at a given scale.
@@ -32,15 +31,14 @@ struct Page {
 };
 
 // Loads page `index` (from 0) and computes its pixel bounds at xDpi by yDpi.
-int LoadPage(fz_context* ctx, fz_document* document, int index, double xDpi, double yDpi,
-             Page* page, std::string* why = nullptr);
+Result LoadPage(fz_context* ctx, fz_document* document, int index, double xDpi, double yDpi,
+                Page* page);
 // Records the page once so that several bands can be drawn without parsing it again.
-int RecordPage(fz_context* ctx, Page* page, std::string* why = nullptr);
+Result RecordPage(fz_context* ctx, Page* page);
 void DropPage(fz_context* ctx, Page* page);
 
 // Draws the rows [y, y + rows) of the page bounds, anti-aliased on white, into `bgr`: blue,
 // green, red triples, width * 3 bytes per row.
-int DrawBand(fz_context* ctx, const Page& page, int y, int rows, unsigned char* bgr,
-             std::string* why = nullptr);
+Result DrawBand(fz_context* ctx, const Page& page, int y, int rows, unsigned char* bgr);
 
 }  // namespace render::pagerip::mu

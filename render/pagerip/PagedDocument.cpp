@@ -90,21 +90,20 @@ int OpenRunDocument(fz_context* ctx, fz_stream* stream, fz_archive* package,
 
 }  // namespace
 
-int PagedDocument::Open(const char* path, std::string* why) {
+Result PagedDocument::Open(const char* path) {
     Close();
     char message[512] = "";
-    int code = OpenPackage(ctx_, path, &stream_, &package_, message, sizeof message);
+    const int code = OpenPackage(ctx_, path, &stream_, &package_, message, sizeof message);
     if (code != PAGERIP_OK) {
-        *why = message;
-        return code;
+        return Result::Fail(code, message);
     }
     if (package_ && ReadPageList(ctx_, package_, &pages_) && !pages_.empty()) {
         pageCount_ = int(std::min<size_t>(pages_.size(), size_t(1) << 30));
-        return PAGERIP_OK;
+        return Result::Ok();
     }
     // MuPDF reads the document alone, and says what it makes of it.
     Close();
-    return mu::OpenDocument(ctx_, path, &whole_, &pageCount_, why);
+    return mu::OpenDocument(ctx_, path, &whole_, &pageCount_);
 }
 
 void PagedDocument::Close() {
@@ -130,7 +129,7 @@ void PagedDocument::Close() {
     pageCount_ = 0;
 }
 
-int PagedDocument::OpenRun(int run, std::string* why) {
+Result PagedDocument::OpenRun(int run) {
     fz_drop_document(ctx_, run_);
     run_ = nullptr;
     runIndex_ = -1;
@@ -140,33 +139,30 @@ int PagedDocument::OpenRun(int run, std::string* why) {
     const int code = OpenRunDocument(ctx_, stream_, package_, pages_, first, count, &run_, message,
                                      sizeof message);
     if (code != PAGERIP_OK) {
-        *why = message;
-        return code;
+        return Result::Fail(code, message);
     }
     runIndex_ = run;
-    return PAGERIP_OK;
+    return Result::Ok();
 }
 
-int PagedDocument::Locate(int index, fz_document** document, int* inner, std::string* why) {
+Result PagedDocument::Locate(int index, fz_document** document, int* inner) {
     if (index < 0 || index >= pageCount_) {
-        *why = "no such page";
-        return PAGERIP_E_RENDER;
+        return Result::Fail(PAGERIP_E_RENDER, "no such page");
     }
     if (whole_) {
         *document = whole_;
         *inner = index;
-        return PAGERIP_OK;
+        return Result::Ok();
     }
     const int run = index / kRunPages;
     if (run != runIndex_) {
-        const int code = OpenRun(run, why);
-        if (code != PAGERIP_OK) {
-            return code;
+        if (Result opened = OpenRun(run); !opened) {
+            return opened;
         }
     }
     *document = run_;
     *inner = index % kRunPages;
-    return PAGERIP_OK;
+    return Result::Ok();
 }
 
 }  // namespace render::pagerip

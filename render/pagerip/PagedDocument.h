@@ -5,6 +5,8 @@
 
 #include <mupdf/fitz.h>
 
+#include "render/pagerip/Result.h"
+
 namespace render::pagerip {
 
 // An XPS document opened for rendering page after page, at a cost per page that does not grow
@@ -24,21 +26,21 @@ public:
     PagedDocument(const PagedDocument&) = delete;
     PagedDocument& operator=(const PagedDocument&) = delete;
 
-    // Opens the document and counts its pages; 0 or a negative result code, with MuPDF's words
-    // in *why. A document without pages counts as unreadable.
-    int Open(const char* path, std::string* why);
+    // Opens the document and counts its pages; a failure carries MuPDF's words. A document
+    // without pages counts as unreadable.
+    Result Open(const char* path);
     void Close();
     bool IsOpen() const { return whole_ || package_; }
 
     int PageCount() const { return pageCount_; }
-    // The MuPDF document holding page `index` (from 0) and the page's index within it; 0 or a
-    // negative result code with MuPDF's words in *why.
-    int Locate(int index, fz_document** document, int* inner, std::string* why);
+    // The MuPDF document holding page `index` (from 0) and the page's index within it; a failure
+    // carries MuPDF's words.
+    Result Locate(int index, fz_document** document, int* inner);
     // Whether MuPDF is shown the document in runs of pages (rather than whole).
     bool InRuns() const { return package_ != nullptr; }
 
 private:
-    int OpenRun(int run, std::string* why);
+    Result OpenRun(int run);
 
     fz_context* ctx_;
     fz_document* whole_ = nullptr;  // when MuPDF reads the document whole

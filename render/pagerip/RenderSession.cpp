@@ -45,35 +45,38 @@ int RenderSession::Fail(int code, std::string text) {
     return code;
 }
 
+int RenderSession::Report(const Result& result) {
+    return result ? PAGERIP_OK : Fail(result.code(), result.error());
+}
+
 void RenderSession::DropDocument() {
     document_.Close();
     identity_ = {};
 }
 
-int RenderSession::Use(const std::string& path) {
+Result RenderSession::Use(const std::string& path) {
     struct stat info = {};
     if (::stat(path.c_str(), &info) != 0) {
         const int error = errno;
         DropDocument();
-        return Fail(PAGERIP_E_OPEN, "cannot open " + path + ": " + std::strerror(error));
+        return Result::Fail(PAGERIP_E_OPEN, "cannot open " + path + ": " + std::strerror(error));
     }
     FileIdentity identity{path, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
     if (document_.IsOpen() && identity == identity_) {
-        return PAGERIP_OK;
+        return Result::Ok();
     }
     DropDocument();
     if (!S_ISREG(info.st_mode)) {
-        return Fail(PAGERIP_E_OPEN, "cannot open " + path + ": not a regular file");
+        return Result::Fail(PAGERIP_E_OPEN, "cannot open " + path + ": not a regular file");
     }
-    std::string why;
     ++opened_;
-    const int code = document_.Open(path.c_str(), &why);
-    if (code != PAGERIP_OK) {
+    Result opened = document_.Open(path.c_str());
+    if (!opened) {
         document_.Close();
-        return Fail(code, why);
+        return opened;
     }
     identity_ = std::move(identity);
-    return PAGERIP_OK;
+    return Result::Ok();
 }
 
 int RenderSession::Run(int argc, const char* const* argv) {
@@ -88,28 +91,23 @@ int RenderSession::Run(int argc, const char* const* argv) {
         }
     }
     RenderRequest request;
-    std::string why;
-    int code = ParseArguments(argc, argv, &request, &why);
-    if (code != PAGERIP_OK) {
-        return Fail(code, "bad arguments: " + why);
+    if (Result parsed = ParseArguments(argc, argv, &request); !parsed) {
+        return Fail(parsed.code(), "bad arguments: " + parsed.error());
     }
     OutputTemplate names;
     if (!names.Parse(request.outputTemplate)) {
         return Fail(PAGERIP_E_ARGUMENTS, "bad arguments: output file '" + request.outputTemplate +
                                              "' needs exactly one page number (%d or %0Nd)");
     }
-    code = Use(request.documentPath);
-    if (code != PAGERIP_OK) {
-        return code;
+    if (Result used = Use(request.documentPath); !used) {
+        return Report(used);
     }
     int first = 0;
     int last = 0;
-    code = ResolvePages(request, document_.PageCount(), &first, &last, &why);
-    if (code != PAGERIP_OK) {
-        return Fail(code, "bad arguments: " + why);
+    if (Result resolved = ResolvePages(request, document_.PageCount(), &first, &last); !resolved) {
+        return Fail(resolved.code(), "bad arguments: " + resolved.error());
     }
-    code = RenderPages(ctx_, document_, first, last, request, names, band_, &why);
-    return code == PAGERIP_OK ? PAGERIP_OK : Fail(code, why);
+    return Report(RenderPages(ctx_, document_, first, last, request, names, band_));
 }
 
 int RenderSession::CountPages(const char* documentPath) {
@@ -117,8 +115,8 @@ int RenderSession::CountPages(const char* documentPath) {
     if (!documentPath || !*documentPath) {
         return Fail(PAGERIP_E_ARGUMENTS, "bad arguments: no document");
     }
-    const int code = Use(documentPath);
-    return code == PAGERIP_OK ? document_.PageCount() : code;
+    const Result used = Use(documentPath);
+    return used ? document_.PageCount() : Report(used);
 }
 
 void RenderSession::Release() {

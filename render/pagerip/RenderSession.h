@@ -11,6 +11,7 @@
 #include "render/pagerip/BandBuffer.h"
 #include "render/pagerip/MemoryBudget.h"
 #include "render/pagerip/PagedDocument.h"
+#include "render/pagerip/Result.h"
 
 namespace render::pagerip {
 
@@ -38,6 +39,8 @@ public:
 
     // Records a failure the caller met on the session's behalf; returns `code`.
     int Fail(int code, std::string text);
+    // Records `result` as the last call's outcome; returns its code.
+    int Report(const Result& result);
     // One line on the last call's failure; empty when it succeeded.
     const std::string& LastError() const { return error_; }
     // How many times a document was opened since the session began.
@@ -55,9 +58,8 @@ private:
         bool operator==(const FileIdentity& other) const;
     };
 
-    // Makes the document at `path` the kept one, opening it unless it is already. 0 or a
-    // negative result code, with error_ set.
-    int Use(const std::string& path);
+    // Makes the document at `path` the kept one, opening it unless it is already.
+    Result Use(const std::string& path);
     void DropDocument();
 
     MemoryBudget budget_;  // outlives the context, which allocates from it

@@ -54,10 +54,10 @@ std::vector<int> WidthsByMuPdf(fz_context* ctx, const std::string& path, int* co
     std::vector<int> widths;
     fz_document* document = nullptr;
     int count = 0;
-    *code = render::pagerip::mu::OpenDocument(ctx, path.c_str(), &document, &count);
+    *code = render::pagerip::mu::OpenDocument(ctx, path.c_str(), &document, &count).code();
     for (int i = 0; *code == PAGERIP_OK && i < count; ++i) {
         render::pagerip::mu::Page page;
-        widths.push_back(render::pagerip::mu::LoadPage(ctx, document, i, 96, 96, &page) ==
+        widths.push_back(render::pagerip::mu::LoadPage(ctx, document, i, 96, 96, &page).code() ==
                                  PAGERIP_OK
                              ? page.bounds.x1 - page.bounds.x0
                              : -1);
@@ -70,16 +70,15 @@ std::vector<int> WidthsByMuPdf(fz_context* ctx, const std::string& path, int* co
 std::vector<int> WidthsInRuns(fz_context* ctx, const std::string& path, int* code, bool* inRuns) {
     std::vector<int> widths;
     PagedDocument document(ctx);
-    std::string why;
-    *code = document.Open(path.c_str(), &why);
+    *code = document.Open(path.c_str()).code();
     *inRuns = document.InRuns();
     for (int i = 0; *code == PAGERIP_OK && i < document.PageCount(); ++i) {
         fz_document* holder = nullptr;
         int inner = 0;
         render::pagerip::mu::Page page;
         const bool loaded =
-            document.Locate(i, &holder, &inner, &why) == PAGERIP_OK &&
-            render::pagerip::mu::LoadPage(ctx, holder, inner, 96, 96, &page) == PAGERIP_OK;
+            document.Locate(i, &holder, &inner).code() == PAGERIP_OK &&
+            render::pagerip::mu::LoadPage(ctx, holder, inner, 96, 96, &page).code() == PAGERIP_OK;
         widths.push_back(loaded ? page.bounds.x1 - page.bounds.x0 : -1);
         render::pagerip::mu::DropPage(ctx, &page);
     }
@@ -215,8 +214,8 @@ TEST(PageList, LongDocumentsAreShownInRuns) {
     ASSERT_NE(ctx, nullptr);
     {
         PagedDocument document(ctx);
-        std::string why;
-        ASSERT_EQ(document.Open(path.c_str(), &why), PAGERIP_OK) << why;
+        const render::pagerip::Result opened = document.Open(path.c_str());
+        ASSERT_EQ(opened.code(), PAGERIP_OK) << opened.error();
         EXPECT_TRUE(document.InRuns());
         EXPECT_EQ(document.PageCount(), kPages);
         // Back and forth across the borders, as windows of pages go.
@@ -224,17 +223,19 @@ TEST(PageList, LongDocumentsAreShownInRuns) {
             SCOPED_TRACE(index);
             fz_document* holder = nullptr;
             int inner = 0;
-            ASSERT_EQ(document.Locate(index, &holder, &inner, &why), PAGERIP_OK) << why;
+            const render::pagerip::Result located = document.Locate(index, &holder, &inner);
+            ASSERT_EQ(located.code(), PAGERIP_OK) << located.error();
             EXPECT_EQ(inner, index % PagedDocument::kRunPages);
             EXPECT_LE(fz_count_pages(ctx, holder), PagedDocument::kRunPages);
             render::pagerip::mu::Page page;
-            ASSERT_EQ(render::pagerip::mu::LoadPage(ctx, holder, inner, 96, 96, &page), PAGERIP_OK);
+            ASSERT_EQ(render::pagerip::mu::LoadPage(ctx, holder, inner, 96, 96, &page).code(),
+                      PAGERIP_OK);
             EXPECT_EQ(page.bounds.x1 - page.bounds.x0, 96 + 8 * (index + 1));
             render::pagerip::mu::DropPage(ctx, &page);
         }
         fz_document* holder = nullptr;
         int inner = 0;
-        EXPECT_NE(document.Locate(kPages, &holder, &inner, &why), PAGERIP_OK);
+        EXPECT_NE(document.Locate(kPages, &holder, &inner).code(), PAGERIP_OK);
     }
     render::pagerip::mu::DropContext(ctx);
     EXPECT_EQ(budget.InUse(), 0u);

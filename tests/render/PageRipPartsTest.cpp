@@ -53,7 +53,7 @@ TEST(OutputTemplate, RefusesNoneOrSeveralConversions) {
 }
 
 int Parse(std::vector<const char*> argv, render::pagerip::RenderRequest* request) {
-    return render::pagerip::ParseArguments(int(argv.size()), argv.data(), request);
+    return render::pagerip::ParseArguments(int(argv.size()), argv.data(), request).code();
 }
 
 TEST(Arguments, ReadsTheUsualVector) {
@@ -123,10 +123,12 @@ TEST(BandedRendering, ThinBandsMatchOneBand) {
     OutputTemplate banded;
     ASSERT_TRUE(whole.Parse(scratch.File("whole_%d.bmp")));
     ASSERT_TRUE(banded.Parse(scratch.File("banded_%d.bmp")));
-    EXPECT_EQ(render::pagerip::RenderDocument(ctx, request, whole), PAGERIP_OK);
+    EXPECT_EQ(render::pagerip::RenderDocument(ctx, request, whole).code(), PAGERIP_OK);
     // 7 rows of 206 pixels at most per band; the last band is short.
-    EXPECT_EQ(render::pagerip::RenderDocument(ctx, request, banded, 7 * 206 * 3), PAGERIP_OK);
-    EXPECT_EQ(render::pagerip::RenderDocument(ctx, request, banded, 1), PAGERIP_OK);  // row by row
+    EXPECT_EQ(render::pagerip::RenderDocument(ctx, request, banded, 7 * 206 * 3).code(),
+              PAGERIP_OK);
+    EXPECT_EQ(render::pagerip::RenderDocument(ctx, request, banded, 1).code(),
+              PAGERIP_OK);  // row by row
     render::pagerip::mu::DropContext(ctx);
 
     const std::string expected = testsupport::ReadFile(scratch.File("whole_1.bmp"));
@@ -161,7 +163,12 @@ TEST(MemoryBudget, HeavyPageFailsCleanlyWithinTheBudget) {
     render::pagerip::MemoryBudget tight(size_t{4} << 20);
     fz_context* ctx = render::pagerip::mu::NewContext(&tight);
     ASSERT_NE(ctx, nullptr);
-    EXPECT_EQ(render::pagerip::RenderDocument(ctx, request, names), PAGERIP_E_MEMORY);
+    {
+        // A run without a session still tells which page ran out.
+        const render::pagerip::Result result = render::pagerip::RenderDocument(ctx, request, names);
+        EXPECT_EQ(result.code(), PAGERIP_E_MEMORY);
+        EXPECT_EQ(result.error(), "page 1 could not be rendered: out of memory");
+    }
     render::pagerip::mu::DropContext(ctx);
     EXPECT_EQ(tight.InUse(), 0u);
     EXPECT_EQ(scratch.List(), (std::vector<std::string>{"heavy.xps"}));
@@ -169,7 +176,7 @@ TEST(MemoryBudget, HeavyPageFailsCleanlyWithinTheBudget) {
     render::pagerip::MemoryBudget ample;
     ctx = render::pagerip::mu::NewContext(&ample);
     ASSERT_NE(ctx, nullptr);
-    EXPECT_EQ(render::pagerip::RenderDocument(ctx, request, names), PAGERIP_OK);
+    EXPECT_EQ(render::pagerip::RenderDocument(ctx, request, names).code(), PAGERIP_OK);
     EXPECT_GT(ample.InUse(), 0u);
     render::pagerip::mu::DropContext(ctx);
     EXPECT_EQ(ample.InUse(), 0u);
@@ -180,16 +187,16 @@ TEST(BmpBandFile, HeaderAndPaddedRowsBottomUp) {
     testsupport::ScratchDir scratch;
     const std::string path = scratch.File("tiny.bmp");
     render::pagerip::BmpBandFile file;
-    ASSERT_EQ(file.Create(path, 3, 2, 150, 300), PAGERIP_OK);
+    ASSERT_EQ(file.Create(path, 3, 2, 150, 300).code(), PAGERIP_OK);
     // Top row blue, green, red; bottom row white, black, gray (as blue, green, red bytes).
     const uint8_t top[] = {255, 0, 0, 0, 255, 0, 0, 0, 255};
     const uint8_t bottom[] = {255, 255, 255, 0, 0, 0, 128, 128, 128};
-    ASSERT_EQ(file.WriteRows(1, 1, bottom, sizeof bottom), PAGERIP_OK);
-    ASSERT_EQ(file.WriteRows(0, 1, top, sizeof top), PAGERIP_OK);
-    EXPECT_EQ(file.WriteRows(1, 2, top, sizeof top), PAGERIP_E_WRITE);  // past the last row
+    ASSERT_EQ(file.WriteRows(1, 1, bottom, sizeof bottom).code(), PAGERIP_OK);
+    ASSERT_EQ(file.WriteRows(0, 1, top, sizeof top).code(), PAGERIP_OK);
+    EXPECT_EQ(file.WriteRows(1, 2, top, sizeof top).code(), PAGERIP_E_WRITE);  // past the last row
     EXPECT_EQ(scratch.List().size(), 1u);
     EXPECT_NE(scratch.List()[0], "tiny.bmp");  // still under its temporary name
-    ASSERT_EQ(file.Commit(), PAGERIP_OK);
+    ASSERT_EQ(file.Commit().code(), PAGERIP_OK);
     EXPECT_EQ(scratch.List(), (std::vector<std::string>{"tiny.bmp"}));
 
     const std::string bytes = testsupport::ReadFile(path);
@@ -215,14 +222,15 @@ TEST(BmpBandFile, UncommittedFileIsRemovedAndTheOldOneKept) {
     std::ofstream(path) << "previous";
     {
         render::pagerip::BmpBandFile file;
-        ASSERT_EQ(file.Create(path, 10, 10, 72, 72), PAGERIP_OK);
+        ASSERT_EQ(file.Create(path, 10, 10, 72, 72).code(), PAGERIP_OK);
     }
     EXPECT_EQ(scratch.List(), (std::vector<std::string>{"page.bmp"}));
     EXPECT_EQ(testsupport::ReadFile(path), "previous");
 
     render::pagerip::BmpBandFile tooLarge;
-    EXPECT_EQ(tooLarge.Create(path, 50000, 50000, 72, 72), PAGERIP_E_TOO_LARGE);
-    EXPECT_EQ(tooLarge.Create(scratch.File("absent/page.bmp"), 10, 10, 72, 72), PAGERIP_E_WRITE);
+    EXPECT_EQ(tooLarge.Create(path, 50000, 50000, 72, 72).code(), PAGERIP_E_TOO_LARGE);
+    EXPECT_EQ(tooLarge.Create(scratch.File("absent/page.bmp"), 10, 10, 72, 72).code(),
+              PAGERIP_E_WRITE);
     EXPECT_EQ(scratch.List(), (std::vector<std::string>{"page.bmp"}));
 }
 
