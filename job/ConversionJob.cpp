@@ -191,7 +191,7 @@ bool ConversionJob::Scheduler::StartWorkers() {
         environmentError_ = "cannot create the temporary folder";
         return false;
     }
-    if (std::string why = MakeOutputFolder(root); !why.empty()) {
+    if (std::string why; !MakeOutputFolder(root, &why)) {
         environmentError_ = why;
         return false;
     }
@@ -485,7 +485,7 @@ void ConversionJob::Scheduler::HandleCount(int index, const protocol::Reply& rep
         Finish(index, Outcome::Skipped);
         return;
     }
-    if (std::string why = MakeOutputFolder(doc.plan.folder); !why.empty()) {
+    if (std::string why; !MakeOutputFolder(doc.plan.folder, &why)) {
         Fail(doc, 0, std::move(why));
         Finish(index, Outcome::Failed);
         return;
@@ -534,10 +534,11 @@ void ConversionJob::Scheduler::AppendReadyPages(int index) {
             break;
         }
         AnnounceConverting(index);
-        const std::string why = doc.merged->Append(ready->second);
+        std::string why;
+        const bool appended = doc.merged->Append(ready->second, &why);
         ::unlink(ready->second.c_str());
         doc.readyBitmaps.erase(ready);
-        if (!why.empty()) {
+        if (!appended) {
             Fail(doc, doc.nextToAppend, why);
             doc.appendLimit = doc.nextToAppend;
             StopDispatching(doc);
@@ -667,8 +668,8 @@ void ConversionJob::Scheduler::Finish(int index, Outcome outcome) {
         // Only a complete file replaces what was there: a failed or stopped document leaves any
         // earlier file at the path as it was.
         const bool keep = outcome == Outcome::Succeeded && doc.written > 0;
-        const std::string why = doc.merged->Finish(keep);
-        if (!why.empty() && outcome != Outcome::Aborted) {
+        std::string why;
+        if (!doc.merged->Finish(keep, &why) && outcome != Outcome::Aborted) {
             Fail(doc, 0, why);
             outcome = Outcome::Failed;
         } else if (keep) {

@@ -31,28 +31,35 @@ MergedTiffSink::~MergedTiffSink() {
     }
 }
 
-std::string MergedTiffSink::Append(const std::string& bitmap) {
+bool MergedTiffSink::Append(const std::string& bitmap, std::string* why) {
     if (engine_ <= 0) {
-        return "out of memory while writing " + target_;
+        *why = "out of memory while writing " + target_;
+        return false;
     }
     ImgConv_ClearFiles(engine_);
     ImgConv_AddFile(engine_, bitmap.c_str(), kBmpInput);
     SetEngineOptions(engine_, ICF_TIF, settings_);
     if (ImgConv_Convert(engine_) != 1) {
-        return Why("cannot write " + target_);
+        *why = Why("cannot write " + target_);
+        return false;
     }
-    return {};
+    return true;
 }
 
-std::string MergedTiffSink::Finish(bool keep) {
+bool MergedTiffSink::Finish(bool keep, std::string* why) {
     if (engine_ <= 0) {
-        return keep ? "out of memory while writing " + target_ : std::string();
+        if (keep) {
+            *why = "out of memory while writing " + target_;
+        }
+        return !keep;
     }
-    const int ended = ImgConv_EndMergedFile(engine_, keep ? 1 : 0);
-    const std::string why = ended == 1 ? std::string() : Why("cannot write " + target_);
+    const bool ended = ImgConv_EndMergedFile(engine_, keep ? 1 : 0) == 1;
+    if (!ended) {
+        *why = Why("cannot write " + target_);
+    }
     ImgConv_Destroy(engine_);
     engine_ = 0;
-    return why;
+    return ended;
 }
 
 }  // namespace job

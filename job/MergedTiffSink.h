@@ -18,10 +18,10 @@ public:
     MergedTiffSink(const MergedTiffSink&) = delete;
     MergedTiffSink& operator=(const MergedTiffSink&) = delete;
 
-    // Appends one page bitmap; empty on success, else why not.
-    std::string Append(const std::string& bitmap);
-    // Puts the file in place (keep) or removes it; empty on success, else why not.
-    std::string Finish(bool keep);
+    // Appends one page bitmap; false, with `why` set, when it cannot.
+    bool Append(const std::string& bitmap, std::string* why);
+    // Puts the file in place (keep) or removes it; false, with `why` set, when that fails.
+    bool Finish(bool keep, std::string* why);
 
     const std::string& Target() const { return target_; }
 

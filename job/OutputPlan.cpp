@@ -53,21 +53,23 @@ bool OutputsAreCurrent(const std::vector<std::string>& outputs, const std::strin
     return true;
 }
 
-std::string MakeOutputFolder(const std::string& folder) {
+bool MakeOutputFolder(const std::string& folder, std::string* why) {
     // The error names the level that could not be made.
     std::string level;
-    const int failed = common::CreateFolders(folder, 0777, &level);
-    if (failed != 0) {
-        return "cannot create folder " + level + ": " + std::strerror(failed);
+    if (const int failed = common::CreateFolders(folder, 0777, &level); failed != 0) {
+        *why = "cannot create folder " + level + ": " + std::strerror(failed);
+        return false;
     }
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0) {
-        return "cannot create folder " + folder + ": " + std::strerror(errno);
+        *why = "cannot create folder " + folder + ": " + std::strerror(errno);
+        return false;
     }
     if (!S_ISDIR(info.st_mode)) {
-        return "cannot create folder " + folder + ": " + std::strerror(ENOTDIR);
+        *why = "cannot create folder " + folder + ": " + std::strerror(ENOTDIR);
+        return false;
     }
-    return {};
+    return true;
 }
 
 }  // namespace job

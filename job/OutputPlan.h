@@ -22,7 +22,7 @@ OutputPlan PlanOutputs(const std::string& documentPath, const std::string& baseN
 // True when every output exists as a regular file modified later than the document.
 bool OutputsAreCurrent(const std::vector<std::string>& outputs, const std::string& documentPath);
 
-// Creates the folder and its parents; empty on success, else why not.
-std::string MakeOutputFolder(const std::string& folder);
+// Creates the folder and its parents; false, with `why` set, when it is not a folder afterwards.
+bool MakeOutputFolder(const std::string& folder, std::string* why);
 
 }  // namespace job

@@ -24,16 +24,15 @@ SharedLibrary::~SharedLibrary() {
     Unload();
 }
 
-bool SharedLibrary::Load(const std::string& file, std::string ordinalPrefix) {
+bool SharedLibrary::Load(const std::string& file, std::string ordinalPrefix, std::string* error) {
     Unload();
-    lastError_.clear();
     if (file.empty()) {
-        lastError_ = "no library named";
+        *error = "no library named";
         return false;
     }
     handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
-        lastError_ = DlError();
+        *error = DlError();
         return false;
     }
     ordinalPrefix_ = ordinalPrefix.empty() ? PrefixFromFile(file) : std::move(ordinalPrefix);
@@ -47,33 +46,30 @@ void SharedLibrary::Unload() {
     }
 }
 
-void* SharedLibrary::Symbol(const char* name) const {
+void* SharedLibrary::Symbol(const char* name, std::string* error) const {
     if (!handle_ || !name) {
         return nullptr;
     }
     dlerror();
     void* address = dlsym(handle_, name);
-    if (!address) {
-        lastError_ = DlError();
+    if (!address && error) {
+        *error = DlError();
     }
     return address;
 }
 
-void* SharedLibrary::Ordinal(int number) const {
+void* SharedLibrary::Ordinal(int number, std::string* error) const {
     const auto* table =
-        static_cast<const void* const*>(Symbol((ordinalPrefix_ + "_ordinals").c_str()));
+        static_cast<const void* const*>(Symbol((ordinalPrefix_ + "_ordinals").c_str(), error));
     const auto* count =
-        static_cast<const int*>(Symbol((ordinalPrefix_ + "_ordinal_count").c_str()));
+        static_cast<const int*>(Symbol((ordinalPrefix_ + "_ordinal_count").c_str(), error));
     if (!table || !count) {
         return nullptr;
     }
-    if (number < 1 || number > *count) {
-        lastError_ = "ordinal " + std::to_string(number) + " not found";
-        return nullptr;
-    }
-    void* address = const_cast<void*>(table[number - 1]);
-    if (!address) {
-        lastError_ = "ordinal " + std::to_string(number) + " not found";
+    void* address =
+        number >= 1 && number <= *count ? const_cast<void*>(table[number - 1]) : nullptr;
+    if (!address && error) {
+        *error = "ordinal " + std::to_string(number) + " not found";
     }
     return address;
 }

@@ -18,21 +18,20 @@ public:
     SharedLibrary(const SharedLibrary&) = delete;
     SharedLibrary& operator=(const SharedLibrary&) = delete;
 
-    // `file` is a path (anything with a '/') or a bare name looked up on the library path.
-    // Replaces a library loaded before. False, with LastError() set, when loading fails.
-    bool Load(const std::string& file, std::string ordinalPrefix = {});
+    // `file` is a path (anything with a '/') or a bare name looked up on the library path;
+    // an empty prefix takes the one from the file's name. Replaces a library loaded before.
+    // False, with `error` set as the system's loader puts it, when loading fails.
+    bool Load(const std::string& file, std::string ordinalPrefix, std::string* error);
     void Unload();
     bool IsLoaded() const { return handle_ != nullptr; }
 
-    void* Symbol(const char* name) const;  // null when absent
-    void* Ordinal(int number) const;       // null when absent or out of the table's range
-
-    const std::string& LastError() const { return lastError_; }
+    // Null when absent (then `error`, when given, says why) or out of the table's range.
+    void* Symbol(const char* name, std::string* error = nullptr) const;
+    void* Ordinal(int number, std::string* error = nullptr) const;
 
 private:
     void* handle_ = nullptr;
     std::string ordinalPrefix_;
-    mutable std::string lastError_;
 };
 
 }  // namespace platform

@@ -34,8 +34,8 @@ struct RenderBridge::EntryPoints {
 namespace {
 
 template <typename Fn>
-bool Resolve(const platform::SharedLibrary& library, int ordinal, Fn* entry) {
-    void* address = library.Ordinal(ordinal);
+bool Resolve(const platform::SharedLibrary& library, int ordinal, Fn* entry, std::string* error) {
+    void* address = library.Ordinal(ordinal, error);
     *entry = reinterpret_cast<Fn>(address);
     return address != nullptr;
 }
@@ -69,8 +69,9 @@ int RenderBridge::LoadRenderer() {
     lastError_.clear();
     library_ = std::make_unique<platform::SharedLibrary>();
     bool loaded = false;
+    std::string error;  // the loader's words on the last attempt that failed
     if (!libraryPath_.empty()) {
-        loaded = library_->Load(libraryPath_, "pagerip");
+        loaded = library_->Load(libraryPath_, "pagerip", &error);
     } else {
         // The program's own folder, then its library folder in the build tree and once
         // installed (where the program's run path points; named here too because a loader
@@ -80,26 +81,27 @@ int RenderBridge::LoadRenderer() {
         for (const std::string& candidate :
              {programFolder + kLibraryName, programFolder + "../lib/" + kLibraryName,
               programFolder + "../" VELLORA_INSTALL_PRIVATEDIR "/" + kLibraryName}) {
-            std::error_code error;
-            if (!programFolder.empty() && std::filesystem::exists(candidate, error)) {
-                loaded = library_->Load(candidate);
+            std::error_code missing;
+            if (!programFolder.empty() && std::filesystem::exists(candidate, missing)) {
+                loaded = library_->Load(candidate, {}, &error);
                 if (loaded) {
                     break;
                 }
             }
         }
         if (!loaded) {
-            loaded = library_->Load(kLibraryName);
+            loaded = library_->Load(kLibraryName, {}, &error);
         }
     }
     auto entry = std::make_unique<EntryPoints>();
-    const bool complete =
-        loaded && Resolve(*library_, 1, &entry->newInstance) &&
-        Resolve(*library_, 2, &entry->initWithArgs) && Resolve(*library_, 3, &entry->exit) &&
-        Resolve(*library_, 4, &entry->deleteInstance) &&
-        Resolve(*library_, 5, &entry->countPages) && Resolve(*library_, 6, &entry->getLastError);
+    const bool complete = loaded && Resolve(*library_, 1, &entry->newInstance, &error) &&
+                          Resolve(*library_, 2, &entry->initWithArgs, &error) &&
+                          Resolve(*library_, 3, &entry->exit, &error) &&
+                          Resolve(*library_, 4, &entry->deleteInstance, &error) &&
+                          Resolve(*library_, 5, &entry->countPages, &error) &&
+                          Resolve(*library_, 6, &entry->getLastError, &error);
     if (!complete) {
-        loadError_ = library_->LastError();
+        loadError_ = error;
         FreeRenderer();
         lastError_ = std::string("cannot load ") + kLibraryName + ": " + loadError_;
         return 0;
