@@ -102,9 +102,9 @@ public:
     void SetCodecOption(uint32_t value, int formatId);
     uint32_t CodecOption(int formatId) const;
 
-    // Text of the last failure of an operation on this image ("" when none).
+    // Text of the last failure of an operation on this image ("" when none). The engine goes
+    // by the Status each operation returns; this copy of its text is kept for the kit's tests.
     const std::string& LastError() const { return lastError_; }
-    void SetLastError(std::string text) { lastError_ = std::move(text); }
     // Records `text` as the last error and returns it as a failed Status.
     Status Fail(std::string text);
 
