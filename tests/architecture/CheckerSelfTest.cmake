@@ -34,11 +34,19 @@ set(cases
   "engine/kit/Bmp.cpp|<kit/Image.h>|a project header in <>: include it in quotes by its path from the repository root"
   "engine/imgconv.h|\"imgconv_export.h\"|-"
   "engine/kit/Tiff.cpp|<tiffio.h>|-"
+  "job/Job.cpp|\"settings/Store.h\"|-"
+  "settings/Store.cpp|\"job/Job.h\"|settings/ may not include job/ (the layer table)"
+  "settings/Store.cpp|\"engine/imgconv.h\"|settings/ may not include engine/ (the layer table)"
+  "common/Paths.cpp|\"platform/Folders.h\"|common/ may not include platform/ (the layer table)"
+  "render/Page.cpp|\"platform/Folders.h\"|-"
+  "resources/templates/Main.cpp|\"job/Job.h\"|resources/ may not include job/ (the layer table)"
+  "tests/settings/StoreTest.cpp|\"job/Job.h\"|-"
   "cli/Options.h|  #  include \"settings/Missing.h\"|not a path from the repository root")
 
 # Headers the includes above point at, and a stand-in Qt include folder: QtWidgets/ holds
 # QWidget, QDialog, QLabel and a forwarding qaction.h that QtGui/ has too.
-set(headers ui/dialog/Builder.h engine/imgconv.h engine/kit/Image.h engine/io/FaultSeam.h)
+set(headers ui/dialog/Builder.h engine/imgconv.h engine/kit/Image.h engine/io/FaultSeam.h
+  job/Job.h settings/Store.h platform/Folders.h)
 set(tree "${WORK_DIR}/tree")
 set(qt "${WORK_DIR}/qt")
 file(REMOVE_RECURSE "${WORK_DIR}")

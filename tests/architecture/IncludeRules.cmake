@@ -6,6 +6,10 @@
 #    is engine/imgconv.h. The engine's own tests (tests/engine/), fuzz targets (fuzz/) and
 #    benchmarks (bench/engine/) work on its internals and may include any of it; other tests
 #    may include the fault seam, whose variable arms the engine in the processes they start.
+#  - Each part of the program includes only the parts below it, as the layer table says:
+#    common/ at the bottom, then platform/, engine/ and render/, settings/, job/, worker/ and
+#    cli/ on top of those, resources/ beside them, ui/ on top of all. Tests, fuzz targets and
+#    benchmarks stand outside the table.
 #  - Project headers are included with quotes by their path from the repository root
 #    ("engine/kit/Image.h", never "kit/Image.h", "Image.h" or <engine/kit/Image.h>). Generated
 #    headers keep their bare names: export macros (<name>_export.h) and moc output (*.moc).
@@ -17,6 +21,18 @@ set(INCLUDE_RULES_ENGINE_FOLDERS engine/ tests/engine/ fuzz/ bench/engine/)
 set(INCLUDE_RULES_ENGINE_PUBLIC engine/imgconv.h)
 set(INCLUDE_RULES_TEST_FOLDERS tests/)
 set(INCLUDE_RULES_ENGINE_TEST_SEAMS engine/io/FaultSeam.h)
+# The layer table: "<folder>:<the folders its files may include besides their own>".
+set(INCLUDE_RULES_LAYERS
+  "common:"
+  "platform:common"
+  "engine:common platform"
+  "render:common platform"
+  "settings:common platform"
+  "job:common platform engine render settings"
+  "worker:common platform engine render settings job"
+  "cli:common platform engine render settings job"
+  "resources:common"
+  "ui:common platform engine render settings job resources")
 set(INCLUDE_RULES_GENERATED "^[A-Za-z0-9_]+_export\\.h$" "^[A-Za-z0-9_]+\\.moc$")
 set(INCLUDE_RULES_SOURCE_EXTENSIONS "\\.(c|cc|cpp|cxx|h|hh|hpp|inc|ipp)$")
 
@@ -80,6 +96,15 @@ function(include_rule_violations)
     _include_rules_under("${file}" may_use_widgets ${INCLUDE_RULES_WIDGET_FOLDERS})
     _include_rules_under("${file}" may_use_engine ${INCLUDE_RULES_ENGINE_FOLDERS})
     _include_rules_under("${file}" is_test ${INCLUDE_RULES_TEST_FOLDERS})
+    string(REGEX REPLACE "/.*" "" layer "${file}")
+    set(layer_known FALSE)
+    set(layer_may)
+    foreach(entry IN LISTS INCLUDE_RULES_LAYERS)
+      if(entry MATCHES "^${layer}:(.*)$")
+        set(layer_known TRUE)
+        string(REPLACE " " ";" layer_may "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
 
     file(STRINGS "${arg_ROOT}/${file}" lines REGEX "^[ \t]*#[ \t]*include")
     foreach(line IN LISTS lines)
@@ -121,6 +146,11 @@ function(include_rule_violations)
              AND NOT name IN_LIST INCLUDE_RULES_ENGINE_PUBLIC
              AND NOT (is_test AND name IN_LIST INCLUDE_RULES_ENGINE_TEST_SEAMS))
         set(why "an engine internal: outside engine/ only engine/imgconv.h")
+      elseif(layer_known AND name MATCHES "^([^/]+)/")
+        set(target "${CMAKE_MATCH_1}")
+        if(NOT target STREQUAL layer AND NOT target IN_LIST layer_may)
+          set(why "${layer}/ may not include ${target}/ (the layer table)")
+        endif()
       endif()
       if(why)
         list(APPEND violations "${file}: #include ${what}: ${why}")
