@@ -1,9 +1,30 @@
-# Shows that the include check fails where it should: a small tree with one include per case,
-# good and bad, checked with the rules of IncludeRules.cmake; the broken rules found must be
-# exactly those the table expects.
+# Shows that the checks fail where they should: a small tree with one include per case, good
+# and bad, checked with the rules of IncludeRules.cmake, and another with the namespaces files
+# open, checked with those of NamespaceRules.cmake; what they report must be exactly what the
+# tables expect.
 # Usage: cmake -DWORK_DIR=<scratch folder> -P CheckerSelfTest.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/IncludeRules.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/NamespaceRules.cmake)
+
+# Fails naming what <found> and <expected> (lists of reports) do not share.
+function(expect_reports what found expected)
+  set(missed ${expected})
+  set(wrong ${found})
+  if(found)
+    list(REMOVE_ITEM missed ${found})
+  endif()
+  if(expected)
+    list(REMOVE_ITEM wrong ${expected})
+  endif()
+  if(missed OR wrong)
+    list(JOIN missed "\n  " missed)
+    list(JOIN wrong "\n  " wrong)
+    message(FATAL_ERROR "the ${what} check is wrong\nnot reported:\n  ${missed}\nreported wrongly:\n  ${wrong}")
+  endif()
+  list(LENGTH expected count)
+  message(STATUS "${what} check: the ${count} faults reported and no other")
+endfunction()
 
 # <file> | <include, as written after #include> | <why it breaks a rule, or "-" when it does not>
 set(cases
@@ -86,21 +107,40 @@ endif()
 
 include_rule_violations(ROOT "${tree}" FILES ${files} WIDGET_HEADERS ${widget_headers}
                         OUT found)
-list(SORT found)
-list(SORT expected)
-set(missed ${expected})
-set(wrong ${found})
-if(found)
-  list(REMOVE_ITEM missed ${found})
-endif()
-if(expected)
-  list(REMOVE_ITEM wrong ${expected})
-endif()
-if(missed OR wrong)
-  list(JOIN missed "\n  " missed)
-  list(JOIN wrong "\n  " wrong)
-  message(FATAL_ERROR "the include check is wrong\nnot reported:\n  ${missed}\nreported wrongly:\n  ${wrong}")
-endif()
-list(LENGTH cases case_count)
-list(LENGTH expected bad_count)
-message(STATUS "${case_count} includes checked, the ${bad_count} bad ones reported and no other")
+expect_reports(include "${found}" "${expected}")
+
+# <file> | <the namespaces it opens, "," between them> | <what is wrong, or "-">
+set(namespace_cases
+  "ui/main/Window.cpp|ui::main|-"
+  "ui/main/Forward.h|settings,ui::controls,ui::main|-"
+  "ui/main/Old.cpp|mainwindow|namespace mainwindow: files in ui/main/ open ui::main"
+  "ui/main/Elsewhere.h|settings|namespace settings: files in ui/main/ open ui::main"
+  "engine/kit/Gray.cpp|engine|namespace engine: files in engine/kit/ open engine::kit"
+  "engine/kit/Image.cpp|engine::kit|-"
+  "job/WorkerProtocol.cpp|settings,job::protocol|-"
+  "job/Jobs.cpp|jobs|namespace jobs: files in job/ open job"
+  "resources/templates/About.h|resources::templates,about|-"
+  "cli/main.cpp||-"
+  "tests/ui/main/WindowTest.cpp|windowtest|-"
+  "fuzz/Scratch.cpp|fuzzsupport|-")
+set(ns_tree "${WORK_DIR}/namespaces")
+set(ns_files)
+set(ns_expected)
+foreach(case IN LISTS namespace_cases)
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 file)
+  list(GET parts 1 opened)
+  list(GET parts 2 why)
+  set(text "namespace {\n}  // namespace\n")
+  string(REPLACE "," ";" opened "${opened}")
+  foreach(name IN LISTS opened)
+    string(APPEND text "namespace ${name} {\nnamespace ids = other::names;\n}  // namespace ${name}\n")
+  endforeach()
+  file(WRITE "${ns_tree}/${file}" "${text}")
+  list(APPEND ns_files "${file}")
+  if(NOT why STREQUAL "-")
+    list(APPEND ns_expected "${file}: ${why}")
+  endif()
+endforeach()
+namespace_rule_violations(ROOT "${ns_tree}" FILES ${ns_files} OUT found)
+expect_reports(namespace "${found}" "${ns_expected}")
