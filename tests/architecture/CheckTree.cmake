@@ -8,19 +8,23 @@ include(${CMAKE_CURRENT_LIST_DIR}/IncludeRules.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/NamespaceRules.cmake)
 
 # The project's files: what git tracks (a build folder inside the tree holds generated sources
-# that are no business of these rules); outside a git checkout (a source tarball), the files
-# found under the root, build folders aside.
+# that are no business of these rules); where git cannot say (a source tarball, a checkout git
+# will not read for its owner), the files found under the root, build folders aside.
 find_program(GIT git)
 set(files)
+set(listed FALSE)
 if(GIT AND EXISTS "${SOURCE_DIR}/.git")
   execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" ls-files
                   OUTPUT_VARIABLE listing RESULT_VARIABLE result ERROR_VARIABLE errors)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "git ls-files failed: ${errors}")
+  if(result EQUAL 0)
+    string(REPLACE "\n" ";" files "${listing}")
+    list(REMOVE_DUPLICATES files)
+    set(listed TRUE)
+  else()
+    message(STATUS "git ls-files failed (${errors}); the files under the root are checked")
   endif()
-  string(REPLACE "\n" ";" files "${listing}")
-  list(REMOVE_DUPLICATES files)
-else()
+endif()
+if(NOT listed)
   file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
   list(FILTER files EXCLUDE REGEX "^(build[^/]*|\\.[^/]*)/")
 endif()
