@@ -1,56 +1,64 @@
 #include "cli/ApplyOptions.h"
 
 #include <algorithm>
-#include <vector>
+#include <span>
+#include <string_view>
 
 #include "common/Paths.h"
+#include "common/ProductWords.h"
 #include "job/FormatMap.h"
-#include "settings/ProfileKeys.h"
 
 namespace cli {
 namespace {
 
 using namespace settings;
-
-constexpr int kTiffType = 1;
-constexpr int kJpegCompression = 3;
-constexpr int kFirstCcittCompression = 5;
+namespace compression = common::words::compression;
+namespace colour = common::words::colour;
+namespace format = common::words::format;
 
 // The colour field of a format list entry and the colour modes that format offers.
 struct FormatColours {
     std::string ConvertSettings::*field;
-    std::vector<const char*> offered;
+    std::span<const std::string_view> offered;
 };
 
 std::optional<FormatColours> ColoursOf(int type) {
-    const std::vector<const char*> all = {kColourTrue, kColour256, kGrays256,
-                                          kColour16,   kGrays16,   kBlackWhite};
-    const std::vector<const char*> trueOrGray = {kColourTrue, kGrays256};
+    std::string ConvertSettings::*field = nullptr;
     switch (type) {
-        case 0:
-            return FormatColours{&ConvertSettings::jpgc, trueOrGray};
-        case 1:
-            return FormatColours{&ConvertSettings::tifc, all};
-        case 2:
-            return FormatColours{&ConvertSettings::bmpc, all};
-        case 3:
-            return FormatColours{&ConvertSettings::pngc, all};
-        case 4:
-            return FormatColours{&ConvertSettings::gifc,
-                                 {kColour256, kGrays256, kColour16, kGrays16, kBlackWhite}};
-        case 5:
-            return FormatColours{&ConvertSettings::pcxc, all};
-        case 8:
-            return FormatColours{&ConvertSettings::tgac, {kColourTrue, kColour256, kGrays256}};
-        case 9:
-            return FormatColours{&ConvertSettings::jp2c, trueOrGray};
-        case 10:
-            return FormatColours{&ConvertSettings::jpcc, trueOrGray};
-        case 11:
-            return FormatColours{&ConvertSettings::rasc, trueOrGray};
+        case format::kJpg:
+            field = &ConvertSettings::jpgc;
+            break;
+        case format::kTif:
+            field = &ConvertSettings::tifc;
+            break;
+        case format::kBmp:
+            field = &ConvertSettings::bmpc;
+            break;
+        case format::kPng:
+            field = &ConvertSettings::pngc;
+            break;
+        case format::kGif:
+            field = &ConvertSettings::gifc;
+            break;
+        case format::kPcx:
+            field = &ConvertSettings::pcxc;
+            break;
+        case format::kTga:
+            field = &ConvertSettings::tgac;
+            break;
+        case format::kJp2:
+            field = &ConvertSettings::jp2c;
+            break;
+        case format::kJpc:
+            field = &ConvertSettings::jpcc;
+            break;
+        case format::kRas:
+            field = &ConvertSettings::rasc;
+            break;
         default:
             return std::nullopt;  // the metafile formats have no colour setting
     }
+    return FormatColours{field, colour::OfferedFor(type)};
 }
 
 std::string FormatName(int type) {
@@ -98,7 +106,7 @@ std::string ApplyOptions(const CliOptions& options, const std::string& currentFo
     if (options.rotate) {
         s.angle = *options.rotate;
     }
-    if ((options.merge || options.compress) && type != kTiffType) {
+    if ((options.merge || options.compress) && type != format::kTif) {
         return std::string(options.merge ? "--merge" : "--compress") +
                " applies to tif output only, not to " + FormatName(type);
     }
@@ -112,9 +120,9 @@ std::string ApplyOptions(const CliOptions& options, const std::string& currentFo
         // As on the TIFF settings page: JPEG compression takes true colour, the fax codings
         // black and white; any other choice starts from true colour.
         const char* implied =
-            *options.compress >= kFirstCcittCompression ? kBlackWhite : kColourTrue;
+            *options.compress >= compression::kFax3 ? colour::kBlackWhite : colour::kTrueColour;
         const bool fixed =
-            *options.compress == kJpegCompression || *options.compress >= kFirstCcittCompression;
+            *options.compress == compression::kJpeg || *options.compress >= compression::kFax3;
         if (options.colour && fixed && *options.colour != implied) {
             return "--colour \"" + *options.colour + "\" does not go with this --compress (it " +
                    "takes \"" + implied + "\")";

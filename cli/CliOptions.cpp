@@ -4,25 +4,20 @@
 
 #include <array>
 #include <charconv>
+#include <span>
 #include <string_view>
 
+#include "common/ProductWords.h"
 #include "common/Text.h"
 
 namespace cli {
 namespace {
 
 using Action = ParsedCommandLine::Action;
+namespace words = common::words;
 
 constexpr int kMaxJobs = 4096;
 constexpr int kMaxShards = 1000000;
-
-// Format names in the order of the format list.
-constexpr std::array<const char*, 12> kFormatNames = {"jpg", "tif", "bmp", "png", "gif", "pcx",
-                                                      "wmf", "emf", "tga", "jp2", "jpc", "ras"};
-constexpr std::array<const char*, 7> kCompressionNames = {
-    "Uncompressed", "LZW", "RLE", "JPEG", "PACKBITS", "CCITT FAX3", "CCITT FAX4"};
-constexpr std::array<const char*, 6> kColourNames = {"True Color", "256 Color", "256 Grays",
-                                                     "16 Color",   "16 Grays",  "B&W"};
 
 char Fold(char c) {
     return (c == '-' || c == '_') ? ' ' : common::LowerAscii(c);
@@ -41,14 +36,27 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-template <size_t N>
-std::optional<int> IndexOf(const std::array<const char*, N>& names, std::string_view name) {
-    for (size_t i = 0; i < N; ++i) {
+std::optional<int> IndexOf(std::span<const std::string_view> names, std::string_view name) {
+    for (size_t i = 0; i < names.size(); ++i) {
         if (SameName(names[i], name)) {
             return static_cast<int>(i);
         }
     }
     return std::nullopt;
+}
+
+// The names a value may take, for a refusal: `"True Color", "256 Color" or "B&W"`; a name with a
+// blank or an ampersand is quoted, as a shell wants it.
+std::string Choices(std::span<const std::string_view> names) {
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == names.size() ? " or " : ", ";
+        }
+        const bool quoted = names[i].find_first_of(" &") != std::string_view::npos;
+        text += quoted ? "\"" + std::string(names[i]) + "\"" : std::string(names[i]);
+    }
+    return text;
 }
 
 std::optional<int> ParseNumber(std::string_view text, int low, int high) {
@@ -104,9 +112,13 @@ std::string ApplyFormat(const std::string& value, CliOptions& options) {
     if (!ext.empty() && ext.front() == '.') {
         ext.remove_prefix(1);
     }
-    options.type = IndexOf(kFormatNames, ext);
+    options.type = IndexOf(words::format::kExtensions, ext);
     if (!options.type) {
-        return Bad("--format", value) + " (one of jpg tif bmp png gif pcx wmf emf tga jp2 jpc ras)";
+        std::string names;
+        for (std::string_view name : words::format::kExtensions) {
+            names += (names.empty() ? "" : " ") + std::string(name);
+        }
+        return Bad("--format", value) + " (one of " + names + ")";
     }
     return {};
 }
@@ -131,13 +143,11 @@ std::string ApplyDpi(const std::string& value, CliOptions& options) {
 }
 
 std::string ApplyColour(const std::string& value, CliOptions& options) {
-    const std::optional<int> colour = IndexOf(kColourNames, value);
+    const std::optional<int> colour = IndexOf(words::colour::kAll, value);
     if (!colour) {
-        return Bad("--colour", value) +
-               " (\"True Color\", \"256 Color\", \"256 Grays\", \"16 Color\", \"16 Grays\" "
-               "or \"B&W\")";
+        return Bad("--colour", value) + " (" + Choices(words::colour::kAll) + ")";
     }
-    options.colour = kColourNames[static_cast<size_t>(*colour)];
+    options.colour = std::string(words::colour::kAll[static_cast<size_t>(*colour)]);
     return {};
 }
 
@@ -147,10 +157,9 @@ std::string ApplyQuality(const std::string& value, CliOptions& options) {
 }
 
 std::string ApplyCompress(const std::string& value, CliOptions& options) {
-    options.compress = IndexOf(kCompressionNames, value);
+    options.compress = IndexOf(words::compression::kNames, value);
     if (!options.compress) {
-        return Bad("--compress", value) +
-               " (Uncompressed, LZW, RLE, JPEG, PACKBITS, \"CCITT FAX3\" or \"CCITT FAX4\")";
+        return Bad("--compress", value) + " (" + Choices(words::compression::kNames) + ")";
     }
     return {};
 }
@@ -352,8 +361,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string CompressionName(int index) {
-    return index >= 0 && size_t(index) < kCompressionNames.size() ? kCompressionNames[size_t(index)]
-                                                                  : "";
+    const auto& names = words::compression::kNames;
+    return index >= 0 && size_t(index) < names.size() ? std::string(names[size_t(index)]) : "";
 }
 
 const char* const kUsageText =

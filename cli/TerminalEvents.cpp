@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "cli/CliOptions.h"
+#include "job/OutcomeText.h"
 
 namespace cli {
 namespace {
@@ -32,20 +33,6 @@ void PutLine(std::FILE* stream, const std::string& line) {
 }
 
 }  // namespace
-
-const char* StatusWord(job::Outcome outcome) {
-    switch (outcome) {
-        case job::Outcome::Succeeded:
-            return "Succeed";  // the word the status lines have always had
-        case job::Outcome::Failed:
-            return "Failed";
-        case job::Outcome::Aborted:
-            return "Aborted";
-        case job::Outcome::Skipped:
-            return "Skipped";
-    }
-    return "Failed";
-}
 
 int ExitCodeFor(const job::JobSummary& summary, bool interrupted) {
     if (interrupted || summary.stopped) {
@@ -102,7 +89,7 @@ void TerminalEvents::DocumentFinished(const job::DocumentResult& result) {
     ClearProgress();
 
     const std::string status =
-        shown + ": " + StatusWord(result.outcome) + ", " + PageCount(result.pages);
+        shown + ": " + job::OutcomeStatusText(result.outcome) + ", " + PageCount(result.pages);
     const bool succeeded =
         result.outcome == job::Outcome::Succeeded || result.outcome == job::Outcome::Skipped;
     auto& [line, failureLine] = pending_[at];

@@ -71,9 +71,6 @@ private:
     bool reportWritten_ = true;
 };
 
-// The words for an outcome in the status lines ("Succeed", "Failed", "Aborted", "Skipped").
-const char* StatusWord(job::Outcome outcome);
-
 // The exit code a finished job calls for (see kExit* in CliOptions.h).
 int ExitCodeFor(const job::JobSummary& summary, bool interrupted);
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "common/ProductWords.h"
 #include "common/Text.h"
-#include "settings/ProfileKeys.h"
 
 namespace job {
 namespace {
@@ -39,14 +39,15 @@ const std::string* ColourField(int formatCode, const settings::ConvertSettings& 
 }  // namespace
 
 ColourDepth ColourModeDepth(std::string_view colourName) {
+    namespace colour = common::words::colour;
     struct Entry {
         const char* name;
         ColourDepth depth;
     };
     static constexpr Entry kTable[] = {
-        {settings::kColourTrue, {24, false}}, {settings::kColour256, {8, false}},
-        {settings::kGrays256, {8, true}},     {settings::kColour16, {4, false}},
-        {settings::kGrays16, {4, true}},      {settings::kBlackWhite, {1, false}}};
+        {colour::kTrueColour, {24, false}}, {colour::k256Colours, {8, false}},
+        {colour::k256Grays, {8, true}},     {colour::k16Colours, {4, false}},
+        {colour::k16Grays, {4, true}},      {colour::kBlackWhite, {1, false}}};
     for (const Entry& entry : kTable) {
         if (common::EqualsIgnoringCase(colourName, entry.name)) {
             return entry.depth;

@@ -23,8 +23,8 @@ struct ColourDepth {
 };
 ColourDepth ColourModeDepth(std::string_view colourName);
 
-// The engine's TIFF compression code for an index of the compression list ("Uncompressed",
-// "LZW", "RLE", "JPEG", "PACKBITS", "CCITT FAX3", "CCITT FAX4"); JPEG for any other index.
+// The engine's TIFF compression code for an index of the compression list
+// (common::words::compression::kNames); JPEG for any other index.
 int CompressionCode(int compressIndex);
 
 // Every option the settings give an engine run for `formatCode`, in the order they are set:

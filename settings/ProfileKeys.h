@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ProductWords.h"
+
 namespace settings {
 
 // The profile's one section and its keys, with the value a read yields when a key is absent.
@@ -13,7 +15,7 @@ inline constexpr const char* kDefaultOutputFolderName = "My Doc";
 inline constexpr const char* kKeyType = "type";
 inline constexpr const char* kKeyMode = "mode";
 inline constexpr const char* kKeyOutput = "output";
-inline constexpr int kDefaultType = 0;  // JPEG
+inline constexpr int kDefaultType = common::words::format::kJpg;
 inline constexpr int kDefaultMode = 1;  // "Convert to the specified directory"
 
 // Common page.
@@ -44,8 +46,8 @@ inline constexpr const char* kKeyJpcColour = "jpcc";
 inline constexpr const char* kKeyTgaColour = "tgac";
 inline constexpr const char* kKeyRasColour = "rasc";
 inline constexpr const char* kKeyTifColour = "tifc";
-inline constexpr const char* kDefaultColour = "True Color";
-inline constexpr const char* kDefaultGifColour = "256 Color";
+inline constexpr const char* kDefaultColour = common::words::colour::kTrueColour;
+inline constexpr const char* kDefaultGifColour = common::words::colour::k256Colours;
 
 // JPEG and TIFF pages.
 inline constexpr const char* kKeyJpegQuality = "JQu";
@@ -53,19 +55,11 @@ inline constexpr const char* kKeyTiffJpegQuality = "TJQu";
 inline constexpr const char* kKeyCompress = "compress";
 inline constexpr const char* kKeyMultipage = "multpage";
 inline constexpr int kDefaultQuality = 75;
-inline constexpr int kDefaultCompress = 3;  // the "JPEG" entry of the compression list
+inline constexpr int kDefaultCompress = common::words::compression::kJpeg;
 inline constexpr int kDefaultMultipage = 0;
 
 // File list: the last file taken from its Add File(s) dialog (default: the user's home folder,
 // see DefaultAddFileStart).
 inline constexpr const char* kKeyAddFile = "AddFile";
-
-// The colour-mode names, as the format pages list them.
-inline constexpr const char* kColourTrue = "True Color";
-inline constexpr const char* kColour256 = "256 Color";
-inline constexpr const char* kGrays256 = "256 Grays";
-inline constexpr const char* kColour16 = "16 Color";
-inline constexpr const char* kGrays16 = "16 Grays";
-inline constexpr const char* kBlackWhite = "B&W";
 
 }  // namespace settings

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "common/ProductWords.h"
+
 namespace resources::templates {
 namespace {
 
@@ -17,7 +19,7 @@ constexpr std::string_view kLicenceText =
     "jbig2dec (AGPL-3.0-or-later), MuJS (ISC) and Gumbo (Apache-2.0).";
 
 constexpr std::array<ControlTemplate, 6> kControls = {{
-    {kNoId, K::Icon, "", 5, 10, 20, 20, kNoStyle, {}, about::kProgramIcon},
+    {kNoId, K::Icon, "", 5, 10, 20, 20, kNoStyle, {}, common::words::icon::kProgram},
     {about::kProductName, K::Label, "", 35, 10, 185, 8},
     {about::kVersion, K::Label, "", 35, 20, 190, 8},
     {about::kHelp, K::PushButton, "Help", 250, 10, 40, 12},

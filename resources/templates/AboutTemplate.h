@@ -11,7 +11,6 @@ inline constexpr int kVersion = 1053;
 inline constexpr int kHelp = 1016;
 inline constexpr int kLink = 1054;
 inline constexpr int kLicence = 1055;  // licence and the libraries the program is built on
-inline constexpr int kProgramIcon = 128;  // icon resource shown at the top left
 }  // namespace about
 
 // The About dialog: 297 x 129 dialog units.

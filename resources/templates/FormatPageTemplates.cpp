@@ -1,5 +1,8 @@
 #include <array>
+#include <span>
+#include <string_view>
 
+#include "common/ProductWords.h"
 #include "resources/templates/SheetPageTemplates.h"
 
 namespace resources::templates {
@@ -7,16 +10,9 @@ namespace {
 
 using K = ControlKind;
 using namespace format_page;
-
-constexpr std::array<std::string_view, 6> kAllModes = {kTrueColor, k256Color, k256Grays,
-                                                       k16Color,   k16Grays,  kBlackWhite};
-constexpr std::array<std::string_view, 5> kGifModes = {k256Color, k256Grays, k16Color, k16Grays,
-                                                       kBlackWhite};
-constexpr std::array<std::string_view, 3> kTgaModes = {kTrueColor, k256Color, k256Grays};
-constexpr std::array<std::string_view, 2> kTrueOrGrays = {kTrueColor, k256Grays};
-
-constexpr std::array<std::string_view, 7> kCompressions = {
-    "Uncompressed", "LZW", "RLE", "JPEG", "PACKBITS", "CCITT FAX3", "CCITT FAX4"};
+namespace colour = common::words::colour;
+namespace compression = common::words::compression;
+namespace format = common::words::format;
 
 // The layout shared by the pages that hold a colour list only.
 constexpr std::array<ControlTemplate, 4> ColourOnlyPage(int listId,
@@ -30,20 +26,20 @@ constexpr std::array<ControlTemplate, 4> ColourOnlyPage(int listId,
     }};
 }
 
-constexpr auto kBmpControls = ColourOnlyPage(kBmpColour, kAllModes, 225);
-constexpr auto kPngControls = ColourOnlyPage(kPngColour, kAllModes, 225);
-constexpr auto kPcxControls = ColourOnlyPage(kPcxColour, kAllModes, 225);
-constexpr auto kGifControls = ColourOnlyPage(kGifColour, kGifModes, 230);
-constexpr auto kJp2Controls = ColourOnlyPage(kJp2Colour, kTrueOrGrays, 230);
-constexpr auto kJpcControls = ColourOnlyPage(kJpcColour, kTrueOrGrays, 230);
-constexpr auto kRasControls = ColourOnlyPage(kRasColour, kTrueOrGrays, 230);
-constexpr auto kTgaControls = ColourOnlyPage(kTgaColour, kTgaModes, 230);
+constexpr auto kBmpControls = ColourOnlyPage(kBmpColour, colour::OfferedFor(format::kBmp), 225);
+constexpr auto kPngControls = ColourOnlyPage(kPngColour, colour::OfferedFor(format::kPng), 225);
+constexpr auto kPcxControls = ColourOnlyPage(kPcxColour, colour::OfferedFor(format::kPcx), 225);
+constexpr auto kGifControls = ColourOnlyPage(kGifColour, colour::OfferedFor(format::kGif), 230);
+constexpr auto kJp2Controls = ColourOnlyPage(kJp2Colour, colour::OfferedFor(format::kJp2), 230);
+constexpr auto kJpcControls = ColourOnlyPage(kJpcColour, colour::OfferedFor(format::kJpc), 230);
+constexpr auto kRasControls = ColourOnlyPage(kRasColour, colour::OfferedFor(format::kRas), 230);
+constexpr auto kTgaControls = ColourOnlyPage(kTgaColour, colour::OfferedFor(format::kTga), 230);
 
 constexpr std::array<ControlTemplate, 9> kJpegControls = {{
     {kNoId, K::Label, "Introduce:", 10, 5, 35, 8},
     {kDescription, K::Label, "", 10, 15, 225, 25},
     {kNoId, K::GroupBox, "Color", 10, 40, 225, 40},
-    {kJpegColour, K::DropDownList, "", 20, 55, 205, 30, kNoStyle, kTrueOrGrays},
+    {kJpegColour, K::DropDownList, "", 20, 55, 205, 30, kNoStyle, colour::OfferedFor(format::kJpg)},
     {kNoId, K::GroupBox, "Quality", 10, 85, 225, 40},
     {kNoId, K::Label, "Small Size", 20, 103, 32, 8},
     {kJpegQuality, K::Slider, "", 55, 95, 125, 20, kTicksOnTop},
@@ -55,9 +51,9 @@ constexpr std::array<ControlTemplate, 10> kTiffControls = {{
     {kNoId, K::Label, "Introduce:", 10, 5, 35, 8},
     {kDescription, K::Label, "", 10, 15, 225, 25},
     {kNoId, K::GroupBox, "Color", 10, 40, 225, 40},
-    {kTiffColour, K::DropDownList, "", 20, 55, 205, 30, kNoStyle, kAllModes},
+    {kTiffColour, K::DropDownList, "", 20, 55, 205, 30, kNoStyle, colour::OfferedFor(format::kTif)},
     {kNoId, K::GroupBox, "Compress", 10, 85, 225, 40},
-    {kTiffCompression, K::DropDownList, "", 20, 99, 95, 30, kNoStyle, kCompressions},
+    {kTiffCompression, K::DropDownList, "", 20, 99, 95, 30, kNoStyle, compression::kNames},
     {kTiffQualityLabel, K::Label, "Quality", 120, 102, 24, 8},
     {kTiffQuality, K::Slider, "", 145, 95, 60, 20, kTicksOnTop},
     {kQualityValue, K::Label, "90", 210, 102, 15, 8},
@@ -81,10 +77,6 @@ constexpr DialogTemplate kJpc = Page(164, "JPC", kJpcControls);
 constexpr DialogTemplate kRas = Page(165, "RAS", kRasControls);
 
 }  // namespace
-
-std::span<const std::string_view> TiffCompressionEntries() {
-    return kCompressions;
-}
 
 const DialogTemplate& JpegPageTemplate() {
     return kJpeg;

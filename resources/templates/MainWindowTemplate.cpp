@@ -2,16 +2,13 @@
 
 #include <array>
 
+#include "common/ProductWords.h"
+
 namespace resources::templates {
 namespace {
 
 using K = ControlKind;
-
-// The format list; the TIFF entry really ends with a blank.
-constexpr std::array<std::string_view, 12> kFormats = {
-    "JPEG Files(*.jpg)", "TIFF Files(*.tif) ",    "BMP Files(*.bmp)",      "PNG Files(*.png)",
-    "GIF Files(*.gif)",  "PCX Files(*.pcx)",      "WMF Files(*.wmf)",      "EMF Files(*.emf)",
-    "TGA Files(*.tga)",  "JPEG2000 Files(*.jp2)", "JPEG2000 Files(*.jpc)", "RAS Files(*.ras)"};
+namespace words = common::words;
 
 constexpr std::array<std::string_view, 2> kOutputModes = {"Convert to the source file folder",
                                                           "Convert to the specified directory"};
@@ -19,8 +16,8 @@ constexpr std::array<std::string_view, 2> kOutputModes = {"Convert to the source
 constexpr std::array<ControlTemplate, 19> kControls = {{
     {1007, K::PushButton, "Add File(s)", 5, 5, 70, 25},
     {1001, K::ListView, "", 5, 35, 390, 140, kReportView | kShowSelectionAlways | kBorder},
-    {1002, K::PushButton, "Start Converting", 300, 184, 95, 56, kDisabled},
-    {1003, K::DropDownList, "", 15, 190, 110, 100, kNoStyle, kFormats},
+    {1002, K::PushButton, words::kStartConverting, 300, 184, 95, 56, kDisabled},
+    {1003, K::DropDownList, "", 15, 190, 110, 100, kNoStyle, words::format::kLabels},
     {1008, K::PushButton, "Add Folder", 77, 5, 70, 25},
     {1009, K::PushButton, "Remove", 149, 5, 70, 25, kDisabled},
     {1010, K::PushButton, "Settings", 221, 5, 70, 25},

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <span>
-#include <string_view>
-
 #include "resources/templates/DialogTemplate.h"
 
 namespace resources::templates {
@@ -41,17 +38,6 @@ inline constexpr int kRasColour = 1051;
 inline constexpr int kJpcColour = 1052;
 inline constexpr int kJp2Colour = 1053;
 }  // namespace format_page
-
-// Colour-mode names as the lists show them.
-inline constexpr std::string_view kTrueColor = "True Color";
-inline constexpr std::string_view k256Color = "256 Color";
-inline constexpr std::string_view k256Grays = "256 Grays";
-inline constexpr std::string_view k16Color = "16 Color";
-inline constexpr std::string_view k16Grays = "16 Grays";
-inline constexpr std::string_view kBlackWhite = "B&W";
-
-// The TIFF page's compression entries, in list order.
-std::span<const std::string_view> TiffCompressionEntries();
 
 const DialogTemplate& CommonPageTemplate();
 const DialogTemplate& JpegPageTemplate();

@@ -109,6 +109,15 @@ TEST(ParseCommandLine, RefusalsNameTheOptionAndValue) {
         {{"--report", "", "d"}, "invalid value '' for --report (a file, or - for standard output)"},
         {{"--rotate", "45", "d"}, "invalid value '45' for --rotate (0, 90, 180 or 270)"},
         {{"--dpi", "100x", "d"}, "invalid value '100x' for --dpi (N or XxY, from 72 to 600)"},
+        {{"--format", "jpeg", "d"},
+         "invalid value 'jpeg' for --format (one of jpg tif bmp png gif pcx wmf emf tga jp2 jpc "
+         "ras)"},
+        {{"--colour", "true", "d"},
+         "invalid value 'true' for --colour (\"True Color\", \"256 Color\", \"256 Grays\", "
+         "\"16 Color\", \"16 Grays\" or \"B&W\")"},
+        {{"--compress", "zip", "d"},
+         "invalid value 'zip' for --compress (Uncompressed, LZW, RLE, JPEG, PACKBITS, "
+         "\"CCITT FAX3\" or \"CCITT FAX4\")"},
     };
     for (const BadCase& c : cases) {
         const cli::ParsedCommandLine parsed = ParseCommandLine(c.args);

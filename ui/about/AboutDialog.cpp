@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "common/ProductWords.h"
 #include "resources/templates/AboutTemplate.h"
 #include "ui/controls/DesktopOpen.h"
 #include "ui/controls/HyperLink.h"
@@ -26,31 +27,25 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     built_ = builder.Build(this);
     setFixedSize(built_.ClientSize());
     setWindowTitle(ui::dialog::TemplateText(dialog.caption));
-    const QIcon programIcon =
-        ui::controls::IconRegistry::Load(resources::templates::about::kProgramIcon);
+    const QIcon programIcon = ui::controls::IconRegistry::Load(common::words::icon::kProgram);
     if (!programIcon.isNull()) {
         setWindowIcon(programIcon);
     }
 
-    if (auto* link =
-            built_.ControlAs<ui::controls::CHyperLink>(resources::templates::about::kLink)) {
-        link->SetUrl(QString::fromLatin1(kWebAddress));
-        link->setText(QString::fromLatin1(kWebAddress));
-        // The address is shown whole even where the font is wider than the template assumed.
-        link->resize(std::max(link->width(), link->sizeHint().width()), link->height());
-    }
-    if (auto* name = built_.ControlAs<QLabel>(resources::templates::about::kProductName)) {
-        name->setText(QString::fromLatin1(kProductName));
-    }
-    if (auto* version = built_.ControlAs<QLabel>(resources::templates::about::kVersion)) {
-        version->setText(QString::fromLatin1(kVersionLine));
-    }
-    if (auto* help = built_.ControlAs<QPushButton>(resources::templates::about::kHelp)) {
-        // No button of this dialog is the default one.
-        help->setAutoDefault(false);
-        help->setDefault(false);
-        connect(help, &QPushButton::clicked, this, &CAboutDlg::OnHelp);
-    }
+    auto* link = built_.Require<ui::controls::CHyperLink>(resources::templates::about::kLink);
+    link->SetUrl(QString::fromLatin1(kWebAddress));
+    link->setText(QString::fromLatin1(kWebAddress));
+    // The address is shown whole even where the font is wider than the template assumed.
+    link->resize(std::max(link->width(), link->sizeHint().width()), link->height());
+    built_.Require<QLabel>(resources::templates::about::kProductName)
+        ->setText(QString::fromLatin1(kProductName));
+    built_.Require<QLabel>(resources::templates::about::kVersion)
+        ->setText(QString::fromLatin1(kVersionLine));
+    auto* help = built_.Require<QPushButton>(resources::templates::about::kHelp);
+    // No button of this dialog is the default one.
+    help->setAutoDefault(false);
+    help->setDefault(false);
+    connect(help, &QPushButton::clicked, this, &CAboutDlg::OnHelp);
 
     helpFile_ = QString::fromStdString(ui::help::LocateHelpFile());
 }

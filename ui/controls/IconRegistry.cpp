@@ -7,13 +7,16 @@
 #include <QString>
 #include <QSvgRenderer>
 
+#include "common/ProductWords.h"
+#include "resources/icons/IconIds.h"
+
 namespace ui::controls {
 
 QSize IconRegistry::NaturalSize(int id) {
     switch (id) {
-        case 128:  // program
-        case 134:  // start
-        case 150:  // stop
+        case common::words::icon::kProgram:
+        case common::words::icon::kStart:
+        case common::words::icon::kStop:
             return {48, 48};
         default:
             return {32, 32};
@@ -22,7 +25,7 @@ QSize IconRegistry::NaturalSize(int id) {
 
 QIcon IconRegistry::Load(int id) {
     const QSize size = NaturalSize(id);
-    const QString svgPath = QStringLiteral(":/icons/%1.svg").arg(id);
+    const QString svgPath = QString::fromStdString(resources::icons::IconResourcePath(id));
     if (QFile::exists(svgPath)) {
         QSvgRenderer renderer(svgPath);
         if (renderer.isValid()) {

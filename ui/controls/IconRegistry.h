@@ -5,9 +5,9 @@
 
 namespace ui::controls {
 
-// The program's icons by resource id (128, 130, 131, 132, 134, 135, 137, 150), read from the Qt
-// resources ":/icons/<id>.svg" or ":/icons/<id>.png" and rendered at the size the program uses
-// for them. An icon that is not among the resources is a null icon.
+// The program's icons by resource id (common::words::icon), read from the Qt resources
+// ":/icons/<id>.svg" or ":/icons/<id>.png" and rendered at the size the program uses for them.
+// An icon that is not among the resources is a null icon.
 class IconRegistry {
 public:
     // The size an icon is drawn at: 48 pixels for the program icon and the start and stop

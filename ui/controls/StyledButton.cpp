@@ -7,8 +7,6 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <algorithm>
 
 #include "ui/controls/GrayIcon.h"
@@ -16,6 +14,9 @@
 
 namespace ui::controls {
 namespace {
+
+constexpr QPoint kImageMargin{3, 3};    // between the edge and an icon at the side or top
+constexpr QPoint kPressedOffset{1, 1};  // how far icon and caption move while pressed
 
 // The size of an icon's own picture: its largest pixmap. Empty when it has none.
 QSize PictureSize(const QIcon& icon) {
@@ -123,7 +124,7 @@ int CStyledButton::PaintBackground(QPainter& painter, const QRect& rect) {
 }
 
 int CStyledButton::PaintFrame(QPainter& painter, const QRect& rect) {
-    if (!flat_ || !flatEdge_ || (!pressed_ && !hover_)) {
+    if (!flatEdge_ || (!pressed_ && !hover_)) {
         return 0;
     }
     const QColor shadow = palette().color(QPalette::Dark);
@@ -147,17 +148,16 @@ int CStyledButton::PaintFrame(QPainter& painter, const QRect& rect) {
 
 void CStyledButton::PaintIcon(QPainter& painter, bool hasText, const QRect& item, QRect& text,
                               bool pressed, bool disabled) {
-    const bool showActive = pressed || (hover_ && !checkBox_) || resting_.isNull();
+    const bool showActive = pressed || hover_ || resting_.isNull();
     const QIcon& icon = showActive ? active_ : resting_;
     const QSize size = showActive ? activeSize_ : restingSize_;
 
     ImagePlacement placement;
     placement.layout = layout_;
-    placement.margin = imageMargin_;
-    placement.pressedOffset = pressedOffset_;
+    placement.margin = kImageMargin;
+    placement.pressedOffset = kPressedOffset;
     placement.hasText = hasText;
     placement.pressed = pressed;
-    placement.checkBox = checkBox_;
     placement.item = EdgeRect::From(item);
     placement.clientWidth = width();
     placement.iconWidth = size.width();
@@ -179,8 +179,8 @@ void CStyledButton::PaintIcon(QPainter& painter, bool hasText, const QRect& item
 void CStyledButton::PaintCaption(QPainter& painter, const QString& caption, const QRect& item,
                                  QRect& text, bool pressed, bool disabled) {
     Q_UNUSED(item);
-    if (pressed && !checkBox_) {
-        text.translate(pressedOffset_);
+    if (pressed) {
+        text.translate(kPressedOffset);
     }
     const QRect frame = text;
     constexpr int kFlags = Qt::AlignHCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
@@ -205,7 +205,7 @@ void CStyledButton::PaintCaption(QPainter& painter, const QString& caption, cons
 
 void CStyledButton::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    pressed_ = isDown() || (checkBox_ && isChecked());
+    pressed_ = isDown();
     focused_ = hasFocus();
     disabled_ = !isEnabled();
 
@@ -222,20 +222,11 @@ void CStyledButton::paintEvent(QPaintEvent* /*event*/) {
     if (!caption.isEmpty()) {
         PaintCaption(painter, caption, item, textRect, pressed_, disabled_);
     }
-    if (focused_ && (!flat_ || flatFocus_)) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = copy.adjusted(3, 3, -3, -3);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
-    }
 }
 
 void CStyledButton::TrackHover(const QPoint& position, bool leftButtonDown) {
     // A press that began elsewhere and is dragged onto the button does not light it.
     if (leftButtonDown && !hover_) {
-        return;
-    }
-    if (!flat_) {
         return;
     }
     if (rect().contains(position)) {
@@ -249,7 +240,7 @@ void CStyledButton::TrackHover(const QPoint& position, bool leftButtonDown) {
 }
 
 void CStyledButton::CancelHover() {
-    if (flat_ && hover_) {
+    if (hover_) {
         hover_ = false;
         update();
     }

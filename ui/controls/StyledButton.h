@@ -41,7 +41,6 @@ public:
     int ResetColours(bool repaint);
 
     bool IsHovered() const { return hover_; }
-    bool IsFlat() const { return flat_; }
     bool FlatEdge() const { return flatEdge_; }
     IconLayout Layout() const { return layout_; }
     bool HasIcon() const { return !active_.isNull(); }
@@ -81,17 +80,12 @@ private:
     void HandOnFocus();
     ColourState CurrentColourState() const;
 
-    QPoint imageMargin_{3, 3};
-    QPoint pressedOffset_{1, 1};
-    bool flat_ = true;
     bool hover_ = false;
     bool pressed_ = false;
     bool focused_ = false;
     bool disabled_ = false;
-    bool checkBox_ = false;
     IconLayout layout_ = IconLayout::Left;
     bool flatEdge_ = true;
-    bool flatFocus_ = false;
     std::array<StateColours, 3> colours_;
     QIcon gray_;
     QIcon active_;

@@ -26,10 +26,6 @@ CThemeLibrary::CThemeLibrary(const QString& styleName) : style_(QStyleFactory::c
 
 CThemeLibrary::~CThemeLibrary() = default;
 
-QString CThemeLibrary::StyleName() const {
-    return style_ ? style_->name() : QString();
-}
-
 bool CThemeLibrary::IsAppThemed() const {
     return style_ != nullptr;
 }

@@ -47,7 +47,6 @@ public:
     CThemeLibrary& operator=(const CThemeLibrary&) = delete;
 
     bool IsLoaded() const { return style_ != nullptr; }
-    QString StyleName() const;
 
     // True when the style is loaded; false otherwise.
     bool IsAppThemed() const;

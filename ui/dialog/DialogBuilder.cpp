@@ -165,6 +165,12 @@ QWidget* BuiltDialog::Control(int id) const {
     return nullptr;
 }
 
+void BuiltDialog::ControlMissing(int id, const char* wantedClass) const {
+    const QWidget* widget = Control(id);
+    qFatal("Dialog %d has no control %d of class %s (%s)", dialogId_, id, wantedClass,
+           widget == nullptr ? "no control has that id" : widget->metaObject()->className());
+}
+
 DialogBuilder::DialogBuilder(const resources::templates::DialogTemplate& dialog)
     : dialog_(dialog) {}
 
@@ -257,6 +263,7 @@ QWidget* DialogBuilder::CreateDefault(const ControlTemplate& control, QWidget* h
 
 BuiltDialog DialogBuilder::Build(QWidget* host) const {
     BuiltDialog built;
+    built.dialogId_ = dialog_.id;
     const QFont font = DialogFont(dialog_);
     host->setFont(font);
     built.units_ = MeasureDialogUnits(font);

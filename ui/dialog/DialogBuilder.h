@@ -36,12 +36,27 @@ public:
         return qobject_cast<T*>(Control(id));
     }
 
+    // The widget of a control the template makes, as the class it is made as; never null. A
+    // control missing from the template, or made as another class, is a fault of the program:
+    // it ends here, with the dialog, the id and the wanted class in the message.
+    template <class T>
+    T* Require(int id) const {
+        T* control = ControlAs<T>(id);
+        if (control == nullptr) {
+            ControlMissing(id, T::staticMetaObject.className());
+        }
+        return control;
+    }
+
     const std::vector<Entry>& Entries() const { return entries_; }
     const DialogUnits& Units() const { return units_; }
     QSize ClientSize() const { return clientSize_; }
 
 private:
     friend class DialogBuilder;
+    [[noreturn]] void ControlMissing(int id, const char* wantedClass) const;
+
+    int dialogId_ = 0;
     std::vector<Entry> entries_;
     DialogUnits units_;
     QSize clientSize_;
@@ -60,8 +75,6 @@ public:
     // Gives the host the dialog font and the template's client size as its minimum size, then
     // creates the controls inside it. The host owns the widgets.
     BuiltDialog Build(QWidget* host) const;
-
-    const resources::templates::DialogTemplate& Template() const { return dialog_; }
 
 private:
     QWidget* CreateDefault(const resources::templates::ControlTemplate& control,

@@ -20,6 +20,7 @@
 
 #include <utility>
 
+#include "common/ProductWords.h"
 #include "resources/templates/MainWindowTemplate.h"
 #include "settings/ProfileSettings.h"
 #include "settings/ProfileStore.h"
@@ -27,16 +28,15 @@
 #include "ui/controls/ThemedButton.h"
 #include "ui/main/CFileList.h"
 #include "ui/main/JobSummaryText.h"
-#include "ui/main/JobTexts.h"
 
 namespace ui::main {
 
 namespace ids = resources::templates::main_window;
+namespace words = common::words;
 
 namespace {
 
 constexpr const char* kTitle = "Pelquin Vellora";
-constexpr int kWindowIcon = 128;
 
 // The button of each slot, in the order the window keeps them.
 constexpr std::array<int, CConvertDlg::kButtonCount> kButtonIds = {
@@ -80,7 +80,7 @@ CConvertDlg::CConvertDlg(QWidget* parent, ConvertDlgOptions options)
     : QDialog(parent),
       options_(std::move(options)),
       renderer_(options_.rendererPath, options_.tempRoot) {
-    windowIcon_ = ui::controls::IconRegistry::Load(kWindowIcon);
+    windowIcon_ = ui::controls::IconRegistry::Load(words::icon::kProgram);
     setWindowTitle(QStringLiteral("Convert"));
     // A window of its own with a caption, a system menu, minimise, maximise and close boxes.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -120,40 +120,31 @@ void CConvertDlg::BuildControls() {
     built_ = builder.Build(this);
     resize(built_.ClientSize());
 
-    progress_ = built_.ControlAs<QProgressBar>(ids::kProgress);
-    format_ = built_.ControlAs<QComboBox>(ids::kFormat);
-    fileList_ = built_.ControlAs<CFileList>(ids::kFileList);
-    outputMode_ = built_.ControlAs<QComboBox>(ids::kOutputMode);
-    folderBox_ = built_.ControlAs<QLineEdit>(ids::kOutputFolder);
-    filesCount_ = built_.ControlAs<QLabel>(ids::kFilesCount);
-    selectedCount_ = built_.ControlAs<QLabel>(ids::kSelectedCount);
+    progress_ = built_.Require<QProgressBar>(ids::kProgress);
+    format_ = built_.Require<QComboBox>(ids::kFormat);
+    fileList_ = built_.Require<CFileList>(ids::kFileList);
+    outputMode_ = built_.Require<QComboBox>(ids::kOutputMode);
+    folderBox_ = built_.Require<QLineEdit>(ids::kOutputFolder);
+    filesCount_ = built_.Require<QLabel>(ids::kFilesCount);
+    selectedCount_ = built_.Require<QLabel>(ids::kSelectedCount);
+    browse_ = built_.Require<QAbstractButton>(ids::kBrowse);
+    explore_ = built_.Require<QAbstractButton>(ids::kExplore);
     for (std::size_t slot = 0; slot < kButtonIds.size(); ++slot) {
-        buttons_[slot] = built_.ControlAs<ui::controls::CThemedButton>(kButtonIds[slot]);
+        buttons_[slot] = built_.Require<ui::controls::CThemedButton>(kButtonIds[slot]);
     }
-    if (progress_ != nullptr) {
-        progress_->setRange(0, 100);
-        progress_->setTextVisible(false);
-    }
-    if (selectedCount_ != nullptr) {
-        selectedCount_->setWordWrap(false);
-    }
-    if (filesCount_ != nullptr) {
-        filesCount_->setWordWrap(false);
-    }
-    if (fileList_ != nullptr) {
-        fileList_->Attach(
-            {this, filesCount_, selectedCount_, buttons_[kRemove], buttons_[kStartStop]},
-            &flags_.converting, nullptr);
-    }
+    progress_->setRange(0, 100);
+    progress_->setTextVisible(false);
+    selectedCount_->setWordWrap(false);
+    filesCount_->setWordWrap(false);
+    fileList_->Attach({this, filesCount_, selectedCount_, buttons_[kRemove], buttons_[kStartStop]},
+                      &flags_.converting, nullptr);
     // The last job's summary shares the status bar's last pane with the progress bar, which
     // shows only during a job.
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("summary"));
     summary_->setWordWrap(false);
     summary_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    if (progress_ != nullptr) {
-        summary_->setGeometry(progress_->geometry());
-    }
+    summary_->setGeometry(progress_->geometry());
     AnchorControls();
 }
 
@@ -172,10 +163,8 @@ void CConvertDlg::resizeEvent(QResizeEvent* event) {
 
 void CConvertDlg::ConnectControls() {
     const auto onClick = [this](ButtonSlot slot, void (CConvertDlg::*handler)()) {
-        if (buttons_[slot] != nullptr) {
-            connect(buttons_[slot], &QAbstractButton::clicked, this,
-                    [this, handler] { (this->*handler)(); });
-        }
+        connect(buttons_[slot], &QAbstractButton::clicked, this,
+                [this, handler] { (this->*handler)(); });
     };
     onClick(kAddFiles, &CConvertDlg::OnAddFiles);
     onClick(kAddFolder, &CConvertDlg::OnAddFolder);
@@ -183,15 +172,9 @@ void CConvertDlg::ConnectControls() {
     onClick(kSettings, &CConvertDlg::OnSettings);
     onClick(kStartStop, &CConvertDlg::OnStartStop);
     onClick(kHelp, &CConvertDlg::OnHelpButton);
-    if (auto* browse = built_.ControlAs<QAbstractButton>(ids::kBrowse)) {
-        connect(browse, &QAbstractButton::clicked, this, &CConvertDlg::OnBrowse);
-    }
-    if (auto* explore = built_.ControlAs<QAbstractButton>(ids::kExplore)) {
-        connect(explore, &QAbstractButton::clicked, this, &CConvertDlg::OnExplore);
-    }
-    if (outputMode_ != nullptr) {
-        connect(outputMode_, &QComboBox::activated, this, &CConvertDlg::OnOutputModeChanged);
-    }
+    connect(browse_, &QAbstractButton::clicked, this, &CConvertDlg::OnBrowse);
+    connect(explore_, &QAbstractButton::clicked, this, &CConvertDlg::OnExplore);
+    connect(outputMode_, &QComboBox::activated, this, &CConvertDlg::OnOutputModeChanged);
 }
 
 bool CConvertDlg::OnInitDialog() {
@@ -205,23 +188,19 @@ bool CConvertDlg::OnInitDialog() {
     LocateProfile();
     SetupButtons();
     setWindowTitle(QString::fromLatin1(kTitle));
-    if (fileList_ != nullptr) {
-        fileList_->SetupColumns();
-    }
+    fileList_->SetupColumns();
     LoadOutputChoice();
     LoadSettings();
     OnOutputModeChanged();
     // Enter and Esc go nowhere in this window, whichever control has the focus.
     qApp->installEventFilter(this);
     AddDocuments(options_.documents);
-    if (buttons_[kAddFiles] != nullptr) {
-        buttons_[kAddFiles]->setFocus(Qt::OtherFocusReason);
-    }
+    buttons_[kAddFiles]->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
 void CConvertDlg::AddDocuments(const QStringList& paths) {
-    if (paths.isEmpty() || fileList_ == nullptr) {
+    if (paths.isEmpty()) {
         return;
     }
     if (IsConverting()) {
@@ -249,17 +228,12 @@ void CConvertDlg::BringToFront() {
 }
 
 void CConvertDlg::JobEnded(const job::JobSummary& summary) {
-    if (fileList_ == nullptr) {
-        return;
-    }
     if (!handedOver_.isEmpty()) {
         QTimer::singleShot(0, this, &CConvertDlg::AddHandedOver);
     }
-    if (summary_ != nullptr) {
-        summary_->setText(JobSummaryText(summary));
-        summary_->setToolTip(summary_->text());
-    }
-    const int firstFailed = fileList_->FindStatus(QString::fromLatin1(kStatusFailed));
+    summary_->setText(JobSummaryText(summary));
+    summary_->setToolTip(summary_->text());
+    const int firstFailed = fileList_->FindStatus(QString::fromLatin1(words::status::kFailed));
     if (firstFailed >= 0) {
         fileList_->scrollToItem(fileList_->topLevelItem(firstFailed));
     }
@@ -275,31 +249,22 @@ int CConvertDlg::DoModal() {
 void CConvertDlg::LocateProfile() {
     profilePath_ = settings::LocateProfile();
     profile_ = std::make_unique<settings::ProfileStore>(profilePath_);
-    if (fileList_ != nullptr) {
-        fileList_->SetProfile(profile_.get());
-    }
+    fileList_->SetProfile(profile_.get());
 }
 
 void CConvertDlg::SetupButtons() {
     for (ButtonSlot slot : {kAddFiles, kAddFolder, kRemove, kSettings, kStartStop}) {
-        if (buttons_[slot] != nullptr) {
-            buttons_[slot]->SetThemeLibrary(&themeLibrary_);
-        }
+        buttons_[slot]->SetThemeLibrary(&themeLibrary_);
     }
-    constexpr std::array<int, kButtonCount> kIcons = {135, 131, 130, 132, 134, 137};
+    constexpr std::array<int, kButtonCount> kIcons = {
+        words::icon::kAddFiles, words::icon::kAddFolder, words::icon::kRemove,
+        words::icon::kSettings, words::icon::kStart,     words::icon::kHelp};
     for (std::size_t slot = 0; slot < kIcons.size(); ++slot) {
-        if (buttons_[slot] != nullptr) {
-            buttons_[slot]->SetIconIds(kIcons[slot], 0);
-        }
+        buttons_[slot]->SetIconIds(kIcons[slot], 0);
     }
-    if (buttons_[kStartStop] != nullptr) {
-        buttons_[kStartStop]->SetIconLayout(static_cast<int>(ui::controls::IconLayout::Above),
-                                            true);
-    }
-    if (buttons_[kHelp] != nullptr) {
-        buttons_[kHelp]->SetFlatEdge(false, true);
-        buttons_[kHelp]->setToolTip(QStringLiteral("Help"));
-    }
+    buttons_[kStartStop]->SetIconLayout(static_cast<int>(ui::controls::IconLayout::Above), true);
+    buttons_[kHelp]->SetFlatEdge(false, true);
+    buttons_[kHelp]->setToolTip(QStringLiteral("Help"));
 }
 
 bool CConvertDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -399,7 +364,7 @@ void CConvertDlg::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void CConvertDlg::dropEvent(QDropEvent* event) {
-    if (fileList_ == nullptr || !event->mimeData()->hasUrls()) {
+    if (!event->mimeData()->hasUrls()) {
         return;
     }
     event->acceptProposedAction();
@@ -407,21 +372,15 @@ void CConvertDlg::dropEvent(QDropEvent* event) {
 }
 
 void CConvertDlg::OnAddFiles() {
-    if (fileList_ != nullptr) {
-        fileList_->OnAddFiles();
-    }
+    fileList_->OnAddFiles();
 }
 
 void CConvertDlg::OnAddFolder() {
-    if (fileList_ != nullptr) {
-        fileList_->OnAddFolder();
-    }
+    fileList_->OnAddFolder();
 }
 
 void CConvertDlg::OnRemove() {
-    if (fileList_ != nullptr) {
-        fileList_->OnRemove();
-    }
+    fileList_->OnRemove();
 }
 
 }  // namespace ui::main

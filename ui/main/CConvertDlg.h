@@ -12,14 +12,14 @@
 
 #include "job/JobEvents.h"
 #include "job/JobFlags.h"
-#include "ui/main/JobWindow.h"
 #include "render/bridge/RenderBridge.h"
 #include "settings/ConvertSettings.h"
-#include "settings/FileHelper.h"
 #include "ui/controls/ThemeLibrary.h"
 #include "ui/dialog/DialogBuilder.h"
 #include "ui/dialog/EdgeAnchors.h"
+#include "ui/main/JobWindow.h"
 
+class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -158,6 +158,8 @@ private:
     QLineEdit* folderBox_ = nullptr;
     QLabel* filesCount_ = nullptr;
     QLabel* selectedCount_ = nullptr;
+    QAbstractButton* browse_ = nullptr;
+    QAbstractButton* explore_ = nullptr;
     QLabel* summary_ = nullptr;
     ui::dialog::EdgeAnchors anchors_;
     int type_ = -1;
@@ -165,7 +167,6 @@ private:
     ui::controls::CThemeLibrary themeLibrary_;
     std::array<ui::controls::CThemedButton*, kButtonCount> buttons_{};
     render::bridge::RenderBridge renderer_;
-    settings::CFileHelper fileHelper_;
     std::string profilePath_;
     std::unique_ptr<settings::ProfileStore> profile_;
     job::JobFlags flags_;

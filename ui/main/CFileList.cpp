@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 
+#include "common/ProductWords.h"
 #include "ui/main/DocumentFilter.h"
 
 namespace ui::main {
@@ -21,8 +22,6 @@ constexpr ColumnSpec kColumns[] = {
     {"Size", 100, Qt::AlignHCenter | Qt::AlignVCenter},
     {"Status", 150, Qt::AlignHCenter | Qt::AlignVCenter},
 };
-
-const char* const kReady = "Ready";
 
 }  // namespace
 
@@ -82,7 +81,7 @@ bool CFileList::AddListEntry(const QString& path) {
     auto* item = new QTreeWidgetItem(this);
     item->setText(kPathColumn, path);
     item->setText(kSizeColumn, QString::fromStdString(FileSizeText(local)));
-    item->setText(kStatusColumn, QString::fromLatin1(kReady));
+    item->setText(kStatusColumn, QString::fromLatin1(common::words::status::kReady));
     for (int column = 0; column < static_cast<int>(std::size(kColumns)); ++column) {
         item->setTextAlignment(column, kColumns[column].alignment);
         item->setToolTip(column, path);

@@ -1,5 +1,6 @@
 // Starting and stopping a conversion, the window's side of the job, and the help and settings
 // buttons.
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -11,22 +12,24 @@
 
 #include "job/ConversionJob.h"
 #include "job/FormatMap.h"
-#include "resources/templates/MainWindowTemplate.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/controls/DesktopOpen.h"
 #include "ui/controls/ThemedButton.h"
 #include "ui/help/HelpFile.h"
 #include "ui/main/CConvertDlg.h"
 #include "ui/main/CFileList.h"
-#include "ui/main/JobTexts.h"
 #include "ui/main/QueuedJobView.h"
 #include "ui/main/StartStop.h"
 #include "ui/main/WindowJobEvents.h"
 #include "ui/sheet/PropSheet.h"
 
 namespace ui::main {
+namespace {
 
-namespace ids = resources::templates::main_window;
+// The counter while a job runs: the job keeps one entry selected, the one it works on.
+constexpr const char* kSelectedOneText = "Selected: 1";
+
+}  // namespace
 
 void CConvertDlg::OnStartStop() {
     UpdateData();
@@ -37,8 +40,8 @@ bool CConvertDlg::StartWorker() {
     job::JobSetup setup;
     setup.settings = settings_;
     setup.choice = settings::OutputChoice{type_, mode_, output_};
-    setup.format = job::FormatFromItemText(
-        format_ != nullptr && type_ >= 0 ? format_->itemText(type_).toStdString() : std::string());
+    setup.format = job::FormatFromItemText(type_ >= 0 ? format_->itemText(type_).toStdString()
+                                                      : std::string());
     setup.rendererPath = options_.rendererPath;
     setup.tempRoot = options_.tempRoot;
     setup.pause = options_.statusPause;
@@ -69,23 +72,19 @@ void CConvertDlg::WaitForWorker() {
 }
 
 int CConvertDlg::EntryCount() {
-    return fileList_ != nullptr ? fileList_->EntryCount() : 0;
+    return fileList_->EntryCount();
 }
 
 std::string CConvertDlg::EntryPath(int index) {
-    return fileList_ != nullptr ? fileList_->EntryPath(index).toStdString() : std::string();
+    return fileList_->EntryPath(index).toStdString();
 }
 
 void CConvertDlg::SetEntryStatus(int index, const std::string& text) {
-    if (fileList_ != nullptr) {
-        fileList_->SetEntryStatus(index, QString::fromStdString(text));
-    }
+    fileList_->SetEntryStatus(index, QString::fromStdString(text));
 }
 
 void CConvertDlg::SetEntryReason(int index, const std::string& reason) {
-    if (fileList_ != nullptr) {
-        fileList_->SetStatusReason(index, QString::fromStdString(reason));
-    }
+    fileList_->SetStatusReason(index, QString::fromStdString(reason));
 }
 
 void CConvertDlg::ShowJobOutcome(const job::JobSummary& summary) {
@@ -93,67 +92,42 @@ void CConvertDlg::ShowJobOutcome(const job::JobSummary& summary) {
 }
 
 void CConvertDlg::SelectOnly(int index) {
-    if (fileList_ != nullptr) {
-        fileList_->SelectOnly(index);
-    }
+    fileList_->SelectOnly(index);
 }
 
 void CConvertDlg::SetProgress(int percent) {
-    if (progress_ != nullptr) {
-        progress_->setValue(percent);
-    }
+    progress_->setValue(percent);
 }
 
 void CConvertDlg::SetSelectedCounter(const std::string& text) {
-    if (selectedCount_ != nullptr) {
-        selectedCount_->setText(QString::fromStdString(text));
-    }
+    selectedCount_->setText(QString::fromStdString(text));
 }
 
 void CConvertDlg::SetStartButtonText(const std::string& text) {
-    if (buttons_[kStartStop] != nullptr) {
-        buttons_[kStartStop]->setText(QString::fromStdString(text));
-    }
+    buttons_[kStartStop]->setText(QString::fromStdString(text));
 }
 
 void CConvertDlg::PostStartButtonIcon(int iconId) {
-    if (buttons_[kStartStop] != nullptr) {
-        buttons_[kStartStop]->SetIconIds(iconId, 0);
-    }
+    buttons_[kStartStop]->SetIconIds(iconId, 0);
 }
 
 void CConvertDlg::EnableEditing(bool enable) {
-    if (progress_ != nullptr) {
-        progress_->setVisible(!enable);
-    }
-    if (summary_ != nullptr) {
-        summary_->setVisible(enable);
-    }
+    progress_->setVisible(!enable);
+    summary_->setVisible(enable);
     if (!enable) {
         // A new job: the last one's summary and reasons no longer apply.
-        if (summary_ != nullptr) {
-            summary_->clear();
-            summary_->setToolTip(QString());
-        }
-        if (fileList_ != nullptr) {
-            fileList_->ClearStatusReasons();
-        }
+        summary_->clear();
+        summary_->setToolTip(QString());
+        fileList_->ClearStatusReasons();
     }
     for (ButtonSlot slot : {kAddFiles, kAddFolder, kRemove, kSettings}) {
-        if (buttons_[slot] != nullptr) {
-            buttons_[slot]->setEnabled(enable);
-        }
+        buttons_[slot]->setEnabled(enable);
     }
-    for (QWidget* list : {static_cast<QWidget*>(format_), static_cast<QWidget*>(outputMode_)}) {
-        if (list != nullptr) {
-            list->setEnabled(enable);
-        }
-    }
+    format_->setEnabled(enable);
+    outputMode_->setEnabled(enable);
     // In the source-folder mode "Browse..." stays as the mode has set it.
     if (mode_ == 1) {
-        if (QWidget* browse = built_.Control(ids::kBrowse)) {
-            browse->setEnabled(enable);
-        }
+        browse_->setEnabled(enable);
     }
 }
 

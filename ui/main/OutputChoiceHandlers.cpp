@@ -1,4 +1,5 @@
 // The format and output folder controls and the values the profile keeps for them.
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -18,11 +19,9 @@
 
 namespace ui::main {
 
-namespace ids = resources::templates::main_window;
-
 void CConvertDlg::UpdateData() {
-    type_ = format_ != nullptr ? format_->currentIndex() : -1;
-    mode_ = outputMode_ != nullptr ? outputMode_->currentIndex() : -1;
+    type_ = format_->currentIndex();
+    mode_ = outputMode_->currentIndex();
 }
 
 void CConvertDlg::SetOutput(const std::string& folder) {
@@ -37,16 +36,10 @@ void CConvertDlg::LoadOutputChoice() {
     type_ = choice.type;
     mode_ = choice.mode;
     output_ = choice.output;
-    if (folderBox_ != nullptr) {
-        folderBox_->setText(QString::fromStdString(output_));
-    }
+    folderBox_->setText(QString::fromStdString(output_));
     // A stored index outside a list selects nothing there.
-    if (format_ != nullptr) {
-        format_->setCurrentIndex(type_ >= 0 && type_ < format_->count() ? type_ : -1);
-    }
-    if (outputMode_ != nullptr) {
-        outputMode_->setCurrentIndex(mode_ >= 0 && mode_ < outputMode_->count() ? mode_ : -1);
-    }
+    format_->setCurrentIndex(type_ >= 0 && type_ < format_->count() ? type_ : -1);
+    outputMode_->setCurrentIndex(mode_ >= 0 && mode_ < outputMode_->count() ? mode_ : -1);
 }
 
 void CConvertDlg::LoadSettings() {
@@ -69,14 +62,9 @@ void CConvertDlg::SaveOutputChoice() {
 void CConvertDlg::OnOutputModeChanged() {
     UpdateData();
     const bool specifiedFolder = mode_ != 0;
-    for (int id : {ids::kBrowse, ids::kExplore}) {
-        if (QWidget* button = built_.Control(id)) {
-            button->setEnabled(specifiedFolder);
-        }
-    }
-    if (folderBox_ != nullptr) {
-        folderBox_->setText(specifiedFolder ? QString::fromStdString(output_) : QString());
-    }
+    browse_->setEnabled(specifiedFolder);
+    explore_->setEnabled(specifiedFolder);
+    folderBox_->setText(specifiedFolder ? QString::fromStdString(output_) : QString());
 }
 
 void CConvertDlg::OnBrowse() {
@@ -90,15 +78,10 @@ void CConvertDlg::OnBrowse() {
         return;
     }
     output_ = common::WithTrailingSlash(QDir::cleanPath(chosen).toStdString());
-    if (folderBox_ != nullptr) {
-        folderBox_->setText(QString::fromStdString(output_));
-    }
+    folderBox_->setText(QString::fromStdString(output_));
 }
 
 void CConvertDlg::OnExplore() {
-    if (folderBox_ == nullptr) {
-        return;
-    }
     const QString folder = folderBox_->text();
     if (folder.isEmpty()) {
         return;

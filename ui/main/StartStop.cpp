@@ -3,9 +3,11 @@
 #include <system_error>
 #include <utility>
 
-#include "ui/main/JobTexts.h"
+#include "common/ProductWords.h"
 
 namespace ui::main {
+
+namespace words = common::words;
 
 StartStopResult OnStartStop(job::JobFlags& flags, JobWindow& view,
                             const std::function<bool()>& startWorker) {
@@ -13,8 +15,8 @@ StartStopResult OnStartStop(job::JobFlags& flags, JobWindow& view,
         flags.stopRequested.store(1);
         return StartStopResult::StopRequested;
     }
-    view.PostStartButtonIcon(kStopIcon);
-    view.SetStartButtonText(kStopText);
+    view.PostStartButtonIcon(words::icon::kStop);
+    view.SetStartButtonText(words::kStopConverting);
     flags.stopRequested.store(0);
     flags.converting.store(1);
     view.EnableEditing(false);
@@ -26,8 +28,8 @@ StartStopResult OnStartStop(job::JobFlags& flags, JobWindow& view,
 }
 
 void ReturnToIdle(job::JobFlags& flags, JobWindow& view) {
-    view.PostStartButtonIcon(kStartIcon);
-    view.SetStartButtonText(kStartText);
+    view.PostStartButtonIcon(words::icon::kStart);
+    view.SetStartButtonText(words::kStartConverting);
     view.EnableEditing(true);
     view.SelectOnly(0);
     flags.stopRequested.store(0);

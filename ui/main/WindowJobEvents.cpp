@@ -3,27 +3,13 @@
 #include <algorithm>
 #include <numeric>
 
-#include "ui/main/JobTexts.h"
+#include "common/ProductWords.h"
+#include "job/OutcomeText.h"
 #include "ui/main/StartStop.h"
 
 namespace ui::main {
-namespace {
 
-const char* StatusText(job::Outcome outcome) {
-    switch (outcome) {
-        case job::Outcome::Succeeded:
-            return kStatusSucceed;
-        case job::Outcome::Failed:
-            return kStatusFailed;
-        case job::Outcome::Aborted:
-            return kStatusAborted;
-        case job::Outcome::Skipped:
-            return kStatusSkipped;
-    }
-    return kStatusFailed;
-}
-
-}  // namespace
+namespace status = common::words::status;
 
 WindowJobEvents::WindowJobEvents(JobWindow& window, job::JobFlags& flags, int documentCount)
     : window_(window), flags_(flags), done_(static_cast<size_t>(std::max(documentCount, 0)), 0.0) {}
@@ -31,20 +17,20 @@ WindowJobEvents::WindowJobEvents(JobWindow& window, job::JobFlags& flags, int do
 void WindowJobEvents::DocumentStarted(int index) {
     window_.SelectOnly(index);
     window_.SetEntryReason(index, {});
-    window_.SetEntryStatus(index, kStatusBegun);
+    window_.SetEntryStatus(index, status::kBegun);
     ShowProgress();
 }
 
 void WindowJobEvents::PhaseChanged(int index, job::Phase phase) {
     switch (phase) {
         case job::Phase::Begun:
-            window_.SetEntryStatus(index, kStatusBegun);
+            window_.SetEntryStatus(index, status::kBegun);
             break;
         case job::Phase::Rendering:
-            window_.SetEntryStatus(index, kStatusRendering);
+            window_.SetEntryStatus(index, status::kRendering);
             break;
         case job::Phase::Converting:
-            window_.SetEntryStatus(index, kStatusConverting);
+            window_.SetEntryStatus(index, status::kConverting);
             break;
     }
 }
@@ -57,7 +43,7 @@ void WindowJobEvents::PagesDone(int index, int done, int total) {
 }
 
 void WindowJobEvents::DocumentFinished(const job::DocumentResult& result) {
-    window_.SetEntryStatus(result.index, StatusText(result.outcome));
+    window_.SetEntryStatus(result.index, job::OutcomeStatusText(result.outcome));
     window_.SetEntryReason(result.index, result.reason);
     if (result.index >= 0 && static_cast<size_t>(result.index) < done_.size()) {
         done_[static_cast<size_t>(result.index)] = 1.0;

@@ -24,11 +24,11 @@ CColourPage::CColourPage(const resources::templates::DialogTemplate& dialog, Pag
       colourField_(colourField) {}
 
 QComboBox* CColourPage::ColourList() const {
-    return Control<QComboBox>(colourListId_);
+    return Require<QComboBox>(colourListId_);
 }
 
 void CColourPage::OnInitDialog() {
-    Control<QLabel>(ids::kDescription)->setText(FormatDescription(format_));
+    Require<QLabel>(ids::kDescription)->setText(FormatDescription(format_));
     SelectStoredColour();
 }
 

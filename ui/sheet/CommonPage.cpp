@@ -43,11 +43,11 @@ QString ResolutionText(const QComboBox& box, int copy) {
 CComn::CComn(QWidget* parent) : CSettingsPage(resources::templates::CommonPageTemplate(), parent) {}
 
 void CComn::UpdateData(bool takeFromControls) {
-    auto* resize = Control<QCheckBox>(ids::kResize);
-    auto* each = Control<QCheckBox>(ids::kEachFile);
-    if (resize == nullptr || each == nullptr) {
+    if (!IsCreated()) {
         return;
     }
+    auto* resize = Require<QCheckBox>(ids::kResize);
+    auto* each = Require<QCheckBox>(ids::kEachFile);
     if (takeFromControls) {
         resize_ = resize->isChecked() ? 1 : 0;
         each_ = each->isChecked() ? 1 : 0;
@@ -59,19 +59,19 @@ void CComn::UpdateData(bool takeFromControls) {
 
 void CComn::OnInitDialog() {
     UpdateData(false);
-    auto* width = Control<QLineEdit>(ids::kWidth);
-    auto* height = Control<QLineEdit>(ids::kHeight);
+    auto* width = Require<QLineEdit>(ids::kWidth);
+    auto* height = Require<QLineEdit>(ids::kHeight);
     LimitToFourDigits(*width);
     LimitToFourDigits(*height);
 
     // The resolution boxes show the stored numbers as typed text; the lists are not searched.
     for (int id : {ids::kXDpi, ids::kYDpi}) {
-        LimitToResolutions(*Control<QComboBox>(id));
+        LimitToResolutions(*Require<QComboBox>(id));
     }
-    Control<QComboBox>(ids::kXDpi)->setEditText(QString::number(Copy().xdpi));
-    Control<QComboBox>(ids::kYDpi)->setEditText(QString::number(Copy().ydpi));
+    Require<QComboBox>(ids::kXDpi)->setEditText(QString::number(Copy().xdpi));
+    Require<QComboBox>(ids::kYDpi)->setEditText(QString::number(Copy().ydpi));
 
-    SelectFirstWithPrefix(*Control<QComboBox>(ids::kRotate), QString::number(Copy().angle));
+    SelectFirstWithPrefix(*Require<QComboBox>(ids::kRotate), QString::number(Copy().angle));
 
     width->setText(QString::number(Copy().width));
     height->setText(QString::number(Copy().height));
@@ -81,14 +81,14 @@ void CComn::OnInitDialog() {
     UpdateData(false);
     ApplyResizeRule();
 
-    connect(Control<QCheckBox>(ids::kResize), &QCheckBox::clicked, this, &CComn::ApplyResizeRule);
+    connect(Require<QCheckBox>(ids::kResize), &QCheckBox::clicked, this, &CComn::ApplyResizeRule);
 }
 
 void CComn::ApplyResizeRule() {
     UpdateData(true);
     const bool enabled = resize_ != 0;
     for (int id : {ids::kWidth, ids::kHeight, ids::kWidthLabel, ids::kHeightLabel}) {
-        Controls().Control(id)->setEnabled(enabled);
+        Require<QWidget>(id)->setEnabled(enabled);
     }
 }
 
@@ -98,16 +98,16 @@ void CComn::OnOK() {
     }
     UpdateData(true);
     // Without a Rotate choice (a stored angle that matches no entry) the stored angle stays.
-    const QString angle = SelectedText(*Control<QComboBox>(ids::kRotate));
+    const QString angle = SelectedText(*Require<QComboBox>(ids::kRotate));
     if (!angle.isEmpty()) {
         WriteKey(settings::kKeyAngle, angle);
     }
-    WriteKey(settings::kKeyWidth, Control<QLineEdit>(ids::kWidth)->text());
-    WriteKey(settings::kKeyHeight, Control<QLineEdit>(ids::kHeight)->text());
+    WriteKey(settings::kKeyWidth, Require<QLineEdit>(ids::kWidth)->text());
+    WriteKey(settings::kKeyHeight, Require<QLineEdit>(ids::kHeight)->text());
     WriteKey(settings::kKeyResize, resize_);
     WriteKey(settings::kKeyEach, each_);
-    WriteKey(settings::kKeyXdpi, ResolutionText(*Control<QComboBox>(ids::kXDpi), Copy().xdpi));
-    WriteKey(settings::kKeyYdpi, ResolutionText(*Control<QComboBox>(ids::kYDpi), Copy().ydpi));
+    WriteKey(settings::kKeyXdpi, ResolutionText(*Require<QComboBox>(ids::kXDpi), Copy().xdpi));
+    WriteKey(settings::kKeyYdpi, ResolutionText(*Require<QComboBox>(ids::kYDpi), Copy().ydpi));
 }
 
 }  // namespace ui::sheet

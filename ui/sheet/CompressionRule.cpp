@@ -1,23 +1,22 @@
 #include "ui/sheet/CompressionRule.h"
 
-#include "resources/templates/SheetPageTemplates.h"
+#include "common/ProductWords.h"
 
 namespace ui::sheet {
 
 CompressionLook CompressionLookFor(int compressionIndex) {
-    constexpr int kJpeg = 3;
-    constexpr int kFax3 = 5;
-    constexpr int kFax4 = 6;
+    namespace colour = common::words::colour;
+    namespace compression = common::words::compression;
     switch (compressionIndex) {
-        case kJpeg:
+        case compression::kJpeg:
             // The colour follows from JPEG inside TIFF; only the quality can be chosen.
-            return {false, resources::templates::kTrueColor, true};
-        case kFax3:
-        case kFax4:
+            return {false, colour::kTrueColour, true};
+        case compression::kFax3:
+        case compression::kFax4:
             // Fax coding is black and white only.
-            return {false, resources::templates::kBlackWhite, false};
+            return {false, colour::kBlackWhite, false};
         default:
-            return {true, resources::templates::kTrueColor, false};
+            return {true, colour::kTrueColour, false};
     }
 }
 

@@ -11,7 +11,7 @@ struct CompressionLook {
     bool qualityEnabled = false;  // slider, its value and its "Quality" label
 };
 
-// The look for a compression index (0 "Uncompressed" .. 6 "CCITT FAX4"); any other index
+// The look for an index of the compression list (common::words::compression); any other index
 // stands for no selection.
 CompressionLook CompressionLookFor(int compressionIndex);
 

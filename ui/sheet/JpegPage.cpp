@@ -19,12 +19,12 @@ CJpg::CJpg(QWidget* parent)
                   settings::kKeyJpgColour, &settings::ConvertSettings::jpgc, parent) {}
 
 QSlider* CJpg::QualitySlider() const {
-    return Control<QSlider>(ids::kJpegQuality);
+    return Require<QSlider>(ids::kJpegQuality);
 }
 
 void CJpg::OnInitDialog() {
     CColourPage::OnInitDialog();
-    SetUpQualitySlider(*QualitySlider(), *Control<QLabel>(ids::kQualityValue), Copy().JQu);
+    SetUpQualitySlider(*QualitySlider(), *Require<QLabel>(ids::kQualityValue), Copy().JQu);
 }
 
 void CJpg::OnOK() {

@@ -51,9 +51,10 @@ protected:
     void WriteKey(const char* key, const QString& value) const;
     void WriteKey(const char* key, int value) const;
 
+    // A control of the page's template (see ui::dialog::BuiltDialog::Require); only once created.
     template <class T>
-    T* Control(int id) const {
-        return built_.ControlAs<T>(id);
+    T* Require(int id) const {
+        return built_.Require<T>(id);
     }
 
 private:

@@ -22,19 +22,19 @@ CTiff::CTiff(QWidget* parent)
                   settings::kKeyTifColour, &settings::ConvertSettings::tifc, parent) {}
 
 QSlider* CTiff::QualitySlider() const {
-    return Control<QSlider>(ids::kTiffQuality);
+    return Require<QSlider>(ids::kTiffQuality);
 }
 
 QComboBox* CTiff::CompressionList() const {
-    return Control<QComboBox>(ids::kTiffCompression);
+    return Require<QComboBox>(ids::kTiffCompression);
 }
 
 void CTiff::UpdateData(bool takeFromControls) {
-    QComboBox* list = CompressionList();
-    auto* merge = Control<QCheckBox>(ids::kTiffMerge);
-    if (list == nullptr || merge == nullptr) {
+    if (!IsCreated()) {
         return;
     }
+    QComboBox* list = CompressionList();
+    auto* merge = Require<QCheckBox>(ids::kTiffMerge);
     if (takeFromControls) {
         compress_ = list->currentIndex();
         merge_ = merge->isChecked() ? 1 : 0;
@@ -48,10 +48,10 @@ void CTiff::UpdateData(bool takeFromControls) {
 
 void CTiff::OnInitDialog() {
     UpdateData(false);
-    Control<QLabel>(ids::kDescription)->setText(FormatDescription(PageFormat::Tiff));
+    Require<QLabel>(ids::kDescription)->setText(FormatDescription(PageFormat::Tiff));
     compress_ = Copy().compress;
     merge_ = Copy().multpage;
-    SetUpQualitySlider(*QualitySlider(), *Control<QLabel>(ids::kQualityValue), Copy().TJQu);
+    SetUpQualitySlider(*QualitySlider(), *Require<QLabel>(ids::kQualityValue), Copy().TJQu);
     UpdateData(false);
     ApplyCompressionRule();
     SelectStoredColour();
@@ -68,7 +68,7 @@ void CTiff::ApplyCompressionRule() {
     colours->setCurrentIndex(
         colours->findText(ui::dialog::TemplateText(look.colour), Qt::MatchExactly));
     for (int id : {ids::kTiffQuality, ids::kQualityValue, ids::kTiffQualityLabel}) {
-        Controls().Control(id)->setEnabled(look.qualityEnabled);
+        Require<QWidget>(id)->setEnabled(look.qualityEnabled);
     }
     UpdateData(false);
 }

@@ -6,6 +6,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
+#include <functional>
+#include <string>
+
 #include "resources/templates/ListMenuTemplate.h"
 #include "resources/templates/MainWindowTemplate.h"
 #include "resources/templates/Templates.h"
@@ -20,6 +26,38 @@ public:
     using QWidget::QWidget;
 };
 
+namespace {
+
+// Runs `step` in a child process with Qt's own message handling; returns the signal that ended
+// the child (0 when it went on to exit) and what it wrote to standard error.
+std::pair<int, std::string> RunInChild(const std::function<void()>& step) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        return {-1, "no pipe"};
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], STDERR_FILENO);
+        close(pipeEnds[0]);
+        qInstallMessageHandler(nullptr);
+        std::signal(SIGABRT, SIG_DFL);
+        step();
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {WIFSIGNALED(status) ? WTERMSIG(status) : 0, text};
+}
+
+}  // namespace
+
 class DialogBuilderTest : public QObject {
     Q_OBJECT
 
@@ -29,6 +67,7 @@ private slots:
     void unitsMeasuredFromTheFont();
     void buildsMainWindowTemplate();
     void pluggedFactoryIsUsed();
+    void requiredControlsAreThereOrTheProgramEnds();
     void captionsLoseMnemonicMarks();
     void everyTemplateIsFound();
 };
@@ -123,6 +162,32 @@ void DialogBuilderTest::pluggedFactoryIsUsed() {
     QCOMPARE(list->objectName(), QStringLiteral("1001"));
     QCOMPARE(list->parentWidget(), &host);
     QCOMPARE(list->geometry(), built.Units().ToPixels(5, 35, 390, 140));
+}
+
+void DialogBuilderTest::requiredControlsAreThereOrTheProgramEnds() {
+    QWidget host;
+    const ui::dialog::BuiltDialog built =
+        ui::dialog::DialogBuilder(resources::templates::MainWindowTemplate()).Build(&host);
+    QCOMPARE(built.Require<QComboBox>(1003), built.Control(1003));
+    QVERIFY(built.Control(1003) != nullptr);
+    QCOMPARE(built.Require<QAbstractButton>(1013), built.Control(1013));  // a base class will do
+
+    struct Fault {
+        const char* name;
+        std::function<void()> require;
+        QString message;
+    };
+    const Fault faults[] = {
+        {"another class", [&built] { built.Require<QComboBox>(1007); },
+         "Dialog 102 has no control 1007 of class QComboBox (QPushButton)"},
+        {"no such id", [&built] { built.Require<QLabel>(4242); },
+         "Dialog 102 has no control 4242 of class QLabel (no control has that id)"},
+    };
+    for (const Fault& fault : faults) {
+        const auto [endedBy, text] = RunInChild(fault.require);
+        QVERIFY2(endedBy == SIGABRT, fault.name);
+        QVERIFY2(QString::fromStdString(text).contains(fault.message), text.c_str());
+    }
 }
 
 void DialogBuilderTest::captionsLoseMnemonicMarks() {

@@ -15,6 +15,9 @@
 
 #include <memory>
 
+#include "common/ProductWords.h"
+#include "resources/templates/MainWindowTemplate.h"
+#include "resources/templates/SheetPageTemplates.h"
 #include "settings/ProfileStore.h"
 #include "tests/support/TestDocuments.h"
 #include "tests/ui/main/ModalCatcher.h"
@@ -29,23 +32,8 @@ using ui::main::CConvertDlg;
 
 namespace {
 
-enum Id {
-    kList = 1001,
-    kStart = 1002,
-    kFormat = 1003,
-    kAddFiles = 1007,
-    kAddFolder = 1008,
-    kRemove = 1009,
-    kSettings = 1010,
-    kProgress = 1011,
-    kFolderBox = 1012,
-    kBrowse = 1013,
-    kExplore = 1014,
-    kHelp = 1016,
-    kFilesCount = 1047,
-    kSelected = 1048,
-    kMode = 1058,
-};
+namespace ids = resources::templates::main_window;
+namespace icon = common::words::icon;
 
 // Whether the control's icon shows the picture of an icon resource.
 bool ShowsIcon(const ui::controls::CStyledButton* button, int iconId) {
@@ -106,22 +94,22 @@ private slots:
 
         QCOMPARE(window.Type(), 0);
         QCOMPARE(window.Mode(), 1);
-        QCOMPARE(combo(window, kFormat)->currentText(), QString("JPEG Files(*.jpg)"));
-        QCOMPARE(combo(window, kMode)->currentText(),
+        QCOMPARE(combo(window, ids::kFormat)->currentText(), QString("JPEG Files(*.jpg)"));
+        QCOMPARE(combo(window, ids::kOutputMode)->currentText(),
                  QString("Convert to the specified directory"));
         QVERIFY(window.Output().ends_with("/My Doc/"));
-        QCOMPARE(edit(window, kFolderBox)->text(), QString::fromStdString(window.Output()));
+        QCOMPARE(edit(window, ids::kOutputFolder)->text(), QString::fromStdString(window.Output()));
         QCOMPARE(window.Settings().xdpi, 72);
         QCOMPARE(window.Settings().gifc, std::string("256 Color"));
         QCOMPARE(window.FileList()->columnCount(), 3);
         QCOMPARE(window.FileList()->EntryCount(), 0);
 
-        QVERIFY(ShowsIcon(window.Button(CConvertDlg::kAddFiles), 135));
-        QVERIFY(ShowsIcon(window.Button(CConvertDlg::kAddFolder), 131));
-        QVERIFY(ShowsIcon(window.Button(CConvertDlg::kRemove), 130));
-        QVERIFY(ShowsIcon(window.Button(CConvertDlg::kSettings), 132));
-        QVERIFY(ShowsIcon(window.Button(CConvertDlg::kStartStop), 134));
-        QVERIFY(ShowsIcon(window.Button(CConvertDlg::kHelp), 137));
+        QVERIFY(ShowsIcon(window.Button(CConvertDlg::kAddFiles), icon::kAddFiles));
+        QVERIFY(ShowsIcon(window.Button(CConvertDlg::kAddFolder), icon::kAddFolder));
+        QVERIFY(ShowsIcon(window.Button(CConvertDlg::kRemove), icon::kRemove));
+        QVERIFY(ShowsIcon(window.Button(CConvertDlg::kSettings), icon::kSettings));
+        QVERIFY(ShowsIcon(window.Button(CConvertDlg::kStartStop), icon::kStart));
+        QVERIFY(ShowsIcon(window.Button(CConvertDlg::kHelp), icon::kHelp));
         QCOMPARE(window.Button(CConvertDlg::kStartStop)->Layout(), ui::controls::IconLayout::Above);
         QVERIFY(!window.Button(CConvertDlg::kHelp)->FlatEdge());
         QCOMPARE(window.Button(CConvertDlg::kHelp)->ThemeLibrary(), nullptr);
@@ -139,19 +127,19 @@ private slots:
         QVERIFY(window.OnInitDialog());
         QCOMPARE(window.Type(), 3);
         QCOMPARE(window.Mode(), 0);
-        QVERIFY(!control(window, kBrowse)->isEnabled());
-        QVERIFY(!control(window, kExplore)->isEnabled());
-        QCOMPARE(edit(window, kFolderBox)->text(), QString());
+        QVERIFY(!control(window, ids::kBrowse)->isEnabled());
+        QVERIFY(!control(window, ids::kExplore)->isEnabled());
+        QCOMPARE(edit(window, ids::kOutputFolder)->text(), QString());
 
-        combo(window, kMode)->setCurrentIndex(1);
+        combo(window, ids::kOutputMode)->setCurrentIndex(1);
         window.OnOutputModeChanged();
-        QVERIFY(control(window, kBrowse)->isEnabled());
-        QVERIFY(control(window, kExplore)->isEnabled());
-        QCOMPARE(edit(window, kFolderBox)->text(), path("out/"));
+        QVERIFY(control(window, ids::kBrowse)->isEnabled());
+        QVERIFY(control(window, ids::kExplore)->isEnabled());
+        QCOMPARE(edit(window, ids::kOutputFolder)->text(), path("out/"));
 
-        combo(window, kMode)->setCurrentIndex(0);
+        combo(window, ids::kOutputMode)->setCurrentIndex(0);
         window.OnOutputModeChanged();
-        QCOMPARE(edit(window, kFolderBox)->text(), QString());
+        QCOMPARE(edit(window, ids::kOutputFolder)->text(), QString());
         QCOMPARE(window.Output(), path("out/").toStdString());
 
     }
@@ -206,7 +194,8 @@ private slots:
             QRect rect;
         };
         QList<Place> before;
-        for (int id : {kList, kStart, kFormat, kAddFiles, kHelp, kFilesCount, kFolderBox}) {
+        for (int id : {ids::kFileList, ids::kStartStop, ids::kFormat, ids::kAddFiles, ids::kHelp,
+                       ids::kFilesCount, ids::kOutputFolder}) {
             before << Place{control(window, id), control(window, id)->geometry()};
         }
         const QRect summaryBefore = window.SummaryPane()->geometry();
@@ -217,7 +206,7 @@ private slots:
         const auto moved = [&](int index) {
             return before[index].widget->geometry().topLeft() - before[index].rect.topLeft();
         };
-        QCOMPARE(control(window, kList)->size(), before[0].rect.size() + growth);
+        QCOMPARE(control(window, ids::kFileList)->size(), before[0].rect.size() + growth);
         QCOMPARE(moved(0), QPoint(0, 0));
         QCOMPARE(moved(1), QPoint(300, 200));  // start: bottom-right
         QCOMPARE(moved(2), QPoint(0, 200));    // format list: bottom-left
@@ -226,7 +215,7 @@ private slots:
         QCOMPARE(moved(5), QPoint(0, 200));    // counter: bottom-left
         QCOMPARE(moved(6), QPoint(0, 200));    // output folder: bottom-left
         for (const Place& place : before) {
-            QCOMPARE(place.widget->size(), place.widget == control(window, kList)
+            QCOMPARE(place.widget->size(), place.widget == control(window, ids::kFileList)
                                                ? place.rect.size() + growth
                                                : place.rect.size());
         }
@@ -258,8 +247,8 @@ private slots:
         QCOMPARE(window.FileList()->EntryCount(), 2);
         QCOMPARE(window.FileList()->EntryPath(0), report);
         QCOMPARE(window.FileList()->EntryPath(1), inFolder);
-        QVERIFY(control(window, kStart)->isEnabled());
-        QCOMPARE(qobject_cast<QLabel*>(control(window, kFilesCount))->text(),
+        QVERIFY(control(window, ids::kStartStop)->isEnabled());
+        QCOMPARE(qobject_cast<QLabel*>(control(window, ids::kFilesCount))->text(),
                  QString("Files Count: 2"));
 
         SelectOutputFolder(window, path("out/"));
@@ -316,7 +305,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.FileList()->AddChosenFiles({WriteDocument("a.xps", 1)});
-        QVERIFY(control(window, kStart)->isEnabled());
+        QVERIFY(control(window, ids::kStartStop)->isEnabled());
 
         ModalCatcher catcher(&window);
         QSignalSpy finished(&window, &QDialog::finished);
@@ -325,8 +314,8 @@ private slots:
                                          window.FileList(),
                                          window.Button(CConvertDlg::kAddFiles),
                                          window.Button(CConvertDlg::kStartStop),
-                                         control(window, kFormat),
-                                         control(window, kFolderBox)};
+                                         control(window, ids::kFormat),
+                                         control(window, ids::kOutputFolder)};
         for (QWidget* target : targets) {
             target->setFocus();
             for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
@@ -362,7 +351,8 @@ private slots:
                 auto* sheet =
                     qobject_cast<ui::sheet::CMyPropSheet*>(QApplication::activeModalWidget());
                 QVERIFY(sheet != nullptr);
-                auto* xdpi = sheet->findChild<QComboBox*>(QStringLiteral("1062"));
+                auto* xdpi = sheet->findChild<QComboBox*>(
+                    QString::number(resources::templates::common_page::kXDpi));
                 QVERIFY(xdpi != nullptr);
                 xdpi->setEditText(text);
                 (confirm ? sheet->OkButton() : sheet->CancelButton())->click();
@@ -434,7 +424,7 @@ private slots:
         QVERIFY(QDir(path("tmp")).isEmpty());
 
         // Once idle the window closes, and keeps its choice in the profile.
-        combo(window, kFormat)->setCurrentIndex(3);
+        combo(window, ids::kFormat)->setCurrentIndex(3);
         window.close();
         QVERIFY(!window.isVisible());
         settings::ProfileStore store(window.ProfilePath());
@@ -551,11 +541,11 @@ private:
         return qobject_cast<QLineEdit*>(window.Control(id));
     }
     static QProgressBar* progress(const CConvertDlg& window) {
-        return qobject_cast<QProgressBar*>(window.Control(kProgress));
+        return qobject_cast<QProgressBar*>(window.Control(ids::kProgress));
     }
 
     static void SelectOutputFolder(CConvertDlg& window, const QString& folder) {
-        combo(window, kMode)->setCurrentIndex(1);
+        combo(window, ids::kOutputMode)->setCurrentIndex(1);
         window.OnOutputModeChanged();
         window.SetOutput(folder.toStdString());
         window.OnOutputModeChanged();
@@ -563,27 +553,29 @@ private:
 
     // Idle: the editing controls usable; Remove and Start by the list; the bar hidden.
     static void CheckIdle(const CConvertDlg& window, bool listHasEntries) {
-        for (int id : {kAddFiles, kAddFolder, kSettings, kFormat, kMode, kHelp}) {
+        for (int id : {ids::kAddFiles, ids::kAddFolder, ids::kSettings, ids::kFormat,
+                       ids::kOutputMode, ids::kHelp}) {
             QVERIFY2(control(window, id)->isEnabled(), qPrintable(QString::number(id)));
         }
-        QCOMPARE(control(window, kRemove)->isEnabled(), listHasEntries);
-        QCOMPARE(control(window, kStart)->isEnabled(), listHasEntries);
+        QCOMPARE(control(window, ids::kRemove)->isEnabled(), listHasEntries);
+        QCOMPARE(control(window, ids::kStartStop)->isEnabled(), listHasEntries);
         QCOMPARE(window.Button(CConvertDlg::kStartStop)->text(), QString("Start Converting"));
-        QVERIFY(ShowsIcon(window.Button(CConvertDlg::kStartStop), 134));
+        QVERIFY(ShowsIcon(window.Button(CConvertDlg::kStartStop), icon::kStart));
         QVERIFY(!progress(window)->isVisible());
-        QCOMPARE(control(window, kBrowse)->isEnabled(), window.Mode() == 1);
+        QCOMPARE(control(window, ids::kBrowse)->isEnabled(), window.Mode() == 1);
     }
 
     // Running: only the stop button, "Explore..." and help stay usable; the bar shows.
     static void CheckRunning(const CConvertDlg& window) {
-        for (int id : {kAddFiles, kAddFolder, kRemove, kSettings, kFormat, kMode, kBrowse}) {
+        for (int id : {ids::kAddFiles, ids::kAddFolder, ids::kRemove, ids::kSettings, ids::kFormat,
+                       ids::kOutputMode, ids::kBrowse}) {
             QVERIFY2(!control(window, id)->isEnabled(), qPrintable(QString::number(id)));
         }
-        for (int id : {kStart, kExplore, kHelp}) {
+        for (int id : {ids::kStartStop, ids::kExplore, ids::kHelp}) {
             QVERIFY2(control(window, id)->isEnabled(), qPrintable(QString::number(id)));
         }
         QCOMPARE(window.Button(CConvertDlg::kStartStop)->text(), QString("Stop Converting"));
-        QVERIFY(ShowsIcon(window.Button(CConvertDlg::kStartStop), 150));
+        QVERIFY(ShowsIcon(window.Button(CConvertDlg::kStartStop), icon::kStop));
         QVERIFY(progress(window)->isVisible());
     }
 

@@ -1,0 +1,145 @@
+#pragma once
+
+// The product's own words and numbers, each written once: the output formats as the window
+// lists them, the colour modes and TIFF compressions as the settings pages list them (and the
+// profile stores them), the status texts of the file list and the command line, the start
+// button's two captions and the icon resource ids. Profiles written by earlier versions hold
+// these texts, and the window shows them: every byte counts, blanks included.
+//
+// The list positions below are the numbers the profile keeps ("type" for the format list,
+// "compress" for the compression list).
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace common::words {
+
+// Output formats, in the order of the window's format list.
+namespace format {
+inline constexpr int kJpg = 0;
+inline constexpr int kTif = 1;
+inline constexpr int kBmp = 2;
+inline constexpr int kPng = 3;
+inline constexpr int kGif = 4;
+inline constexpr int kPcx = 5;
+inline constexpr int kWmf = 6;
+inline constexpr int kEmf = 7;
+inline constexpr int kTga = 8;
+inline constexpr int kJp2 = 9;
+inline constexpr int kJpc = 10;
+inline constexpr int kRas = 11;
+inline constexpr std::size_t kCount = 12;
+
+// The list entries. The TIFF entry ends with a blank, as the list has always shown it.
+inline constexpr std::array<std::string_view, kCount> kLabels = {
+    "JPEG Files(*.jpg)", "TIFF Files(*.tif) ",    "BMP Files(*.bmp)",      "PNG Files(*.png)",
+    "GIF Files(*.gif)",  "PCX Files(*.pcx)",      "WMF Files(*.wmf)",      "EMF Files(*.emf)",
+    "TGA Files(*.tga)",  "JPEG2000 Files(*.jp2)", "JPEG2000 Files(*.jpc)", "RAS Files(*.ras)"};
+
+// The extension of each format's files, without the dot; also the format's name on the
+// command line.
+inline constexpr std::array<std::string_view, kCount> kExtensions = {
+    "jpg", "tif", "bmp", "png", "gif", "pcx", "wmf", "emf", "tga", "jp2", "jpc", "ras"};
+
+// Each entry names its own extension, "(*.<extension>)".
+static_assert([] {
+    for (std::size_t i = 0; i < kCount; ++i) {
+        const std::string_view label = kLabels[i];
+        const std::string_view extension = kExtensions[i];
+        const std::size_t at = label.find("(*.");
+        if (at == std::string_view::npos || label.substr(at + 3, extension.size()) != extension ||
+            label.substr(at + 3 + extension.size(), 1) != ")") {
+            return false;
+        }
+    }
+    return true;
+}());
+}  // namespace format
+
+// Colour modes. Single names are character arrays so that they serve C-string interfaces too.
+namespace colour {
+inline constexpr char kTrueColour[] = "True Color";
+inline constexpr char k256Colours[] = "256 Color";
+inline constexpr char k256Grays[] = "256 Grays";
+inline constexpr char k16Colours[] = "16 Color";
+inline constexpr char k16Grays[] = "16 Grays";
+inline constexpr char kBlackWhite[] = "B&W";
+
+// The modes each format offers, in list order.
+inline constexpr std::array<std::string_view, 6> kAll = {kTrueColour, k256Colours, k256Grays,
+                                                         k16Colours,  k16Grays,    kBlackWhite};
+inline constexpr std::array<std::string_view, 5> kForGif = {k256Colours, k256Grays, k16Colours,
+                                                            k16Grays, kBlackWhite};
+inline constexpr std::array<std::string_view, 3> kForTga = {kTrueColour, k256Colours, k256Grays};
+inline constexpr std::array<std::string_view, 2> kTrueOrGrays = {kTrueColour, k256Grays};
+
+// The modes offered for a format of the format list; none for the metafile formats and for
+// a position outside the list.
+constexpr std::span<const std::string_view> OfferedFor(int formatType) {
+    switch (formatType) {
+        case format::kTif:
+        case format::kBmp:
+        case format::kPng:
+        case format::kPcx:
+            return kAll;
+        case format::kGif:
+            return kForGif;
+        case format::kTga:
+            return kForTga;
+        case format::kJpg:
+        case format::kJp2:
+        case format::kJpc:
+        case format::kRas:
+            return kTrueOrGrays;
+        default:
+            return {};
+    }
+}
+}  // namespace colour
+
+// TIFF compressions, in the order of the TIFF page's list.
+namespace compression {
+inline constexpr int kNone = 0;
+inline constexpr int kLzw = 1;
+inline constexpr int kRle = 2;
+inline constexpr int kJpeg = 3;
+inline constexpr int kPackBits = 4;
+inline constexpr int kFax3 = 5;
+inline constexpr int kFax4 = 6;
+
+inline constexpr std::array<std::string_view, 7> kNames = {
+    "Uncompressed", "LZW", "RLE", "JPEG", "PACKBITS", "CCITT FAX3", "CCITT FAX4"};
+}  // namespace compression
+
+// A document's status in the file list's third column: ready, the three steps of a document
+// under way, then how it ended. The command line's status lines use the same outcome words.
+namespace status {
+inline constexpr char kReady[] = "Ready";
+inline constexpr char kBegun[] = "Converting.";
+inline constexpr char kRendering[] = "Converting..";
+inline constexpr char kConverting[] = "Converting...";
+inline constexpr char kSucceed[] = "Succeed";
+inline constexpr char kFailed[] = "Failed";
+inline constexpr char kAborted[] = "Aborted";
+inline constexpr char kSkipped[] = "Skipped";
+}  // namespace status
+
+// The start/stop button's caption in its two looks.
+inline constexpr char kStartConverting[] = "Start Converting";
+inline constexpr char kStopConverting[] = "Stop Converting";
+
+// Icon resource ids (":/icons/<id>.svg") and the picture each shows.
+namespace icon {
+inline constexpr int kProgram = 128;    // the program icon
+inline constexpr int kRemove = 130;     // a grey waste bin
+inline constexpr int kAddFolder = 131;  // a yellow folder
+inline constexpr int kSettings = 132;   // a screwdriver and a wrench
+inline constexpr int kStart = 134;      // a green check mark
+inline constexpr int kAddFiles = 135;   // a green plus sign
+inline constexpr int kHelp = 137;       // a blue question mark in a circle
+inline constexpr int kStop = 150;       // a red cross
+}  // namespace icon
+
+}  // namespace common::words
