@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -17,6 +18,16 @@ namespace common {
 namespace {
 
 constexpr mode_t kFallbackUmask = 022;
+constexpr size_t kUniqueLetters = 6;  // the "XXXXXX" mkstemp fills in
+
+// "." + name + ".": the hidden name must fit where the target's name fits, so a long name gives
+// up its end.
+std::string HiddenTempPrefix(std::string_view name) {
+    constexpr size_t kDecoration = 1 + 1 + kUniqueLetters;  // "." before, ".XXXXXX" after
+    const std::string_view stem =
+        name.size() + kDecoration > NAME_MAX ? name.substr(0, NAME_MAX - kDecoration) : name;
+    return "." + std::string(stem) + ".";
+}
 
 // The umask as the kernel reports it. Reading it this way leaves the mask alone, unlike umask(),
 // which would have to change it for a moment while other threads may be creating files.
@@ -75,11 +86,7 @@ bool AtomicWrite::Create(mode_t mode) {
         return Fail(Step::kCreate, EINVAL);
     }
     const std::string folder = target_.substr(0, target_.size() - name.size());
-    // The hidden name must fit where the target's name fits: long names give up their end.
-    constexpr size_t kDecoration = 1 + 7;  // "." before, ".XXXXXX" after
-    const std::string_view stem =
-        name.size() + kDecoration > NAME_MAX ? name.substr(0, NAME_MAX - kDecoration) : name;
-    std::string pattern = folder + "." + std::string(stem) + ".XXXXXX";
+    const std::string pattern = folder + HiddenTempPrefix(name) + std::string(kUniqueLetters, 'X');
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
@@ -141,6 +148,20 @@ void AtomicWrite::Discard() {
         ::unlink(temp_.c_str());
         temp_.clear();
     }
+}
+
+bool IsHiddenTempOf(std::string_view entry, std::string_view name) {
+    const std::string prefix = HiddenTempPrefix(name);
+    if (name.empty() || entry.size() != prefix.size() + kUniqueLetters ||
+        entry.substr(0, prefix.size()) != prefix) {
+        return false;
+    }
+    for (const char c : entry.substr(prefix.size())) {
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 int WriteFileAtomically(const std::string& target, std::string_view contents, mode_t mode) {

@@ -67,6 +67,10 @@ private:
     int error_ = 0;
 };
 
+// Whether `entry`, a name in a folder, is one of the hidden temporary files an AtomicWrite makes
+// there for a target named `name`: what a process that died while writing it leaves behind.
+bool IsHiddenTempOf(std::string_view entry, std::string_view name);
+
 // `contents` as the whole of `target`, by the policy above, the new file with permission bits
 // `mode`. Returns 0 or the system's error number.
 int WriteFileAtomically(const std::string& target, std::string_view contents, mode_t mode);

@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -142,6 +143,28 @@ TEST(AtomicWrite, TargetsWhereNoFileCanBeMadeAreRefused) {
         EXPECT_FALSE(file.Commit()) << c.target;
     }
     EXPECT_EQ(scratch.List(), std::vector<std::string>{});
+}
+
+// What a process that died while writing leaves is told apart from everything else in the folder.
+TEST(AtomicWrite, ItsHiddenTemporaryFilesAreRecognised) {
+    ScratchDir scratch;
+    for (const std::string& name : {std::string("page.png"), std::string(255, 'n')}) {
+        common::AtomicWrite file(scratch.File(name));
+        ASSERT_TRUE(file.Create(0644)) << name;
+        const std::string temp = std::filesystem::path(file.TempPath()).filename().string();
+        EXPECT_LE(temp.size(), size_t(NAME_MAX));
+        EXPECT_TRUE(common::IsHiddenTempOf(temp, name)) << temp;
+        EXPECT_FALSE(common::IsHiddenTempOf(temp, "x" + name)) << temp;
+    }
+    const std::pair<const char*, const char*> others[] = {
+        {"page.png", "page.png"},          {".page.png.a1B2c", "page.png"},
+        {".page.png.a1B2c3d", "page.png"}, {".page.png.a1-2c3", "page.png"},
+        {".page.jpg.a1B2c3", "page.png"},  {"..a1B2c3", ""},
+    };
+    for (const auto& [entry, name] : others) {
+        EXPECT_FALSE(common::IsHiddenTempOf(entry, name)) << entry << " for " << name;
+    }
+    EXPECT_TRUE(common::IsHiddenTempOf(".page.png.a1B2c3", "page.png"));
 }
 
 TEST(AtomicWrite, NamesAsLongAsTheFileSystemAllowsWork) {

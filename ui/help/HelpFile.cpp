@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/Paths.h"
+
 namespace ui::help {
 
 namespace fs = std::filesystem;
@@ -22,12 +24,8 @@ std::string LocateHelpFileFor(const std::string& programPath) {
 }
 
 std::string LocateHelpFile() {
-    std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    if (error) {
-        return "help.html";
-    }
-    return LocateHelpFileFor(program.string());
+    const std::string program = common::ProgramPath();
+    return program.empty() ? std::string("help.html") : LocateHelpFileFor(program);
 }
 
 }  // namespace ui::help
