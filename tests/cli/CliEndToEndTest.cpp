@@ -13,7 +13,8 @@
 
 #include "tests/cli/CliFixture.h"
 #include "tests/cli/ProgramRun.h"
-#include "tests/job/Scratch.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/TestDocuments.h"
 
 namespace {
@@ -22,9 +23,9 @@ using clitest::Cli;
 using clitest::Contains;
 using clitest::ProgramResult;
 using clitest::Strings;
-using jobtest::IsFile;
-using jobtest::ListFolder;
-using jobtest::ListTree;
+using testsupport::IsFile;
+using testsupport::ListFolder;
+using testsupport::ListTree;
 
 struct FormatCase {
     const char* ext;
@@ -40,16 +41,16 @@ TEST_P(CliFormats, EveryPageBecomesAnImageOthersCanRead) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "docs/One.xps: Succeed, 1 page\ndocs/Two.xps: Succeed, 2 pages\n");
     const std::string ext = c.ext;
-    ASSERT_EQ(ListTree(scratch_ / "out"),
+    ASSERT_EQ(ListTree(scratch_.File("out")),
               (Strings{"One." + ext, "Two_001." + ext, "Two_002." + ext}));
-    for (const std::string& name : ListTree(scratch_ / "out")) {
-        const std::string path = scratch_ / ("out/" + name);
+    for (const std::string& name : ListTree(scratch_.File("out"))) {
+        const std::string path = scratch_.File("out/" + name);
         if (c.magick[0] != '\0') {
             // Two by one inch at 96 dpi.
             EXPECT_TRUE(Contains(Identify(path), std::string(c.magick) + " 192 96 ")) << name;
             continue;
         }
-        const std::string bytes = jobtest::ReadText(path);
+        const std::string bytes = testsupport::ReadFile(path);
         ASSERT_GE(bytes.size(), 44u) << name;
         if (ext == "emf") {
             EXPECT_EQ(bytes.substr(0, 4), std::string("\x01\0\0\0", 4)) << name;
@@ -75,8 +76,8 @@ TEST_F(Cli, MergedTiffInAFolderPerDocument) {
     const ProgramResult result = Convert({"--format", "tif", "--merge", "--each", "--compress",
                                           "ccitt-fax4", "--output", "out", "docs/Two.xps"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(ListTree(scratch_ / "out"), Strings{"Two/Two.tif"});
-    const std::string info = Identify(scratch_ / "out/Two/Two.tif");
+    EXPECT_EQ(ListTree(scratch_.File("out")), Strings{"Two/Two.tif"});
+    const std::string info = Identify(scratch_.File("out/Two/Two.tif"));
     EXPECT_EQ(info.rfind("TIFF 144 72 Bilevel ", 0), 0u) << info;
     EXPECT_EQ(std::count(info.begin(), info.end(), '\n'), 2) << "two pages";
 }
@@ -84,39 +85,41 @@ TEST_F(Cli, MergedTiffInAFolderPerDocument) {
 TEST_F(Cli, ImagesGoBesideTheDocumentWithoutOutput) {
     const ProgramResult result = Convert({"--format=png", "docs/One.xps"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_TRUE(IsFile(scratch_ / "docs/One.png"));
+    EXPECT_TRUE(IsFile(scratch_.File("docs/One.png")));
 }
 
 TEST_F(Cli, ProfileSettingsWithOptionsOnTop) {
-    jobtest::WriteText(scratch_ / "p.ini",
-                       "[Set]\ntype=3\nxdpi=144\nydpi=144\npngc=256 Grays\nbmpc=B&W\n");
+    testsupport::WriteFile(scratch_.File("p.ini"),
+                           "[Set]\ntype=3\nxdpi=144\nydpi=144\npngc=256 Grays\nbmpc=B&W\n");
     ProgramResult result = Convert({"--profile", "p.ini", "--output", "a", "docs/One.xps"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_TRUE(Contains(Identify(scratch_ / "a/One.png"), "PNG 288 144 Gray")) << "from profile";
+    EXPECT_TRUE(Contains(Identify(scratch_.File("a/One.png")), "PNG 288 144 Gray"))
+        << "from profile";
 
     result = Convert({"--profile", "p.ini", "--format", "png", "--dpi", "72x144", "--colour",
                       "true color", "--output", "b", "docs/One.xps"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const std::string info = Identify(scratch_ / "b/One.png");
+    const std::string info = Identify(scratch_.File("b/One.png"));
     EXPECT_TRUE(Contains(info, "PNG 144 144 ") && Contains(info, "DirectClass sRGB")) << info;
 
     // The user's own profile is read when there is one.
-    std::filesystem::create_directories(scratch_ / "cfg/Pelquin/Vellora");
-    jobtest::WriteText(scratch_ / "cfg/Pelquin/Vellora/Profile.ini", "[Set]\ntype=2\nangle=90\n");
+    std::filesystem::create_directories(scratch_.File("cfg/Pelquin/Vellora"));
+    testsupport::WriteFile(scratch_.File("cfg/Pelquin/Vellora/Profile.ini"),
+                           "[Set]\ntype=2\nangle=90\n");
     result = Convert({"--output", "c", "docs/One.xps"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_TRUE(Contains(Identify(scratch_ / "c/One.bmp"), "BMP3 72 144 "));
+    EXPECT_TRUE(Contains(Identify(scratch_.File("c/One.bmp")), "BMP3 72 144 "));
 }
 
 TEST_F(Cli, BadDocumentsFailWithoutStoppingTheRest) {
-    ASSERT_TRUE(testsupport::WriteZip(scratch_ / "docs/Broken.xps", {{"junk.txt", "not xps"}}));
-    jobtest::WriteText(scratch_ / "docs/Empty.xps", "");
+    ASSERT_TRUE(testsupport::WriteZip(scratch_.File("docs/Broken.xps"), {{"junk.txt", "not xps"}}));
+    testsupport::WriteFile(scratch_.File("docs/Empty.xps"), "");
     const ProgramResult result = Convert({"--format", "jpg", "--output", "out", "docs"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out,
               "docs/Broken.xps: Failed, 0 pages\ndocs/Empty.xps: Failed, 0 pages\n"
               "docs/One.xps: Succeed, 1 page\ndocs/Two.xps: Succeed, 2 pages\n");
-    EXPECT_EQ(ListTree(scratch_ / "out"), (Strings{"One.jpg", "Two_001.jpg", "Two_002.jpg"}));
+    EXPECT_EQ(ListTree(scratch_.File("out")), (Strings{"One.jpg", "Two_001.jpg", "Two_002.jpg"}));
 }
 
 TEST_F(Cli, SampleDocuments) {
@@ -127,8 +130,8 @@ TEST_F(Cli, SampleDocuments) {
     ProgramResult result = Convert({"--format", "png", "--output", "minbar", corpus + "/minbar"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(Contains(result.out, "mb06.xps: Succeed, 3 pages\n"));
-    EXPECT_TRUE(IsFile(scratch_ / "minbar/mb06_003.png"));
-    EXPECT_TRUE(IsFile(scratch_ / "minbar/mb01.png"));
+    EXPECT_TRUE(IsFile(scratch_.File("minbar/mb06_003.png")));
+    EXPECT_TRUE(IsFile(scratch_.File("minbar/mb01.png")));
 
     // Malformed documents convert or fail cleanly; the good one after them still converts.
     result = Convert(
@@ -139,8 +142,8 @@ TEST_F(Cli, SampleDocuments) {
     EXPECT_EQ(static_cast<size_t>(std::count(result.out.begin(), result.out.end(), '\n')),
               documents);
     EXPECT_EQ(result.exitCode == 1, Contains(result.out, ": Failed,"));
-    for (const std::string& name : ListTree(scratch_ / "malformed")) {
-        EXPECT_TRUE(Contains(Identify(scratch_ / ("malformed/" + name)), "JPEG ")) << name;
+    for (const std::string& name : ListTree(scratch_.File("malformed"))) {
+        EXPECT_TRUE(Contains(Identify(scratch_.File("malformed/" + name)), "JPEG ")) << name;
     }
 }
 
@@ -156,8 +159,8 @@ TEST_P(CliUsage, ExitsWithTwoNamingTheFault) {
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_TRUE(Contains(result.err, GetParam().message)) << result.err;
     EXPECT_EQ(result.out, "");
-    EXPECT_FALSE(jobtest::IsDir(scratch_ / "out"));
-    EXPECT_FALSE(IsFile(scratch_ / "docs/One.jpg"));
+    EXPECT_FALSE(testsupport::IsFolder(scratch_.File("out")));
+    EXPECT_FALSE(IsFile(scratch_.File("docs/One.jpg")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"--null", "docs"}, "--null applies to --files-from only"}));
 
 TEST_F(Cli, QuietPrintsOnlyFailures) {
-    jobtest::WriteText(scratch_ / "docs/Empty.xps", "");
+    testsupport::WriteFile(scratch_.File("docs/Empty.xps"), "");
     const ProgramResult result = Convert({"--quiet", "--output", "out", "docs"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
@@ -193,7 +196,7 @@ TEST_F(Cli, QuietPrintsOnlyFailures) {
     EXPECT_EQ(result.err.rfind(prefix, 0), 0u) << result.err;
     EXPECT_GT(result.err.size(), prefix.size() + 1) << "the reason follows";
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    EXPECT_TRUE(IsFile(scratch_ / "out/Two_002.jpg"));
+    EXPECT_TRUE(IsFile(scratch_.File("out/Two_002.jpg")));
 }
 
 TEST_F(Cli, HelpAndVersion) {
@@ -206,17 +209,16 @@ TEST_F(Cli, HelpAndVersion) {
 }
 
 TEST_F(Cli, InterruptStopsAtTheNextStopPointAndCleansUp) {
-    ASSERT_TRUE(
-        testsupport::WriteXpsDocument(scratch_ / "docs/Two.xps", testsupport::StandardPages(80)));
-    clitest::ProgramRun run(
-        VELLORA_CONVERT,
-        {"--jobs", "1", "--format", "png", "--dpi", "600", "--output", "out", "docs/Two.xps",
-         "docs/One.xps"},
-        scratch_.path(), Environment());
+    ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_.File("docs/Two.xps"),
+                                              testsupport::StandardPages(80)));
+    clitest::ProgramRun run(VELLORA_CONVERT,
+                            {"--jobs", "1", "--format", "png", "--dpi", "600", "--output", "out",
+                             "docs/Two.xps", "docs/One.xps"},
+                            scratch_.Path(), Environment());
     // Interrupt while the long document's pages are being rendered.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     auto rendering = [&] {
-        for (const std::string& file : ListTree(scratch_ / "tmp")) {
+        for (const std::string& file : ListTree(scratch_.File("tmp"))) {
             if (file.size() > 4 && file.compare(file.size() - 4, 4, ".bmp") == 0) {
                 return true;
             }
@@ -231,8 +233,8 @@ TEST_F(Cli, InterruptStopsAtTheNextStopPointAndCleansUp) {
     EXPECT_EQ(result.exitCode, 130);
     EXPECT_EQ(result.out, "docs/Two.xps: Aborted, 80 pages\n") << "One.xps is not begun";
     EXPECT_TRUE(Contains(result.err, "interrupted")) << result.err;
-    EXPECT_LT(ListTree(scratch_ / "out").size(), 80u);
-    EXPECT_EQ(ListFolder(scratch_ / "tmp"), Strings{}) << "page bitmaps left behind";
+    EXPECT_LT(ListTree(scratch_.File("out")).size(), 80u);
+    EXPECT_EQ(ListFolder(scratch_.File("tmp")), Strings{}) << "page bitmaps left behind";
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "tests/cli/ProgramRun.h"
-#include "tests/job/Scratch.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 
 namespace clitest {
 
@@ -30,7 +31,7 @@ protected:
     // identify's "format width height type" line for an image, empty when it cannot read it.
     static std::string Identify(const std::string& path);
 
-    jobtest::Scratch scratch_;
+    testsupport::ScratchDir scratch_;
 };
 
 }  // namespace clitest

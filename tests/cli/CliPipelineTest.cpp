@@ -10,7 +10,8 @@
 
 #include "tests/cli/CliFixture.h"
 #include "tests/cli/ProgramRun.h"
-#include "tests/job/Scratch.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/TestDocuments.h"
 
 namespace {
@@ -20,7 +21,7 @@ using clitest::Cli;
 using clitest::Contains;
 using clitest::ProgramResult;
 using clitest::Strings;
-using jobtest::ListTree;
+using testsupport::ListTree;
 
 Strings Lines(const std::string& text) {
     Strings lines;
@@ -43,10 +44,10 @@ protected:
 
     void SetUp() override {
         Cli::SetUp();
-        fs::create_directories(scratch_ / "archive");
+        fs::create_directories(scratch_.File("archive"));
         for (int i = 0; i < kDocuments; ++i) {
             ASSERT_TRUE(testsupport::WriteXpsDocument(
-                scratch_ / ("archive/Scan" + std::to_string(i) + ".xps"),
+                scratch_.File("archive/Scan" + std::to_string(i) + ".xps"),
                 testsupport::StandardPages(1)));
         }
     }
@@ -72,30 +73,31 @@ protected:
 };
 
 TEST_F(Cli, FilesFromAListFileOrStandardInput) {
-    jobtest::WriteText(scratch_ / "list", "docs/Two.xps\n\ndocs/One.xps\n");
+    testsupport::WriteFile(scratch_.File("list"), "docs/Two.xps\n\ndocs/One.xps\n");
     ProgramResult result = Convert({"--files-from", "list", "--format", "png", "--output", "a"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "docs/Two.xps: Succeed, 2 pages\ndocs/One.xps: Succeed, 1 page\n")
         << "the list's order";
 
     // As find -print0 writes it, on standard input, beside a path on the command line.
-    ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_ / "docs/with blank.xps",
+    ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_.File("docs/with blank.xps"),
                                               testsupport::StandardPages(1)));
-    jobtest::WriteText(scratch_ / "stdin", std::string("docs/with blank.xps\0docs/Two.xps\0", 33));
+    testsupport::WriteFile(scratch_.File("stdin"),
+                           std::string("docs/with blank.xps\0docs/Two.xps\0", 33));
     result = Convert({"--output", "b", "--files-from", "-", "--null", "docs/One.xps"},
-                     scratch_ / "stdin");
+                     scratch_.File("stdin"));
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(Lines(result.out),
               (Strings{"docs/One.xps: Succeed, 1 page", "docs/with blank.xps: Succeed, 1 page",
                        "docs/Two.xps: Succeed, 2 pages"}));
-    EXPECT_EQ(ListTree(scratch_ / "b"),
+    EXPECT_EQ(ListTree(scratch_.File("b")),
               (Strings{"One.jpg", "Two_001.jpg", "Two_002.jpg", "with blank.jpg"}));
 
     // A list that cannot be read, or that names something missing, is a usage error.
     result = Convert({"--files-from", "none.list"});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_TRUE(Contains(result.err, "none.list: No such file or directory")) << result.err;
-    jobtest::WriteText(scratch_ / "bad.list", "docs/One.xps\ndocs/Gone.xps\n");
+    testsupport::WriteFile(scratch_.File("bad.list"), "docs/One.xps\ndocs/Gone.xps\n");
     result = Convert({"--files-from", "bad.list"});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_TRUE(Contains(result.err, "docs/Gone.xps")) << result.err;
@@ -111,12 +113,12 @@ TEST_F(CliShards, SeparateProcessesSplitAFolderWithoutOverlap) {
         outputs.push_back(result.out);
     }
     ExpectEachDocumentOnce(Finished(outputs));
-    EXPECT_EQ(ListTree(scratch_ / "out").size(), size_t(kDocuments));
+    EXPECT_EQ(ListTree(scratch_.File("out")).size(), size_t(kDocuments));
 
     // A machine that mounts the archive elsewhere, or names it by another path, agrees.
     for (int index = 0; index < 3; ++index) {
-        const ProgramResult result = Convert(
-            {"--shard", std::to_string(index) + "/3", "--output", "abs", scratch_ / "archive/"});
+        const ProgramResult result = Convert({"--shard", std::to_string(index) + "/3", "--output",
+                                              "abs", scratch_.File("archive/")});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         Strings here;
         Strings there;
@@ -132,25 +134,25 @@ TEST_F(CliShards, SeparateProcessesSplitAFolderWithoutOverlap) {
 
 // The script shipped for a few machines over ssh, with this machine (":") as the only one.
 TEST_F(CliShards, GnuParallelRunsTheShards) {
-    jobtest::WriteText(scratch_ / "hosts", ":\n");
+    testsupport::WriteFile(scratch_.File("hosts"), ":\n");
     std::map<std::string, std::string> env = Environment();
     env["PATH"] = fs::path(VELLORA_CONVERT).parent_path().string() + ":/usr/bin:/bin";
     const ProgramResult result = clitest::RunProgram(
         std::string(VELLORA_SOURCE_DIR) + "/deploy/parallel/convert-over-ssh.sh",
-        {"hosts", "4", "archive", "out", "--format", "png"}, scratch_.path(), env);
+        {"hosts", "4", "archive", "out", "--format", "png"}, scratch_.Path(), env);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     ExpectEachDocumentOnce(Finished({result.out}));
     size_t images = 0;
-    for (const std::string& file : ListTree(scratch_ / "out")) {
+    for (const std::string& file : ListTree(scratch_.File("out"))) {
         images += file.rfind("reports/", 0) == 0 ? 0 : 1;
     }
     EXPECT_EQ(images, size_t(kDocuments));
 
     // A shard that fails a document makes the script fail with the shards' own code.
-    jobtest::WriteText(scratch_ / "archive/Broken.xps", "not a package");
+    testsupport::WriteFile(scratch_.File("archive/Broken.xps"), "not a package");
     const ProgramResult again = clitest::RunProgram(
         std::string(VELLORA_SOURCE_DIR) + "/deploy/parallel/convert-over-ssh.sh",
-        {"hosts", "4", "archive", "out2", "--format", "png"}, scratch_.path(), env);
+        {"hosts", "4", "archive", "out2", "--format", "png"}, scratch_.Path(), env);
     EXPECT_EQ(again.exitCode, 1) << again.err;
 }
 
@@ -168,7 +170,7 @@ TEST_F(CliShards, SlurmArrayScriptTakesItsShardFromTheTaskId) {
             "bash",
             {std::string(VELLORA_SOURCE_DIR) + "/deploy/slurm/convert-array.sbatch", "archive",
              "out", "--format", "png"},
-            scratch_.path(), env);
+            scratch_.Path(), env);
         ASSERT_EQ(result.exitCode, 0) << result.err;
         outputs.push_back(result.out);
     }
@@ -178,7 +180,7 @@ TEST_F(CliShards, SlurmArrayScriptTakesItsShardFromTheTaskId) {
     const ProgramResult alone = clitest::RunProgram(
         "bash",
         {std::string(VELLORA_SOURCE_DIR) + "/deploy/slurm/convert-array.sbatch", "archive", "out"},
-        scratch_.path(), Environment());
+        scratch_.Path(), Environment());
     EXPECT_NE(alone.exitCode, 0);
     EXPECT_TRUE(Contains(alone.err, "job array")) << alone.err;
 }
@@ -187,23 +189,23 @@ TEST_F(Cli, EnvironmentFaultsExitWithThree) {
     // No private temporary folder can be made under $TMPDIR.
     std::map<std::string, std::string> env = Environment();
     env["TMPDIR"] = "/proc";
-    ProgramResult result = clitest::RunProgram(VELLORA_CONVERT, {"docs"}, scratch_.path(), env);
+    ProgramResult result = clitest::RunProgram(VELLORA_CONVERT, {"docs"}, scratch_.Path(), env);
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_TRUE(Contains(result.err, "temporary folder")) << result.err;
 
     // A copy of the program with its engine but no renderer anywhere it looks.
     const fs::path built = fs::path(VELLORA_CONVERT).parent_path().parent_path() / "lib";
-    fs::create_directories(scratch_ / "alone/bin");
-    fs::create_directories(scratch_ / "alone/lib");
-    fs::copy_file(VELLORA_CONVERT, scratch_ / "alone/bin/vellora-convert");
+    fs::create_directories(scratch_.File("alone/bin"));
+    fs::create_directories(scratch_.File("alone/lib"));
+    fs::copy_file(VELLORA_CONVERT, scratch_.File("alone/bin/vellora-convert"));
     for (const fs::directory_entry& entry : fs::directory_iterator(built)) {
         const std::string name = entry.path().filename();
         if (name.rfind("libimgconv.so", 0) == 0) {
-            fs::create_symlink(entry.path(), scratch_ / ("alone/lib/" + name));
+            fs::create_symlink(entry.path(), scratch_.File("alone/lib/" + name));
         }
     }
-    result = clitest::RunProgram(scratch_ / "alone/bin/vellora-convert", {"docs"}, scratch_.path(),
-                                 Environment());
+    result = clitest::RunProgram(scratch_.File("alone/bin/vellora-convert"), {"docs"},
+                                 scratch_.Path(), Environment());
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_TRUE(Contains(result.err, "libpagerip.so")) << result.err;
     EXPECT_EQ(result.out, "");

@@ -15,7 +15,8 @@
 
 #include "tests/cli/CliFixture.h"
 #include "tests/cli/ProgramRun.h"
-#include "tests/job/Scratch.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/TestDocuments.h"
 
 namespace {
@@ -25,8 +26,8 @@ using clitest::Cli;
 using clitest::Contains;
 using clitest::ProgramResult;
 using clitest::Strings;
-using jobtest::ListTree;
 using nlohmann::json;
+using testsupport::ListTree;
 
 Strings Lines(const std::string& text) {
     Strings lines;
@@ -40,7 +41,7 @@ Strings Lines(const std::string& text) {
 // Every line of a report, parsed; a line that is not JSON fails the test.
 std::vector<json> ReadReport(const std::string& path) {
     std::vector<json> lines;
-    for (const std::string& line : Lines(jobtest::ReadText(path))) {
+    for (const std::string& line : Lines(testsupport::ReadFile(path))) {
         try {
             lines.push_back(json::parse(line));
         } catch (const json::exception& error) {
@@ -60,7 +61,8 @@ enum class Run {
 
 struct ReasonCase {
     const char* name;
-    void (*prepare)(const jobtest::Scratch& scratch);  // makes docs/Bad.xps and what it needs
+    void (*prepare)(
+        const testsupport::ScratchDir& scratch);  // makes docs/Bad.xps and what it needs
     Strings options;
     Run run;
     Strings words;  // what the reason says, beyond naming the document
@@ -70,13 +72,14 @@ void PrintTo(const ReasonCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-void NotXps(const jobtest::Scratch& s) {
-    jobtest::WriteText(s / "docs/Bad.xps", "Dear reader, this is a letter, not a package.\n");
+void NotXps(const testsupport::ScratchDir& s) {
+    testsupport::WriteFile(s.File("docs/Bad.xps"),
+                           "Dear reader, this is a letter, not a package.\n");
 }
-void Empty(const jobtest::Scratch& s) {
-    jobtest::WriteText(s / "docs/Bad.xps", "");
+void Empty(const testsupport::ScratchDir& s) {
+    testsupport::WriteFile(s.File("docs/Bad.xps"), "");
 }
-void MissingPart(const jobtest::Scratch& s) {
+void MissingPart(const testsupport::ScratchDir& s) {
     std::vector<testsupport::ZipEntry> entries =
         testsupport::XpsPackageEntries(testsupport::StandardPages(2));
     entries.erase(std::remove_if(entries.begin(), entries.end(),
@@ -84,19 +87,21 @@ void MissingPart(const jobtest::Scratch& s) {
                                      return e.name == "Documents/1/Pages/2.fpage";
                                  }),
                   entries.end());
-    ASSERT_TRUE(testsupport::WriteZip(s / "docs/Bad.xps", entries));
+    ASSERT_TRUE(testsupport::WriteZip(s.File("docs/Bad.xps"), entries));
 }
-void GoodButLocked(const jobtest::Scratch& s) {
-    ASSERT_TRUE(testsupport::WriteXpsDocument(s / "docs/Bad.xps", testsupport::StandardPages(1)));
-    fs::create_directories(s / "out/Bad");
-    fs::permissions(s / "out/Bad", fs::perms(0555));
+void GoodButLocked(const testsupport::ScratchDir& s) {
+    ASSERT_TRUE(
+        testsupport::WriteXpsDocument(s.File("docs/Bad.xps"), testsupport::StandardPages(1)));
+    fs::create_directories(s.File("out/Bad"));
+    fs::permissions(s.File("out/Bad"), fs::perms(0555));
 }
-void Good(const jobtest::Scratch& s) {
-    ASSERT_TRUE(testsupport::WriteXpsDocument(s / "docs/Bad.xps", testsupport::StandardPages(1)));
+void Good(const testsupport::ScratchDir& s) {
+    ASSERT_TRUE(
+        testsupport::WriteXpsDocument(s.File("docs/Bad.xps"), testsupport::StandardPages(1)));
 }
-void CrashOnFirstPage(const jobtest::Scratch& s) {
+void CrashOnFirstPage(const testsupport::ScratchDir& s) {
     // The stand-in renderer reads its "documents" as scripts.
-    jobtest::WriteText(s / "docs/Bad.xps", "pages=2\ncrash=1\n");
+    testsupport::WriteFile(s.File("docs/Bad.xps"), "pages=2\ncrash=1\n");
 }
 
 const ReasonCase kReasons[] = {
@@ -134,19 +139,19 @@ protected:
     // A copy of the program and its worker whose renderer is the crashing stand-in.
     std::string ProgramWithStandInRenderer() {
         const fs::path built = fs::path(VELLORA_CONVERT).parent_path();
-        fs::create_directories(scratch_ / "alone/bin");
-        fs::create_directories(scratch_ / "alone/lib");
-        fs::copy_file(VELLORA_CONVERT, scratch_ / "alone/bin/vellora-convert");
+        fs::create_directories(scratch_.File("alone/bin"));
+        fs::create_directories(scratch_.File("alone/lib"));
+        fs::copy_file(VELLORA_CONVERT, scratch_.File("alone/bin/vellora-convert"));
         fs::copy_file(VELLORA_WORKER,
-                      scratch_ / "alone/bin/" + fs::path(VELLORA_WORKER).filename().string());
+                      scratch_.File("alone/bin/") + fs::path(VELLORA_WORKER).filename().string());
         for (const fs::directory_entry& entry : fs::directory_iterator(built / "../lib")) {
             const std::string name = entry.path().filename();
             if (name.rfind("libimgconv.so", 0) == 0) {
-                fs::create_symlink(fs::canonical(entry.path()), scratch_ / ("alone/lib/" + name));
+                fs::create_symlink(fs::canonical(entry.path()), scratch_.File("alone/lib/" + name));
             }
         }
-        fs::create_symlink(VELLORA_FAKE_RENDERER, scratch_ / "alone/lib/libpagerip.so");
-        return scratch_ / "alone/bin/vellora-convert";
+        fs::create_symlink(VELLORA_FAKE_RENDERER, scratch_.File("alone/lib/libpagerip.so"));
+        return scratch_.File("alone/bin/vellora-convert");
     }
 };
 
@@ -186,10 +191,10 @@ TEST_P(CliReasons, FailedDocumentsSayWhy) {
     if (alone) {
         args.pop_back();
     }
-    const ProgramResult result = clitest::RunProgram(program, args, scratch_.path(), Environment());
-    fs::permissions(scratch_ / "out", fs::perms(0755));
-    if (fs::exists(scratch_ / "out/Bad")) {
-        fs::permissions(scratch_ / "out/Bad", fs::perms(0755));
+    const ProgramResult result = clitest::RunProgram(program, args, scratch_.Path(), Environment());
+    fs::permissions(scratch_.File("out"), fs::perms(0755));
+    if (fs::exists(scratch_.File("out/Bad"))) {
+        fs::permissions(scratch_.File("out/Bad"), fs::perms(0755));
     }
     EXPECT_EQ(result.exitCode, 1) << result.err;
 
@@ -216,7 +221,7 @@ TEST_P(CliReasons, FailedDocumentsSayWhy) {
     }
 
     // The report tells the same reason.
-    const std::vector<json> report = ReadReport(scratch_ / "report.jsonl");
+    const std::vector<json> report = ReadReport(scratch_.File("report.jsonl"));
     const auto entry = std::find_if(report.begin(), report.end(), [](const json& line) {
         return line["input"] == "docs/Bad.xps";
     });
@@ -250,13 +255,13 @@ TEST_F(Cli, SkipExistingResumesAndConvertsNothingTwice) {
         Convert({"--skip-existing", "--format", "png", "--output", "out", "docs"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "docs/One.xps: Succeed, 1 page\ndocs/Two.xps: Succeed, 2 pages\n");
-    const auto before = Times(scratch_ / "out");
+    const auto before = Times(scratch_.File("out"));
     ASSERT_EQ(before.size(), 3u);
 
     result =
         Convert({"--skip-existing", "--report", "-", "--format", "png", "--output", "out", "docs"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(Times(scratch_ / "out"), before) << "nothing written again";
+    EXPECT_EQ(Times(scratch_.File("out")), before) << "nothing written again";
     const Strings lines = Lines(result.out);
     ASSERT_EQ(lines.size(), 2u) << "standard output carries only the report: " << result.out;
     for (const std::string& line : lines) {
@@ -266,11 +271,11 @@ TEST_F(Cli, SkipExistingResumesAndConvertsNothingTwice) {
     }
 
     // A document newer than its outputs, or one of whose outputs is gone, is converted again.
-    fs::remove(scratch_ / "out/Two_002.png");
+    fs::remove(scratch_.File("out/Two_002.png"));
     result = Convert({"--skip-existing", "--format", "png", "--output", "out", "docs"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "docs/One.xps: Skipped, 1 page\ndocs/Two.xps: Succeed, 2 pages\n");
-    EXPECT_EQ(ListTree(scratch_ / "out").size(), 3u);
+    EXPECT_EQ(ListTree(scratch_.File("out")).size(), 3u);
 
     // Without the option, outputs are replaced as before.
     result = Convert({"--format", "png", "--output", "out", "docs"});
@@ -278,18 +283,18 @@ TEST_F(Cli, SkipExistingResumesAndConvertsNothingTwice) {
 }
 
 TEST_F(Cli, ShardReportsNameEveryDocumentOnceAndASecondRoundSkipsThemAll) {
-    fs::create_directories(scratch_ / "archive");
-    fs::create_directories(scratch_ / "reports");
+    fs::create_directories(scratch_.File("archive"));
+    fs::create_directories(scratch_.File("reports"));
     for (int i = 0; i < 8; ++i) {
-        ASSERT_TRUE(
-            testsupport::WriteXpsDocument(scratch_ / ("archive/Scan" + std::to_string(i) + ".xps"),
-                                          testsupport::StandardPages(1 + i % 2)));
+        ASSERT_TRUE(testsupport::WriteXpsDocument(
+            scratch_.File("archive/Scan" + std::to_string(i) + ".xps"),
+            testsupport::StandardPages(1 + i % 2)));
     }
-    jobtest::WriteText(scratch_ / "archive/Broken.xps", "not a package");
+    testsupport::WriteFile(scratch_.File("archive/Broken.xps"), "not a package");
     const int shards = 3;
     for (const bool second : {false, true}) {
         SCOPED_TRACE(second ? "second round" : "first round");
-        const auto before = Times(scratch_ / "out");
+        const auto before = Times(scratch_.File("out"));
         std::map<std::string, int> seen;
         for (int i = 0; i < shards; ++i) {
             const std::string report = "reports/shard-" + std::to_string(i) + ".jsonl";
@@ -298,7 +303,7 @@ TEST_F(Cli, ShardReportsNameEveryDocumentOnceAndASecondRoundSkipsThemAll) {
                          "--skip-existing", "--report", report, "--output", "out", "archive"});
             EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 1) << result.err;
             bool failed = false;
-            for (const json& entry : ReadReport(scratch_ / report)) {
+            for (const json& entry : ReadReport(scratch_.File(report))) {
                 ++seen[entry["input"].get<std::string>()];
                 const std::string status = entry["status"];
                 if (entry["input"] == "archive/Broken.xps") {
@@ -317,7 +322,7 @@ TEST_F(Cli, ShardReportsNameEveryDocumentOnceAndASecondRoundSkipsThemAll) {
             EXPECT_EQ(count, 1) << input;
         }
         if (second) {
-            EXPECT_EQ(Times(scratch_ / "out"), before) << "the second round writes nothing";
+            EXPECT_EQ(Times(scratch_.File("out")), before) << "the second round writes nothing";
         }
     }
 }

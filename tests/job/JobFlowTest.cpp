@@ -11,20 +11,21 @@
 #include <thread>
 #include <vector>
 
-#include "tests/job/RecordingEvents.h"
-#include "tests/job/Scratch.h"
 #include "job/ConversionJob.h"
 #include "settings/FileHelper.h"
 #include "settings/ProfileSettings.h"
+#include "tests/job/RecordingEvents.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/TestDocuments.h"
 
 namespace {
 
-using jobtest::IsDir;
-using jobtest::IsFile;
-using jobtest::ListFolder;
-using jobtest::ListTree;
 using jobtest::RecordingEvents;
+using testsupport::IsFile;
+using testsupport::IsFolder;
+using testsupport::ListFolder;
+using testsupport::ListTree;
 using Strings = std::vector<std::string>;
 
 const Strings kConverted = {"Started", "Rendering", "Converting", "Succeeded"};
@@ -39,13 +40,13 @@ protected:
 
     // A stand-in document: its text tells the stand-in renderer what to do.
     std::string Doc(const std::string& name, const std::string& script) {
-        jobtest::WriteText(docs_ + name, script);
+        testsupport::WriteFile(docs_ + name, script);
         return docs_ + name;
     }
 
     job::JobSetup Setup(int type, int multpage = 0, int each = 0, int workers = 2) {
         job::JobSetup setup;
-        setup.settings = settings::ReadSettings(settings::ProfileStore(scratch_ / "none.ini"));
+        setup.settings = settings::ReadSettings(settings::ProfileStore(scratch_.File("none.ini")));
         setup.settings.each = each;
         setup.settings.multpage = multpage;
         setup.choice = {type, 1, out_};
@@ -65,10 +66,10 @@ protected:
         return summary;
     }
 
-    jobtest::Scratch scratch_;
-    std::string docs_ = scratch_ / "docs/";
-    std::string out_ = scratch_ / "out/";
-    std::string temp_ = scratch_ / "tmp/";
+    testsupport::ScratchDir scratch_;
+    std::string docs_ = scratch_.File("docs/");
+    std::string out_ = scratch_.File("out/");
+    std::string temp_ = scratch_.File("tmp/");
     job::JobFlags flags_;
 };
 
@@ -92,8 +93,8 @@ TEST_F(JobFlow, OnePageSeveralPagesAndAFailureInBetween) {
               (Strings{out_ + "Report/Report_001.png", out_ + "Report/Report_002.png",
                        out_ + "Report/Report_003.png"}));
     EXPECT_EQ(events.results[2].pagesDone, 3);
-    EXPECT_FALSE(IsDir(out_ + "Missing")) << "a failed document gets no folder";
-    EXPECT_TRUE(StartsWith(jobtest::ReadText(out_ + "Report/Report_002.png"), "\x89PNG"));
+    EXPECT_FALSE(IsFolder(out_ + "Missing")) << "a failed document gets no folder";
+    EXPECT_TRUE(StartsWith(testsupport::ReadFile(out_ + "Report/Report_002.png"), "\x89PNG"));
     EXPECT_EQ(events.summary.succeeded, 2);
     EXPECT_EQ(events.summary.failed, 1);
 }
@@ -102,7 +103,7 @@ TEST_F(JobFlow, ImagesGoBesideTheDocumentInSourceModeAndLongPathsWork) {
     const std::string deep = docs_ + std::string(120, 'a') + "/" + std::string(120, 'b') + "/";
     settings::CFileHelper().CreateFolderPath(deep);
     const std::string name = std::string(100, 'd');
-    jobtest::WriteText(deep + name + ".xps", "pages=2");
+    testsupport::WriteFile(deep + name + ".xps", "pages=2");
     RecordingEvents events(2);
     job::JobSetup setup = Setup(2 /* BMP */);
     setup.choice.mode = 0;
@@ -132,7 +133,8 @@ std::vector<int> TiffPageWidths(const std::string& path, Strings* numbers = null
         widths.push_back(static_cast<int>(width));
         uint16_t index = 0;
         uint16_t total = 0;
-        if (numbers != nullptr && TIFFGetField(tiff.get(), TIFFTAG_PAGENUMBER, &index, &total) == 1) {
+        if (numbers != nullptr &&
+            TIFFGetField(tiff.get(), TIFFTAG_PAGENUMBER, &index, &total) == 1) {
             numbers->push_back(std::to_string(index) + "/" + std::to_string(total));
         }
     } while (TIFFReadDirectory(tiff.get()));
@@ -177,7 +179,7 @@ TEST_F(JobFlow, AFailingPageFailsItsDocumentAndTheOtherPagesAreStillWritten) {
 TEST_F(JobFlow, MissingRendererOrWorkerFailsEveryDocumentWithTheReason) {
     RecordingEvents events(2);
     job::JobSetup setup = Setup(0);
-    setup.rendererPath = scratch_ / "no-such-library.so";
+    setup.rendererPath = scratch_.File("no-such-library.so");
     const job::JobSummary summary =
         Run(events, setup, {Doc("A.xps", "pages=1"), Doc("B.xps", "pages=1")});
     EXPECT_EQ(events.outcomes, (Strings{"Failed", "Failed"}));
@@ -187,21 +189,21 @@ TEST_F(JobFlow, MissingRendererOrWorkerFailsEveryDocumentWithTheReason) {
 
     RecordingEvents noWorker(1);
     setup = Setup(0);
-    setup.workerProgram = scratch_ / "no-such-worker";
+    setup.workerProgram = scratch_.File("no-such-worker");
     Run(noWorker, setup, {Doc("C.xps", "pages=1")});
     EXPECT_EQ(noWorker.outcomes, Strings{"Failed"});
     EXPECT_NE(noWorker.results[0].reason.find("no-such-worker"), std::string::npos);
 }
 
 TEST_F(JobFlow, UnwritableOutputFolderFailsEveryDocument) {
-    jobtest::WriteText(scratch_ / "file", "not a folder");
+    testsupport::WriteFile(scratch_.File("file"), "not a folder");
     RecordingEvents events(2);
     job::JobSetup setup = Setup(4 /* GIF */);
-    setup.choice.output = scratch_ / "file/sub/";
+    setup.choice.output = scratch_.File("file/sub/");
     Run(events, setup, {Doc("A.xps", "pages=1"), Doc("B.xps", "pages=2")});
     EXPECT_EQ(events.outcomes, (Strings{"Failed", "Failed"}));
     EXPECT_EQ(events.results[0].reason,
-              "cannot create folder " + scratch_ / "file/sub: Not a directory");
+              "cannot create folder " + scratch_.File("file/sub: Not a directory"));
 }
 
 TEST_F(JobFlow, ACrashingOrHangingRendererFailsOnlyItsDocument) {
@@ -251,8 +253,8 @@ TEST_F(JobFlow, OutputsDoNotDependOnTheNumberOfWorkers) {
     for (int type : {0 /* JPEG */, 1 /* TIFF merged */, 7 /* EMF */}) {
         std::vector<std::string> trees;
         for (int workers : {1, 3}) {
-            const std::string out = scratch_ / ("out-" + std::to_string(type) + "-" +
-                                                std::to_string(workers) + "/");
+            const std::string out =
+                scratch_.File("out-" + std::to_string(type) + "-" + std::to_string(workers) + "/");
             job::JobSetup setup = Setup(type, type == 1 ? 1 : 0, 1, workers);
             setup.choice.output = out;
             RecordingEvents events(3);
@@ -261,7 +263,7 @@ TEST_F(JobFlow, OutputsDoNotDependOnTheNumberOfWorkers) {
                  Doc("C.xps", "pages=5\ncorrupt=4")});
             std::string tree;
             for (const std::string& file : ListTree(out)) {
-                tree += file + "=" + jobtest::ReadText(out + file) + "\n";
+                tree += file + "=" + testsupport::ReadFile(out + file) + "\n";
             }
             trees.push_back(tree);
             EXPECT_EQ(events.outcomes, (Strings{"Succeeded", "Succeeded", "Failed"}));
@@ -303,7 +305,7 @@ TEST_F(JobFlow, SkipExistingSkipsDocumentsWhoseOutputsAreNewer) {
     Run(first, Setup(3), documents);
     ASSERT_EQ(first.outcomes, (Strings{"Succeeded", "Succeeded"}));
 
-    jobtest::WriteText(out_ + "A_002.png", "kept");  // later than the document
+    testsupport::WriteFile(out_ + "A_002.png", "kept");  // later than the document
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     Doc("B.xps", "pages=1\n");  // changed after its output
     job::JobSetup setup = Setup(3);
@@ -313,7 +315,7 @@ TEST_F(JobFlow, SkipExistingSkipsDocumentsWhoseOutputsAreNewer) {
     EXPECT_EQ(second.outcomes, (Strings{"Skipped", "Succeeded"}));
     EXPECT_EQ(summary.skipped, 1);
     EXPECT_EQ(second.results[0].outputs, (Strings{out_ + "A_001.png", out_ + "A_002.png"}));
-    EXPECT_EQ(jobtest::ReadText(out_ + "A_002.png"), "kept");
+    EXPECT_EQ(testsupport::ReadFile(out_ + "A_002.png"), "kept");
 }
 
 struct StopCase {
@@ -340,8 +342,8 @@ TEST_P(JobStop, StopsWithinAPage) {
         events.OnPages(0, c.atPages, press);
     }
     const std::string script = "pages=" + std::to_string(c.pages) + "\ndelay_ms=20";
-    const job::JobSummary summary =
-        Run(events, Setup(c.type, c.multpage, 0, 1), {Doc("A.xps", script), Doc("B.xps", "pages=1")});
+    const job::JobSummary summary = Run(events, Setup(c.type, c.multpage, 0, 1),
+                                        {Doc("A.xps", script), Doc("B.xps", "pages=1")});
 
     EXPECT_EQ(events.outcomes[0], c.outcome) << c.name;
     EXPECT_EQ(events.history.count(1), 0u) << c.name << ": later documents are not reached";
@@ -362,9 +364,22 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StopCase{"while counting", 3, 0, 0, kRendering, 0, "Aborted", {}},
         StopCase{"at the first page", 3, 0, 0, kConverting, 0, "Aborted", {"A_001.jpg"}},
-        StopCase{"after page 2 of 6", 6, 0, 0, -1, 2, "Aborted", {"A_001.jpg", "A_002.jpg"},
+        StopCase{"after page 2 of 6",
+                 6,
+                 0,
+                 0,
+                 -1,
+                 2,
+                 "Aborted",
+                 {"A_001.jpg", "A_002.jpg"},
                  "A_003.jpg"},
-        StopCase{"after the last page", 3, 0, 0, -1, 3, "Succeeded",
+        StopCase{"after the last page",
+                 3,
+                 0,
+                 0,
+                 -1,
+                 3,
+                 "Succeeded",
                  {"A_001.jpg", "A_002.jpg", "A_003.jpg"}},
         StopCase{"after a one-page document", 1, 0, 0, -1, 1, "Succeeded", {"A.jpg"}},
         StopCase{"while merged pages are added", 3, 1, 1, kConverting, 0, "Aborted", {}},

@@ -14,11 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/job/RecordingEvents.h"
-#include "tests/job/Scratch.h"
 #include "engine/io/FaultSeam.h"
 #include "job/ConversionJob.h"
 #include "settings/ProfileSettings.h"
+#include "tests/job/RecordingEvents.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/TestDocuments.h"
 
 namespace {
@@ -47,14 +48,14 @@ protected:
     job::JobSetup MakeSetup() {
         const Family& family = GetParam();
         job::JobSetup setup;
-        setup.settings = settings::ReadSettings(settings::ProfileStore(scratch_ / "none.ini"));
+        setup.settings = settings::ReadSettings(settings::ProfileStore(scratch_.File("none.ini")));
         setup.settings.xdpi = setup.settings.ydpi = 96;
         setup.settings.multpage = family.multpage;
         setup.settings.each = 0;
-        setup.choice = {family.type, 1, scratch_ / "out/"};
+        setup.choice = {family.type, 1, scratch_.File("out/")};
         setup.format = job::FormatFromItemText(job::FormatItemText(family.type));
         setup.workers = 1;
-        setup.tempRoot = scratch_ / "tmp/";
+        setup.tempRoot = scratch_.File("tmp/");
         setup.pause = std::chrono::milliseconds(0);
         if (const char* wrapper = std::getenv("VELLORA_WORKER_WRAPPER")) {
             setup.workerProgram = wrapper;
@@ -72,13 +73,13 @@ protected:
             }
             jobtest::RecordingEvents events(1);
             job::JobFlags flags;
-            job::ConversionJob(MakeSetup(), {scratch_ / "Doc.xps"}, events, flags).Run();
+            job::ConversionJob(MakeSetup(), {scratch_.File("Doc.xps")}, events, flags).Run();
             const std::string outcome = events.outcomes.empty() ? "" : events.outcomes[0];
             if (std::getenv("VELLORA_SHOW_REASONS") != nullptr && !events.results.empty()) {
                 std::printf("%s: %s\n", outcome.c_str(), events.results[0].reason.c_str());
                 std::fflush(stdout);
             }
-            ::_exit(outcome == "Failed" ? kReportedFailed
+            ::_exit(outcome == "Failed"      ? kReportedFailed
                     : outcome == "Succeeded" ? kReportedSucceeded
                                              : kOther);
         }
@@ -88,14 +89,14 @@ protected:
     }
 
     void PutExistingOutputs() {
-        std::system(("rm -rf '" + scratch_ / "out" + "'").c_str());
-        std::system(("mkdir -p '" + scratch_ / "out" + "'").c_str());
+        std::system(("rm -rf '" + scratch_.File("out") + "'").c_str());
+        std::system(("mkdir -p '" + scratch_.File("out") + "'").c_str());
         for (const std::string& name : GetParam().outputs) {
-            jobtest::WriteText(scratch_ / ("out/" + name), "existing " + name);
+            testsupport::WriteFile(scratch_.File("out/" + name), "existing " + name);
         }
     }
 
-    jobtest::Scratch scratch_;
+    testsupport::ScratchDir scratch_;
 };
 
 TEST_P(JobFaults, AnyFailingWriteFailsTheDocumentAndLeavesNoPartialFile) {
@@ -103,12 +104,13 @@ TEST_P(JobFaults, AnyFailingWriteFailsTheDocumentAndLeavesNoPartialFile) {
         GTEST_SKIP() << "this build has no fault seam (CMake option VELLORA_FAULT_SEAM)";
     }
     const Family& family = GetParam();
-    ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_ / "Doc.xps", testsupport::StandardPages(3)));
+    ASSERT_TRUE(
+        testsupport::WriteXpsDocument(scratch_.File("Doc.xps"), testsupport::StandardPages(3)));
     PutExistingOutputs();
     ASSERT_EQ(Run(""), kReportedSucceeded);
     std::map<std::string, std::string> reference;
     for (const std::string& name : family.outputs) {
-        reference[name] = jobtest::ReadText(scratch_ / ("out/" + name));
+        reference[name] = testsupport::ReadFile(scratch_.File("out/" + name));
         ASSERT_NE(reference[name], "existing " + name);
     }
 
@@ -126,10 +128,11 @@ TEST_P(JobFaults, AnyFailingWriteFailsTheDocumentAndLeavesNoPartialFile) {
         EXPECT_EQ(result, kReportedFailed);
         Strings expected = family.outputs;
         std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(jobtest::ListFolder(scratch_ / "out/"), expected) << "files left over";
-        EXPECT_EQ(jobtest::ListFolder(scratch_ / "tmp/"), Strings{}) << "temporary files left";
+        EXPECT_EQ(testsupport::ListFolder(scratch_.File("out/")), expected) << "files left over";
+        EXPECT_EQ(testsupport::ListFolder(scratch_.File("tmp/")), Strings{})
+            << "temporary files left";
         for (const std::string& name : family.outputs) {
-            const std::string bytes = jobtest::ReadText(scratch_ / ("out/" + name));
+            const std::string bytes = testsupport::ReadFile(scratch_.File("out/" + name));
             if (bytes == "existing " + name) {
                 ++kept;
             } else if (bytes == reference[name]) {
@@ -140,8 +143,8 @@ TEST_P(JobFaults, AnyFailingWriteFailsTheDocumentAndLeavesNoPartialFile) {
         }
     }
     EXPECT_GT(points, 3);
-    std::printf("job %-12s write points %3d  outputs kept %3d  replaced %3d\n", family.name,
-                points, kept, replaced);
+    std::printf("job %-12s write points %3d  outputs kept %3d  replaced %3d\n", family.name, points,
+                kept, replaced);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, JobFaults, testing::ValuesIn(kFamilies),

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/job/Scratch.h"
 #include "job/ConversionJob.h"
 #include "settings/ProfileSettings.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/TestDocuments.h"
 
 namespace {
@@ -66,17 +67,17 @@ class Load : public testing::Test {
 protected:
     job::JobSetup MakeSetup() {
         job::JobSetup setup;
-        setup.settings = settings::ReadSettings(settings::ProfileStore(scratch_ / "none.ini"));
+        setup.settings = settings::ReadSettings(settings::ProfileStore(scratch_.File("none.ini")));
         setup.settings.xdpi = setup.settings.ydpi = 72;
         setup.settings.each = 0;
-        setup.choice = {2 /* BMP */, 1, scratch_ / "out/"};
+        setup.choice = {2 /* BMP */, 1, scratch_.File("out/")};
         setup.format = job::FormatFromItemText(job::FormatItemText(2));
-        setup.tempRoot = scratch_ / "tmp/";
+        setup.tempRoot = scratch_.File("tmp/");
         setup.pause = std::chrono::milliseconds(0);
         return setup;
     }
 
-    jobtest::Scratch scratch_;
+    testsupport::ScratchDir scratch_;
     job::JobFlags flags_;
 };
 
@@ -85,27 +86,27 @@ constexpr long kFlatKiB = 16 * 1024;
 TEST_F(Load, AThousandDocumentsWithFlatMemoryAndNoLeftovers) {
     Strings documents;
     for (int i = 0; i < 1000; ++i) {
-        documents.push_back(scratch_ / ("Doc" + std::to_string(i) + ".xps"));
+        documents.push_back(scratch_.File("Doc" + std::to_string(i) + ".xps"));
         ASSERT_TRUE(testsupport::WriteXpsDocument(documents.back(), testsupport::StandardPages(1)));
     }
     MemoryEvents events;
     job::ConversionJob(MakeSetup(), documents, events, flags_).Run();
     EXPECT_EQ(events.succeeded, 1000) << events.firstFailure;
-    EXPECT_EQ(jobtest::ListFolder(scratch_ / "out/").size(), 1000u);
-    EXPECT_EQ(jobtest::ListFolder(scratch_ / "tmp/"), Strings{});
+    EXPECT_EQ(testsupport::ListFolder(scratch_.File("out/")).size(), 1000u);
+    EXPECT_EQ(testsupport::ListFolder(scratch_.File("tmp/")), Strings{});
     ASSERT_GT(events.atHundred, 0);
     EXPECT_LT(events.atEnd - events.atHundred, kFlatKiB)
         << "KiB after 100 documents: " << events.atHundred << ", after 1000: " << events.atEnd;
 }
 
 TEST_F(Load, AThousandPageDocumentWithFlatMemoryAndNoLeftovers) {
-    const std::string document = scratch_ / "Long.xps";
+    const std::string document = scratch_.File("Long.xps");
     ASSERT_TRUE(testsupport::WriteXpsDocument(document, testsupport::StandardPages(1000)));
     MemoryEvents events;
     job::ConversionJob(MakeSetup(), {document}, events, flags_).Run();
     EXPECT_EQ(events.succeeded, 1) << events.firstFailure;
-    EXPECT_EQ(jobtest::ListFolder(scratch_ / "out/").size(), 1000u);
-    EXPECT_EQ(jobtest::ListFolder(scratch_ / "tmp/"), Strings{});
+    EXPECT_EQ(testsupport::ListFolder(scratch_.File("out/")).size(), 1000u);
+    EXPECT_EQ(testsupport::ListFolder(scratch_.File("tmp/")), Strings{});
     ASSERT_GT(events.atHundred, 0);
     EXPECT_LT(events.atEnd - events.atHundred, kFlatKiB)
         << "KiB after 100 pages: " << events.atHundred << ", after 1000: " << events.atEnd;

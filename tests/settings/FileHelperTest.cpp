@@ -6,16 +6,17 @@
 
 #include <string>
 
-#include "tests/settings/TempFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
 using settings::CFileHelper;
-using settings_test::IsFolder;
-using settings_test::TempFolder;
+using testsupport::IsFolder;
+using testsupport::ScratchDir;
 
 TEST(FileHelper, SizeInKilobytes) {
-    TempFolder folder;
+    ScratchDir folder;
     struct Case {
         size_t bytes;
         std::int64_t kb;
@@ -23,57 +24,57 @@ TEST(FileHelper, SizeInKilobytes) {
     for (const Case& c : {Case{0, 0}, Case{102, 0}, Case{103, 1}, Case{1024, 1}, Case{1126, 1},
                           Case{1127, 2}, Case{2048, 2}}) {
         const std::string path = folder.File(std::to_string(c.bytes));
-        settings_test::WriteFile(path, std::string(c.bytes, 'x'));
+        testsupport::WriteFile(path, std::string(c.bytes, 'x'));
         EXPECT_EQ(CFileHelper().GetFileSizeKB(path), c.kb) << c.bytes << " bytes";
     }
     EXPECT_EQ(CFileHelper().GetFileSizeKB(""), 0);
     EXPECT_EQ(CFileHelper().GetFileSizeKB(folder.File("missing")), 0);
-    EXPECT_EQ(CFileHelper().GetFileSizeKB(folder.path()), 0);
+    EXPECT_EQ(CFileHelper().GetFileSizeKB(folder.Path()), 0);
 }
 
 TEST(FileHelper, SizesBeyondFourGigabytes) {
-    TempFolder folder;
+    ScratchDir folder;
     const std::string path = folder.File("sparse");
-    settings_test::WriteFile(path, "");
+    testsupport::WriteFile(path, "");
     const off_t size = (off_t{5} << 30) + 103;  // a sparse file takes no space
     ASSERT_EQ(::truncate(path.c_str(), size), 0);
     EXPECT_EQ(CFileHelper().GetFileSizeKB(path), (std::int64_t{5} << 20) + 1);
 }
 
 TEST(FileHelper, CreateFolderPathStopsBeforeTheLastPart) {
-    TempFolder folder;
+    ScratchDir folder;
     const CFileHelper helper;
-    helper.CreateFolderPath(folder.path() + "a/b/");
-    EXPECT_TRUE(IsFolder(folder.path() + "a"));
-    EXPECT_TRUE(IsFolder(folder.path() + "a/b"));
+    helper.CreateFolderPath(folder.File("a/b/"));
+    EXPECT_TRUE(IsFolder(folder.File("a")));
+    EXPECT_TRUE(IsFolder(folder.File("a/b")));
 
-    helper.CreateFolderPath(folder.path() + "c//d/Profile.ini");
-    EXPECT_TRUE(IsFolder(folder.path() + "c/d"));
-    EXPECT_FALSE(settings_test::Exists(folder.path() + "c/d/Profile.ini"));
+    helper.CreateFolderPath(folder.File("c//d/Profile.ini"));
+    EXPECT_TRUE(IsFolder(folder.File("c/d")));
+    EXPECT_FALSE(testsupport::Exists(folder.File("c/d/Profile.ini")));
 
-    helper.CreateFolderPath(folder.path() + "a/b/");  // existing folders: no harm
-    EXPECT_TRUE(IsFolder(folder.path() + "a/b"));
+    helper.CreateFolderPath(folder.File("a/b/"));  // existing folders: no harm
+    EXPECT_TRUE(IsFolder(folder.File("a/b")));
     helper.CreateFolderPath("");
 
     // A file on the way stops the creation silently.
-    settings_test::WriteFile(folder.File("file"), "x");
-    helper.CreateFolderPath(folder.path() + "file/e/");
-    EXPECT_FALSE(IsFolder(folder.path() + "file/e"));
+    testsupport::WriteFile(folder.File("file"), "x");
+    helper.CreateFolderPath(folder.File("file/e/"));
+    EXPECT_FALSE(IsFolder(folder.File("file/e")));
 
-    const std::string deep = folder.path() + std::string(200, 'p') + "/" + std::string(200, 'q') +
-                             "/" + std::string(200, 'r') + "/";
+    const std::string deep = folder.File(std::string(200, 'p') + "/" + std::string(200, 'q') + "/" +
+                                         std::string(200, 'r') + "/");
     helper.CreateFolderPath(deep);
     EXPECT_TRUE(IsFolder(deep)) << "paths are not limited to 255 characters";
 }
 
 TEST(FileHelper, IsFileReadableOnlyForRegularFiles) {
-    TempFolder folder;
+    ScratchDir folder;
     const CFileHelper helper;
-    settings_test::WriteFile(folder.File("doc.xps"), "PK");
+    testsupport::WriteFile(folder.File("doc.xps"), "PK");
     EXPECT_EQ(helper.IsFileReadable(folder.File("doc.xps")), 1);
     EXPECT_EQ(helper.IsFileReadable(""), 0);
     EXPECT_EQ(helper.IsFileReadable(folder.File("missing.xps")), 0);
-    EXPECT_EQ(helper.IsFileReadable(folder.path()), 0);
+    EXPECT_EQ(helper.IsFileReadable(folder.Path()), 0);
     ASSERT_EQ(::mkfifo(folder.File("pipe.xps").c_str(), 0600), 0);
     EXPECT_EQ(helper.IsFileReadable(folder.File("pipe.xps")), 0) << "must not block on a pipe";
 }

@@ -5,21 +5,22 @@
 #include <cstdlib>
 #include <optional>
 
-#include "tests/settings/TempFolder.h"
 #include "settings/FileHelper.h"
 #include "settings/UserFolders.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
 using settings::ProfileStore;
-using settings_test::TempFolder;
-using settings_test::WriteFile;
+using testsupport::ScratchDir;
+using testsupport::WriteFile;
 
 // Points HOME and XDG_CONFIG_HOME at a private folder for the test's duration.
 class UserEnvironment {
 public:
     UserEnvironment() : saved_home_(Get("HOME")), saved_config_(Get("XDG_CONFIG_HOME")) {
-        ::setenv("HOME", (home_.path() + "home").c_str(), 1);
+        ::setenv("HOME", (home_.File("home")).c_str(), 1);
         ::unsetenv("XDG_CONFIG_HOME");
     }
     ~UserEnvironment() {
@@ -29,8 +30,8 @@ public:
     UserEnvironment(const UserEnvironment&) = delete;
     UserEnvironment& operator=(const UserEnvironment&) = delete;
 
-    std::string Home() const { return home_.path() + "home"; }
-    std::string Root() const { return home_.path(); }
+    std::string Home() const { return home_.File("home"); }
+    std::string Root() const { return home_.Path() + "/"; }
 
 private:
     static std::optional<std::string> Get(const char* name) {
@@ -44,13 +45,13 @@ private:
             ::unsetenv(name);
         }
     }
-    TempFolder home_;
+    ScratchDir home_;
     std::optional<std::string> saved_home_;
     std::optional<std::string> saved_config_;
 };
 
 TEST(ReadSettings, DefaultsWithoutAProfile) {
-    TempFolder folder;
+    ScratchDir folder;
     const settings::ConvertSettings s = settings::ReadSettings(ProfileStore(folder.File("no.ini")));
     EXPECT_EQ(s.xdpi, 72);
     EXPECT_EQ(s.ydpi, 72);
@@ -71,7 +72,7 @@ TEST(ReadSettings, DefaultsWithoutAProfile) {
 }
 
 TEST(ReadSettings, ClampsOnlyTheResolution) {
-    TempFolder folder;
+    ScratchDir folder;
     const std::string path = folder.File("Profile.ini");
     struct Case {
         const char* xdpi;
@@ -105,14 +106,14 @@ TEST(ReadSettings, ClampsOnlyTheResolution) {
 
 TEST(OutputChoice, ReadingRulesAndDefaultFolder) {
     UserEnvironment env;
-    TempFolder folder;
+    ScratchDir folder;
     const std::string path = folder.File("Profile.ini");
 
     const settings::OutputChoice fresh = settings::ReadOutputChoice(ProfileStore(path));
     EXPECT_EQ(fresh.type, 0);
     EXPECT_EQ(fresh.mode, 1);
     EXPECT_EQ(fresh.output, env.Root() + "home/My Doc/");
-    EXPECT_FALSE(settings_test::Exists(fresh.output)) << "the default folder is not created";
+    EXPECT_FALSE(testsupport::Exists(fresh.output)) << "the default folder is not created";
 
     struct Case {
         const char* text;
@@ -132,11 +133,10 @@ TEST(OutputChoice, ReadingRulesAndDefaultFolder) {
 }
 
 TEST(OutputChoice, WrittenChoiceReadsBack) {
-    TempFolder folder;
+    ScratchDir folder;
     const ProfileStore store(folder.File("Profile.ini"));
     ASSERT_TRUE(settings::WriteOutputChoice(store, {7, 0, "/data/images/"}));
-    EXPECT_EQ(settings_test::ReadFile(store.Path()),
-              "[Set]\noutput=/data/images/\ntype=7\nmode=0\n");
+    EXPECT_EQ(testsupport::ReadFile(store.Path()), "[Set]\noutput=/data/images/\ntype=7\nmode=0\n");
     const settings::OutputChoice back = settings::ReadOutputChoice(store);
     EXPECT_EQ(back.type, 7);
     EXPECT_EQ(back.mode, 0);
@@ -153,8 +153,8 @@ TEST(LocateProfile, UnderTheConfigHomeWithFoldersCreated) {
     ::setenv("XDG_CONFIG_HOME", (env.Root() + "cfg").c_str(), 1);
     const std::string path = settings::LocateProfile();
     EXPECT_EQ(path, env.Root() + "cfg/Pelquin/Vellora/Profile.ini");
-    EXPECT_TRUE(settings_test::IsFolder(env.Root() + "cfg/Pelquin/Vellora"));
-    EXPECT_FALSE(settings_test::Exists(path)) << "the file itself waits for the first write";
+    EXPECT_TRUE(testsupport::IsFolder(env.Root() + "cfg/Pelquin/Vellora"));
+    EXPECT_FALSE(testsupport::Exists(path)) << "the file itself waits for the first write";
 }
 
 TEST(DefaultOutputRoot, ParentOfTheDesktopFolder) {

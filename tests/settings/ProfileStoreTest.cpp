@@ -7,14 +7,15 @@
 #include <climits>
 #include <filesystem>
 
-#include "tests/settings/TempFolder.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
 using settings::ProfileStore;
-using settings_test::ReadFile;
-using settings_test::TempFolder;
-using settings_test::WriteFile;
+using testsupport::ReadFile;
+using testsupport::ScratchDir;
+using testsupport::WriteFile;
 
 struct IntCase {
     const char* stored;
@@ -24,7 +25,7 @@ struct IntCase {
 class ProfileInt : public testing::TestWithParam<IntCase> {};
 
 TEST_P(ProfileInt, ReadsALeadingDecimalNumber) {
-    TempFolder folder;
+    ScratchDir folder;
     const std::string path = folder.File("Profile.ini");
     WriteFile(path, std::string("[Set]\nkey=") + GetParam().stored + "\n");
     EXPECT_EQ(ProfileStore(path).GetInt("Set", "key", 42), GetParam().expected)
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ProfileInt,
                                          IntCase{"-2147483648", INT_MIN}));
 
 TEST(ProfileStore, DefaultsWhenFileOrKeyIsMissing) {
-    TempFolder folder;
+    ScratchDir folder;
     const ProfileStore missing(folder.File("none.ini"));
     EXPECT_EQ(missing.GetInt("Set", "xdpi", 72), 72);
     EXPECT_EQ(missing.GetString("Set", "bmpc", "True Color"), "True Color");
@@ -51,12 +52,12 @@ TEST(ProfileStore, DefaultsWhenFileOrKeyIsMissing) {
     EXPECT_EQ(store.GetInt("Set", "xdpi", 72), 72);
     EXPECT_EQ(store.GetInt("set", "YDPI", 72), 2);
 
-    const ProfileStore folderAsFile(folder.path());
+    const ProfileStore folderAsFile(folder.Path() + "/");
     EXPECT_EQ(folderAsFile.GetInt("Set", "xdpi", 5), 5);
 }
 
 TEST(ProfileStore, WriteCreatesFileAndReadsBack) {
-    TempFolder folder;
+    ScratchDir folder;
     const ProfileStore store(folder.File("Profile.ini"));
     ASSERT_TRUE(store.WriteString("Set", "output", "/out/"));
     ASSERT_TRUE(store.WriteString("Set", "type", "3"));
@@ -66,7 +67,7 @@ TEST(ProfileStore, WriteCreatesFileAndReadsBack) {
 }
 
 TEST(ProfileStore, WriteKeepsEveryOtherByte) {
-    TempFolder folder;
+    ScratchDir folder;
     const std::string path = folder.File("Profile.ini");
     const std::string before =
         "; kept\r\n[Window]\r\n Left = 10 \r\n\r\n[set]\r\nxdpi=72\r\nbmpc = B&W\r\n"
@@ -80,7 +81,7 @@ TEST(ProfileStore, WriteKeepsEveryOtherByte) {
 }
 
 TEST(ProfileStore, LongValuesAreNotCut) {
-    TempFolder folder;
+    ScratchDir folder;
     const ProfileStore store(folder.File("Profile.ini"));
     const std::string longFolder = "/" + std::string(700, 'x') + "/";
     ASSERT_TRUE(store.WriteString("Set", "output", longFolder));
@@ -88,7 +89,7 @@ TEST(ProfileStore, LongValuesAreNotCut) {
 }
 
 TEST(ProfileStore, ValuesReadBackAsWritten) {
-    TempFolder folder;
+    ScratchDir folder;
     const ProfileStore store(folder.File("Profile.ini"));
     for (const std::string value :
          {"/docs/a b.xps ", " lead", "\"quoted\"", "'q'", "\"", "a \"b\" c", "", "x=y;z"}) {
@@ -103,7 +104,7 @@ TEST(ProfileStore, ValuesReadBackAsWritten) {
 // for with blanks around it must be trimmed too, or a written key never reads back and every
 // write adds another line.
 TEST(ProfileStore, NamesWithBlanksAroundThemReadBackWhatWasWritten) {
-    TempFolder folder;
+    ScratchDir folder;
     const ProfileStore store(folder.File("Profile.ini"));
     ASSERT_TRUE(store.WriteString(" Set", "key ", "1"));
     ASSERT_TRUE(store.WriteString(" Set", "key ", "2"));
@@ -113,7 +114,7 @@ TEST(ProfileStore, NamesWithBlanksAroundThemReadBackWhatWasWritten) {
 }
 
 TEST(ProfileStore, RefusedWritesLeaveTheFileAsItWas) {
-    TempFolder folder;
+    ScratchDir folder;
     const std::string path = folder.File("Profile.ini");
     WriteFile(path, "[Set]\nmode=1\n");
     const ProfileStore store(path);
@@ -129,7 +130,7 @@ TEST(ProfileStore, RefusedWritesLeaveTheFileAsItWas) {
 }
 
 TEST(ProfileStore, ReplacesAtomicallyKeepingModeAndLinks) {
-    TempFolder folder;
+    ScratchDir folder;
     const std::string real = folder.File("real.ini");
     const std::string link = folder.File("Profile.ini");
     WriteFile(real, "[Set]\nmode=1\n");
@@ -144,7 +145,7 @@ TEST(ProfileStore, ReplacesAtomicallyKeepingModeAndLinks) {
     ASSERT_EQ(::stat(real.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     int entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
         ++entries;
     }
     EXPECT_EQ(entries, 2) << "no temporary file may stay behind";

@@ -1,22 +1,13 @@
 // Reads uncompressed BMP files for tests, without the engine's own code.
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
 
+#include "common/ByteOrder.h"
 #include "tests/support/TestDocuments.h"
 
 namespace testsupport {
 namespace {
-
-uint32_t Get16(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8;
-}
-
-uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
-    return Get16(b, at) | Get16(b, at + 2) << 16;
-}
 
 bool Fail(std::string* error, const std::string& text) {
     if (error) {
@@ -34,20 +25,20 @@ bool ReadBmp(const std::string& path, BmpImage* image, std::string* error) {
         return Fail(error, "not a BMP file");
     }
     BmpImage result;
-    result.fileSize = Get32(bytes, 2);
-    result.dataOffset = Get32(bytes, 10);
-    result.headerSize = Get32(bytes, 14);
+    result.fileSize = common::GetLe32(bytes.data() + 2);
+    result.dataOffset = common::GetLe32(bytes.data() + 10);
+    result.headerSize = common::GetLe32(bytes.data() + 14);
     if (result.headerSize < 40 || 14 + uint64_t(result.headerSize) > bytes.size()) {
         return Fail(error, "unsupported info header");
     }
-    const auto width = int32_t(Get32(bytes, 18));
-    const auto height = int32_t(Get32(bytes, 22));
-    const uint32_t planes = Get16(bytes, 26);
-    result.bpp = int(Get16(bytes, 28));
-    result.compression = Get32(bytes, 30);
-    result.xPelsPerMeter = int32_t(Get32(bytes, 38));
-    result.yPelsPerMeter = int32_t(Get32(bytes, 42));
-    const uint32_t coloursUsed = Get32(bytes, 46);
+    const auto width = int32_t(common::GetLe32(bytes.data() + 18));
+    const auto height = int32_t(common::GetLe32(bytes.data() + 22));
+    const uint32_t planes = common::GetLe16(bytes.data() + 26);
+    result.bpp = int(common::GetLe16(bytes.data() + 28));
+    result.compression = common::GetLe32(bytes.data() + 30);
+    result.xPelsPerMeter = int32_t(common::GetLe32(bytes.data() + 38));
+    result.yPelsPerMeter = int32_t(common::GetLe32(bytes.data() + 42));
+    const uint32_t coloursUsed = common::GetLe32(bytes.data() + 46);
     if (planes != 1 || width <= 0 || height == 0 || height == INT32_MIN) {
         return Fail(error, "bad dimensions");
     }
@@ -113,19 +104,6 @@ Rgb BmpImage::Pixel(int x, int y) const {
     const int storedRow = topDown ? y : height - 1 - y;
     const uint8_t* p = rows.data() + size_t(storedRow) * stride + size_t(x) * size_t(bpp / 8);
     return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-}
-
-std::string ReadFile(const std::string& path) {
-    std::string content;
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        return content;
-    }
-    char buffer[65536];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) {
-        content.append(buffer, got);
-    }
-    return content;
 }
 
 int ColourDistance(Rgb a, Rgb b) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Files.h"
+
 namespace testsupport {
 
 // ---- Building XPS documents -------------------------------------------------------------
@@ -97,9 +99,6 @@ struct BmpImage {
 // Reads `path`. Returns false, with a reason in *error when given, for anything that is not a
 // readable uncompressed BMP of a supported depth.
 bool ReadBmp(const std::string& path, BmpImage* image, std::string* error = nullptr);
-
-// The whole content of a file; empty when it cannot be read.
-std::string ReadFile(const std::string& path);
 
 // Largest per-channel difference between two colours.
 int ColourDistance(Rgb a, Rgb b);

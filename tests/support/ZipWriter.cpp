@@ -5,20 +5,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/ByteOrder.h"
 #include "tests/support/TestDocuments.h"
 
 namespace testsupport {
 namespace {
-
-void Put16(std::string& out, uint32_t value) {
-    out.push_back(char(value & 0xff));
-    out.push_back(char((value >> 8) & 0xff));
-}
-
-void Put32(std::string& out, uint32_t value) {
-    Put16(out, value & 0xffff);
-    Put16(out, value >> 16);
-}
 
 uint32_t Crc32(const std::string& data) {
     uLong crc = crc32(0L, Z_NULL, 0);
@@ -50,49 +41,49 @@ bool WriteZip(const std::string& path, const std::vector<ZipEntry>& entries) {
         const auto size = uint32_t(entry.data.size());
         const auto offset = uint32_t(archive.size());
 
-        Put32(archive, kLocalHeader);
-        Put16(archive, kVersion);
-        Put16(archive, 0);  // flags
-        Put16(archive, 0);  // stored
-        Put16(archive, kDosTime);
-        Put16(archive, kDosDate);
-        Put32(archive, crc);
-        Put32(archive, size);
-        Put32(archive, size);
-        Put16(archive, uint32_t(entry.name.size()));
-        Put16(archive, 0);  // extra field
+        common::AppendLe32(archive, kLocalHeader);
+        common::AppendLe16(archive, kVersion);
+        common::AppendLe16(archive, 0);  // flags
+        common::AppendLe16(archive, 0);  // stored
+        common::AppendLe16(archive, kDosTime);
+        common::AppendLe16(archive, kDosDate);
+        common::AppendLe32(archive, crc);
+        common::AppendLe32(archive, size);
+        common::AppendLe32(archive, size);
+        common::AppendLe16(archive, uint32_t(entry.name.size()));
+        common::AppendLe16(archive, 0);  // extra field
         archive += entry.name;
         archive += entry.data;
 
-        Put32(directory, kCentralHeader);
-        Put16(directory, kVersion);  // made by
-        Put16(directory, kVersion);  // needed
-        Put16(directory, 0);
-        Put16(directory, 0);
-        Put16(directory, kDosTime);
-        Put16(directory, kDosDate);
-        Put32(directory, crc);
-        Put32(directory, size);
-        Put32(directory, size);
-        Put16(directory, uint32_t(entry.name.size()));
-        Put16(directory, 0);  // extra field
-        Put16(directory, 0);  // comment
-        Put16(directory, 0);  // disk
-        Put16(directory, 0);  // internal attributes
-        Put32(directory, 0);  // external attributes
-        Put32(directory, offset);
+        common::AppendLe32(directory, kCentralHeader);
+        common::AppendLe16(directory, kVersion);  // made by
+        common::AppendLe16(directory, kVersion);  // needed
+        common::AppendLe16(directory, 0);
+        common::AppendLe16(directory, 0);
+        common::AppendLe16(directory, kDosTime);
+        common::AppendLe16(directory, kDosDate);
+        common::AppendLe32(directory, crc);
+        common::AppendLe32(directory, size);
+        common::AppendLe32(directory, size);
+        common::AppendLe16(directory, uint32_t(entry.name.size()));
+        common::AppendLe16(directory, 0);  // extra field
+        common::AppendLe16(directory, 0);  // comment
+        common::AppendLe16(directory, 0);  // disk
+        common::AppendLe16(directory, 0);  // internal attributes
+        common::AppendLe32(directory, 0);  // external attributes
+        common::AppendLe32(directory, offset);
         directory += entry.name;
     }
     const auto directoryOffset = uint32_t(archive.size());
     archive += directory;
-    Put32(archive, kEndOfCentralDirectory);
-    Put16(archive, 0);
-    Put16(archive, 0);
-    Put16(archive, uint32_t(entries.size()));
-    Put16(archive, uint32_t(entries.size()));
-    Put32(archive, uint32_t(directory.size()));
-    Put32(archive, directoryOffset);
-    Put16(archive, 0);
+    common::AppendLe32(archive, kEndOfCentralDirectory);
+    common::AppendLe16(archive, 0);
+    common::AppendLe16(archive, 0);
+    common::AppendLe16(archive, uint32_t(entries.size()));
+    common::AppendLe16(archive, uint32_t(entries.size()));
+    common::AppendLe32(archive, uint32_t(directory.size()));
+    common::AppendLe32(archive, directoryOffset);
+    common::AppendLe16(archive, 0);
 
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!file) {
