@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "engine/codecs/ImageIO.h"
 #include "engine/imgconv.h"
 #include "engine/kit/Image.h"
+#include "tests/support/Files.h"
 #include "tests/support/TestDocuments.h"
 
 namespace {
@@ -19,14 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using engine::kit::Image;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void WriteAll(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
+    testsupport::WriteFile(path, bytes);
 }
 
 // A picture with a little of everything: gradients, a diagonal, every palette index.
@@ -83,7 +78,7 @@ std::vector<std::string> MakeBmps(const fs::path& scratch) {
     for (int bpp : {1, 4, 8, 24}) {
         const fs::path file = scratch / ("p" + std::to_string(bpp) + ".bmp");
         engine::codecs::SaveImage(Picture(bpp), file.string(), engine::kit::kFormatBmp);
-        bmps.push_back(ReadAll(file));
+        bmps.push_back(testsupport::ReadFile(file));
     }
     // Top-down rows: the same file with the height negated.
     std::string topDown = bmps.back();
@@ -231,7 +226,7 @@ int main(int argc, char** argv) {
     // font resource; three pages from a replaced document part (flag bit 3).
     const std::vector<testsupport::ZipEntry> standard =
         testsupport::XpsPackageEntries(testsupport::StandardPages(1));
-    const std::string png = ReadAll(root / "decode_png" / "7.png");
+    const std::string png = testsupport::ReadFile(root / "decode_png" / "7.png");
     const std::string ns = "<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" ";
     const std::string imagePage =
         ns +
@@ -253,7 +248,7 @@ int main(int argc, char** argv) {
         "<GradientStop Color=\"#FFFF0000\" Offset=\"0\"/><GradientStop Color=\"#800000FF\" "
         "Offset=\"1\"/></LinearGradientBrush.GradientStops></LinearGradientBrush>"
         "</Path.Fill></Path></Canvas></FixedPage>";
-    std::string font = ReadAll("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    std::string font = testsupport::ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
     if (font.size() > 400000) {
         font.clear();  // too large to mutate usefully; the text page still names it
     }

@@ -8,20 +8,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+
+#include "tests/support/Files.h"
 
 extern char** environ;
 
 namespace clitest {
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A file of its own for each captured stream, outside the folder the program works in.
 std::string CaptureFile(const char* stream) {
@@ -90,7 +83,7 @@ ProgramRun::~ProgramRun() {
 }
 
 std::string ProgramRun::OutputSoFar() const {
-    return ReadAll(outPath_);
+    return testsupport::ReadFile(outPath_);
 }
 
 ProgramResult ProgramRun::Wait() {
@@ -102,8 +95,8 @@ ProgramResult ProgramRun::Wait() {
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         pid_ = -1;
     }
-    result.out = ReadAll(outPath_);
-    result.err = ReadAll(errPath_);
+    result.out = testsupport::ReadFile(outPath_);
+    result.err = testsupport::ReadFile(errPath_);
     ::unlink(outPath_.c_str());
     ::unlink(errPath_.c_str());
     return result;

@@ -5,23 +5,15 @@
 #include <climits>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "common/AtomicWrite.h"
+#include "tests/support/Files.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
 
 using testsupport::ScratchDir;
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 mode_t ModeOf(const std::string& path) {
     struct stat info {};
@@ -32,18 +24,18 @@ mode_t ModeOf(const std::string& path) {
 TEST(AtomicWrite, TheTargetKeepsItsOldContentsUntilCommit) {
     ScratchDir scratch;
     const std::string target = scratch.File("page.png");
-    std::ofstream(target) << "old";
+    ASSERT_TRUE(testsupport::WriteFile(target, "old"));
     common::AtomicWrite file(target);
     ASSERT_TRUE(file.Create(0644));
     EXPECT_EQ(std::filesystem::path(file.TempPath()).parent_path(), scratch.Path());
     EXPECT_EQ(std::filesystem::path(file.TempPath()).filename().string().rfind(".page.png.", 0), 0u)
         << file.TempPath();
     ASSERT_TRUE(file.Write("new contents"));
-    EXPECT_EQ(Read(target), "old");
+    EXPECT_EQ(testsupport::ReadFile(target), "old");
 
     ASSERT_TRUE(file.Commit());
     EXPECT_EQ(file.Descriptor(), -1);
-    EXPECT_EQ(Read(target), "new contents");
+    EXPECT_EQ(testsupport::ReadFile(target), "new contents");
     EXPECT_EQ(ModeOf(target), 0644u);
     EXPECT_EQ(scratch.List(), std::vector<std::string>{"page.png"});
 }
@@ -87,12 +79,12 @@ private:
 TEST(AtomicWrite, AFailureKeepsTheOldFileAndLeavesNoTemporaryFile) {
     ScratchDir scratch;
     const std::string target = scratch.File("settings.ini");
-    std::ofstream(target) << "old";
+    ASSERT_TRUE(testsupport::WriteFile(target, "old"));
     {
         const FileSizeLimit limit(4);
         EXPECT_EQ(common::WriteFileAtomically(target, "longer than four bytes", 0644), EFBIG);
     }
-    EXPECT_EQ(Read(target), "old");
+    EXPECT_EQ(testsupport::ReadFile(target), "old");
 
     {
         common::AtomicWrite file(target);
@@ -106,7 +98,7 @@ TEST(AtomicWrite, AFailureKeepsTheOldFileAndLeavesNoTemporaryFile) {
         ASSERT_TRUE(file.Create(0644));
         ASSERT_TRUE(file.Write("half"));
     }
-    EXPECT_EQ(Read(target), "old");
+    EXPECT_EQ(testsupport::ReadFile(target), "old");
     EXPECT_EQ(scratch.List(), std::vector<std::string>{"settings.ini"});
 
     // A folder in the target's place cannot be replaced.
@@ -171,7 +163,7 @@ TEST(AtomicWrite, NamesAsLongAsTheFileSystemAllowsWork) {
     ScratchDir scratch;
     const std::string target = scratch.File(std::string(251, 'n') + ".png");  // 255 bytes
     ASSERT_EQ(common::WriteFileAtomically(target, "long", 0644), 0);
-    EXPECT_EQ(Read(target), "long");
+    EXPECT_EQ(testsupport::ReadFile(target), "long");
     EXPECT_EQ(scratch.List().size(), 1u);
 }
 

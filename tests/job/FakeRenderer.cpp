@@ -29,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/ByteOrder.h"
+
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
@@ -117,34 +119,25 @@ std::string Expand(const std::string& pattern, int page) {
     return out;
 }
 
-void Put16(std::string& out, uint32_t v) {
-    out.push_back(static_cast<char>(v & 0xFF));
-    out.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-void Put32(std::string& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
 bool WriteBmp(const std::string& path, int width, int height, uint32_t rgb) {
     const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
     const uint32_t dataSize = stride * static_cast<uint32_t>(height);
     std::string out;
     out += "BM";
-    Put32(out, 54 + dataSize);
-    Put32(out, 0);
-    Put32(out, 54);
-    Put32(out, 40);
-    Put32(out, static_cast<uint32_t>(width));
-    Put32(out, static_cast<uint32_t>(height));
-    Put16(out, 1);
-    Put16(out, 24);
-    Put32(out, 0);
-    Put32(out, dataSize);
-    Put32(out, 2835);
-    Put32(out, 2835);
-    Put32(out, 0);
-    Put32(out, 0);
+    common::AppendLe32(out, 54 + dataSize);
+    common::AppendLe32(out, 0);
+    common::AppendLe32(out, 54);
+    common::AppendLe32(out, 40);
+    common::AppendLe32(out, static_cast<uint32_t>(width));
+    common::AppendLe32(out, static_cast<uint32_t>(height));
+    common::AppendLe16(out, 1);
+    common::AppendLe16(out, 24);
+    common::AppendLe32(out, 0);
+    common::AppendLe32(out, dataSize);
+    common::AppendLe32(out, 2835);
+    common::AppendLe32(out, 2835);
+    common::AppendLe32(out, 0);
+    common::AppendLe32(out, 0);
     for (int y = 0; y < height; ++y) {
         std::string row;
         for (int x = 0; x < width; ++x) {
@@ -219,8 +212,7 @@ FAKE_EXPORT int PageRip_InitWithArgs(void* instance, int argc, char** argv) {
     if (last < 0 || last > script.pages) {
         last = script.pages;
     }
-    const int written =
-        script.failAfter >= 0 && script.failAfter < last ? script.failAfter : last;
+    const int written = script.failAfter >= 0 && script.failAfter < last ? script.failAfter : last;
     for (int page = first; page <= written; ++page) {
         Misbehave(script, page);
         const std::string path = Expand(pattern, page);
@@ -236,7 +228,8 @@ FAKE_EXPORT int PageRip_InitWithArgs(void* instance, int argc, char** argv) {
         DieInTheNextWrite(script, page);
     }
     if (written < last) {
-        self.lastError = "page " + std::to_string(std::max(first, written + 1)) + " could not be rendered";
+        self.lastError =
+            "page " + std::to_string(std::max(first, written + 1)) + " could not be rendered";
         return -3;
     }
     return 0;

@@ -11,14 +11,10 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/Files.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
-
-bool Exists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
-}
 
 TEST(PrivateTempDir, PrivateFolderUnderTmpdirRemovedWithItsContents) {
     testsupport::ScratchDir scratch;
@@ -44,7 +40,7 @@ TEST(PrivateTempDir, PrivateFolderUnderTmpdirRemovedWithItsContents) {
         ASSERT_EQ(::mkdir((path + "mtmp").c_str(), 0700), 0);
         std::ofstream(path + "mtmp/page_001.bmp") << "page";
     }
-    EXPECT_FALSE(Exists(path));
+    EXPECT_FALSE(testsupport::Exists(path));
     EXPECT_TRUE(scratch.List().empty());
     unsetenv("TMPDIR");
 }
@@ -62,8 +58,8 @@ TEST(PrivateTempDirDeathTest, CurrentPathWithoutAnOwnerIsStableForTheRun) {
     EXPECT_EXIT(
         {
             const std::string path = platform::PrivateTempDir::CurrentPath();
-            const bool stable =
-                !path.empty() && Exists(path) && platform::PrivateTempDir::CurrentPath() == path;
+            const bool stable = !path.empty() && testsupport::Exists(path) &&
+                                platform::PrivateTempDir::CurrentPath() == path;
             std::exit(stable ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -6,50 +6,55 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/api/TestBitmaps.h"
-#include "tests/engine/api/Workspace.h"
 #include "engine/imgconv.h"
+#include "tests/engine/api/TestBitmaps.h"
+#include "tests/support/Engine.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 
 namespace apitest {
 namespace {
+
+using testsupport::Engine;
+using testsupport::ScratchDir;
 
 struct FailingRun {
     const char* name;
     int format;
     int depth;
     // Writes the input into the workspace and returns the path handed to the engine.
-    std::string (*prepareInput)(const Workspace& ws);
+    std::string (*prepareInput)(const ScratchDir& ws);
     int width = 0;
     int height = 0;
 };
 
-std::string Missing(const Workspace& ws) {
-    return ws.Path("missing.bmp");
+std::string Missing(const ScratchDir& ws) {
+    return ws.File("missing.bmp");
 }
-std::string Truncated(const Workspace& ws) {
+std::string Truncated(const ScratchDir& ws) {
     std::vector<uint8_t> bytes = Bmp24(GradientPicture(61, 37));
     bytes.resize(200);
-    WriteFile(ws.Path("cut.bmp"), bytes);
-    return ws.Path("cut.bmp");
+    WriteBytes(ws.File("cut.bmp"), bytes);
+    return ws.File("cut.bmp");
 }
-std::string NotAnImage(const Workspace& ws) {
-    WriteFile(ws.Path("notes.bmp"), {'h', 'e', 'l', 'l', 'o', '\n'});
-    return ws.Path("notes.bmp");
+std::string NotAnImage(const ScratchDir& ws) {
+    WriteBytes(ws.File("notes.bmp"), {'h', 'e', 'l', 'l', 'o', '\n'});
+    return ws.File("notes.bmp");
 }
-std::string EmptyPath(const Workspace&) {
+std::string EmptyPath(const ScratchDir&) {
     return "";
 }
-std::string Folder(const Workspace& ws) {
-    std::filesystem::create_directory(ws.Path("folder.bmp"));
-    return ws.Path("folder.bmp");
+std::string Folder(const ScratchDir& ws) {
+    std::filesystem::create_directory(ws.File("folder.bmp"));
+    return ws.File("folder.bmp");
 }
-std::string OneBit(const Workspace& ws) {
-    WriteFile(ws.Path("bw.bmp"), Bmp1(GradientPicture(61, 37)));
-    return ws.Path("bw.bmp");
+std::string OneBit(const ScratchDir& ws) {
+    WriteBytes(ws.File("bw.bmp"), Bmp1(GradientPicture(61, 37)));
+    return ws.File("bw.bmp");
 }
-std::string Good(const Workspace& ws) {
-    WriteFile(ws.Path("in.bmp"), Bmp24(GradientPicture(61, 37)));
-    return ws.Path("in.bmp");
+std::string Good(const ScratchDir& ws) {
+    WriteBytes(ws.File("in.bmp"), Bmp24(GradientPicture(61, 37)));
+    return ws.File("in.bmp");
 }
 
 const FailingRun kFailingRuns[] = {
@@ -71,13 +76,13 @@ TEST(Failure, FailedRunsLeaveNothingAndKeepExistingFiles) {
     for (const FailingRun& run : kFailingRuns) {
         for (const bool existing : {false, true}) {
             SCOPED_TRACE(std::string(run.name) + (existing ? ", existing output" : ""));
-            Workspace ws;
+            ScratchDir ws;
             const std::string input = run.prepareInput(ws);
-            const std::string output = ws.Path("out");
+            const std::string output = ws.File("out");
             if (existing) {
-                WriteFile(output, precious);
+                WriteBytes(output, precious);
             }
-            const std::vector<std::string> before = ws.Entries();
+            const std::vector<std::string> before = ws.List();
 
             Engine engine;
             engine.Set(ICO_FORMAT, run.format);
@@ -88,24 +93,24 @@ TEST(Failure, FailedRunsLeaveNothingAndKeepExistingFiles) {
             engine.Add(input);
             EXPECT_EQ(engine.Convert(), -1);
 
-            EXPECT_EQ(ws.Entries(), before);
+            EXPECT_EQ(ws.List(), before);
             if (existing) {
-                EXPECT_EQ(ReadFile(output), precious);
+                EXPECT_EQ(ReadBytes(output), precious);
             }
         }
     }
 }
 
 TEST(Failure, OutputsThatCannotBeWritten) {
-    Workspace ws;
+    ScratchDir ws;
     const std::string input = Good(ws);
-    WriteFile(ws.Path("plain"), {'x'});
+    WriteBytes(ws.File("plain"), {'x'});
     const std::string outputs[] = {
-        ws.Path("no/such/folder/out.png"),
-        ws.Path("plain/out.png"),  // the parent is a file
-        ws.Path(""),               // the workspace folder itself
+        ws.File("no/such/folder/out.png"),
+        ws.File("plain/out.png"),  // the parent is a file
+        ws.File(""),               // the workspace folder itself
     };
-    const std::vector<std::string> before = ws.Entries();
+    const std::vector<std::string> before = ws.List();
     for (const std::string& output : outputs) {
         SCOPED_TRACE(output);
         Engine engine;
@@ -113,32 +118,32 @@ TEST(Failure, OutputsThatCannotBeWritten) {
         engine.SetText(ICO_OUTPUT_FILE, output.c_str());
         engine.Add(input);
         EXPECT_EQ(engine.Convert(), -1);
-        EXPECT_EQ(ws.Entries(), before);
+        EXPECT_EQ(ws.List(), before);
     }
 }
 
 TEST(Failure, NoOutputPathSet) {
-    Workspace ws;
+    ScratchDir ws;
     const std::string input = Good(ws);
     Engine engine;
     engine.Set(ICO_FORMAT, ICF_BMP);
     engine.Add(input);
     EXPECT_EQ(engine.Convert(), -1);
-    EXPECT_EQ(ws.Entries(), std::vector<std::string>{"in.bmp"});
+    EXPECT_EQ(ws.List(), std::vector<std::string>{"in.bmp"});
 }
 
 TEST(Failure, ASuccessfulRunReplacesAnExistingFileWhole) {
-    Workspace ws;
+    ScratchDir ws;
     const std::string input = Good(ws);
-    WriteFile(ws.Path("out.bmp"), std::vector<uint8_t>(100000, 0xAB));
+    WriteBytes(ws.File("out.bmp"), std::vector<uint8_t>(100000, 0xAB));
     Engine engine;
     engine.Set(ICO_FORMAT, ICF_BMP);
-    engine.SetText(ICO_OUTPUT_FILE, ws.Path("out.bmp").c_str());
+    engine.SetText(ICO_OUTPUT_FILE, ws.File("out.bmp").c_str());
     engine.Add(input);
     ASSERT_EQ(engine.Convert(), 1);
     // 61 pixels of 3 bytes, padded to 184 bytes a row.
-    EXPECT_EQ(std::filesystem::file_size(ws.Path("out.bmp")), 14u + 40u + 184u * 37u);
-    EXPECT_EQ(ws.Entries(), (std::vector<std::string>{"in.bmp", "out.bmp"}));
+    EXPECT_EQ(std::filesystem::file_size(ws.File("out.bmp")), 14u + 40u + 184u * 37u);
+    EXPECT_EQ(ws.List(), (std::vector<std::string>{"in.bmp", "out.bmp"}));
 }
 
 }  // namespace

@@ -8,13 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/imgconv.h"
 #include "tests/engine/api/OutputProbe.h"
 #include "tests/engine/api/TestBitmaps.h"
-#include "tests/engine/api/Workspace.h"
-#include "engine/imgconv.h"
+#include "tests/support/Engine.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 
 namespace apitest {
 namespace {
+
+using testsupport::Engine;
+using testsupport::ScratchDir;
 
 TEST(Handle, CallsRefuseHandlesNotAboveZero) {
     for (ImgConvHandle handle : {ImgConvHandle{0}, ImgConvHandle{-1}, ImgConvHandle{INTPTR_MIN}}) {
@@ -118,13 +123,13 @@ const OptionCase kOptionCases[] = {
 };
 
 TEST(Options, TableOfCases) {
-    Workspace ws;
-    const std::string input = ws.Path("in.bmp");
-    WriteFile(input, Bmp24(GradientPicture(61, 37)));
+    ScratchDir ws;
+    const std::string input = ws.File("in.bmp");
+    WriteBytes(input, Bmp24(GradientPicture(61, 37)));
     int index = 0;
     for (const OptionCase& c : kOptionCases) {
         SCOPED_TRACE(c.name);
-        const std::string dir = ws.Path("case" + std::to_string(index++));
+        const std::string dir = ws.File("case" + std::to_string(index++));
         std::filesystem::create_directory(dir);
         Engine engine;
         EXPECT_EQ(engine.SetText(ICO_OUTPUT_FILE, (dir + "/out").c_str()), 1);
@@ -142,7 +147,7 @@ TEST(Options, TableOfCases) {
         ASSERT_EQ(engine.Convert(), 1);
         ImgConv_Destroy(0);  // a refused handle does not disturb the instance
 
-        const std::vector<std::string> written = Workspace::EntriesOf(dir);
+        const std::vector<std::string> written = testsupport::ListFolder(dir);
         EXPECT_EQ(written, std::vector<std::string>{c.expect.file});
         const std::string format = c.expect.format;
         if (format == "emf" || format == "wmf" || format == "tiff") {
@@ -189,13 +194,13 @@ TEST(Options, MergedTiffPathAndMergeFlag) {
          {{ICO_MULTIPAGE, 1}, {ICO_TIFF_FILE, 0, "merged"}, {ICO_TIFF_FILE, 0, kSkip}},
          "merged"},
     };
-    Workspace ws;
-    const std::string input = ws.Path("in.bmp");
-    WriteFile(input, Bmp24(GradientPicture(61, 37)));
+    ScratchDir ws;
+    const std::string input = ws.File("in.bmp");
+    WriteBytes(input, Bmp24(GradientPicture(61, 37)));
     int index = 0;
     for (const MergeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string dir = ws.Path("merge" + std::to_string(index++));
+        const std::string dir = ws.File("merge" + std::to_string(index++));
         std::filesystem::create_directory(dir);
         {
             Engine engine;
@@ -212,7 +217,7 @@ TEST(Options, MergedTiffPathAndMergeFlag) {
             engine.Add(input);
             ASSERT_EQ(engine.Convert(), 1);
         }
-        EXPECT_EQ(Workspace::EntriesOf(dir), std::vector<std::string>{c.file});
+        EXPECT_EQ(testsupport::ListFolder(dir), std::vector<std::string>{c.file});
         EXPECT_EQ(ProbeFile(dir + "/" + c.file).format, "tiff");
     }
 }
@@ -235,36 +240,36 @@ private:
 };
 
 TEST(Paths, RelativePathsAreFixedWhenGiven) {
-    Workspace ws;
-    Workspace elsewhere;
-    WriteFile(ws.Path("in.bmp"), Bmp24(GradientPicture(9, 7)));
+    ScratchDir ws;
+    ScratchDir elsewhere;
+    WriteBytes(ws.File("in.bmp"), Bmp24(GradientPicture(9, 7)));
     Engine engine;
     {
-        DirectoryChange change(ws.Dir());
+        DirectoryChange change(ws.Path());
         EXPECT_EQ(engine.Add("in.bmp"), 1);
         EXPECT_EQ(engine.SetText(ICO_OUTPUT_FILE, "out.png"), 1);
     }
-    DirectoryChange change(elsewhere.Dir());
+    DirectoryChange change(elsewhere.Path());
     EXPECT_EQ(engine.Set(ICO_FORMAT, ICF_PNG), 1);
     ASSERT_EQ(engine.Convert(), 1);
-    EXPECT_EQ(ProbeFile(ws.Path("out.png")).format, "png");
-    EXPECT_TRUE(elsewhere.Entries().empty());
+    EXPECT_EQ(ProbeFile(ws.File("out.png")).format, "png");
+    EXPECT_TRUE(elsewhere.List().empty());
 }
 
 // Paths far beyond 255 and 511 characters, through nested folders, absolute and relative.
 TEST(Paths, LongPathsAreNeverCut) {
-    Workspace ws;
+    ScratchDir ws;
     const std::string level(120, 'd');
     std::string relative = level;
     for (int i = 0; i < 5; ++i) {
         relative += "/" + level + std::to_string(i);
     }
-    const std::string deep = ws.Path(relative);
+    const std::string deep = ws.File(relative);
     std::filesystem::create_directories(deep);
     const std::string input = deep + "/" + std::string(150, 'i') + ".bmp";
     const std::string output = deep + "/" + std::string(150, 'o') + ".png";
     ASSERT_GT(output.size(), 900u);
-    WriteFile(input, Bmp24(GradientPicture(9, 7)));
+    WriteBytes(input, Bmp24(GradientPicture(9, 7)));
 
     {
         Engine engine;
@@ -278,7 +283,7 @@ TEST(Paths, LongPathsAreNeverCut) {
     }
     std::filesystem::remove(output);
     {
-        DirectoryChange change(ws.Dir());
+        DirectoryChange change(ws.Path());
         Engine engine;
         engine.Set(ICO_FORMAT, ICF_PNG);
         engine.Add(relative + "/" + std::string(150, 'i') + ".bmp");

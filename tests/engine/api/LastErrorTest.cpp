@@ -14,12 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/api/TestBitmaps.h"
-#include "tests/engine/api/Workspace.h"
 #include "engine/imgconv.h"
+#include "tests/engine/api/TestBitmaps.h"
+#include "tests/support/Engine.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 
 namespace apitest {
 namespace {
+
+using testsupport::Engine;
+using testsupport::ScratchDir;
 
 // Under root, folder permissions bind only once the override privileges are given up.
 bool DropFilePrivileges() {
@@ -206,14 +211,14 @@ const Case kCases[] = {
 TEST(LastError, FailuresNameTheFileAndTheSystemsReason) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        Workspace ws;
-        WriteFile(ws.Path("picture.bmp"), Bmp24(GradientPicture(400, 300)));
-        WriteFile(ws.Path("empty.bmp"), {});
-        WriteFile(ws.Path("notes.bmp"), {'h', 'e', 'l', 'l', 'o', '\n'});
-        std::filesystem::create_directory(ws.Path("locked"));
-        std::filesystem::permissions(ws.Path("locked"), std::filesystem::perms(0555));
-        const std::string output = ws.Path(c.output);
-        const std::string input = ws.Path(c.input);
+        ScratchDir ws;
+        WriteBytes(ws.File("picture.bmp"), Bmp24(GradientPicture(400, 300)));
+        WriteBytes(ws.File("empty.bmp"), {});
+        WriteBytes(ws.File("notes.bmp"), {'h', 'e', 'l', 'l', 'o', '\n'});
+        std::filesystem::create_directory(ws.File("locked"));
+        std::filesystem::permissions(ws.File("locked"), std::filesystem::perms(0555));
+        const std::string output = ws.File(c.output);
+        const std::string input = ws.File(c.input);
 
         const Outcome outcome = InChild(c.limit, [&](ImgConvHandle h) {
             ImgConv_SetOption(h, ICO_FORMAT, nullptr, c.format, nullptr);
@@ -224,24 +229,24 @@ TEST(LastError, FailuresNameTheFileAndTheSystemsReason) {
             return ImgConv_Convert(h);
         });
         EXPECT_EQ(outcome.result, -1);
-        EXPECT_NE(outcome.error.find(ws.Path(c.pathAtFault)), std::string::npos) << outcome.error;
+        EXPECT_NE(outcome.error.find(ws.File(c.pathAtFault)), std::string::npos) << outcome.error;
         for (const char* part : c.reason) {
             EXPECT_NE(outcome.error.find(part), std::string::npos) << outcome.error;
         }
         EXPECT_EQ(outcome.error.find('\n'), std::string::npos) << "one line";
-        std::filesystem::permissions(ws.Path("locked"), std::filesystem::perms(0755));
+        std::filesystem::permissions(ws.File("locked"), std::filesystem::perms(0755));
         EXPECT_FALSE(std::filesystem::exists(output)) << "nothing partial is left";
     }
 }
 
 TEST(LastError, EachCallLeavesItsOwnAnswer) {
-    Workspace ws;
-    WriteFile(ws.Path("in.bmp"), Bmp24(GradientPicture(16, 16)));
+    ScratchDir ws;
+    WriteBytes(ws.File("in.bmp"), Bmp24(GradientPicture(16, 16)));
     Engine engine;
     EXPECT_STREQ(ImgConv_GetLastError(engine.Handle()), "") << "nothing done yet";
     engine.Set(ICO_FORMAT, ICF_PNG);
-    engine.SetText(ICO_OUTPUT_FILE, ws.Path("out.png").c_str());
-    engine.Add(ws.Path("gone.bmp"));
+    engine.SetText(ICO_OUTPUT_FILE, ws.File("out.png").c_str());
+    engine.Add(ws.File("gone.bmp"));
     ASSERT_EQ(engine.Convert(), -1);
     EXPECT_NE(std::string(ImgConv_GetLastError(engine.Handle())).find("gone.bmp"),
               std::string::npos);
@@ -255,8 +260,8 @@ TEST(LastError, EachCallLeavesItsOwnAnswer) {
     EXPECT_STREQ(ImgConv_GetLastError(engine.Handle()), "");
     Engine good;
     good.Set(ICO_FORMAT, ICF_PNG);
-    good.SetText(ICO_OUTPUT_FILE, ws.Path("out.png").c_str());
-    good.Add(ws.Path("in.bmp"));
+    good.SetText(ICO_OUTPUT_FILE, ws.File("out.png").c_str());
+    good.Add(ws.File("in.bmp"));
     ASSERT_EQ(good.Convert(), 1);
     EXPECT_STREQ(ImgConv_GetLastError(good.Handle()), "");
 

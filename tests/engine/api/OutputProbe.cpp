@@ -238,7 +238,7 @@ bool IsGray(const Rgb& c) {
 }  // namespace
 
 ImageFacts ProbeFile(const std::string& path) {
-    const Bytes b(ReadFile(path));
+    const Bytes b(ReadBytes(path));
     ImageFacts f;
     if (b.Starts("BM")) {
         f.format = "bmp";

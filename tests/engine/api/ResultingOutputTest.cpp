@@ -6,13 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/imgconv.h"
 #include "tests/engine/api/OutputProbe.h"
 #include "tests/engine/api/TestBitmaps.h"
-#include "tests/engine/api/Workspace.h"
-#include "engine/imgconv.h"
+#include "tests/support/Engine.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/Tools.h"
 
 namespace apitest {
 namespace {
+
+using testsupport::Engine;
+using testsupport::ScratchDir;
 
 struct Format {
     int code;
@@ -62,9 +68,9 @@ const DepthRow kRows[] = {
 // clang-format on
 
 TEST(ResultingOutput, DepthAndGrayAgainstEveryRasterFormat) {
-    Workspace ws;
-    const std::string input = ws.Path("in.bmp");
-    WriteFile(input, Bmp24(GradientPicture(61, 37)));
+    ScratchDir ws;
+    const std::string input = ws.File("in.bmp");
+    WriteBytes(input, Bmp24(GradientPicture(61, 37)));
     std::vector<std::string> outputs;
     for (const DepthRow& row : kRows) {
         for (size_t i = 0; i < kFormats.size(); ++i) {
@@ -72,7 +78,7 @@ TEST(ResultingOutput, DepthAndGrayAgainstEveryRasterFormat) {
             std::ostringstream label;
             label << format.extension << " depth " << row.depth << " gray " << row.gray;
             SCOPED_TRACE(label.str());
-            const std::string output = ws.Path("d" + std::to_string(row.depth) + "g" +
+            const std::string output = ws.File("d" + std::to_string(row.depth) + "g" +
                                                std::to_string(row.gray) + "." + format.extension);
             Engine engine;
             engine.Set(ICO_FORMAT, format.code);
@@ -94,16 +100,14 @@ TEST(ResultingOutput, DepthAndGrayAgainstEveryRasterFormat) {
     }
 
     // Every file opens in an independent reader with the size it declares.
-    if (!HaveTool("identify")) {
+    if (testsupport::FindTool("identify").empty()) {
         GTEST_SKIP() << "ImageMagick identify not installed";
     }
-    std::string command = "identify -format '%w %h\\n'";
-    for (const std::string& output : outputs) {
-        command += " '" + output + "'";
-    }
-    const CommandResult result = RunCommand(command + " 2>&1");
-    EXPECT_EQ(result.exitCode, 0) << result.output;
-    std::istringstream lines(result.output);
+    std::vector<std::string> command = {"identify", "-format", "%w %h\\n"};
+    command.insert(command.end(), outputs.begin(), outputs.end());
+    std::string output;
+    EXPECT_EQ(testsupport::RunTool(command, &output), 0) << output;
+    std::istringstream lines(output);
     std::string line;
     size_t count = 0;
     while (std::getline(lines, line)) {

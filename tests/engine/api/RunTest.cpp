@@ -6,13 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/imgconv.h"
 #include "tests/engine/api/OutputProbe.h"
 #include "tests/engine/api/TestBitmaps.h"
-#include "tests/engine/api/Workspace.h"
-#include "engine/imgconv.h"
+#include "tests/support/Engine.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 
 namespace apitest {
 namespace {
+
+using testsupport::Engine;
+using testsupport::ScratchDir;
 
 // Every pixel a colour of its own.
 Picture DistinctPicture(int width, int height) {
@@ -21,18 +26,18 @@ Picture DistinctPicture(int width, int height) {
     });
 }
 
-ImageFacts ConvertToBmp(const Workspace& ws, const Picture& picture, int angle, int width,
+ImageFacts ConvertToBmp(const ScratchDir& ws, const Picture& picture, int angle, int width,
                         int height) {
-    WriteFile(ws.Path("in.bmp"), Bmp24(picture));
+    WriteBytes(ws.File("in.bmp"), Bmp24(picture));
     Engine engine;
     engine.Set(ICO_FORMAT, ICF_BMP);
     engine.Set(ICO_ANGLE, angle);
     engine.Set(ICO_WIDTH, width);
     engine.Set(ICO_HEIGHT, height);
-    engine.SetText(ICO_OUTPUT_FILE, ws.Path("out.bmp").c_str());
-    engine.Add(ws.Path("in.bmp"));
+    engine.SetText(ICO_OUTPUT_FILE, ws.File("out.bmp").c_str());
+    engine.Add(ws.File("in.bmp"));
     EXPECT_EQ(engine.Convert(), 1);
-    return ProbeFile(ws.Path("out.bmp"));
+    return ProbeFile(ws.File("out.bmp"));
 }
 
 // Nearest-neighbour source of output row/column `out` (top-down) when `from` becomes `to`;
@@ -85,7 +90,7 @@ const GeometryCase kGeometryCases[] = {
 TEST(Geometry, RotationAndResizeTable) {
     for (const GeometryCase& c : kGeometryCases) {
         SCOPED_TRACE(c.name);
-        Workspace ws;
+        ScratchDir ws;
         const Picture in = DistinctPicture(c.inWidth, c.inHeight);
         const ImageFacts facts = ConvertToBmp(ws, in, c.angle, c.width, c.height);
         ASSERT_EQ(facts.width, c.outWidth);
@@ -102,7 +107,7 @@ TEST(Geometry, RotationAndResizeTable) {
 }
 
 TEST(Geometry, LargeQuarterTurnThenResample) {
-    Workspace ws;
+    ScratchDir ws;
     const Picture in = GradientPicture(1000, 500);
     EXPECT_EQ(ConvertToBmp(ws, in, 90, 0, 0).height, 1000);
     const ImageFacts resized = ConvertToBmp(ws, in, 90, 800, 600);
@@ -111,7 +116,7 @@ TEST(Geometry, LargeQuarterTurnThenResample) {
 }
 
 TEST(Geometry, OtherAnglesGrowTheCanvasFilledWithTheFirstStoredPixel) {
-    Workspace ws;
+    ScratchDir ws;
     const Picture in = DistinctPicture(20, 10);
     const ImageFacts facts = ConvertToBmp(ws, in, 45, 0, 0);
     // Corners of a 20 x 10 picture turned by 45 degrees span 21.2 x 21.2.
@@ -125,21 +130,21 @@ TEST(Geometry, OtherAnglesGrowTheCanvasFilledWithTheFirstStoredPixel) {
     EXPECT_FALSE(facts.picture.At(10, 10) == firstStored);
 }
 
-ImageFacts ConvertToJpeg(const Workspace& ws, const std::string& name,
+ImageFacts ConvertToJpeg(const ScratchDir& ws, const std::string& name,
                          const std::vector<std::pair<int, int>>& options) {
     Engine engine;
     for (const auto& [code, value] : options) {
         engine.Set(code, value);
     }
-    engine.SetText(ICO_OUTPUT_FILE, ws.Path(name).c_str());
-    engine.Add(ws.Path("in.bmp"));
+    engine.SetText(ICO_OUTPUT_FILE, ws.File(name).c_str());
+    engine.Add(ws.File("in.bmp"));
     EXPECT_EQ(engine.Convert(), 1);
-    return ProbeFile(ws.Path(name));
+    return ProbeFile(ws.File(name));
 }
 
 TEST(Jpeg, ModesSelectTheCodingProcess) {
-    Workspace ws;
-    WriteFile(ws.Path("in.bmp"), Bmp24(GradientPicture(61, 37)));
+    ScratchDir ws;
+    WriteBytes(ws.File("in.bmp"), Bmp24(GradientPicture(61, 37)));
     struct ModeCase {
         int mode;
         int frameType;       // 0 baseline, 2 progressive
@@ -164,8 +169,8 @@ TEST(Jpeg, ModesSelectTheCodingProcess) {
 }
 
 TEST(Jpeg, QualityUsesItsLowEightBits) {
-    Workspace ws;
-    WriteFile(ws.Path("in.bmp"), Bmp24(GradientPicture(61, 37)));
+    ScratchDir ws;
+    WriteBytes(ws.File("in.bmp"), Bmp24(GradientPicture(61, 37)));
     const ImageFacts q300 = ConvertToJpeg(ws, "q300.jpg", {{ICO_QUALITY, 300}});
     const ImageFacts q44 = ConvertToJpeg(ws, "q44.jpg", {{ICO_QUALITY, 44}});
     const ImageFacts q75 = ConvertToJpeg(ws, "q75.jpg", {});
@@ -177,23 +182,23 @@ TEST(Jpeg, QualityUsesItsLowEightBits) {
 }
 
 TEST(Jpeg, EightBitRunLeavesTheGrayFlagOnForLaterRuns) {
-    Workspace ws;
-    WriteFile(ws.Path("in.bmp"), Bmp24(GradientPicture(61, 37)));
+    ScratchDir ws;
+    WriteBytes(ws.File("in.bmp"), Bmp24(GradientPicture(61, 37)));
     Engine engine;
     engine.Set(ICO_BPP, 8);
-    engine.SetText(ICO_OUTPUT_FILE, ws.Path("first.jpg").c_str());
-    engine.Add(ws.Path("in.bmp"));
+    engine.SetText(ICO_OUTPUT_FILE, ws.File("first.jpg").c_str());
+    engine.Add(ws.File("in.bmp"));
     ASSERT_EQ(engine.Convert(), 1);
-    EXPECT_EQ(Kind(ProbeFile(ws.Path("first.jpg"))), "gray");
+    EXPECT_EQ(Kind(ProbeFile(ws.File("first.jpg"))), "gray");
 
     engine.Set(ICO_FORMAT, ICF_BMP);
-    engine.SetText(ICO_OUTPUT_FILE, ws.Path("second.bmp").c_str());
+    engine.SetText(ICO_OUTPUT_FILE, ws.File("second.bmp").c_str());
     ASSERT_EQ(engine.Convert(), 1);
-    EXPECT_EQ(Kind(ProbeFile(ws.Path("second.bmp"))), "128 grays");
+    EXPECT_EQ(Kind(ProbeFile(ws.File("second.bmp"))), "128 grays");
 }
 
 TEST(Colour, BlackAndWhiteThresholdsColoursWithoutGrayConversion) {
-    Workspace ws;
+    ScratchDir ws;
     // Pure green is dark by its channel sum but light as a gray value; (255, 0, 128) the
     // reverse. The threshold is r + g + b >= 383.
     const std::vector<Rgb> colours = {{0, 255, 0},     {255, 0, 128}, {128, 128, 127},
@@ -202,15 +207,15 @@ TEST(Colour, BlackAndWhiteThresholdsColoursWithoutGrayConversion) {
                                        {0, 0, 0}, {0, 0, 0},       {255, 255, 255}};
     const Picture in =
         MakePicture(int(colours.size()), 3, [&](int x, int) { return colours[size_t(x)]; });
-    WriteFile(ws.Path("in.bmp"), Bmp24(in));
+    WriteBytes(ws.File("in.bmp"), Bmp24(in));
     Engine engine;
     engine.Set(ICO_FORMAT, ICF_BMP);
     engine.Set(ICO_BPP, 1);
     engine.Set(ICO_GRAYSCALE, 1);
-    engine.SetText(ICO_OUTPUT_FILE, ws.Path("out.bmp").c_str());
-    engine.Add(ws.Path("in.bmp"));
+    engine.SetText(ICO_OUTPUT_FILE, ws.File("out.bmp").c_str());
+    engine.Add(ws.File("in.bmp"));
     ASSERT_EQ(engine.Convert(), 1);
-    const ImageFacts facts = ProbeFile(ws.Path("out.bmp"));
+    const ImageFacts facts = ProbeFile(ws.File("out.bmp"));
     ASSERT_EQ(facts.bits, 1);
     ASSERT_EQ(facts.picture.pixels.size(), colours.size() * 3);
     for (size_t x = 0; x < colours.size(); ++x) {
@@ -221,47 +226,47 @@ TEST(Colour, BlackAndWhiteThresholdsColoursWithoutGrayConversion) {
 TEST(Inputs, OnlyTheFirstInputIsConverted) {
     for (const int format : {ICF_BMP, ICF_PNG, ICF_JPG}) {
         SCOPED_TRACE(format);
-        Workspace ws;
-        WriteFile(ws.Path("a.bmp"), Bmp24(GradientPicture(23, 11)));
-        WriteFile(ws.Path("b.bmp"), Bmp24(GradientPicture(40, 30)));
+        ScratchDir ws;
+        WriteBytes(ws.File("a.bmp"), Bmp24(GradientPicture(23, 11)));
+        WriteBytes(ws.File("b.bmp"), Bmp24(GradientPicture(40, 30)));
         Engine engine;
         engine.Set(ICO_FORMAT, format);
-        engine.Add(ws.Path("a.bmp"));
-        engine.Add(ws.Path("b.bmp"), 0);
-        engine.Add(ws.Path("missing.bmp"));
-        engine.SetText(ICO_OUTPUT_FILE, ws.Path("out").c_str());
+        engine.Add(ws.File("a.bmp"));
+        engine.Add(ws.File("b.bmp"), 0);
+        engine.Add(ws.File("missing.bmp"));
+        engine.SetText(ICO_OUTPUT_FILE, ws.File("out").c_str());
         ASSERT_EQ(engine.Convert(), 1);
-        const ImageFacts facts = ProbeFile(ws.Path("out"));
+        const ImageFacts facts = ProbeFile(ws.File("out"));
         EXPECT_EQ(facts.width, 23);
         EXPECT_EQ(facts.height, 11);
-        EXPECT_EQ(ws.Entries(), (std::vector<std::string>{"a.bmp", "b.bmp", "out"}));
+        EXPECT_EQ(ws.List(), (std::vector<std::string>{"a.bmp", "b.bmp", "out"}));
     }
 }
 
 TEST(Inputs, RunWithoutInputsWritesNothingAndSucceeds) {
-    Workspace ws;
+    ScratchDir ws;
     for (const int format : {ICF_BMP, ICF_TIF, ICF_EMF}) {
         Engine engine;
         engine.Set(ICO_FORMAT, format);
         engine.Set(ICO_MULTIPAGE, 1);
-        engine.SetText(ICO_OUTPUT_FILE, ws.Path("out").c_str());
-        engine.SetText(ICO_TIFF_FILE, ws.Path("merged.tif").c_str());
+        engine.SetText(ICO_OUTPUT_FILE, ws.File("out").c_str());
+        engine.SetText(ICO_TIFF_FILE, ws.File("merged.tif").c_str());
         EXPECT_EQ(engine.Convert(), 1) << format;
     }
-    EXPECT_TRUE(ws.Entries().empty());
+    EXPECT_TRUE(ws.List().empty());
 }
 
 TEST(Inputs, AFurtherRunConvertsTheSameInputAgain) {
-    Workspace ws;
-    WriteFile(ws.Path("in.bmp"), Bmp24(GradientPicture(23, 11)));
+    ScratchDir ws;
+    WriteBytes(ws.File("in.bmp"), Bmp24(GradientPicture(23, 11)));
     Engine engine;
     engine.Set(ICO_FORMAT, ICF_PNG);
-    engine.Add(ws.Path("in.bmp"));
-    engine.SetText(ICO_OUTPUT_FILE, ws.Path("one.png").c_str());
+    engine.Add(ws.File("in.bmp"));
+    engine.SetText(ICO_OUTPUT_FILE, ws.File("one.png").c_str());
     ASSERT_EQ(engine.Convert(), 1);
-    engine.SetText(ICO_OUTPUT_FILE, ws.Path("two.png").c_str());
+    engine.SetText(ICO_OUTPUT_FILE, ws.File("two.png").c_str());
     ASSERT_EQ(engine.Convert(), 1);
-    EXPECT_EQ(ReadFile(ws.Path("one.png")), ReadFile(ws.Path("two.png")));
+    EXPECT_EQ(ReadBytes(ws.File("one.png")), ReadBytes(ws.File("two.png")));
 }
 
 }  // namespace

@@ -1,20 +1,9 @@
 #include "tests/engine/api/TestBitmaps.h"
 
-#include <fstream>
-#include <iterator>
+#include "common/ByteOrder.h"
 
 namespace apitest {
 namespace {
-
-void Put16(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(uint8_t(value));
-    out.push_back(uint8_t(value >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
 
 std::vector<uint8_t> BmpHeaders(const Picture& picture, int bpp, uint32_t paletteEntries) {
     const uint32_t stride = ((uint32_t(picture.width) * uint32_t(bpp) + 31) / 32) * 4;
@@ -23,20 +12,20 @@ std::vector<uint8_t> BmpHeaders(const Picture& picture, int bpp, uint32_t palett
     std::vector<uint8_t> out;
     out.push_back('B');
     out.push_back('M');
-    Put32(out, offset + imageSize);
-    Put32(out, 0);
-    Put32(out, offset);
-    Put32(out, 40);
-    Put32(out, uint32_t(picture.width));
-    Put32(out, uint32_t(picture.height));
-    Put16(out, 1);
-    Put16(out, uint32_t(bpp));
-    Put32(out, 0);
-    Put32(out, imageSize);
-    Put32(out, 3780);  // 96 dpi
-    Put32(out, 3780);
-    Put32(out, paletteEntries);
-    Put32(out, 0);
+    common::AppendLe32(out, offset + imageSize);
+    common::AppendLe32(out, 0);
+    common::AppendLe32(out, offset);
+    common::AppendLe32(out, 40);
+    common::AppendLe32(out, uint32_t(picture.width));
+    common::AppendLe32(out, uint32_t(picture.height));
+    common::AppendLe16(out, 1);
+    common::AppendLe16(out, uint32_t(bpp));
+    common::AppendLe32(out, 0);
+    common::AppendLe32(out, imageSize);
+    common::AppendLe32(out, 3780);  // 96 dpi
+    common::AppendLe32(out, 3780);
+    common::AppendLe32(out, paletteEntries);
+    common::AppendLe32(out, 0);
     return out;
 }
 
@@ -75,8 +64,8 @@ std::vector<uint8_t> Bmp24(const Picture& picture) {
 
 std::vector<uint8_t> Bmp1(const Picture& picture) {
     std::vector<uint8_t> out = BmpHeaders(picture, 1, 2);
-    Put32(out, 0x00000000);
-    Put32(out, 0x00FFFFFF);
+    common::AppendLe32(out, 0x00000000);
+    common::AppendLe32(out, 0x00FFFFFF);
     const size_t stride = ((size_t(picture.width) + 31) / 32) * 4;
     for (int y = picture.height - 1; y >= 0; --y) {
         std::vector<uint8_t> row(stride, 0);
@@ -89,16 +78,6 @@ std::vector<uint8_t> Bmp1(const Picture& picture) {
         out.insert(out.end(), row.begin(), row.end());
     }
     return out;
-}
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace apitest

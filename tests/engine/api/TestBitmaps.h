@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Files.h"
+
 namespace apitest {
 
 struct Rgb {
@@ -32,7 +34,7 @@ Picture GradientPicture(int width, int height);
 std::vector<uint8_t> Bmp24(const Picture& picture);
 std::vector<uint8_t> Bmp1(const Picture& picture);
 
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
-std::vector<uint8_t> ReadFile(const std::string& path);
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 }  // namespace apitest

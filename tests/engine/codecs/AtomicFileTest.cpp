@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "tests/engine/codecs/CodecTestSupport.h"
 #include "engine/io/AtomicFile.h"
+#include "tests/engine/codecs/CodecTestSupport.h"
 
 namespace codectest {
 namespace {
@@ -15,11 +15,6 @@ void WriteText(AtomicFile& file, const std::string& text) {
     ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file.Stream()), text.size());
 }
 
-std::string ReadText(const std::string& path) {
-    const auto bytes = ReadBytes(path);
-    return {bytes.begin(), bytes.end()};
-}
-
 mode_t ModeOf(const std::string& path) {
     struct stat info {};
     EXPECT_EQ(::stat(path.c_str(), &info), 0);
@@ -27,7 +22,7 @@ mode_t ModeOf(const std::string& path) {
 }
 
 TEST(AtomicFile, CommitMovesTheCompleteFileIntoPlace) {
-    TempDir dir;
+    ScratchDir dir;
     const std::string target = dir.File("page.bin");
     WriteBytes(target, {'o', 'l', 'd'});
     AtomicFile file(target);
@@ -38,16 +33,16 @@ TEST(AtomicFile, CommitMovesTheCompleteFileIntoPlace) {
               0u);
     EXPECT_GE(file.Descriptor(), 0);
     WriteText(file, "new content");
-    EXPECT_EQ(ReadText(target), "old");
+    EXPECT_EQ(testsupport::ReadFile(target), "old");
 
     ASSERT_TRUE(file.Commit().ok());
     EXPECT_FALSE(file.IsOpen());
-    EXPECT_EQ(ReadText(target), "new content");
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"page.bin"});
+    EXPECT_EQ(testsupport::ReadFile(target), "new content");
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"page.bin"});
 }
 
 TEST(AtomicFile, NewFileGetsTheModeTheUmaskAllows) {
-    TempDir dir;
+    ScratchDir dir;
     for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
         const mode_t previous = ::umask(mask);
         AtomicFile file(dir.File("mode.bin"));
@@ -60,7 +55,7 @@ TEST(AtomicFile, NewFileGetsTheModeTheUmaskAllows) {
 }
 
 TEST(AtomicFile, AbortAndDestructionLeaveTheExistingFileAndNoTemporaryFile) {
-    TempDir dir;
+    ScratchDir dir;
     const std::string target = dir.File("keep.bin");
     WriteBytes(target, {'o', 'l', 'd'});
     {
@@ -76,12 +71,12 @@ TEST(AtomicFile, AbortAndDestructionLeaveTheExistingFileAndNoTemporaryFile) {
         ASSERT_TRUE(file.Open().ok());
         WriteText(file, "half");
     }
-    EXPECT_EQ(ReadText(target), "old");
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"keep.bin"});
+    EXPECT_EQ(testsupport::ReadFile(target), "old");
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"keep.bin"});
 }
 
 TEST(AtomicFile, RefusesPathsWhereNoFileCanBeMade) {
-    TempDir dir;
+    ScratchDir dir;
     std::filesystem::create_directory(dir.File("folder"));
     for (const std::string& path :
          {dir.File("missing/page.bin"), dir.File("folder"), dir.File("folder/"), std::string()}) {
@@ -91,24 +86,24 @@ TEST(AtomicFile, RefusesPathsWhereNoFileCanBeMade) {
         EXPECT_FALSE(opened.error().empty()) << path;
         EXPECT_FALSE(file.Commit().ok()) << path;
     }
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"folder"});
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"folder"});
     EXPECT_TRUE(std::filesystem::is_empty(dir.File("folder")));
 }
 
 TEST(AtomicFile, NamesAsLongAsTheFileSystemAllowsWork) {
-    TempDir dir;
+    ScratchDir dir;
     const std::string target = dir.File(std::string(251, 'n') + ".png");  // 255 bytes
     AtomicFile file(target);
     const engine::kit::Status opened = file.Open();
     ASSERT_TRUE(opened.ok()) << opened.error();
     WriteText(file, "long");
     ASSERT_TRUE(file.Commit().ok());
-    EXPECT_EQ(ReadText(target), "long");
-    EXPECT_EQ(dir.Entries().size(), 1u);
+    EXPECT_EQ(testsupport::ReadFile(target), "long");
+    EXPECT_EQ(dir.List().size(), 1u);
 }
 
 TEST(AtomicFile, PathsLongerThanOldBufferLimitsWork) {
-    TempDir dir;
+    ScratchDir dir;
     std::string folder = dir.Path();
     const std::string part(120, 'd');
     while (folder.size() < 700) {
@@ -120,7 +115,7 @@ TEST(AtomicFile, PathsLongerThanOldBufferLimitsWork) {
     ASSERT_TRUE(file.Open().ok());
     WriteText(file, "deep");
     ASSERT_TRUE(file.Commit().ok());
-    EXPECT_EQ(ReadText(target), "deep");
+    EXPECT_EQ(testsupport::ReadFile(target), "deep");
 }
 
 }  // namespace

@@ -1,49 +1,12 @@
 #include "tests/engine/codecs/CodecTestSupport.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
-extern char** environ;
 
 namespace codectest {
-
-namespace fs = std::filesystem;
-
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "codecs-test-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()) == nullptr) {
-        ADD_FAILURE() << "cannot create a temporary folder";
-        return;
-    }
-    path_ = buffer.data();
-}
-
-TempDir::~TempDir() {
-    if (!path_.empty()) {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-}
-
-std::vector<std::string> TempDir::Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path_)) {
-        names.push_back(entry.path().filename().string());
-    }
-    return names;
-}
 
 Image MakePicture(int width, int height, int bpp, bool grayLevels) {
     Image image;
@@ -123,16 +86,6 @@ std::vector<uint8_t> TopDownIndices(const Image& image) {
     return indices;
 }
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 std::vector<uint8_t> EncodeToBytes(Encoder encode, const Image& image, Status* status) {
     FILE* stream = std::tmpfile();
     if (stream == nullptr) {
@@ -155,19 +108,6 @@ std::vector<uint8_t> EncodeToBytes(Encoder encode, const Image& image, Status* s
     return bytes;
 }
 
-std::string FindTool(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        const std::string candidate = folder + "/" + name;
-        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return {};
-}
-
 std::string FindPythonWithPil() {
     static const std::string found = [] {
         for (const std::string& candidate :
@@ -180,44 +120,6 @@ std::string FindPythonWithPil() {
         return std::string();
     }();
     return found;
-}
-
-int RunTool(const std::vector<std::string>& argv, std::string* output) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) {
-        return -1;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    std::string collected;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) {
-        collected.append(buffer, size_t(got));
-    }
-    ::close(pipeFds[0]);
-    if (spawned != 0) {
-        return -1;
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (output != nullptr) {
-        *output = collected;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::optional<Pnm> ReadPnm(const std::string& path) {
@@ -271,7 +173,7 @@ std::optional<Pnm> ReadPnm(const std::string& path) {
     return pnm;
 }
 
-std::optional<Pnm> DecodeWithPil(const std::string& file, const TempDir& dir) {
+std::optional<Pnm> DecodeWithPil(const std::string& file, const ScratchDir& dir) {
     const std::string python = FindPythonWithPil();
     if (python.empty()) {
         return std::nullopt;
@@ -287,7 +189,7 @@ std::optional<Pnm> DecodeWithPil(const std::string& file, const TempDir& dir) {
     return pnm.has_value() ? pnm : std::optional<Pnm>(Pnm{});
 }
 
-std::optional<Pnm> DecodeWithImageMagick(const std::string& file, const TempDir& dir) {
+std::optional<Pnm> DecodeWithImageMagick(const std::string& file, const ScratchDir& dir) {
     const std::string convert = FindTool("convert");
     if (convert.empty()) {
         return std::nullopt;
@@ -301,7 +203,7 @@ std::optional<Pnm> DecodeWithImageMagick(const std::string& file, const TempDir&
 }
 
 std::optional<Pnm> DecodeWithNetpbm(const std::string& tool, const std::string& file,
-                                    const TempDir& dir) {
+                                    const ScratchDir& dir) {
     const std::string program = FindTool(tool);
     if (program.empty()) {
         return std::nullopt;

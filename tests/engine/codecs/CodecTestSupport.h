@@ -8,26 +8,19 @@
 
 #include "engine/kit/Image.h"
 #include "engine/kit/Status.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/Tools.h"
 
 namespace codectest {
 
 using engine::kit::Image;
 using engine::kit::Status;
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-    std::vector<std::string> Entries() const;  // names of everything in the folder
-
-private:
-    std::string path_;
-};
+using testsupport::FindTool;
+using testsupport::ReadBytes;
+using testsupport::RunTool;
+using testsupport::ScratchDir;
+using testsupport::WriteBytes;
 
 // A picture of the given depth with content in every row and column: 24 bits a colour pattern,
 // palette pictures a pattern of indices over a palette of distinct colours. `grayLevels` gives
@@ -40,19 +33,12 @@ std::vector<uint8_t> TopDownRgb(const Image& image);
 // The picture's palette indices, one byte per pixel, top row first.
 std::vector<uint8_t> TopDownIndices(const Image& image);
 
-std::vector<uint8_t> ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-
 // Runs `encode` into a temporary stream and returns what it wrote.
 using Encoder = Status (*)(const Image&, FILE*);
 std::vector<uint8_t> EncodeToBytes(Encoder encode, const Image& image, Status* status = nullptr);
 
-// Outside tools, found on PATH; empty when missing.
-std::string FindTool(const std::string& name);
 // A Python 3 that has PIL; empty when there is none.
 std::string FindPythonWithPil();
-// Runs a program without a shell; returns its exit code and, if asked, its standard output.
-int RunTool(const std::vector<std::string>& argv, std::string* output = nullptr);
 
 // A binary netpbm file (P5 gray or P6 colour, maxval 255), with gray expanded to RGB.
 struct Pnm {
@@ -66,11 +52,11 @@ std::optional<Pnm> ReadPnm(const std::string& path);
 // Independent readers of a written file, giving the decoded pixels as RGB, top row first.
 // Each returns nullopt when its tool is missing (the caller skips) and fails the test when the
 // tool cannot read the file.
-std::optional<Pnm> DecodeWithPil(const std::string& file, const TempDir& dir);
-std::optional<Pnm> DecodeWithImageMagick(const std::string& file, const TempDir& dir);
+std::optional<Pnm> DecodeWithPil(const std::string& file, const ScratchDir& dir);
+std::optional<Pnm> DecodeWithImageMagick(const std::string& file, const ScratchDir& dir);
 // `tool` is a netpbm converter to PNM such as rasttopnm or pcxtoppm.
 std::optional<Pnm> DecodeWithNetpbm(const std::string& tool, const std::string& file,
-                                    const TempDir& dir);
+                                    const ScratchDir& dir);
 
 // A small Python 3 program run against the file `path`; prints its output.
 std::optional<std::string> PilReport(const std::string& file, const std::string& program);

@@ -4,33 +4,18 @@
 
 #include <random>
 
-#include "tests/engine/codecs/CodecTestSupport.h"
+#include "common/ByteOrder.h"
 #include "engine/codecs/Decoders.h"
 #include "engine/codecs/Encoders.h"
+#include "tests/engine/codecs/CodecTestSupport.h"
 
 namespace codectest {
 namespace {
 
 using Decoder = Status (*)(const uint8_t*, size_t, Image&);
 
-void PutBe32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        bytes[at + size_t(i)] = static_cast<uint8_t>(v >> (24 - 8 * i));
-    }
-}
-
-void PutLe16(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
-    bytes[at] = static_cast<uint8_t>(v);
-    bytes[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutLe32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
-    PutLe16(bytes, at, v & 0xFFFF);
-    PutLe16(bytes, at + 2, v >> 16);
-}
-
 std::vector<uint8_t> ValidTiff() {
-    TempDir dir;
+    ScratchDir dir;
     const std::string path = dir.File("valid.tif");
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     std::vector<uint8_t> row(40 * 3);
@@ -60,9 +45,9 @@ struct Format {
 };
 
 void HugePng(std::vector<uint8_t>& png) {
-    PutBe32(png, 16, 60000);  // IHDR width and height
-    PutBe32(png, 20, 60000);
-    PutBe32(png, 29, uint32_t(crc32(0, png.data() + 12, 17)));
+    common::PutBe32(png.data() + 16, 60000);  // IHDR width and height
+    common::PutBe32(png.data() + 20, 60000);
+    common::PutBe32(png.data() + 29, uint32_t(crc32(0, png.data() + 12, 17)));
 }
 
 void HugeJpeg(std::vector<uint8_t>& jpeg) {
@@ -76,8 +61,8 @@ void HugeJpeg(std::vector<uint8_t>& jpeg) {
 }
 
 void HugeGif(std::vector<uint8_t>& gif) {
-    PutLe16(gif, 6, 0xFFFF);
-    PutLe16(gif, 8, 0xFFFF);
+    common::PutLe16(gif.data() + 6, 0xFFFF);
+    common::PutLe16(gif.data() + 8, 0xFFFF);
 }
 
 void HugeTiff(std::vector<uint8_t>& tiff) {
@@ -87,8 +72,8 @@ void HugeTiff(std::vector<uint8_t>& tiff) {
         const size_t entry = ifd + 2 + i * 12;
         const int tag = tiff[entry] | tiff[entry + 1] << 8;
         if (tag == TIFFTAG_IMAGEWIDTH || tag == TIFFTAG_IMAGELENGTH) {
-            PutLe16(tiff, entry + 2, TIFF_LONG);
-            PutLe32(tiff, entry + 8, 60000);
+            common::PutLe16(tiff.data() + entry + 2, TIFF_LONG);
+            common::PutLe32(tiff.data() + entry + 8, 60000);
         }
     }
 }

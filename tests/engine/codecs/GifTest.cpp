@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "tests/engine/codecs/CodecTestSupport.h"
 #include "engine/codecs/Decoders.h"
 #include "engine/codecs/Encoders.h"
+#include "tests/engine/codecs/CodecTestSupport.h"
 
 namespace codectest {
 namespace {
@@ -31,7 +31,7 @@ TEST_P(GifWriter, WritesOneImageWithTheGlobalColourTable) {
     EXPECT_EQ(decoded.Palette(), image.Palette());
     EXPECT_EQ(TopDownIndices(decoded), TopDownIndices(image));
 
-    TempDir dir;
+    ScratchDir dir;
     const std::string file = dir.File("picture.gif");
     WriteBytes(file, gif);
     for (const auto& reader : {DecodeWithPil(file, dir), DecodeWithImageMagick(file, dir)}) {
@@ -60,7 +60,7 @@ TEST(GifReader, ReadsTheFirstFrameOfAnInterlacedAnimation) {
     if (python.empty()) {
         GTEST_SKIP() << "no Python with PIL to make the animation";
     }
-    TempDir dir;
+    ScratchDir dir;
     const std::string file = dir.File("anim.gif");
     // Two frames of a 4-colour palette; the first one shows the index (x + 2y) % 4.
     const std::string program =

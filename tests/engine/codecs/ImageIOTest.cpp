@@ -6,9 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "tests/engine/codecs/CodecTestSupport.h"
 #include "engine/codecs/Encoders.h"
 #include "engine/codecs/ImageIO.h"
+#include "tests/engine/codecs/CodecTestSupport.h"
 
 namespace codectest {
 namespace {
@@ -27,14 +27,14 @@ class SaveEveryFormat : public ::testing::TestWithParam<SaveCase> {};
 
 TEST_P(SaveEveryFormat, WritesTheFormatAndNothingElse) {
     const SaveCase c = GetParam();
-    TempDir dir;
+    ScratchDir dir;
     const std::string path = dir.File(std::string("page.") + c.extension);
     const Status saved = SaveImage(MakePicture(33, 21, c.bpp), path, c.formatId);
     ASSERT_TRUE(saved.ok()) << saved.error();
     const auto bytes = ReadBytes(path);
     ASSERT_GE(bytes.size(), c.signature.size());
     EXPECT_TRUE(std::equal(c.signature.begin(), c.signature.end(), bytes.begin()));
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{std::string("page.") + c.extension});
+    EXPECT_EQ(dir.List(), std::vector<std::string>{std::string("page.") + c.extension});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.extension); });
 
 TEST(SaveImage, RefusedSavesWriteNothingAndKeepAnExistingFile) {
-    TempDir dir;
+    ScratchDir dir;
     const std::string existing = dir.File("page.out");
     const std::vector<uint8_t> old = {'o', 'l', 'd'};
     WriteBytes(existing, old);
@@ -76,7 +76,7 @@ TEST(SaveImage, RefusedSavesWriteNothingAndKeepAnExistingFile) {
         EXPECT_FALSE(saved.ok()) << c.what;
         EXPECT_FALSE(saved.error().empty()) << c.what;
         EXPECT_EQ(ReadBytes(existing), old) << c.what;
-        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"page.out"}) << c.what;
+        EXPECT_EQ(dir.List(), std::vector<std::string>{"page.out"}) << c.what;
     }
 }
 
@@ -103,7 +103,7 @@ private:
 };
 
 TEST(SaveImage, AWriteFailureHalfwayLeavesTheExistingFile) {
-    TempDir dir;
+    ScratchDir dir;
     const std::string existing = dir.File("page.out");
     const std::vector<uint8_t> old = {'o', 'l', 'd'};
     WriteBytes(existing, old);
@@ -131,12 +131,12 @@ TEST(SaveImage, AWriteFailureHalfwayLeavesTheExistingFile) {
         }
         EXPECT_FALSE(saved.ok()) << "format " << formatId;
         EXPECT_EQ(ReadBytes(existing), old) << "format " << formatId;
-        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"page.out"}) << "format " << formatId;
+        EXPECT_EQ(dir.List(), std::vector<std::string>{"page.out"}) << "format " << formatId;
     }
 }
 
 TEST(SaveImage, ReplacesAnExistingFileWhenTheSaveSucceeds) {
-    TempDir dir;
+    ScratchDir dir;
     const std::string path = dir.File("page.png");
     WriteBytes(path, {'o', 'l', 'd'});
     ASSERT_TRUE(SaveImage(MakePicture(9, 7, 24), path, engine::kit::kFormatPng).ok());
@@ -146,7 +146,7 @@ TEST(SaveImage, ReplacesAnExistingFileWhenTheSaveSucceeds) {
 }
 
 TEST(LoadImage, TriesTheGivenTypeThenEveryOther) {
-    TempDir dir;
+    ScratchDir dir;
     const Image source = MakePicture(11, 6, 8);
     for (const auto& [formatId, name] : {std::pair{engine::kit::kFormatBmp, "page.bmp"},
                                          std::pair{engine::kit::kFormatGif, "page.gif"},
@@ -173,7 +173,7 @@ TEST(LoadImage, TriesTheGivenTypeThenEveryOther) {
 }
 
 TEST(LoadImage, FailureLeavesTheImageAsItWas) {
-    TempDir dir;
+    ScratchDir dir;
     WriteBytes(dir.File("empty.bmp"), {});
     WriteBytes(dir.File("text.png"), {'h', 'e', 'l', 'l', 'o'});
     auto png = EncodeToBytes(engine::codecs::EncodePng, MakePicture(40, 30, 24));
@@ -198,7 +198,7 @@ TEST(LoadImage, FailureLeavesTheImageAsItWas) {
 }
 
 TEST(LoadImage, DamagedFileIsReportedAsItsOwnType) {
-    TempDir dir;
+    ScratchDir dir;
     auto png = EncodeToBytes(engine::codecs::EncodePng, MakePicture(40, 30, 24));
     png.resize(png.size() / 2);
     WriteBytes(dir.File("cut.dat"), png);

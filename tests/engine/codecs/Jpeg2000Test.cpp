@@ -3,8 +3,9 @@
 
 #include <cmath>
 
-#include "tests/engine/codecs/CodecTestSupport.h"
+#include "common/ByteOrder.h"
 #include "engine/codecs/Encoders.h"
+#include "tests/engine/codecs/CodecTestSupport.h"
 
 namespace codectest {
 namespace {
@@ -61,7 +62,7 @@ uint32_t Jp2ColourSpace(const std::vector<uint8_t>& jp2) {
     if (at == jp2.end() || jp2.end() - at < 11 || at[4] != 1) {
         return 0;
     }
-    return uint32_t(at[7]) << 24 | at[8] << 16 | at[9] << 8 | at[10];
+    return common::GetBe32(&at[7]);
 }
 
 // A picture with noise in it, so that a size bound really constrains the coder.
@@ -112,7 +113,7 @@ TEST_P(Jpeg2000Lossless, RateOfOneOrMoreKeepsEveryPixel) {
         EXPECT_EQ(bytes[2] << 8 | bytes[3], 0xFF51) << "then SIZ";
     }
 
-    TempDir dir;
+    ScratchDir dir;
     const std::string file = dir.File(c.jp2 ? "picture.jp2" : "picture.j2k");
     WriteBytes(file, bytes);
     const auto decoded = DecodeWithOpenJpeg(file, c.jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Files, Jpeg2000Lossless,
 TEST(Jpeg2000Lossy, CodeStreamStaysWithinTheRate) {
     Image image = NoisyPicture(160, 120, 24, false);
     const double raw = 160.0 * 120 * 3;
-    TempDir dir;
+    ScratchDir dir;
     for (const uint8_t quality : {75, 50, 10}) {
         image.SetJpegQuality(quality);
         Status status;
@@ -165,7 +166,7 @@ TEST(Jpeg2000Lossy, CodeStreamStaysWithinTheRate) {
 }
 
 TEST(Jpeg2000Writer, TinyPicturesAndQualityZeroStillMakeFiles) {
-    TempDir dir;
+    ScratchDir dir;
     for (const auto& [width, height, quality] : {std::tuple{1, 1, 90}, std::tuple{3, 2, 50},
                                                  std::tuple{2, 70, 100}, std::tuple{40, 30, 0}}) {
         Image image = MakePicture(width, height, 24);
@@ -192,7 +193,7 @@ TEST(Jpeg2000Writer, ColourPalettesBecomeThreeComponents) {
     const auto jp2 = EncodeToBytes(engine::codecs::EncodeJp2, image, &status);
     ASSERT_TRUE(status.ok()) << status.error();
     EXPECT_EQ(Jp2ColourSpace(jp2), 16u);
-    TempDir dir;
+    ScratchDir dir;
     const std::string file = dir.File("palette.jp2");
     WriteBytes(file, jp2);
     const auto decoded = DecodeWithOpenJpeg(file, OPJ_CODEC_JP2);

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "tests/engine/codecs/CodecTestSupport.h"
 #include "engine/codecs/Decoders.h"
 #include "engine/codecs/Encoders.h"
+#include "tests/engine/codecs/CodecTestSupport.h"
 
 namespace codectest {
 namespace {
@@ -122,7 +122,7 @@ TEST(JpegWriter, ColourIsYCbCr420WithJfifDensityAndReadsBack) {
     // The test pattern has hard colour edges, which 4:2:0 sampling softens.
     EXPECT_LT(MeanDifference(TopDownRgb(decoded), TopDownRgb(image)), 8.0);
 
-    TempDir dir;
+    ScratchDir dir;
     const std::string file = dir.File("colour.jpg");
     WriteBytes(file, jpeg);
     if (auto pil = DecodeWithPil(file, dir)) {
@@ -207,7 +207,7 @@ TEST_P(JpegProcess, CodecOptionChoosesTheCodingProcess) {
     Image decoded;
     EXPECT_TRUE(engine::codecs::DecodeJpeg(jpeg.data(), jpeg.size(), decoded).ok());
 
-    TempDir dir;
+    ScratchDir dir;
     const std::string file = dir.File("process.jpg");
     WriteBytes(file, jpeg);
     if (auto report = PilReport(file, "print(int(bool(im.info.get('progressive'))))")) {

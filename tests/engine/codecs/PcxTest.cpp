@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/codecs/CodecTestSupport.h"
 #include "engine/codecs/Encoders.h"
 #include "engine/codecs/RunLength.h"
+#include "tests/engine/codecs/CodecTestSupport.h"
 
 namespace codectest {
 namespace {
@@ -53,7 +53,7 @@ TEST_P(PcxWriter, WritesPlanesThatReadersShowExactly) {
         EXPECT_EQ(pcx[16 + 3 * 5 + 2], image.Palette()[5].blue) << "header palette";
     }
 
-    TempDir dir;
+    ScratchDir dir;
     const std::string file = dir.File("picture.pcx");
     WriteBytes(file, pcx);
     // ImageMagick shows every set bit of a one-plane, one-bit file as black, whatever the palette;

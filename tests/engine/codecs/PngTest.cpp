@@ -1,22 +1,19 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "tests/engine/codecs/CodecTestSupport.h"
+#include "common/ByteOrder.h"
 #include "engine/codecs/Decoders.h"
 #include "engine/codecs/Encoders.h"
+#include "tests/engine/codecs/CodecTestSupport.h"
 
 namespace codectest {
 namespace {
-
-uint32_t Be32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
-}
 
 // Finds a chunk's data in a PNG file; empty when missing.
 std::vector<uint8_t> ChunkData(const std::vector<uint8_t>& png, const char* type) {
     size_t at = 8;
     while (at + 12 <= png.size()) {
-        const uint32_t length = Be32(&png[at]);
+        const uint32_t length = common::GetBe32(&png[at]);
         if (std::equal(type, type + 4, png.begin() + long(at + 4))) {
             return {png.begin() + long(at + 8), png.begin() + long(at + 8 + length)};
         }
@@ -44,15 +41,15 @@ TEST_P(PngWriter, WritesTheDepthAndResolutionAndReadsBackExactly) {
 
     const auto header = ChunkData(png, "IHDR");
     ASSERT_EQ(header.size(), 13u);
-    EXPECT_EQ(Be32(&header[0]), 31u);
-    EXPECT_EQ(Be32(&header[4]), 17u);
+    EXPECT_EQ(common::GetBe32(&header[0]), 31u);
+    EXPECT_EQ(common::GetBe32(&header[4]), 17u);
     EXPECT_EQ(header[8], c.bitDepth);
     EXPECT_EQ(header[9], c.colourType);
     EXPECT_EQ(header[12], 0) << "interlaced";
     const auto phys = ChunkData(png, "pHYs");
     ASSERT_EQ(phys.size(), 9u);
-    EXPECT_EQ(Be32(&phys[0]), uint32_t(image.XPelsPerMeter()));
-    EXPECT_EQ(Be32(&phys[4]), uint32_t(image.YPelsPerMeter()));
+    EXPECT_EQ(common::GetBe32(&phys[0]), uint32_t(image.XPelsPerMeter()));
+    EXPECT_EQ(common::GetBe32(&phys[4]), uint32_t(image.YPelsPerMeter()));
     EXPECT_EQ(phys[8], 1) << "unit is the metre";
     EXPECT_EQ(ChunkData(png, "PLTE").size(), c.colourType == 3 ? (3u << c.bpp) : 0u);
 
@@ -68,7 +65,7 @@ TEST_P(PngWriter, WritesTheDepthAndResolutionAndReadsBackExactly) {
     }
     EXPECT_EQ(TopDownRgb(decoded), TopDownRgb(image));
 
-    TempDir dir;
+    ScratchDir dir;
     const std::string file = dir.File("picture.png");
     WriteBytes(file, png);
     for (const auto& reader : {DecodeWithPil(file, dir), DecodeWithImageMagick(file, dir)}) {

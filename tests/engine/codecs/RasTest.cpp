@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/codecs/CodecTestSupport.h"
+#include "common/ByteOrder.h"
 #include "engine/codecs/Encoders.h"
+#include "tests/engine/codecs/CodecTestSupport.h"
 
 namespace codectest {
 namespace {
-
-uint32_t Be32(const std::vector<uint8_t>& bytes, size_t at) {
-    return uint32_t(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
-}
 
 struct RasCase {
     int bpp;
@@ -27,17 +24,17 @@ TEST_P(RasWriter, WritesTheStandardTypeEveryReaderAgreesOn) {
     const auto ras = EncodeToBytes(engine::codecs::EncodeRas, image, &status);
     ASSERT_TRUE(status.ok()) << status.error();
     ASSERT_GE(ras.size(), 32u);
-    EXPECT_EQ(Be32(ras, 0), 0x59A66A95u);
-    EXPECT_EQ(Be32(ras, 4), 21u);
-    EXPECT_EQ(Be32(ras, 8), 11u);
-    EXPECT_EQ(Be32(ras, 12), c.depth);
+    EXPECT_EQ(common::GetBe32(ras.data() + 0), 0x59A66A95u);
+    EXPECT_EQ(common::GetBe32(ras.data() + 4), 21u);
+    EXPECT_EQ(common::GetBe32(ras.data() + 8), 11u);
+    EXPECT_EQ(common::GetBe32(ras.data() + 12), c.depth);
     const uint32_t line = (21 * c.depth / 8 + 1) / 2 * 2;
-    EXPECT_EQ(Be32(ras, 16), line * 11) << "data length";
-    EXPECT_EQ(Be32(ras, 20), 1u) << "standard type";
-    EXPECT_EQ(Be32(ras, 24), c.mapType);
-    EXPECT_EQ(ras.size(), 32 + Be32(ras, 28) + line * 11);
+    EXPECT_EQ(common::GetBe32(ras.data() + 16), line * 11) << "data length";
+    EXPECT_EQ(common::GetBe32(ras.data() + 20), 1u) << "standard type";
+    EXPECT_EQ(common::GetBe32(ras.data() + 24), c.mapType);
+    EXPECT_EQ(ras.size(), 32 + common::GetBe32(ras.data() + 28) + line * 11);
 
-    TempDir dir;
+    ScratchDir dir;
     const std::string file = dir.File("picture.ras");
     WriteBytes(file, ras);
     if (auto netpbm = DecodeWithNetpbm("rasttopnm", file, dir)) {

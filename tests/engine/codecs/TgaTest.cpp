@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/codecs/CodecTestSupport.h"
 #include "engine/codecs/Encoders.h"
+#include "tests/engine/codecs/CodecTestSupport.h"
 
 namespace codectest {
 namespace {
@@ -23,7 +23,7 @@ TEST_P(TgaWriter, WritesUncompressedRowsThatReadersShowExactly) {
     EXPECT_EQ(tga[14] | tga[15] << 8, 13);
     EXPECT_EQ(tga[16], bpp);
 
-    TempDir dir;
+    ScratchDir dir;
     const std::string file = dir.File("picture.tga");
     WriteBytes(file, tga);
     for (const auto& reader : {DecodeWithPil(file, dir), DecodeWithImageMagick(file, dir)}) {

@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "tests/engine/codecs/CodecTestSupport.h"
 #include "engine/codecs/Decoders.h"
+#include "tests/engine/codecs/CodecTestSupport.h"
 
 namespace codectest {
 namespace {
@@ -60,7 +60,7 @@ void PackRow(const TiffSpec& spec, int y, std::vector<uint8_t>& row) {
     }
 }
 
-std::vector<uint8_t> WriteTiff(const TiffSpec& spec, const TempDir& dir, int pages = 1) {
+std::vector<uint8_t> WriteTiff(const TiffSpec& spec, const ScratchDir& dir, int pages = 1) {
     const std::string path = dir.File("input.tif");
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     EXPECT_NE(tiff, nullptr);
@@ -148,7 +148,7 @@ class TiffReader : public ::testing::TestWithParam<TiffSpec> {};
 
 TEST_P(TiffReader, ReadsTheFirstDirectoryIntoKitDepths) {
     const TiffSpec spec = GetParam();
-    TempDir dir;
+    ScratchDir dir;
     const auto bytes = WriteTiff(spec, dir, 2);
     ASSERT_FALSE(bytes.empty());
     Image decoded;
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TiffReader, PaletteFilesKeepTheirPaletteAndIndices) {
     const TiffSpec spec{"Palette4", PHOTOMETRIC_PALETTE, 4, 1, COMPRESSION_NONE, false, 4};
-    TempDir dir;
+    ScratchDir dir;
     const auto bytes = WriteTiff(spec, dir);
     Image decoded;
     ASSERT_TRUE(engine::codecs::DecodeTiff(bytes.data(), bytes.size(), decoded).ok());

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
@@ -23,6 +22,8 @@
 #include "engine/imgconv.h"
 #include "engine/io/FaultSeam.h"
 #include "engine/kit/Image.h"
+#include "tests/support/Engine.h"
+#include "tests/support/Files.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestDocuments.h"
 
@@ -42,8 +43,8 @@ struct Family {
 };
 
 const Family kFamilies[] = {
-    {"BMP", ICF_BMP, "bmp", 4, false},        {"PNG", ICF_PNG, "png", 24, false},
-    {"JPEG", ICF_JPG, "jpg", 24, false},      {"TIFF merged", ICF_TIF, "tif", 24, true},
+    {"BMP", ICF_BMP, "bmp", 4, false},   {"PNG", ICF_PNG, "png", 24, false},
+    {"JPEG", ICF_JPG, "jpg", 24, false}, {"TIFF merged", ICF_TIF, "tif", 24, true},
     {"EMF", ICF_EMF, "emf", 24, false},
 };
 
@@ -58,23 +59,6 @@ const Fault kFaults[] = {
     {"the disk fills up", faults::Step::kWrite, true},
     {"one allocation fails", faults::Step::kAllocation, false},
 };
-
-std::string ReadAll(const fs::path& path) {
-    return testsupport::ReadFile(path.string());
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Pages of a merged TIFF that libtiff reads whole, or -1 when the file is not a TIFF.
 int CompleteTiffPages(const fs::path& path) {
@@ -143,32 +127,30 @@ public:
     bool Run() const {
         bool written = true;
         if (family_.merged) {
-            const ImgConvHandle h = ImgConv_Create();
-            if (h <= 0) {
+            testsupport::Engine engine;
+            if (!engine.Ok()) {
                 return false;
             }
-            const std::string target = (Out() / outputs_.front()).string();
-            ImgConv_SetOption(h, ICO_TIFF_FILE, target.c_str(), 0, nullptr);
-            ImgConv_SetOption(h, ICO_MULTIPAGE, nullptr, 1, nullptr);
-            Options(h);
+            engine.SetText(ICO_TIFF_FILE, (Out() / outputs_.front()).string());
+            engine.Set(ICO_MULTIPAGE, 1);
+            Options(engine.Handle());
             for (const std::string& input : inputs_) {
-                written = ImgConv_AddFile(h, input.c_str(), 1) == 1 && written;
+                written = engine.Add(input) == 1 && written;
             }
-            written = ImgConv_Convert(h) == 1 && written;
-            return ImgConv_Destroy(h) == 1 && written;
+            written = engine.Convert() == 1 && written;
+            return engine.Destroy() == 1 && written;
         }
         for (size_t page = 0; page < inputs_.size(); ++page) {
-            const ImgConvHandle h = ImgConv_Create();
-            if (h <= 0) {
+            testsupport::Engine engine;
+            if (!engine.Ok()) {
                 written = false;
                 continue;
             }
-            const std::string target = (Out() / outputs_[page]).string();
-            ImgConv_SetOption(h, ICO_OUTPUT_FILE, target.c_str(), 0, nullptr);
-            Options(h);
-            written = ImgConv_AddFile(h, inputs_[page].c_str(), 1) == 1 && written;
-            written = ImgConv_Convert(h) == 1 && written;
-            written = ImgConv_Destroy(h) == 1 && written;
+            engine.SetText(ICO_OUTPUT_FILE, (Out() / outputs_[page]).string());
+            Options(engine.Handle());
+            written = engine.Add(inputs_[page]) == 1 && written;
+            written = engine.Convert() == 1 && written;
+            written = engine.Destroy() == 1 && written;
         }
         return written;
     }
@@ -178,7 +160,7 @@ public:
         fs::remove_all(Out());
         fs::create_directories(Out());
         for (const std::string& name : outputs_) {
-            WriteAll(Out() / name, "existing " + name);
+            testsupport::WriteFile(Out() / name, "existing " + name);
         }
     }
 
@@ -236,7 +218,7 @@ TEST_P(FaultInjection, AnyFailingStepFailsTheRunAndLeavesNoPartialFile) {
     ASSERT_TRUE(conversion.Run());
     std::map<std::string, std::string> reference;
     for (const std::string& name : conversion.Outputs()) {
-        reference[name] = ReadAll(conversion.Out() / name);
+        reference[name] = testsupport::ReadFile(conversion.Out() / name);
     }
 
     for (const Fault& fault : kFaults) {
@@ -260,14 +242,15 @@ TEST_P(FaultInjection, AnyFailingStepFailsTheRunAndLeavesNoPartialFile) {
             tally.reportedFailed += written ? 0 : 1;
             EXPECT_FALSE(written) << "the run was reported written";
 
-            EXPECT_EQ(Names(conversion.Out()), [&] {
+            EXPECT_EQ(testsupport::ListFolder(conversion.Out()), [&] {
                 std::vector<std::string> names = conversion.Outputs();
                 std::sort(names.begin(), names.end());
                 return names;
             }()) << "outputs missing or files left over";
-            EXPECT_TRUE(Names(conversion.Temp()).empty()) << "files left in the temporary folder";
+            EXPECT_TRUE(testsupport::ListFolder(conversion.Temp()).empty())
+                << "files left in the temporary folder";
             for (const std::string& name : conversion.Outputs()) {
-                const std::string bytes = ReadAll(conversion.Out() / name);
+                const std::string bytes = testsupport::ReadFile(conversion.Out() / name);
                 if (bytes == "existing " + name) {
                     ++tally.outputsKept;
                 } else if (bytes == reference[name]) {

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 
-#include "tests/engine/kit/KitTestPictures.h"
+#include "common/ByteOrder.h"
 #include "engine/kit/Bmp.h"
+#include "tests/engine/kit/KitTestPictures.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/TestDocuments.h"
 
 namespace {
@@ -21,24 +20,15 @@ using kittest::Rgb;
 class BmpBytes {
 public:
     void U8(uint32_t v) { bytes.push_back(uint8_t(v)); }
-    void U16(uint32_t v) {
-        U8(v);
-        U8(v >> 8);
-    }
-    void U32(uint32_t v) {
-        U16(v & 0xFFFF);
-        U16(v >> 16);
-    }
+    void U16(uint32_t v) { common::AppendLe16(bytes, v); }
+    void U32(uint32_t v) { common::AppendLe32(bytes, v); }
     void Raw(std::initializer_list<uint8_t> list) { bytes.insert(bytes.end(), list); }
     void PatchU32(size_t at, uint32_t v) {
         if (at + 4 > bytes.size()) {
             ADD_FAILURE() << "patch past the end of the file";
             return;
         }
-        uint8_t* p = bytes.data() + at;
-        for (int i = 0; i < 4; ++i) {
-            p[i] = uint8_t(v >> (8 * i));
-        }
+        common::PutLe32(bytes.data() + at, v);
     }
     std::vector<uint8_t> bytes;
 };
@@ -95,17 +85,13 @@ Image Decoded(const BmpBytes& b) {
     return image;
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(Bmp, RoundTripsEveryDepthWithPaletteAndResolution) {
     for (int bpp : {1, 4, 8, 24}) {
         SCOPED_TRACE(bpp);
         Image source = kittest::Numbered(7, 3, bpp);
         source.SetResolution(300, 150);
-        const std::string path = kittest::TempPath("kit-bmp");
+        testsupport::ScratchDir scratch;
+        const std::string path = scratch.File("kit.bmp");
         FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
         const engine::kit::Status written = engine::kit::EncodeBmp(source, f);
@@ -130,8 +116,7 @@ TEST(Bmp, RoundTripsEveryDepthWithPaletteAndResolution) {
             }
         }
 
-        const std::vector<uint8_t> bytes = ReadFile(path);
-        std::filesystem::remove(path);
+        const std::vector<uint8_t> bytes = testsupport::ReadBytes(path);
         Image back;
         ASSERT_TRUE(DecodeBmp(bytes.data(), bytes.size(), back));
         EXPECT_EQ(back.Bpp(), bpp);
@@ -143,12 +128,12 @@ TEST(Bmp, RoundTripsEveryDepthWithPaletteAndResolution) {
 }
 
 TEST(Bmp, EncodeRefusesAnEmptyPicture) {
-    const std::string path = kittest::TempPath("kit-bmp-empty");
+    testsupport::ScratchDir scratch;
+    const std::string path = scratch.File("empty.bmp");
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(engine::kit::EncodeBmp(Image{}, f));
     std::fclose(f);
-    std::filesystem::remove(path);
     EXPECT_FALSE(engine::kit::EncodeBmp(kittest::Make(1, 1, 24), nullptr));
 }
 

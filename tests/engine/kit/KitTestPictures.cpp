@@ -1,11 +1,7 @@
 #include "tests/engine/kit/KitTestPictures.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 namespace kittest {
 
@@ -79,13 +75,6 @@ std::vector<uint32_t> StoredValues(const Image& image) {
         }
     }
     return values;
-}
-
-std::string TempPath(const std::string& stem) {
-    static std::atomic<int> counter{0};
-    return (std::filesystem::temp_directory_path() /
-            (stem + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++)))
-        .string();
 }
 
 }  // namespace kittest

@@ -34,7 +34,4 @@ engine::kit::Image Numbered(int width, int height, int bpp);
 // Every stored value of the picture, row by row from the first stored row.
 std::vector<uint32_t> StoredValues(const engine::kit::Image& image);
 
-// A fresh temporary file name in the system's temporary folder.
-std::string TempPath(const std::string& stem);
-
 }  // namespace kittest

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -56,7 +55,7 @@ TEST(FrameRectTest, ReferenceDeviceIsSettableAndRefusesEmptySizes) {
 }
 
 TEST(EmfLayoutTest, HeaderDrawingAndBitmapRecords) {
-    ScratchFolder folder;
+    ScratchDir folder;
     ASSERT_EQ(ConvertMetafile(folder, {ICF_EMF, 80, 60}, "out.emf"), 1);
     const auto bytes = ReadBytes(folder.File("out.emf"));
     const auto records = EmfRecordsOf(bytes);
@@ -131,7 +130,7 @@ TEST(EmfLayoutTest, HeaderDrawingAndBitmapRecords) {
 }
 
 TEST(WmfLayoutTest, HeaderDrawingAndBitmapRecords) {
-    ScratchFolder folder;
+    ScratchDir folder;
     ASSERT_EQ(ConvertMetafile(folder, {ICF_WMF, 80, 60}, "out.wmf"), 1);
     const auto bytes = ReadBytes(folder.File("out.wmf"));
     ASSERT_EQ(bytes.size() % 2, 0u);
@@ -193,7 +192,7 @@ TEST(MetafileLayoutTest, DrawingSizeFollowsTheOptionsOrThePicture) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchFolder folder;
+        ScratchDir folder;
         ASSERT_EQ(ConvertMetafile(folder, {ICF_EMF, c.width, c.height, c.angle}, "o.emf"), 1);
         ASSERT_EQ(ConvertMetafile(folder, {ICF_WMF, c.width, c.height, c.angle}, "o.wmf"), 1);
         const auto emf = ReadBytes(folder.File("o.emf"));
@@ -221,7 +220,7 @@ TEST(MetafileLayoutTest, DrawingSizeFollowsTheOptionsOrThePicture) {
 TEST(MetafileLayoutTest, DepthAndGrayOptionsDoNotChangeTheFile) {
     for (int format : {ICF_EMF, ICF_WMF}) {
         SCOPED_TRACE(format);
-        ScratchFolder folder;
+        ScratchDir folder;
         ASSERT_EQ(ConvertMetafile(folder, {format, 80, 60, 0, 24, 0}, "plain"), 1);
         ASSERT_EQ(ConvertMetafile(folder, {format, 80, 60, 0, 1, 0}, "bw"), 1);
         ASSERT_EQ(ConvertMetafile(folder, {format, 80, 60, 0, 8, 1}, "gray"), 1);
@@ -241,15 +240,15 @@ TEST(MetafileLayoutTest, PalettePictureIsStoredAtItsOwnDepth) {
     for (int x = 0; x < 13; ++x) {
         picture.SetPixelIndex(x, 3, uint8_t(40 + x));
     }
-    ScratchFolder folder;
+    ScratchDir folder;
     ASSERT_TRUE(WriteBmp(picture, folder.File("palette.bmp")));
     const std::vector<uint8_t> pixels(picture.Bits(), picture.Bits() + picture.BitsSize());
     for (int format : {ICF_EMF, ICF_WMF}) {
         SCOPED_TRACE(format);
         {
-            EngineHandle engine;
+            testsupport::Engine engine;
             engine.Set(ICO_FORMAT, format);
-            engine.SetPath(ICO_OUTPUT_FILE, folder.File("out"));
+            engine.SetText(ICO_OUTPUT_FILE, folder.File("out"));
             engine.Add(folder.File("palette.bmp"));
             ASSERT_EQ(engine.Convert(), 1);
         }
@@ -278,7 +277,7 @@ TEST(MetafileLayoutTest, PalettePictureIsStoredAtItsOwnDepth) {
 TEST(MetafileLayoutTest, FailuresWriteNothingAndKeepAnOlderFile) {
     for (int format : {ICF_EMF, ICF_WMF}) {
         SCOPED_TRACE(format);
-        ScratchFolder folder;
+        ScratchDir folder;
         const std::string older = folder.File("out.mf");
         FILE* file = std::fopen(older.c_str(), "wb");
         ASSERT_NE(file, nullptr);
@@ -286,23 +285,23 @@ TEST(MetafileLayoutTest, FailuresWriteNothingAndKeepAnOlderFile) {
         std::fclose(file);
 
         {
-            EngineHandle engine;
+            testsupport::Engine engine;
             engine.Set(ICO_FORMAT, format);
-            engine.SetPath(ICO_OUTPUT_FILE, older);
+            engine.SetText(ICO_OUTPUT_FILE, older);
             engine.Add(folder.File("absent.bmp"));
             EXPECT_EQ(engine.Convert(), -1);
         }
         EXPECT_EQ(ConvertMetafile(folder, {format, 80, 60}, "missing/out.mf"), -1);
-        const auto names = folder.Names();
-        EXPECT_EQ(names, (std::set<std::string>{"out.mf", "first.bmp", "second.bmp"}));
+        const auto names = folder.List();
+        EXPECT_EQ(names, (std::vector<std::string>{"first.bmp", "out.mf", "second.bmp"}));
         const auto bytes = ReadBytes(older);
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "older file");
     }
     // A Windows metafile has 16-bit coordinates.
-    ScratchFolder folder;
+    ScratchDir folder;
     EXPECT_EQ(ConvertMetafile(folder, {ICF_WMF, 40000, 60}, "wide.wmf"), -1);
     EXPECT_EQ(ConvertMetafile(folder, {ICF_EMF, 40000, 60}, "wide.emf"), 1);
-    EXPECT_EQ(folder.Names(), (std::set<std::string>{"first.bmp", "second.bmp", "wide.emf"}));
+    EXPECT_EQ(folder.List(), (std::vector<std::string>{"first.bmp", "second.bmp", "wide.emf"}));
 }
 
 }  // namespace

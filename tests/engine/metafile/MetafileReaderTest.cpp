@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -12,18 +10,11 @@
 #include "engine/codecs/ImageIO.h"
 #include "engine/kit/Image.h"
 #include "tests/engine/metafile/MetafileTestRun.h"
+#include "tests/support/Files.h"
+#include "tests/support/Tools.h"
 
 namespace writertest {
 namespace {
-
-bool HaveTool(const std::string& tool) {
-    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string ReadText(const std::string& path) {
-    const auto bytes = ReadBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
 
 std::vector<uint8_t> DecodeBase64(const std::string& text) {
     static const std::string kDigits =
@@ -64,15 +55,15 @@ void ExpectQuadrantsDrawn(const engine::kit::Image& image, int width, int height
 }
 
 TEST(MetafileReaderTest, Emf2SvgShowsTheWhiteBackgroundAndThePictureOverIt) {
-    if (!HaveTool("emf2svg-conv")) {
+    if (testsupport::FindTool("emf2svg-conv").empty()) {
         GTEST_SKIP() << "emf2svg-conv not installed";
     }
-    ScratchFolder folder;
+    ScratchDir folder;
     ASSERT_EQ(ConvertMetafile(folder, {ICF_EMF, 80, 60}, "out.emf"), 1);
-    const std::string command = "emf2svg-conv -i " + folder.File("out.emf") + " -o " +
-                                folder.File("out.svg") + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string svg = ReadText(folder.File("out.svg"));
+    ASSERT_EQ(testsupport::RunTool(
+                  {"emf2svg-conv", "-i", folder.File("out.emf"), "-o", folder.File("out.svg")}),
+              0);
+    const std::string svg = testsupport::ReadFile(folder.File("out.svg"));
 
     const std::regex rect(
         R"(<rect x="0\.0+" y="0\.0+" width="80\.0+" height="60\.0+" +fill="#FFFFFF")");
@@ -85,10 +76,7 @@ TEST(MetafileReaderTest, Emf2SvgShowsTheWhiteBackgroundAndThePictureOverIt) {
     EXPECT_LT(rectMatch.position(0), imageMatch.position(0)) << "background drawn after picture";
 
     const std::vector<uint8_t> png = DecodeBase64(imageMatch[1].str());
-    {
-        std::ofstream out(folder.File("embedded.png"), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    }
+    ASSERT_TRUE(testsupport::WriteBytes(folder.File("embedded.png"), png));
     engine::kit::Image picture;
     ASSERT_TRUE(
         engine::codecs::LoadImage(picture, folder.File("embedded.png"), engine::kit::kFormatPng)
@@ -99,14 +87,13 @@ TEST(MetafileReaderTest, Emf2SvgShowsTheWhiteBackgroundAndThePictureOverIt) {
 }
 
 TEST(MetafileReaderTest, LibwmfDrawsThePictureStretchedOverTheBackground) {
-    if (!HaveTool("wmf2gd") || !HaveTool("wmf2svg")) {
+    if (testsupport::FindTool("wmf2gd").empty() || testsupport::FindTool("wmf2svg").empty()) {
         GTEST_SKIP() << "libwmf tools not installed";
     }
-    ScratchFolder folder;
+    ScratchDir folder;
     ASSERT_EQ(ConvertMetafile(folder, {ICF_WMF, 80, 60}, "out.wmf"), 1);
     const std::string wmf = folder.File("out.wmf");
-    ASSERT_EQ(std::system(("wmf2gd -o " + folder.File("out.png") + " " + wmf + " 2>&1").c_str()),
-              0);
+    ASSERT_EQ(testsupport::RunTool({"wmf2gd", "-o", folder.File("out.png"), wmf}), 0);
     engine::kit::Image drawn;
     ASSERT_TRUE(
         engine::codecs::LoadImage(drawn, folder.File("out.png"), engine::kit::kFormatPng).ok());
@@ -115,11 +102,8 @@ TEST(MetafileReaderTest, LibwmfDrawsThePictureStretchedOverTheBackground) {
     EXPECT_GE(drawn.Height(), 60);
     ExpectQuadrantsDrawn(drawn, 80, 60);
 
-    ASSERT_EQ(
-        std::system(
-            ("wmf2svg -o " + folder.File("out.svg") + " " + wmf + " >/dev/null 2>&1").c_str()),
-        0);
-    const std::string svg = ReadText(folder.File("out.svg"));
+    ASSERT_EQ(testsupport::RunTool({"wmf2svg", "-o", folder.File("out.svg"), wmf}), 0);
+    const std::string svg = testsupport::ReadFile(folder.File("out.svg"));
     const std::regex rect(
         R"(<rect x="[0-9.]+" y="[0-9.]+" width="80\.0+" height="60\.0+"[^>]*fill:white)");
     const std::regex image(R"(<image x="[0-9.]+" y="[0-9.]+" width="80\.0+" height="60\.0+")");

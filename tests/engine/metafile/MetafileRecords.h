@@ -4,16 +4,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/ByteOrder.h"
+
 namespace writertest {
 
 inline uint16_t U16At(const std::vector<uint8_t>& bytes, size_t at) {
-    return at + 2 <= bytes.size() ? uint16_t(bytes[at] | bytes[at + 1] << 8) : 0;
+    return at + 2 <= bytes.size() ? uint16_t(common::GetLe16(bytes.data() + at)) : 0;
 }
 
 inline uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at) {
-    return at + 4 <= bytes.size()
-               ? uint32_t(U16At(bytes, at)) | uint32_t(U16At(bytes, at + 2)) << 16
-               : 0;
+    return at + 4 <= bytes.size() ? common::GetLe32(bytes.data() + at) : 0;
 }
 
 inline int32_t I32At(const std::vector<uint8_t>& bytes, size_t at) {

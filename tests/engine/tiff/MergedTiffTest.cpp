@@ -7,22 +7,25 @@
 #include <tiff.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "tests/engine/tiff/EngineHandle.h"
-#include "tests/engine/tiff/ScratchFolder.h"
 #include "tests/engine/tiff/TestPictures.h"
 #include "tests/engine/tiff/TiffReadBack.h"
+#include "tests/support/Engine.h"
+#include "tests/support/ScratchDir.h"
 
 namespace writertest {
+
+using testsupport::ScratchDir;
+
 namespace {
 
 // Inputs of distinct widths (30, 40, 50, ...) so that each page can be told from the others.
-std::vector<std::string> WriteInputs(const ScratchFolder& folder, int count) {
+std::vector<std::string> WriteInputs(const ScratchDir& folder, int count) {
     std::vector<std::string> paths;
     for (int i = 0; i < count; ++i) {
         paths.push_back(folder.File("in" + std::to_string(i + 1) + ".bmp"));
@@ -31,12 +34,12 @@ std::vector<std::string> WriteInputs(const ScratchFolder& folder, int count) {
     return paths;
 }
 
-void SetUpMerged(EngineHandle& engine, const std::string& mergedPath, int compression = 1) {
+void SetUpMerged(testsupport::Engine& engine, const std::string& mergedPath, int compression = 1) {
     engine.Set(ICO_FORMAT, ICF_TIF);
     engine.Set(ICO_MULTIPAGE, 1);
     engine.Set(ICO_COMPRESSION, compression);
     if (!mergedPath.empty()) {
-        engine.SetPath(ICO_TIFF_FILE, mergedPath);
+        engine.SetText(ICO_TIFF_FILE, mergedPath);
     }
 }
 
@@ -62,18 +65,18 @@ void ExpectPages(const std::string& path, const std::vector<uint32_t>& widths,
     }
 }
 
-std::set<std::string> With(std::set<std::string> names, const std::string& extra) {
-    names.insert(extra);
+std::vector<std::string> With(std::vector<std::string> names, const std::string& extra) {
+    names.insert(std::lower_bound(names.begin(), names.end(), extra), extra);
     return names;
 }
 
 TEST(MergedTiffTest, ThreeInputsBecomeThreePagesOnceTheInstanceIsDestroyed) {
-    ScratchFolder folder;
+    ScratchDir folder;
     const auto inputs = WriteInputs(folder, 3);
-    const std::set<std::string> before = folder.Names();
+    const std::vector<std::string> before = folder.List();
     const std::string merged = folder.File("doc.tif");
 
-    EngineHandle engine;
+    testsupport::Engine engine;
     SetUpMerged(engine, merged);
     for (const auto& input : inputs) {
         engine.Add(input);
@@ -81,34 +84,34 @@ TEST(MergedTiffTest, ThreeInputsBecomeThreePagesOnceTheInstanceIsDestroyed) {
     ASSERT_EQ(engine.Convert(), 1);
     // Until the instance is destroyed the file exists only under a temporary name.
     EXPECT_EQ(::access(merged.c_str(), F_OK), -1);
-    EXPECT_EQ(folder.Names().size(), before.size() + 1);
+    EXPECT_EQ(folder.List().size(), before.size() + 1);
 
     engine.Destroy();
-    EXPECT_EQ(folder.Names(), With(before, "doc.tif"));
+    EXPECT_EQ(folder.List(), With(before, "doc.tif"));
     ExpectPages(merged, {30, 40, 50});
 }
 
 TEST(MergedTiffTest, MissingMiddleInputFailsTheRunAndNumbersTheOthersWithoutAGap) {
-    ScratchFolder folder;
+    ScratchDir folder;
     auto inputs = WriteInputs(folder, 3);
     std::remove(inputs[1].c_str());
-    const std::set<std::string> before = folder.Names();
+    const std::vector<std::string> before = folder.List();
 
-    EngineHandle engine;
+    testsupport::Engine engine;
     SetUpMerged(engine, folder.File("doc.tif"));
     for (const auto& input : inputs) {
         engine.Add(input);
     }
     EXPECT_EQ(engine.Convert(), -1);
     engine.Destroy();
-    EXPECT_EQ(folder.Names(), With(before, "doc.tif"));
+    EXPECT_EQ(folder.List(), With(before, "doc.tif"));
     ExpectPages(folder.File("doc.tif"), {30, 50});
 }
 
 TEST(MergedTiffTest, TwoRunsOnOneInstanceAppendToTheSameFile) {
-    ScratchFolder folder;
+    ScratchDir folder;
     const auto inputs = WriteInputs(folder, 2);
-    EngineHandle engine;
+    testsupport::Engine engine;
     SetUpMerged(engine, folder.File("doc.tif"), 2);
     for (const auto& input : inputs) {
         engine.Add(input);
@@ -132,7 +135,7 @@ TEST(MergedTiffTest, FailuresLeaveNoFileAndKeepAnOlderOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchFolder folder;
+        ScratchDir folder;
         auto inputs = WriteInputs(folder, 2);
         if (!c.inputsExist) {
             for (const auto& input : inputs) {
@@ -146,9 +149,9 @@ TEST(MergedTiffTest, FailuresLeaveNoFileAndKeepAnOlderOne) {
             std::fputs("older file", file);
             std::fclose(file);
         }
-        const std::set<std::string> before = folder.Names();
+        const std::vector<std::string> before = folder.List();
 
-        EngineHandle engine;
+        testsupport::Engine engine;
         SetUpMerged(engine, !c.setPath              ? std::string()
                             : c.pathInMissingFolder ? folder.File("missing/doc.tif")
                                                     : older);
@@ -157,14 +160,14 @@ TEST(MergedTiffTest, FailuresLeaveNoFileAndKeepAnOlderOne) {
         }
         EXPECT_EQ(engine.Convert(), -1);
         engine.Destroy();
-        EXPECT_EQ(folder.Names(), before);
+        EXPECT_EQ(folder.List(), before);
         const auto bytes = ReadBytes(older);
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "older file");
     }
 }
 
 TEST(MergedTiffTest, SinglePageFailuresLeaveNothing) {
-    ScratchFolder folder;
+    ScratchDir folder;
     const auto inputs = WriteInputs(folder, 1);
     const std::string older = folder.File("page.tif");
     {
@@ -173,7 +176,7 @@ TEST(MergedTiffTest, SinglePageFailuresLeaveNothing) {
         std::fputs("older file", file);
         std::fclose(file);
     }
-    const std::set<std::string> before = folder.Names();
+    const std::vector<std::string> before = folder.List();
     const struct {
         const char* name;
         std::string input;
@@ -186,25 +189,25 @@ TEST(MergedTiffTest, SinglePageFailuresLeaveNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EngineHandle engine;
+        testsupport::Engine engine;
         engine.Set(ICO_FORMAT, ICF_TIF);
-        engine.SetPath(ICO_OUTPUT_FILE, c.output);
+        engine.SetText(ICO_OUTPUT_FILE, c.output);
         engine.Add(c.input);
         EXPECT_EQ(engine.Convert(), -1);
         engine.Destroy();
-        EXPECT_EQ(folder.Names(), before);
+        EXPECT_EQ(folder.List(), before);
         const auto bytes = ReadBytes(older);
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "older file");
     }
 }
 
 TEST(MergedTiffTest, WithoutTheMergeFlagOnlyTheFirstInputIsWritten) {
-    ScratchFolder folder;
+    ScratchDir folder;
     const auto inputs = WriteInputs(folder, 5);
-    EngineHandle engine;
+    testsupport::Engine engine;
     engine.Set(ICO_FORMAT, ICF_TIF);
-    engine.SetPath(ICO_OUTPUT_FILE, folder.File("page.tif"));
-    engine.SetPath(ICO_TIFF_FILE, folder.File("merged.tif"));
+    engine.SetText(ICO_OUTPUT_FILE, folder.File("page.tif"));
+    engine.SetText(ICO_TIFF_FILE, folder.File("merged.tif"));
     for (const auto& input : inputs) {
         engine.Add(input);
     }
@@ -221,7 +224,7 @@ TEST(MergedTiffTest, WithoutTheMergeFlagOnlyTheFirstInputIsWritten) {
 // of it) is taken back out of the file; the pages before it stay, and the next page that fits
 // follows them with the next number.
 TEST(MergedTiffTest, PageCutShortByAWriteFailureIsTakenBack) {
-    ScratchFolder folder;
+    ScratchDir folder;
     const std::string small = folder.File("small.bmp");
     const std::string large = folder.File("large.bmp");
     ASSERT_TRUE(WriteBmp(QuadrantPicture(30, 16), small));
@@ -234,7 +237,7 @@ TEST(MergedTiffTest, PageCutShortByAWriteFailureIsTakenBack) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{64 * 1024, 64 * 1024};  // far less than the large page needs
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        EngineHandle engine;
+        testsupport::Engine engine;
         SetUpMerged(engine, merged, 0);
         engine.Add(small);
         engine.Add(large);
@@ -247,7 +250,7 @@ TEST(MergedTiffTest, PageCutShortByAWriteFailureIsTakenBack) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the run did not report the failed page";
-    EXPECT_EQ(folder.Names(), (std::set<std::string>{"small.bmp", "large.bmp", "doc.tif"}));
+    EXPECT_EQ(folder.List(), (std::vector<std::string>{"doc.tif", "large.bmp", "small.bmp"}));
     ExpectPages(merged, {30, 30});
 }
 
@@ -265,9 +268,9 @@ TEST(MergedTiffTest, PageNumbersCarryTheTotalWhenItIsKnown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchFolder folder;
+        ScratchDir folder;
         const auto inputs = WriteInputs(folder, 3);
-        EngineHandle engine;
+        testsupport::Engine engine;
         SetUpMerged(engine, folder.File("doc.tif"));
         if (c.total < 0) {
             engine.Set(ICO_PAGE_TOTAL, 5);
@@ -289,9 +292,9 @@ TEST(MergedTiffTest, IndependentToolsReadTheMergedFile) {
                     "2>&1") != 0) {
         GTEST_SKIP() << "libtiff-tools not installed";
     }
-    ScratchFolder folder;
+    ScratchDir folder;
     const auto inputs = WriteInputs(folder, 3);
-    EngineHandle engine;
+    testsupport::Engine engine;
     SetUpMerged(engine, folder.File("doc.tif"), 2);
     engine.Set(ICO_PAGE_TOTAL, 3);
     for (const auto& input : inputs) {
@@ -307,9 +310,9 @@ TEST(MergedTiffTest, IndependentToolsReadTheMergedFile) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     const auto bytes = ReadBytes(report);
     const std::string text(bytes.begin(), bytes.end());
-    for (const char* expected : {"PageName: Page 1", "PageName: Page 2", "PageName: Page 3",
-                                 "Page Number: 0-3", "Page Number: 1-3", "Page Number: 2-3",
-                                 "JPEG", "YCbCr"}) {
+    for (const char* expected :
+         {"PageName: Page 1", "PageName: Page 2", "PageName: Page 3", "Page Number: 0-3",
+          "Page Number: 1-3", "Page Number: 2-3", "JPEG", "YCbCr"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
     EXPECT_EQ(text.find("rror"), std::string::npos) << text;
@@ -317,9 +320,10 @@ TEST(MergedTiffTest, IndependentToolsReadTheMergedFile) {
     // ImageMagick takes a page's scene from PageNumber: the first page is scene 0.
     if (std::system("command -v identify >/dev/null 2>&1") == 0) {
         const std::string scenes = folder.File("scenes.txt");
-        ASSERT_EQ(std::system(("identify -format '%s,' " + folder.File("doc.tif") + " > " + scenes)
-                                  .c_str()),
-                  0);
+        ASSERT_EQ(
+            std::system(
+                ("identify -format '%s,' " + folder.File("doc.tif") + " > " + scenes).c_str()),
+            0);
         const auto sceneBytes = ReadBytes(scenes);
         EXPECT_EQ(std::string(sceneBytes.begin(), sceneBytes.end()), "0,1,2,");
     }

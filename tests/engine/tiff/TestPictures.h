@@ -2,13 +2,12 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/kit/Bmp.h"
 #include "engine/kit/Image.h"
+#include "tests/support/Files.h"
 
 namespace writertest {
 
@@ -72,9 +71,6 @@ inline bool WriteBmp(const engine::kit::Image& image, const std::string& path) {
     return std::fclose(file) == 0 && ok;
 }
 
-inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::ReadBytes;
 
 }  // namespace writertest

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/tiff/EngineHandle.h"
-#include "tests/engine/tiff/ScratchFolder.h"
 #include "tests/engine/tiff/TestPictures.h"
 #include "tests/engine/tiff/TiffReadBack.h"
+#include "tests/support/Engine.h"
+#include "tests/support/ScratchDir.h"
 
 namespace writertest {
+
+using testsupport::ScratchDir;
+
 namespace {
 
 struct ColourMode {
@@ -118,18 +121,18 @@ std::string CaseName(const ::testing::TestParamInfo<Expected>& info) {
 
 TEST_P(TiffColourModeTest, WritesTheCompressionAndPhotometricOfTheMode) {
     const Expected& expected = GetParam();
-    ScratchFolder folder;
-    ASSERT_TRUE(folder.Ok());
+    ScratchDir folder;
+    ASSERT_FALSE(folder.Path().empty());
     const std::string input = folder.File("page.bmp");
     const std::string output = folder.File("page.tif");
     ASSERT_TRUE(WriteBmp(GradientPicture(45, 31), input));
 
-    EngineHandle engine;
+    testsupport::Engine engine;
     engine.Set(ICO_FORMAT, ICF_TIF);
     engine.Set(ICO_BPP, expected.mode.bpp);
     engine.Set(ICO_GRAYSCALE, expected.mode.gray ? 1 : 0);
     engine.Set(ICO_COMPRESSION, expected.code);
-    engine.SetPath(ICO_OUTPUT_FILE, output);
+    engine.SetText(ICO_OUTPUT_FILE, output);
     engine.Add(input);
     ASSERT_EQ(engine.Convert(), 1);
 

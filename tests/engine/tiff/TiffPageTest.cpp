@@ -9,14 +9,17 @@
 #include <vector>
 
 #include "engine/kit/Image.h"
-#include "tests/engine/tiff/EngineHandle.h"
-#include "tests/engine/tiff/ScratchFolder.h"
-#include "tests/engine/tiff/TestPictures.h"
-#include "tests/engine/tiff/TiffReadBack.h"
 #include "engine/tiff/SingleTiff.h"
 #include "engine/tiff/TiffCompression.h"
+#include "tests/engine/tiff/TestPictures.h"
+#include "tests/engine/tiff/TiffReadBack.h"
+#include "tests/support/Engine.h"
+#include "tests/support/ScratchDir.h"
 
 namespace writertest {
+
+using testsupport::ScratchDir;
+
 namespace {
 
 struct SinglePage {
@@ -29,13 +32,13 @@ struct SinglePage {
 };
 
 // Converts `picture` into a single-page TIFF through the engine; returns the engine's result.
-int ConvertPage(const ScratchFolder& folder, const engine::kit::Image& picture,
+int ConvertPage(const ScratchDir& folder, const engine::kit::Image& picture,
                 const SinglePage& options, const std::string& outputName) {
     const std::string input = folder.File("input.bmp");
     if (!WriteBmp(picture, input)) {
         return 0;
     }
-    EngineHandle engine;
+    testsupport::Engine engine;
     engine.Set(ICO_FORMAT, ICF_TIF);
     engine.Set(ICO_BPP, options.bpp);
     engine.Set(ICO_COMPRESSION, options.compression);
@@ -45,7 +48,7 @@ int ConvertPage(const ScratchFolder& folder, const engine::kit::Image& picture,
     engine.Set(ICO_ANGLE, options.angle);
     engine.Set(ICO_WIDTH, options.width);
     engine.Set(ICO_HEIGHT, options.height);
-    engine.SetPath(ICO_OUTPUT_FILE, folder.File(outputName));
+    engine.SetText(ICO_OUTPUT_FILE, folder.File(outputName));
     engine.Add(input);
     return engine.Convert();
 }
@@ -69,7 +72,7 @@ void ExpectQuadrants(const TiffPage& page, int tolerance) {
 TEST(TiffPageTest, LosslessTrueColourKeepsEveryPixelAndTheSinglePageTags) {
     for (int code : {0, 1, 3}) {
         SCOPED_TRACE(code);
-        ScratchFolder folder;
+        ScratchDir folder;
         const engine::kit::Image picture = QuadrantPicture(37, 23);
         ASSERT_EQ(ConvertPage(folder, picture, {24, code}, "out.tif"), 1);
         std::vector<TiffPage> pages;
@@ -94,7 +97,7 @@ TEST(TiffPageTest, LosslessTrueColourKeepsEveryPixelAndTheSinglePageTags) {
 }
 
 TEST(TiffPageTest, JpegPageIsYCbCrWithTheListedTags) {
-    ScratchFolder folder;
+    ScratchDir folder;
     ASSERT_EQ(ConvertPage(folder, QuadrantPicture(64, 48), {24, 2, 90}, "out.tif"), 1);
 
     TIFF* tif = TIFFOpen(folder.File("out.tif").c_str(), "r");
@@ -126,7 +129,7 @@ TEST(TiffPageTest, JpegPageIsYCbCrWithTheListedTags) {
 }
 
 TEST(TiffPageTest, JpegQualityUsesTheLowEightBits) {
-    ScratchFolder folder;
+    ScratchDir folder;
     const engine::kit::Image picture = GradientPicture(80, 60);
     ASSERT_EQ(ConvertPage(folder, picture, {24, 2, 100}, "q100.tif"), 1);
     ASSERT_EQ(ConvertPage(folder, picture, {24, 2, 256 + 100}, "q356.tif"), 1);
@@ -137,7 +140,7 @@ TEST(TiffPageTest, JpegQualityUsesTheLowEightBits) {
 }
 
 TEST(TiffPageTest, TurnAndResizeComeAfterTheColourStep) {
-    ScratchFolder folder;
+    ScratchDir folder;
     ASSERT_EQ(ConvertPage(folder, QuadrantPicture(40, 20), {24, 1, 75, 90}, "turned.tif"), 1);
     std::vector<TiffPage> pages;
     ASSERT_TRUE(ReadTiff(folder.File("turned.tif"), pages));
@@ -184,7 +187,7 @@ TEST(TiffPageTest, BlackAndWhiteIsMinIsWhiteWhicheverEntryIsDarker) {
                           engine::tiff::kTiffCcittRle, engine::tiff::kTiffLzw}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(code);
-            ScratchFolder folder;
+            ScratchDir folder;
             engine::kit::Image page = HalfAndHalf(c.entry0, c.entry1);
             page.SetCodecOption(code, engine::kit::kFormatTiff);
             ASSERT_TRUE(engine::tiff::SaveSingleTiff(page, folder.File("bw.tif")).ok());
@@ -217,7 +220,7 @@ TEST(TiffPageTest, FourBitPalettesAreMinIsBlackOnlyForTheTrueGrayScale) {
             }
         }
         page.SetCodecOption(engine::tiff::kTiffPackBits, engine::kit::kFormatTiff);
-        ScratchFolder folder;
+        ScratchDir folder;
         ASSERT_TRUE(engine::tiff::SaveSingleTiff(page, folder.File("p.tif")).ok());
         std::vector<TiffPage> pages;
         ASSERT_TRUE(ReadTiff(folder.File("p.tif"), pages));
@@ -238,7 +241,7 @@ TEST(TiffPageTest, ColourMapHoldsThePaletteTimes257) {
     }
     page.SetPixelIndex(1, 3, 200);  // stored row 3 is the top row
     page.SetCodecOption(engine::tiff::kTiffLzw, engine::kit::kFormatTiff);
-    ScratchFolder folder;
+    ScratchDir folder;
     ASSERT_TRUE(engine::tiff::SaveSingleTiff(page, folder.File("p.tif")).ok());
     std::vector<TiffPage> pages;
     ASSERT_TRUE(ReadTiff(folder.File("p.tif"), pages));
@@ -258,7 +261,7 @@ TEST(TiffPageTest, CompressionThePageCannotCarryFallsBackToLzw) {
     for (int x = 0; x < 19; ++x) {
         palette.SetPixelIndex(x, 2, 3);
     }
-    ScratchFolder folder;
+    ScratchDir folder;
     ASSERT_EQ(ConvertPage(folder, palette, {24, 2}, "p.tif"), 1);
     std::vector<TiffPage> pages;
     ASSERT_TRUE(ReadTiff(folder.File("p.tif"), pages));

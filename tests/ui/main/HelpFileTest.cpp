@@ -1,10 +1,11 @@
 #include "ui/help/HelpFile.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -13,9 +14,8 @@ namespace fs = std::filesystem;
 // The help page is found beside the program (build tree) or in the shared data folder of an
 // installed program, whichever exists; beside the program wins.
 TEST(HelpFile, FoundBesideTheProgramOrWhereItIsInstalled) {
-    std::string pattern = (fs::temp_directory_path() / "help-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path prefix = pattern;
+    testsupport::ScratchDir scratch;
+    const fs::path prefix = scratch.Path();
     const fs::path program = prefix / "bin" / "vellora";
     fs::create_directories(program.parent_path());
     const fs::path beside = prefix / "bin" / "help.html";
@@ -29,8 +29,6 @@ TEST(HelpFile, FoundBesideTheProgramOrWhereItIsInstalled) {
 
     std::ofstream(beside) << "<html></html>";
     EXPECT_EQ(ui::help::LocateHelpFileFor(program.string()), beside.string());
-
-    fs::remove_all(prefix);
 }
 
 // The tests' own build tree has the page beside the programs.

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/ScratchDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -18,16 +20,6 @@ using Outcome = platform::InstanceLock::Outcome;
 
 class InstanceLockTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "lock-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code error;
-        fs::remove_all(folder_, error);
-    }
-
     // Starts a process that takes the lock and then waits to be killed; returns its pid once
     // the lock is held (or -1).
     pid_t HoldInChild(const std::string& name) {
@@ -62,7 +54,8 @@ protected:
         ::waitpid(child, nullptr, 0);
     }
 
-    std::string folder_;
+    testsupport::ScratchDir scratch_;
+    const std::string folder_ = scratch_.Path();
 };
 
 TEST_F(InstanceLockTest, OneHolderPerNameAndReleaseFreesIt) {
