@@ -10,25 +10,10 @@
 #include <vector>
 
 #include "common/AtomicWrite.h"
+#include "common/FileDescriptor.h"
 
 namespace settings {
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 std::string ResolveLink(const std::string& path) {
     struct stat info {};
@@ -51,7 +36,7 @@ mode_t ModeForNewFile(const std::string& path) {
 
 FileText ReadWholeFile(const std::string& path) {
     FileText result;
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const common::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         result.state = (errno == ENOENT || errno == ENOTDIR) ? FileText::State::Missing
                                                              : FileText::State::Unreadable;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "common/FileDescriptor.h"
+
 namespace engine::codecs {
 
 using kit::Status;
@@ -19,27 +21,10 @@ Status Failure(const std::string& path, int error) {
     return Status::Fail("Cannot read " + path + ": " + std::strerror(error));
 }
 
-// Closes the descriptor on every way out, including a failed allocation.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 }  // namespace
 
 Status ReadFileBytes(const std::string& path, ZeroedBuffer& bytes) {
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const common::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) {
         return Failure(path, errno);
     }
