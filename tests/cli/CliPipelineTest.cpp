@@ -19,18 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 using clitest::Cli;
 using clitest::Contains;
+using clitest::Lines;
 using clitest::ProgramResult;
 using clitest::Strings;
 using testsupport::ListTree;
-
-Strings Lines(const std::string& text) {
-    Strings lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // The document's file name in a "PATH: Status, N pages" line.
 std::string DocumentOf(const std::string& line) {

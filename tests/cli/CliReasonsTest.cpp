@@ -24,19 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 using clitest::Cli;
 using clitest::Contains;
+using clitest::Lines;
 using clitest::ProgramResult;
 using clitest::Strings;
 using nlohmann::json;
 using testsupport::ListTree;
-
-Strings Lines(const std::string& text) {
-    Strings lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // Every line of a report, parsed; a line that is not JSON fails the test.
 std::vector<json> ReadReport(const std::string& path) {

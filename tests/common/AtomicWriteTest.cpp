@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <climits>
-#include <csignal>
 #include <filesystem>
 #include <string>
 
 #include "common/AtomicWrite.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/Files.h"
 #include "tests/support/ScratchDir.h"
 
@@ -53,35 +52,13 @@ TEST(AtomicWrite, NewFileModeIsWhatTheUmaskLeaves) {
     }
 }
 
-// A file-size limit below the contents makes the write itself fail, as a full disk would.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 // Whatever step fails, the old file is left as it was and nothing else stays in its folder.
 TEST(AtomicWrite, AFailureKeepsTheOldFileAndLeavesNoTemporaryFile) {
     ScratchDir scratch;
     const std::string target = scratch.File("settings.ini");
     ASSERT_TRUE(testsupport::WriteFile(target, "old"));
     {
-        const FileSizeLimit limit(4);
+        const testsupport::FileSizeLimit limit(4);
         EXPECT_EQ(common::WriteFileAtomically(target, "longer than four bytes", 0644), EFBIG);
     }
     EXPECT_EQ(testsupport::ReadFile(target), "old");

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 
 #include "engine/codecs/Encoders.h"
 #include "engine/codecs/ImageIO.h"
 #include "tests/engine/codecs/CodecTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace codectest {
 namespace {
@@ -80,28 +78,6 @@ TEST(SaveImage, RefusedSavesWriteNothingAndKeepAnExistingFile) {
     }
 }
 
-// Makes every write beyond `bytes` of a file fail (EFBIG) for as long as it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 TEST(SaveImage, AWriteFailureHalfwayLeavesTheExistingFile) {
     ScratchDir dir;
     const std::string existing = dir.File("page.out");
@@ -126,7 +102,7 @@ TEST(SaveImage, AWriteFailureHalfwayLeavesTheExistingFile) {
           std::pair{engine::kit::kFormatRas, &colour}}) {
         Status saved;
         {
-            const FileSizeLimit limit(4000);
+            const testsupport::FileSizeLimit limit(4000);
             saved = SaveImage(*image, existing, formatId);
         }
         EXPECT_FALSE(saved.ok()) << "format " << formatId;
