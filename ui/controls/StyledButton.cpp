@@ -100,26 +100,16 @@ int CStyledButton::SetFlatEdge(bool on, bool repaint) {
 }
 
 int CStyledButton::ResetColours(bool repaint) {
-    const QColor face = palette().color(QPalette::Button);
-    const QColor text = palette().color(QPalette::ButtonText);
-    for (StateColours& colours : colours_) {
-        colours = {face, text};
-    }
+    background_ = palette().color(QPalette::Button);
+    textColour_ = palette().color(QPalette::ButtonText);
     if (repaint) {
         update();
     }
     return kDone;
 }
 
-CStyledButton::ColourState CStyledButton::CurrentColourState() const {
-    if (hover_ || pressed_) {
-        return kActive;
-    }
-    return focused_ ? kFocused : kResting;
-}
-
 int CStyledButton::PaintBackground(QPainter& painter, const QRect& rect) {
-    painter.fillRect(rect, colours_[CurrentColourState()].background);
+    painter.fillRect(rect, background_);
     return 0;
 }
 
@@ -197,7 +187,7 @@ void CStyledButton::PaintCaption(QPainter& painter, const QString& caption, cons
         painter.setPen(palette().color(QPalette::Dark));
         painter.drawText(text, kFlags, caption);
     } else {
-        painter.setPen(colours_[CurrentColourState()].text);
+        painter.setPen(textColour_);
         painter.drawText(text, kFlags, caption);
     }
     painter.restore();
@@ -206,7 +196,6 @@ void CStyledButton::PaintCaption(QPainter& painter, const QString& caption, cons
 void CStyledButton::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     pressed_ = isDown();
-    focused_ = hasFocus();
     disabled_ = !isEnabled();
 
     const QRect item = rect();

@@ -5,7 +5,6 @@
 #include <QPoint>
 #include <QPushButton>
 #include <QSize>
-#include <array>
 
 #include "ui/controls/PlaceImage.h"
 
@@ -68,25 +67,18 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    enum ColourState { kActive = 0, kResting = 1, kFocused = 2 };
-    struct StateColours {
-        QColor background;
-        QColor text;
-    };
-
     void ReleaseIcons();
     void TrackHover(const QPoint& position, bool leftButtonDown);
     void CancelHover();
     void HandOnFocus();
-    ColourState CurrentColourState() const;
 
     bool hover_ = false;
     bool pressed_ = false;
-    bool focused_ = false;
     bool disabled_ = false;
     IconLayout layout_ = IconLayout::Left;
     bool flatEdge_ = true;
-    std::array<StateColours, 3> colours_;
+    QColor background_;  // the palette's, taken again when the palette changes
+    QColor textColour_;
     QIcon gray_;
     QIcon active_;
     QSize activeSize_;
