@@ -11,7 +11,10 @@
 // the old file as it was. The folder is not synced: after a power loss the rename itself may
 // not have happened, which leaves the old file, as promised. (Without the sync, ext4 with
 // delayed allocation and most other file systems may put the rename on disk before the data,
-// and a power loss then leaves an empty file under the target's name.)
+// and a power loss then leaves an empty file under the target's name.) The page bitmaps the
+// renderer hands to the engine are no such write: they live in the process's private temporary
+// folder, which does not outlast the run, and are renamed into place only so that no reader
+// takes half a page (render/pagerip/BmpBandFile).
 
 #include <sys/types.h>
 

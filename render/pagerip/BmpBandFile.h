@@ -33,7 +33,8 @@ public:
     // top-down as blue, green, red triples `sourceStride` bytes apart.
     Result WriteRows(int firstRow, int count, const uint8_t* bgr, size_t sourceStride);
 
-    // Closes the file and moves it to its final name.
+    // Closes the file and moves it to its final name. Not synced: a page bitmap is a hand-over
+    // inside the private temporary folder, not a file kept (see common/AtomicWrite.h).
     Result Commit();
 
 private:
