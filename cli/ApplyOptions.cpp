@@ -1,6 +1,7 @@
 #include "cli/ApplyOptions.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <string_view>
 
@@ -22,43 +23,19 @@ struct FormatColours {
     std::span<const std::string_view> offered;
 };
 
+// The colour field of each format, in the order of the format list; none for the metafile
+// formats.
+using S = ConvertSettings;
+constexpr std::array<std::string S::*, format::kCount> kColourFields = {
+    &S::jpgc, &S::tifc, &S::bmpc, &S::pngc, &S::gifc, &S::pcxc,
+    nullptr,  nullptr,  &S::tgac, &S::jp2c, &S::jpcc, &S::rasc};
+
 std::optional<FormatColours> ColoursOf(int type) {
-    std::string ConvertSettings::*field = nullptr;
-    switch (type) {
-        case format::kJpg:
-            field = &ConvertSettings::jpgc;
-            break;
-        case format::kTif:
-            field = &ConvertSettings::tifc;
-            break;
-        case format::kBmp:
-            field = &ConvertSettings::bmpc;
-            break;
-        case format::kPng:
-            field = &ConvertSettings::pngc;
-            break;
-        case format::kGif:
-            field = &ConvertSettings::gifc;
-            break;
-        case format::kPcx:
-            field = &ConvertSettings::pcxc;
-            break;
-        case format::kTga:
-            field = &ConvertSettings::tgac;
-            break;
-        case format::kJp2:
-            field = &ConvertSettings::jp2c;
-            break;
-        case format::kJpc:
-            field = &ConvertSettings::jpcc;
-            break;
-        case format::kRas:
-            field = &ConvertSettings::rasc;
-            break;
-        default:
-            return std::nullopt;  // the metafile formats have no colour setting
+    if (type < 0 || type >= static_cast<int>(format::kCount) ||
+        kColourFields[static_cast<size_t>(type)] == nullptr) {
+        return std::nullopt;
     }
-    return FormatColours{field, colour::OfferedFor(type)};
+    return FormatColours{kColourFields[static_cast<size_t>(type)], colour::OfferedFor(type)};
 }
 
 std::string FormatName(int type) {
