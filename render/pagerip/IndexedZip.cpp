@@ -249,34 +249,12 @@ fz_buffer* ReadMendedZipEntry(fz_context* ctx, fz_archive* archive, const char* 
 
 fz_stream* OpenMendedZipEntry(fz_context* ctx, fz_archive* archive, const char* name) {
     fz_buffer* buffer = ReadMendedZipEntry(ctx, archive, name);
-    fz_stream* stream = nullptr;
-    fz_var(stream);
-    fz_try(ctx) {
-        stream = fz_open_buffer(ctx, buffer);
-    }
-    fz_always(ctx) {
-        fz_drop_buffer(ctx, buffer);
-    }
-    fz_catch(ctx) {
-        fz_rethrow(ctx);
-    }
-    return stream;
+    return StreamOverEntry(ctx, buffer);
 }
 
 fz_stream* OpenEntry(fz_context* ctx, fz_archive* base, const char* name) {
     fz_buffer* buffer = ReadEntry(ctx, base, name);
-    fz_stream* stream = nullptr;
-    fz_var(stream);
-    fz_try(ctx) {
-        stream = fz_open_buffer(ctx, buffer);
-    }
-    fz_always(ctx) {
-        fz_drop_buffer(ctx, buffer);
-    }
-    fz_catch(ctx) {
-        fz_rethrow(ctx);
-    }
-    return stream;
+    return StreamOverEntry(ctx, buffer);
 }
 
 int HasEntry(fz_context* ctx, fz_archive* base, const char* name) {
@@ -340,6 +318,21 @@ void MendEntriesOf(fz_archive* archive) {
 }
 
 }  // namespace
+
+fz_stream* StreamOverEntry(fz_context* ctx, fz_buffer* buffer) {
+    fz_stream* stream = nullptr;
+    fz_var(stream);
+    fz_try(ctx) {
+        stream = fz_open_buffer(ctx, buffer);
+    }
+    fz_always(ctx) {
+        fz_drop_buffer(ctx, buffer);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+    return stream;
+}
 
 fz_archive* OpenIndexedZip(fz_context* ctx, fz_stream* file) {
     IndexedArchive* archive = fz_new_derived_archive(ctx, file, IndexedArchive);

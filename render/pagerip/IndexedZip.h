@@ -36,6 +36,10 @@ bool IsIndexedZip(const fz_archive* archive);
 // renderer's own making.
 void OfferArchive(fz_archive* archive);
 
+// A stream over `buffer` for an archive's open_entry, which takes over the caller's reference
+// to `buffer` (dropped when the stream is, or here when no stream can be made).
+fz_stream* StreamOverEntry(fz_context* ctx, fz_buffer* buffer);
+
 // Parts found through an index since the program started, for the tests.
 uint64_t IndexedLookups();
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "render/pagerip/IndexedZip.h"
+
 namespace render::pagerip {
 namespace {
 
@@ -118,18 +120,7 @@ fz_stream* OpenEntry(fz_context* ctx, fz_archive* base, const char* name) {
         return fz_open_archive_entry(ctx, archive->package, name);
     }
     fz_buffer* buffer = ReadEntry(ctx, base, name);
-    fz_stream* stream = nullptr;
-    fz_var(stream);
-    fz_try(ctx) {
-        stream = fz_open_buffer(ctx, buffer);
-    }
-    fz_always(ctx) {
-        fz_drop_buffer(ctx, buffer);
-    }
-    fz_catch(ctx) {
-        fz_rethrow(ctx);
-    }
-    return stream;
+    return StreamOverEntry(ctx, buffer);
 }
 
 int CountEntries(fz_context* ctx, fz_archive* base) {

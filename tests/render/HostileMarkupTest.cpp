@@ -50,6 +50,18 @@ std::string RenderWithin(const std::string& document, const std::string& pages,
     return WEXITSTATUS(status) == 0 ? "0" : std::to_string(100 - WEXITSTATUS(status));
 }
 
+// Renders a one-page package whose page is `markup`, within 30 s; the page's bitmap is read
+// into `bmp`.
+void RenderOnePage(const std::string& markup, testsupport::BmpImage* bmp) {
+    ScratchDir dir;
+    auto entries = testsupport::XpsPackageEntries(testsupport::StandardPages(1));
+    entries.back().data = markup;
+    const std::string document = dir.File("doc.xps");
+    ASSERT_TRUE(testsupport::WriteZip(document, entries));
+    ASSERT_EQ(RenderWithin(document, dir.File("page_%03d.bmp"), std::chrono::seconds(30)), "0");
+    ASSERT_TRUE(testsupport::ReadBmp(dir.File("page_001.bmp"), bmp));
+}
+
 std::string Page(const std::string& body) {
     return "<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" Width=\"96\" "
            "Height=\"96\">" +
@@ -112,15 +124,8 @@ TEST(HostileMarkup, PagesThatWouldHangRenderWhatComesBeforeTheFault) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir;
-        auto entries = testsupport::XpsPackageEntries(testsupport::StandardPages(1));
-        entries.back().data = c.before + Page(c.body);
-        const std::string document = dir.File("doc.xps");
-        ASSERT_TRUE(testsupport::WriteZip(document, entries));
-        ASSERT_EQ(RenderWithin(document, dir.File("page_%03d.bmp"), std::chrono::seconds(30)),
-                  "0");
         testsupport::BmpImage bmp;
-        ASSERT_TRUE(testsupport::ReadBmp(dir.File("page_001.bmp"), &bmp));
+        ASSERT_NO_FATAL_FAILURE(RenderOnePage(c.before + Page(c.body), &bmp));
         // A value with entities in it is dropped whole, so nothing of it is drawn.
         if (std::string(c.name).rfind("entity", 0) != 0) {
             EXPECT_EQ(bmp.Pixel(48, 48), 0x000000u) << "the geometry before the numbers is drawn";
@@ -139,15 +144,8 @@ TEST(HostileMarkup, FuzzedPagesRender) {
         std::stringstream page;
         page << file.rdbuf();
         ASSERT_FALSE(page.str().empty());
-        ScratchDir dir;
-        auto entries = testsupport::XpsPackageEntries(testsupport::StandardPages(1));
-        entries.back().data = page.str();
-        const std::string document = dir.File("doc.xps");
-        ASSERT_TRUE(testsupport::WriteZip(document, entries));
-        ASSERT_EQ(RenderWithin(document, dir.File("page_%03d.bmp"), std::chrono::seconds(30)),
-                  "0");
         testsupport::BmpImage bmp;
-        ASSERT_TRUE(testsupport::ReadBmp(dir.File("page_001.bmp"), &bmp));
+        ASSERT_NO_FATAL_FAILURE(RenderOnePage(page.str(), &bmp));
         EXPECT_EQ(bmp.width, 816);
     }
 }
