@@ -5,6 +5,8 @@
 //   pages=N        pages to write (default: $FAKERIP_PAGES, else 1)
 //   fail_after=K   write only K pages, then return an error (default: $FAKERIP_FAIL_AFTER)
 //   delay_ms=D     wait D ms before writing (default: $FAKERIP_DELAY_MS, else 0)
+//   hold_ms=H      wait H ms after writing each page's bitmap, so that it stays in its folder
+//                  long enough for a test that watches the folder to see it
 //   corrupt=K      page K is written as a file that is no BMP
 //   crash=K        the process crashes when page K is rendered (0: when the pages are counted)
 //   hang=K         rendering page K never ends (0: counting never ends)
@@ -48,6 +50,7 @@ struct Script {
     int crash = -1;
     int hang = -1;
     int dieWriting = -1;
+    int holdMs = 0;
 };
 
 int EnvInt(const char* name, int fallback) {
@@ -85,6 +88,8 @@ bool ReadScript(const std::string& path, Script* script) {
             script->hang = value;
         } else if (name == "die_writing") {
             script->dieWriting = value;
+        } else if (name == "hold_ms") {
+            script->holdMs = value;
         }
     }
     return true;
@@ -226,6 +231,9 @@ FAKE_EXPORT int PageRip_InitWithArgs(void* instance, int argc, char** argv) {
             return -4;
         }
         DieInTheNextWrite(script, page);
+        if (script.holdMs > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(script.holdMs));
+        }
     }
     if (written < last) {
         self.lastError =

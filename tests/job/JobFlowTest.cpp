@@ -288,7 +288,9 @@ TEST_F(JobFlow, TheTemporaryFolderHoldsOnlyAFewPagesPerWorker) {
             }
         });
         RecordingEvents events(1);
-        Run(events, Setup(1 /* TIFF */, multpage, 0, 2), {Doc("Long.xps", "pages=60")});
+        // Each bitmap stays a few milliseconds, so that the watcher sees them on a busy machine.
+        Run(events, Setup(1 /* TIFF */, multpage, 0, 2),
+            {Doc("Long.xps", "pages=60\nhold_ms=3")});
         running = false;
         watcher.join();
         EXPECT_EQ(events.outcomes, Strings{"Succeeded"});
