@@ -32,8 +32,10 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
 
 bool WriteFile(const std::string& path, std::string_view contents) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    // An empty view may carry no pointer at all, which fwrite must not be given.
     return file &&
-           std::fwrite(contents.data(), 1, contents.size(), file.get()) == contents.size() &&
+           (contents.empty() ||
+            std::fwrite(contents.data(), 1, contents.size(), file.get()) == contents.size()) &&
            std::fclose(file.release()) == 0;
 }
 
