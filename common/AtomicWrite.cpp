@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -20,13 +21,23 @@ namespace {
 constexpr mode_t kFallbackUmask = 022;
 constexpr size_t kUniqueLetters = 6;  // the "XXXXXX" mkstemp fills in
 
-// "." + name + ".": the hidden name must fit where the target's name fits, so a long name gives
-// up its end.
+// "." + name + ".": the hidden name must fit where the target's name fits. A name too long for
+// that gives up its end for "~" and a hash of the whole name, so that two long names differing
+// only at their end (the pages of one document) still get hidden names of their own, and the
+// leftovers of one are never taken for the other's.
 std::string HiddenTempPrefix(std::string_view name) {
     constexpr size_t kDecoration = 1 + 1 + kUniqueLetters;  // "." before, ".XXXXXX" after
-    const std::string_view stem =
-        name.size() + kDecoration > NAME_MAX ? name.substr(0, NAME_MAX - kDecoration) : name;
-    return "." + std::string(stem) + ".";
+    if (name.size() + kDecoration <= NAME_MAX) {
+        return "." + std::string(name) + ".";
+    }
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a, 64 bits
+    for (const char c : name) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    char tail[1 + 16 + 1];
+    std::snprintf(tail, sizeof tail, "~%016llx", static_cast<unsigned long long>(hash));
+    const std::string_view stem = name.substr(0, NAME_MAX - kDecoration - (sizeof tail - 1));
+    return "." + std::string(stem) + tail + ".";
 }
 
 // The umask as the kernel reports it. Reading it this way leaves the mask alone, unlike umask(),

@@ -36,9 +36,9 @@ public:
     AtomicWrite(const AtomicWrite&) = delete;
     AtomicWrite& operator=(const AtomicWrite&) = delete;
 
-    // Creates the hidden temporary file (a name too long for the folder gives up its end) with
-    // the permission bits `mode`. False when it cannot be made: a target without a file name
-    // ("", "a/", "." or "..") fails with EINVAL.
+    // Creates the hidden temporary file (a name too long for the folder gives up its end for a
+    // hash of the whole name) with the permission bits `mode`. False when it cannot be made: a
+    // target without a file name ("", "a/", "." or "..") fails with EINVAL.
     bool Create(mode_t mode);
 
     // The temporary file, open for reading and writing; -1 before Create and after the end.

@@ -134,6 +134,14 @@ TEST(AtomicWrite, ItsHiddenTemporaryFilesAreRecognised) {
         EXPECT_FALSE(common::IsHiddenTempOf(entry, name)) << entry << " for " << name;
     }
     EXPECT_TRUE(common::IsHiddenTempOf(".page.png.a1B2c3", "page.png"));
+
+    // Two pages of a document whose names are too long to keep whole in a hidden name.
+    const std::string stem(250, 'n');
+    common::AtomicWrite first(scratch.File(stem + "_1.png"));
+    ASSERT_TRUE(first.Create(0644));
+    const std::string temp = std::filesystem::path(first.TempPath()).filename().string();
+    EXPECT_TRUE(common::IsHiddenTempOf(temp, stem + "_1.png")) << temp;
+    EXPECT_FALSE(common::IsHiddenTempOf(temp, stem + "_2.png")) << temp;
 }
 
 TEST(AtomicWrite, NamesAsLongAsTheFileSystemAllowsWork) {
