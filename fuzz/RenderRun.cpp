@@ -7,32 +7,17 @@
 
 #include "fuzz/FuzzScratch.h"
 #include "render/pagerip/pagerip.h"
+#include "tests/render/PageRipRunner.h"
 #include "tests/support/TestDocuments.h"
 
 namespace fuzzsupport {
 
 void RenderAndCheck(const std::string& documentName, int dpi) {
     const std::string document = ScratchFile(documentName);
-    std::vector<std::string> args = {"pagerip",
-                                     "-dNOPAUSE",
-                                     "-dBATCH",
-                                     "-dSAFER",
-                                     "-sDEVICE=bmp16m",
-                                     "-sOutputFile=" + ScratchFile("page_%03d.bmp"),
-                                     "-r" + std::to_string(dpi),
-                                     document};
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-
-    void* instance = nullptr;
-    int code = PageRip_NewInstance(&instance, nullptr);
-    Require(code == PAGERIP_OK && instance != nullptr, "a renderer instance");
-    code = PageRip_InitWithArgs(instance, int(args.size()), argv.data());
-    PageRip_Exit(instance);
-    PageRip_DeleteInstance(instance);
+    const int code = pageriptest::RunPageRip({"pagerip", "-dNOPAUSE", "-dBATCH", "-dSAFER",
+                                              "-sDEVICE=bmp16m",
+                                              "-sOutputFile=" + ScratchFile("page_%03d.bmp"),
+                                              "-r" + std::to_string(dpi), document});
     Require(code <= PAGERIP_OK && code >= PAGERIP_E_INSTANCE, "a known result code");
     Require(code != PAGERIP_E_ARGUMENTS && code != PAGERIP_E_INSTANCE,
             "the arguments and the instance are good");
