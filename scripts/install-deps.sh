@@ -26,6 +26,14 @@ packages=(
   dpkg-dev fakeroot file lintian appstream desktop-file-utils librsvg2-bin
   # runs command-line shards side by side in the cluster test
   parallel
+  # JPEG XR image parts inside XPS documents (decoded by the renderer)
+  libjxr-dev libjxr-tools
+  # modern output formats, and their independent readers for the tests
+  libwebp-dev libavif-dev libjxl-dev webp libavif-bin libjxl-tools poppler-utils
+  # a private single-node Slurm for the cluster test
+  slurm-wlm munge
+  # compiler cache for the repeated builds of CI
+  ccache
 )
 
 missing=()
