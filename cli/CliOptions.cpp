@@ -232,13 +232,20 @@ std::string ApplyShard(const std::string& value, CliOptions& options) {
     return {};
 }
 
+std::string ApplyPageTimeLimit(const std::string& value, CliOptions& options) {
+    options.pageTimeLimit = ParseNumber(value, 1, kMostPageTimeLimit);
+    return options.pageTimeLimit ? std::string()
+                                 : Bad("--page-time-limit", value) + " (seconds, from 1 to " +
+                                       std::to_string(kMostPageTimeLimit) + ")";
+}
+
 struct ValueOption {
     const char* name;
     ApplyValue apply;
 };
 
 // In the order their errors are reported.
-constexpr std::array<ValueOption, 13> kValueOptions = {{
+constexpr std::array<ValueOption, 14> kValueOptions = {{
     {"--format", ApplyFormat},
     {"--output", ApplyOutput},
     {"--dpi", ApplyDpi},
@@ -252,6 +259,7 @@ constexpr std::array<ValueOption, 13> kValueOptions = {{
     {"--report", ApplyReport},
     {"--files-from", ApplyFilesFrom},
     {"--shard", ApplyShard},
+    {"--page-time-limit", ApplyPageTimeLimit},
 }};
 
 struct FlagOption {
@@ -392,6 +400,8 @@ const char* const kUsageText =
     "  --skip-existing   skip documents whose outputs all exist and are newer\n"
     "  --jobs N          convert with N worker processes (default: one per processor)\n"
     "  --report FILE     one JSON line per finished document (- for standard output)\n"
+    "  --page-time-limit SECONDS\n"
+    "                    fail a document whose page takes longer (default 60)\n"
     "  --progress        on a terminal, show pages done, documents done and failures\n"
     "  --quiet           print only the documents that failed, on standard error\n"
     "  --help            show this text\n"

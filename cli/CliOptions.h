@@ -39,6 +39,7 @@ struct CliOptions {
     bool nullSeparated = false;            // --files-from entries end with NUL, not newline
     std::optional<Shard> shard;
     bool progress = false;
+    std::optional<int> pageTimeLimit;  // seconds; unset: kDefaultPageTimeLimit
 };
 
 struct ParsedCommandLine {
@@ -53,6 +54,12 @@ struct ParsedCommandLine {
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 extern const char* const kUsageText;
+
+// The seconds one page may take to render and write before its document fails. The heaviest
+// sample page takes 11 s at 600 dpi in JPEG 2000, the slowest format, on two processors loaded
+// three times over (2 s in TIFF); a page that never finishes holds a batch for a minute.
+constexpr int kDefaultPageTimeLimit = 60;
+constexpr int kMostPageTimeLimit = 86400;
 
 // The name of a TIFF compression by its index ("LZW"), empty outside the list.
 std::string CompressionName(int index);

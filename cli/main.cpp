@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -146,6 +147,8 @@ int main(int argc, char** argv) {
     setup.format = job::FormatFromItemText(job::FormatItemText(choice.type));
     setup.workers = options.jobs.value_or(0);
     setup.skipExisting = options.skipExisting;
+    setup.pageTimeLimit =
+        std::chrono::seconds(options.pageTimeLimit.value_or(cli::kDefaultPageTimeLimit));
     setup.tempRoot = temp.Path();
     setup.pause = std::chrono::milliseconds(0);
     flags.converting = 1;

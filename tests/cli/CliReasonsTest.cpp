@@ -46,9 +46,10 @@ std::vector<json> ReadReport(const std::string& path) {
 // How the program is run for a case.
 enum class Run {
     kPlain,
-    kFileSizeLimit,     // prlimit --fsize: writes beyond it fail as on a full disk
-    kNoOverride,        // as root, without the privilege to write anywhere (setpriv)
-    kCrashingRenderer,  // a copy of the program whose renderer is a stand-in that crashes
+    kFileSizeLimit,    // prlimit --fsize: writes beyond it fail as on a full disk
+    kNoOverride,       // as root, without the privilege to write anywhere (setpriv)
+    kStandInRenderer,  // a copy of the program whose renderer is a stand-in that crashes or
+                       // hangs as the document says
 };
 
 struct ReasonCase {
@@ -95,6 +96,9 @@ void CrashOnFirstPage(const testsupport::ScratchDir& s) {
     // The stand-in renderer reads its "documents" as scripts.
     testsupport::WriteFile(s.File("docs/Bad.xps"), "pages=2\ncrash=1\n");
 }
+void HangOnSecondPage(const testsupport::ScratchDir& s) {
+    testsupport::WriteFile(s.File("docs/Bad.xps"), "pages=2\nhang=2\n");
+}
 
 const ReasonCase kReasons[] = {
     {"not an XPS file", NotXps, {}, Run::kPlain, {"not an XPS package"}},
@@ -107,8 +111,13 @@ const ReasonCase kReasons[] = {
     {"the renderer crashes",
      CrashOnFirstPage,
      {},
-     Run::kCrashingRenderer,
+     Run::kStandInRenderer,
      {"renderer crashed", "page 1"}},
+    {"a page runs past the time limit",
+     HangOnSecondPage,
+     {"--page-time-limit", "1"},
+     Run::kStandInRenderer,
+     {"time limit of 1 s on page 2"}},
 };
 
 // Writes that fail in the render worker: its reason must carry the engine's words (the file and
@@ -128,7 +137,7 @@ const ReasonCase kWriteReasons[] = {
 
 class CliReasons : public Cli, public testing::WithParamInterface<ReasonCase> {
 protected:
-    // A copy of the program and its worker whose renderer is the crashing stand-in.
+    // A copy of the program and its worker whose renderer is the stand-in.
     std::string ProgramWithStandInRenderer() {
         const fs::path built = fs::path(VELLORA_CONVERT).parent_path();
         fs::create_directories(scratch_.File("alone/bin"));
@@ -170,7 +179,7 @@ TEST_P(CliReasons, FailedDocumentsSayWhy) {
                 program = "setpriv";
             }
             break;
-        case Run::kCrashingRenderer:
+        case Run::kStandInRenderer:
             if (std::string(VELLORA_FAKE_RENDERER).empty()) {
                 GTEST_SKIP() << "no stand-in renderer in this build";
             }
@@ -179,7 +188,7 @@ TEST_P(CliReasons, FailedDocumentsSayWhy) {
     }
     // A good document beside the bad one still converts, where it can: the stand-in renderer
     // reads no real documents, and under the size limit the good one is as large as the bad.
-    const bool alone = c.run == Run::kCrashingRenderer || c.run == Run::kFileSizeLimit;
+    const bool alone = c.run == Run::kStandInRenderer || c.run == Run::kFileSizeLimit;
     if (alone) {
         args.pop_back();
     }

@@ -44,7 +44,8 @@ TEST(ParseCommandLine, OptionsAreReadIntoTheirFields) {
          {"docs"},
          [](const CliOptions& o) {
              return !o.type && !o.output && !o.jobs && !o.report && !o.filesFrom && !o.shard &&
-                    !o.each && !o.skipExisting && !o.progress && !o.nullSeparated;
+                    !o.each && !o.skipExisting && !o.progress && !o.nullSeparated &&
+                    !o.pageTimeLimit;
          }},
         {"pipeline options",
          {"--jobs", "3", "--report", "-", "--skip-existing", "--files-from", "list", "--null",
@@ -54,6 +55,9 @@ TEST(ParseCommandLine, OptionsAreReadIntoTheirFields) {
                     o.nullSeparated && o.shard && o.shard->index == 2 && o.shard->count == 5 &&
                     o.progress && o.paths.empty();
          }},
+        {"page time limits, the shortest and the longest",
+         {"--page-time-limit", "1", "d", "--page-time-limit=86400"},
+         [](const CliOptions& o) { return o.pageTimeLimit == 86400; }},
         {"one shard of one",
          {"--shard=0/1", "d"},
          [](const CliOptions& o) { return o.shard->index == 0 && o.shard->count == 1; }},
@@ -107,6 +111,17 @@ TEST(ParseCommandLine, RefusalsNameTheOptionAndValue) {
         {{"--jobs", "two", "d"}, "invalid value 'two' for --jobs (from 1 to 4096)"},
         {{"--jobs=4097", "d"}, "invalid value '4097' for --jobs (from 1 to 4096)"},
         {{"--report", "", "d"}, "invalid value '' for --report (a file, or - for standard output)"},
+        {{"--page-time-limit", "0", "d"},
+         "invalid value '0' for --page-time-limit (seconds, from 1 to 86400)"},
+        {{"--page-time-limit", "1.5", "d"},
+         "invalid value '1.5' for --page-time-limit (seconds, from 1 to 86400)"},
+        {{"--page-time-limit=-5", "d"},
+         "invalid value '-5' for --page-time-limit (seconds, from 1 to 86400)"},
+        {{"--page-time-limit", "86401", "d"},
+         "invalid value '86401' for --page-time-limit (seconds, from 1 to 86400)"},
+        {{"--page-time-limit", "60s", "d"},
+         "invalid value '60s' for --page-time-limit (seconds, from 1 to 86400)"},
+        {{"d", "--page-time-limit"}, "option --page-time-limit needs a value"},
         {{"--rotate", "45", "d"}, "invalid value '45' for --rotate (0, 90, 180 or 270)"},
         {{"--dpi", "100x", "d"}, "invalid value '100x' for --dpi (N or XxY, from 72 to 600)"},
         {{"--format", "jpeg", "d"},
@@ -163,7 +178,11 @@ TEST(ParseCommandLine, HelpManualAndParserAgree) {
         const cli::ParsedCommandLine parsed = ParseCommandLine({name});
         EXPECT_NE(parsed.error, "unknown option " + name);
     }
-    EXPECT_GE(options, 21) << "the help text lists the options";
+    EXPECT_GE(options, 22) << "the help text lists the options";
+    const std::string defaultLimit = "(default " + std::to_string(cli::kDefaultPageTimeLimit) + ")";
+    EXPECT_NE(std::string(cli::kUsageText).find(defaultLimit), std::string::npos);
+    EXPECT_NE(roff.find("the default is " + std::to_string(cli::kDefaultPageTimeLimit)),
+              std::string::npos);
     for (const char* code :
          {"0 every", "1 a document failed", "2 the command line", "3 the", "130 the run"}) {
         EXPECT_NE(std::string(cli::kUsageText).find(code), std::string::npos) << code;
