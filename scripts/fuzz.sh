@@ -20,20 +20,28 @@ all="fuzz_decode_bmp fuzz_decode_png fuzz_decode_jpeg fuzz_decode_tiff fuzz_deco
      fuzz_engine_run fuzz_profile fuzz_command_line fuzz_xps_parts fuzz_xps_bytes"
 targets=${FUZZ_TARGETS:-$all}
 
-# Seeds: files the engine and the tests' XPS builder make, and the sample documents that are
-# small enough to mutate (whole, and their page markup alone for the parts target).
+# Seeds: files the engine and the tests' XPS builder make, the renderer's regression fixtures
+# (pages that once held MuPDF for minutes) and the sample documents that are small enough to
+# mutate; whole, and their page markup alone for the parts target: two empty resources, the
+# page, and a last byte replacing no package part.
 "$bin/fuzz_make_seeds" "$seeds" || exit 1
+fixtures=tests/render/data
+documents=("$fixtures"/*.xps)
+cp "${documents[@]}" "$seeds/xps_bytes/"
 if [ -d "$samples" ]; then
   find "$samples" -name '*.xps' -size -300k -exec cp {} "$seeds/xps_bytes/" \;
-  n=0
-  for doc in "$samples"/*/*.xps; do
-    for page in $(unzip -Z1 "$doc" 2>/dev/null | grep -i '\.fpage$' | head -3); do
-      # Two empty resources, the page, and a last byte replacing no package part.
-      { printf '\\\n\\\n'; unzip -p "$doc" "$page"; printf '\0'; } >"$seeds/xps_parts/sample$n"
-      n=$((n + 1))
-    done
-  done
+  documents+=("$samples"/*/*.xps)
 fi
+n=0
+for doc in "${documents[@]}"; do
+  for page in $(unzip -Z1 "$doc" 2>/dev/null | grep -i '\.fpage$' | head -3); do
+    { printf '\\\n\\\n'; unzip -p "$doc" "$page"; printf '\0'; } >"$seeds/xps_parts/sample$n"
+    n=$((n + 1))
+  done
+done
+for page in "$fixtures"/*.fpage; do
+  { printf '\\\n\\\n'; cat "$page"; printf '\0'; } >"$seeds/xps_parts/fixture-$(basename "$page")"
+done
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

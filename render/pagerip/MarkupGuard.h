@@ -18,8 +18,12 @@ namespace render::pagerip {
 //   ("0,0 x", a byte outside ASCII) the reader stands still while it keeps adding points, and
 //   a value of blanks alone makes it read past its end;
 // - glyph indices (the Indices attribute of Glyphs): a character none of its parts takes stops
-//   the reader where it is while it keeps adding glyphs ("1;x"), and a cluster may ask for any
-//   number of glyphs ("(1:2000000000)"); either fills the memory budget glyph by glyph.
+//   the reader where it is while it keeps adding glyphs ("1;x", and "58.+91" or ",EEE" in the
+//   metrics, whose numbers end where MuPDF's number reader ends them: after "58." and at once),
+//   and a cluster may ask for any number of glyphs ("(1:2000000000)"); either fills the memory
+//   budget glyph by glyph. A cluster may also name any number of characters, each a turn of the
+//   reader's loop ("(2000000000)": a second or so), and clusters of a few thousand glyphs each
+//   make millions of glyphs from a few bytes; such counts are cut too.
 // So the markup is mended before MuPDF sees it: each such value is cut where the reader would
 // stop moving on. What is cut is what MuPDF could never use, so a page draws as it would have
 // drawn had the reader skipped it.

@@ -121,6 +121,8 @@ TEST(HostileMarkup, PagesThatWouldHangRenderWhatComesBeforeTheFault) {
          Figure("<PolyLineSegment Points=\"96,0 96,96 0,96\"/><PolyLineSegment Points=\"  \"/>")},
         {"glyph index with a stray character", square + text + "Indices=\"1;\xC3\x88,80\"/>"},
         {"glyph cluster of two billion glyphs", square + text + "Indices=\"(1:2000000000)3\"/>"},
+        {"glyph advance cut short by a sign", square + text + "Indices=\"1,58.+91;2\"/>"},
+        {"glyph advance of exponent letters", square + text + "Indices=\"1,EEEE;2\"/>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,6 +162,28 @@ TEST(HostileMarkup, PackagesOnlyMuPdfCanOpenAreMendedToo) {
     EXPECT_EQ(code.find("still rendering"), std::string::npos) << code;
 }
 
+// The glyph reader's loop as MuPDF runs it: where it would stand still, and where a count asks
+// for more than real text holds, the value is cut at the mapping that does it.
+TEST(HostileMarkup, GlyphIndicesAreCutWhereMuPdfsReaderStallsOrRunsAway) {
+    const struct {
+        std::string indices;
+        size_t cut;
+    } cases[] = {
+        {"1;x", 2},
+        {",58.391;,58.+91;,29.126", 12},  // MuPDF's number reader ends at "58."
+        {",54.092;,EEEEEEEE;,1", 9},      // and reads no number from "EEEEEEEE"
+        {"1,5;,-.;2", 5},
+        {",1e;2", 2},  // an exponent with no digits is not read
+        {"1;(1:2000000000)3", 2},
+        {"1;(4097)3", 2},
+        {"(99999999999999999999:1)", 0},
+        {"(1:4096)1;(1:4096)2;", 10},  // 8192 glyphs asked for by 20 characters
+    };
+    for (const auto& [indices, cut] : cases) {
+        EXPECT_EQ(render::pagerip::IndicesStall(indices), cut) << indices;
+    }
+}
+
 TEST(HostileMarkup, MarkupMuPdfReadsToTheEndIsLeftAsItIs) {
     for (const std::string geometry :
          {"", "M 0,0 L 96,0 96,96 0,96 Z", "F1 M 0,0 C 1,2 3,4 5,6 7,8 9,10 11,12 Z",
@@ -171,8 +195,9 @@ TEST(HostileMarkup, MarkupMuPdfReadsToTheEndIsLeftAsItIs) {
                                      "1e2,-3E-1 +4,.5", "1,2\t3,4\r\n5,6 ", "inf,NaN 1,2"}) {
         EXPECT_EQ(render::pagerip::PointsStall(points), std::string_view::npos) << points;
     }
-    for (const std::string indices :
-         {"", "12;13;14", ";;,80", "(2:1)40,55.5,+1,-2e1;(1:3)1;2;3", "7,,;8"}) {
+    for (const std::string& indices : std::vector<std::string>{
+             "", "12;13;14", ";;,80", "(2:1)40,55.5,+1,-2e1;(1:3)1;2;3", "7,,;8", "1, 58.5;2,\t7",
+             ",58.;,inf;,1;,.5e+2", "(1:4096)" + std::string(4096, ';') + "(4096:1)"}) {
         EXPECT_EQ(render::pagerip::IndicesStall(indices), std::string_view::npos) << indices;
     }
     std::string part =
