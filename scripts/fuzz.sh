@@ -16,18 +16,20 @@ corpora=${FUZZ_CORPUS:-build-fuzz/fuzz-corpus}
 seeds=$(mktemp -d "${TMPDIR:-/tmp}/vellora-fuzz-seeds.XXXXXX")
 trap 'rm -rf "$seeds"' EXIT
 samples=../shared/xps-corpus
+findings=../shared/findings
 all="fuzz_decode_bmp fuzz_decode_png fuzz_decode_jpeg fuzz_decode_tiff fuzz_decode_gif
      fuzz_engine_run fuzz_profile fuzz_command_line fuzz_xps_parts fuzz_xps_bytes"
 targets=${FUZZ_TARGETS:-$all}
 
-# Seeds: files the engine and the tests' XPS builder make, the renderer's regression fixtures
-# (pages that once held MuPDF for minutes) and the sample documents that are small enough to
-# mutate; whole, and their page markup alone for the parts target: two empty resources, the
-# page, and a last byte replacing no package part.
+# Seeds: files the engine and the tests' XPS builder make, the renderer's regression fixtures,
+# the documents that once held MuPDF for minutes (beside the samples) and the sample documents
+# that are small enough to mutate; whole, and their page markup alone for the parts target: two
+# empty resources, the page, and a last byte replacing no package part.
 "$bin/fuzz_make_seeds" "$seeds" || exit 1
+shopt -s nullglob
 fixtures=tests/render/data
-documents=("$fixtures"/*.xps)
-cp "${documents[@]}" "$seeds/xps_bytes/"
+documents=("$fixtures"/*.xps "$findings"/*.xps)
+[ ${#documents[@]} -eq 0 ] || cp "${documents[@]}" "$seeds/xps_bytes/"
 if [ -d "$samples" ]; then
   find "$samples" -name '*.xps' -size -300k -exec cp {} "$seeds/xps_bytes/" \;
   documents+=("$samples"/*/*.xps)

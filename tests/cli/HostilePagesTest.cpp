@@ -1,6 +1,8 @@
 // Pages found by fuzzing that held MuPDF in its glyph path for minutes, growing by hundreds of
 // megabytes: fuzzed variants of a public sample page, with glyph metrics on which MuPDF's
-// reader stands still ("58.+91", a run of "E"s). Under a page time limit of fifteen seconds
+// reader stands still ("58.+91", a run of "E"s). They sit with the sample documents, which
+// are not ours to publish; tests/render/HostileMarkupTest.cpp holds the same values in pages of
+// our own. Under a page time limit of fifteen seconds
 // they now convert, their text drawn as MuPDF draws the pages with only those values cut.
 #include <gtest/gtest.h>
 
@@ -64,8 +66,11 @@ TEST_F(Cli, PagesThatHeldTheRendererForMinutesConvertWithinAShortPageTimeLimit) 
     } cases[] = {{"glyphs-stall", 16, 640, true}, {"glyphs-stall-2", 6, 340, false}};
     for (const auto& [name, lines, lowest, coloured] : cases) {
         SCOPED_TRACE(name);
-        fs::copy_file(std::string(VELLORA_SOURCE_DIR) + "/tests/render/data/" + name + ".xps",
-                      scratch_.File("docs/" + name + ".xps"));
+        const std::string finding = testsupport::FindingsFile(name + ".xps");
+        if (finding.empty()) {
+            GTEST_SKIP() << "the findings folder beside the sample documents is not here";
+        }
+        fs::copy_file(finding, scratch_.File("docs/" + name + ".xps"));
         // Minutes before; a second or so now, also in a sanitizer build on a busy machine.
         const ProgramResult result =
             Convert({"--page-time-limit", "15", "--format", "bmp", "--colour", "True Color",

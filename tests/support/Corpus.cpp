@@ -43,4 +43,15 @@ std::vector<std::string> XpsCorpusFiles(const std::string& sub) {
     return files;
 }
 
+std::string FindingsFile(const std::string& name) {
+    const std::string root = XpsCorpusDir();
+    if (root.empty()) {
+        return {};
+    }
+    const std::filesystem::path file = std::filesystem::path(root) / ".." / "findings" / name;
+    std::error_code error;
+    return std::filesystem::is_regular_file(file, error) ? file.lexically_normal().string()
+                                                         : std::string();
+}
+
 }  // namespace testsupport

@@ -71,6 +71,11 @@ std::string XpsCorpusDir();
 // The *.xps files of XpsCorpusDir() + "/" + sub, sorted by name; empty when absent.
 std::vector<std::string> XpsCorpusFiles(const std::string& sub);
 
+// A document that once made the renderer misbehave, kept in the findings folder beside the
+// sample documents (XpsCorpusDir() + "/../findings/"): like the samples it is not ours to
+// publish. Empty when it is not there; tests then skip the case.
+std::string FindingsFile(const std::string& name);
+
 // ---- Reading BMP files ----------------------------------------------------------------------
 
 // An uncompressed BMP (1, 4, 8, 24 or 32 bits per pixel, BITMAPINFOHEADER or later) as read
