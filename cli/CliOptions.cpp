@@ -316,6 +316,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         flags[i] = app.add_flag(kFlagOptions[i].name)->disable_flag_override();
     }
     CLI::Option* version = app.add_flag("--version")->disable_flag_override();
+    // The one option with a short form, as other tools that walk folder trees have it.
+    CLI::Option* recursive = app.add_flag("-r,--recursive")->disable_flag_override();
     std::vector<std::string> paths;
     app.add_option("path", paths);
 
@@ -358,6 +360,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             options.*(kFlagOptions[i].field) = flags[i]->count() > 0;
         }
     }
+    options.recursive = recursive->count() > 0;
     options.paths = std::move(paths);
     if (options.nullSeparated && !options.filesFrom) {
         return Usage("--null applies to --files-from only");
@@ -376,7 +379,8 @@ std::string CompressionName(int index) {
 const char* const kUsageText =
     "Usage: vellora-convert [OPTIONS] PATH...\n"
     "Converts XPS documents (.xps, .oxps) into image files, one per page.\n"
-    "PATH is a document or a folder (its documents, not its sub-folders).\n"
+    "PATH is a document or a folder (its documents; with --recursive, also those of\n"
+    "its sub-folders). A document named directly may have any extension.\n"
     "\n"
     "Options (they override the settings of the profile):\n"
     "  --format EXT      jpg tif bmp png gif pcx wmf emf tga jp2 jpc ras\n"
@@ -394,6 +398,8 @@ const char* const kUsageText =
     "  --profile FILE    start from the settings in FILE instead of the user's Profile.ini\n"
     "\n"
     "Documents and runs:\n"
+    "  -r, --recursive   a folder also gives the documents of its sub-folders; with\n"
+    "                    --output, their images go into the same sub-folders of DIR\n"
     "  --files-from FILE read more paths from FILE, one a line (- for standard input)\n"
     "  --null            the --files-from paths end with NUL bytes (find -print0)\n"
     "  --shard I/N       convert only shard I of N (0 <= I < N) of the documents\n"

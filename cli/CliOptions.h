@@ -29,6 +29,7 @@ struct CliOptions {
     std::optional<int> rotate;
     std::optional<std::string> profile;
     bool quiet = false;
+    bool recursive = false;  // a folder stands also for the documents in its sub-folders
     std::vector<std::string> paths;
 
     // For scripts, pipelines and clusters.

@@ -1,11 +1,18 @@
 #include "cli/DocumentList.h"
 
-#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <system_error>
+#include <utility>
 
 #include "common/Paths.h"
-#include "common/Text.h"
+#include "job/DocumentTree.h"
+#include "job/XpsPackage.h"
 
 namespace cli {
 namespace fs = std::filesystem;
@@ -18,54 +25,81 @@ std::string Absolute(const std::string& path, const std::string& currentFolder) 
     return common::WithTrailingSlash(currentFolder) + path;
 }
 
+// Why a file named directly is not taken; empty when it is a document to convert.
+std::string RefusalOfFile(const std::string& path, const std::string& given) {
+    if (HasDocumentExtension(given)) {
+        // What is inside is the renderer's to judge; only a file that cannot be opened is
+        // refused here.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            return std::string("cannot read the document: ") + std::strerror(errno);
+        }
+        ::close(fd);
+        return {};
+    }
+    std::string why;
+    switch (job::InspectPackage(path, &why)) {
+        case job::PackageKind::Xps:
+            return {};
+        case job::PackageKind::Unreadable:
+            return "cannot read the document: " + why;
+        case job::PackageKind::Other:
+            break;
+    }
+    return why;
+}
+
 }  // namespace
 
+void DocumentList::Add(std::string path, std::string shownPath, std::string key,
+                       std::string subFolder, std::string refusal) {
+    paths.push_back(std::move(path));
+    shown.push_back(std::move(shownPath));
+    keys.push_back(std::move(key));
+    subFolders.push_back(std::move(subFolder));
+    refusals.push_back(std::move(refusal));
+}
+
 bool HasDocumentExtension(const std::string& name) {
-    return common::EndsWithIgnoringCase(name, ".xps") ||
-           common::EndsWithIgnoringCase(name, ".oxps");
+    return job::HasDocumentExtension(name);
 }
 
 DocumentList CollectDocuments(const std::vector<std::string>& paths,
-                              const std::string& currentFolder) {
+                              const std::string& currentFolder, bool recursive) {
     DocumentList list;
+    std::set<std::string> listed;
+    const auto add = [&](std::string path, std::string shown, std::string key,
+                         std::string subFolder, std::string refusal) {
+        if (listed.insert(job::SameDocumentKey(path)).second) {
+            list.Add(std::move(path), std::move(shown), std::move(key), std::move(subFolder),
+                     std::move(refusal));
+        }
+    };
     for (const std::string& given : paths) {
         const std::string path = Absolute(given, currentFolder);
         std::error_code error;
         const fs::file_status status = fs::status(path, error);
         if (fs::is_directory(status)) {
-            std::vector<std::string> names;
-            for (fs::directory_iterator it(path, error), end; !error && it != end;
-                 it.increment(error)) {
-                std::error_code typeError;
-                const std::string name = it->path().filename().string();
-                if (it->is_regular_file(typeError) && HasDocumentExtension(name)) {
-                    names.push_back(name);
-                }
+            const job::FolderDocuments scan = job::FindFolderDocuments(path, recursive);
+            for (const auto& [relative, reason] : scan.unreadable) {
+                add(common::WithTrailingSlash(path) + relative,
+                    relative.empty() ? given : common::WithTrailingSlash(given) + relative,
+                    relative.empty() ? given : relative, {}, "cannot read the folder: " + reason);
             }
-            if (error) {
-                list.error = "cannot read the folder " + given + ": " + error.message();
-                return list;
-            }
-            std::sort(names.begin(), names.end());
-            for (const std::string& name : names) {
-                list.paths.push_back(common::WithTrailingSlash(path) + name);
-                list.shown.push_back(common::WithTrailingSlash(given) + name);
-                list.keys.push_back(name);
+            for (const std::string& relative : scan.documents) {
+                add(common::WithTrailingSlash(path) + relative,
+                    common::WithTrailingSlash(given) + relative, relative,
+                    job::FolderOfRelativePath(relative), {});
             }
         } else if (fs::is_regular_file(status)) {
-            if (!HasDocumentExtension(given)) {
-                list.error = given + " is not an XPS document (.xps or .oxps)";
-                return list;
-            }
-            list.paths.push_back(path);
-            list.shown.push_back(given);
-            list.keys.push_back(given);
+            add(path, given, given, {}, RefusalOfFile(path, given));
         } else if (fs::exists(status)) {
-            list.error = given + " is neither a document nor a folder";
-            return list;
+            add(path, given, given, {}, "neither a document nor a folder");
         } else {
-            list.error = "no such file or folder: " + given;
-            return list;
+            const bool missing = !error || error == std::errc::no_such_file_or_directory ||
+                                 error == std::errc::not_a_directory;
+            add(path, given, given, {},
+                missing ? "no such file or folder" : "cannot read it: " + error.message());
         }
     }
     return list;

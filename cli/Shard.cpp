@@ -18,21 +18,25 @@ bool InShard(std::string_view key, const Shard& shard) {
 }
 
 void KeepShard(DocumentList& documents, const Shard& shard) {
-    size_t kept = 0;
-    for (size_t i = 0; i < documents.paths.size(); ++i) {
-        if (!InShard(documents.keys[i], shard)) {
-            continue;
-        }
-        if (kept != i) {
-            documents.paths[kept] = std::move(documents.paths[i]);
-            documents.shown[kept] = std::move(documents.shown[i]);
-            documents.keys[kept] = std::move(documents.keys[i]);
-        }
-        ++kept;
+    std::vector<char> keep(documents.keys.size());
+    for (size_t i = 0; i < keep.size(); ++i) {
+        keep[i] = InShard(documents.keys[i], shard) ? 1 : 0;
     }
-    documents.paths.resize(kept);
-    documents.shown.resize(kept);
-    documents.keys.resize(kept);
+    for (std::vector<std::string>* column :
+         {&documents.paths, &documents.shown, &documents.keys, &documents.subFolders,
+          &documents.refusals}) {
+        size_t kept = 0;
+        for (size_t i = 0; i < column->size() && i < keep.size(); ++i) {
+            if (keep[i] == 0) {
+                continue;
+            }
+            if (kept != i) {
+                (*column)[kept] = std::move((*column)[i]);
+            }
+            ++kept;
+        }
+        column->resize(kept);
+    }
 }
 
 }  // namespace cli

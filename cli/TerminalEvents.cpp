@@ -88,8 +88,11 @@ void TerminalEvents::DocumentFinished(const job::DocumentResult& result) {
     }
     ClearProgress();
 
-    const std::string status =
+    std::string status =
         shown + ": " + job::OutcomeStatusText(result.outcome) + ", " + PageCount(result.pages);
+    if (!result.numberedName.empty()) {
+        status += ", as \"" + result.numberedName + "\"";
+    }
     const bool succeeded =
         result.outcome == job::Outcome::Succeeded || result.outcome == job::Outcome::Skipped;
     auto& [line, failureLine] = pending_[at];

@@ -12,7 +12,8 @@ namespace cli {
 
 // Where the job's news goes on the command line. Any stream may be null.
 struct TerminalOutputs {
-    std::FILE* lines = nullptr;     // "PATH: Succeed, N pages" for each finished document
+    std::FILE* lines = nullptr;     // "PATH: Succeed, N pages" for each finished document, with
+                                    // ", as \"NAME\"" when its outputs took a numbered name
     std::FILE* failures = nullptr;  // "PATH: Failed: REASON"; without `lines`, also the
                                     // status lines of documents that did not succeed
     std::FILE* progress = nullptr;  // a terminal: a line kept up to date while the job runs

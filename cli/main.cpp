@@ -90,10 +90,8 @@ int main(int argc, char** argv) {
         }
         paths.insert(paths.end(), listed.paths.begin(), listed.paths.end());
     }
-    cli::DocumentList documents = cli::CollectDocuments(paths, here);
-    if (!documents.error.empty()) {
-        return UsageError(documents.error);
-    }
+    // A path that is missing or no document stays in the list and fails alone.
+    cli::DocumentList documents = cli::CollectDocuments(paths, here, options.recursive);
     if (documents.paths.empty() && !options.filesFrom && !options.shard) {
         return UsageError("no XPS documents found");
     }
@@ -151,6 +149,8 @@ int main(int argc, char** argv) {
         std::chrono::seconds(options.pageTimeLimit.value_or(cli::kDefaultPageTimeLimit));
     setup.tempRoot = temp.Path();
     setup.pause = std::chrono::milliseconds(0);
+    setup.subFolders = documents.subFolders;
+    setup.refusals = documents.refusals;
     flags.converting = 1;
     const job::JobSummary summary =
         job::ConversionJob(std::move(setup), documents.paths, events, flags).Run();

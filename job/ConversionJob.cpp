@@ -33,11 +33,14 @@ constexpr int kMostPagesPerWindow = 8;
 // Pages of a merged file rendered ahead of the page being appended, per worker.
 constexpr int kMergedLookAhead = 4;
 
-enum class Stage { Waiting, Begun, Counting, Pages, Done };
+// Counted: the pages are known, the outputs wait for the documents before it to be planned.
+enum class Stage { Waiting, Begun, Counting, Counted, Pages, Done };
 
 struct DocumentRun {
     std::string path;
     std::string baseName;
+    std::string subFolder;
+    std::string refusal;
     Stage stage = Stage::Waiting;
     Clock::time_point started{};
     Clock::time_point readyAt{};  // Begun: when the pages may be counted
@@ -93,6 +96,8 @@ private:
     void HandleLine(RenderWorker& worker, const std::string& line);
     void HandleCount(int index, const protocol::Reply& reply);
     void HandlePage(int index, const protocol::Reply& reply);
+    void PlanCountedDocuments();
+    void StartPages(int index);
     // `why` says what the worker did wrong; empty when it simply ended (crashed or left).
     void WorkerLost(RenderWorker& worker, const std::string& why, bool timedOut = false);
     void CheckDeadlines();
@@ -117,6 +122,8 @@ private:
     std::string environmentError_;
     int workerCount_ = 1;
     int nextDoc_ = 0;
+    int nextToPlan_ = 0;  // the documents before this one are planned or done
+    RunOutputs runOutputs_;
     bool stopping_ = false;
     JobSummary summary_;
 };
@@ -139,6 +146,12 @@ ConversionJob::Scheduler::Scheduler(JobSetup setup, std::vector<std::string> doc
     for (size_t i = 0; i < documents.size(); ++i) {
         docs_[i].path = std::move(documents[i]);
         docs_[i].baseName = SplitDocumentPath(docs_[i].path).baseName;
+        if (i < setup_.subFolders.size()) {
+            docs_[i].subFolder = setup_.subFolders[i];
+        }
+        if (i < setup_.refusals.size()) {
+            docs_[i].refusal = setup_.refusals[i];
+        }
     }
     workerCount_ = setup_.workers > 0 ? setup_.workers : platform::AvailableProcessors();
     setupLine_ = protocol::SetupLine(setup_.format.code, setup_.settings);
@@ -340,7 +353,7 @@ bool ConversionJob::Scheduler::GivePages(RenderWorker& worker) {
             outputs.push_back(doc.plan.outputs[static_cast<size_t>(page - 1)]);
         }
         Send(worker, task,
-             protocol::PagesLine(doc.path, doc.baseName, task.first, task.last, outputs));
+             protocol::PagesLine(doc.path, doc.plan.baseName, task.first, task.last, outputs));
         return true;
     }
     return false;
@@ -386,6 +399,11 @@ bool ConversionJob::Scheduler::ReachNextDocument() {
     doc.started = Clock::now();
     doc.readyAt = doc.started + setup_.pause;
     events_.DocumentStarted(index);
+    if (!doc.refusal.empty()) {
+        Fail(doc, 0, doc.refusal);
+        Finish(index, Outcome::Failed);
+        return true;
+    }
     return setup_.pause.count() <= 0;
 }
 
@@ -479,8 +497,32 @@ void ConversionJob::Scheduler::HandleCount(int index, const protocol::Reply& rep
     }
     doc.pages = reply.count;
     doc.pageWritten.assign(static_cast<size_t>(doc.pages), 0);
-    doc.plan = PlanOutputs(doc.path, doc.baseName, doc.pages, setup_.format, setup_.settings,
-                           setup_.choice);
+    doc.stage = Stage::Counted;
+    PlanCountedDocuments();
+}
+
+// Plans, in list order, every counted document whose predecessors are all planned or done, so a
+// document's names depend on the documents before it and never on which count came back first.
+void ConversionJob::Scheduler::PlanCountedDocuments() {
+    // After a stop request the documents waiting here end Aborted instead.
+    while (!stopping_ && nextToPlan_ < static_cast<int>(docs_.size())) {
+        const int index = nextToPlan_;
+        const Stage stage = docs_[static_cast<size_t>(index)].stage;
+        if (stage == Stage::Counted) {
+            ++nextToPlan_;
+            StartPages(index);
+        } else if (stage == Stage::Done) {
+            ++nextToPlan_;
+        } else {
+            break;
+        }
+    }
+}
+
+void ConversionJob::Scheduler::StartPages(int index) {
+    DocumentRun& doc = docs_[static_cast<size_t>(index)];
+    doc.plan = PlanDistinctOutputs(doc.path, doc.baseName, doc.pages, setup_.format,
+                                   setup_.settings, setup_.choice, doc.subFolder, runOutputs_);
     if (setup_.skipExisting && OutputsAreCurrent(doc.plan.outputs, doc.path)) {
         Finish(index, Outcome::Skipped);
         return;
@@ -685,6 +727,9 @@ void ConversionJob::Scheduler::Finish(int index, Outcome outcome) {
             }
         }
     }
+    if (!doc.plan.baseName.empty() && doc.plan.baseName != doc.baseName) {
+        result.numberedName = doc.plan.baseName;
+    }
     result.outcome = outcome;
     result.pagesDone = doc.written;
     if (outcome == Outcome::Failed) {
@@ -708,6 +753,8 @@ void ConversionJob::Scheduler::Finish(int index, Outcome outcome) {
             break;
     }
     events_.DocumentFinished(result);
+    // Documents after it may have waited for it to be planned.
+    PlanCountedDocuments();
 }
 
 void ConversionJob::Scheduler::BeginStop() {

@@ -25,6 +25,13 @@ struct JobSetup {
     // A worker that shows no progress on one page for this long is taken to hang.
     std::chrono::milliseconds pageTimeLimit{std::chrono::minutes(5)};
     std::chrono::milliseconds pause{200};  // between a document's first two phases
+    // Per document in list order, or empty for none. `subFolders`: the document's folder within
+    // a tree it was found in ("2024/march/"), mirrored below the output folder (see
+    // DocumentOutputFolder). `refusals`: why a document cannot be converted at all (a missing
+    // file, no XPS package); such a document fails with that reason when the job reaches it,
+    // without a worker.
+    std::vector<std::string> subFolders;
+    std::vector<std::string> refusals;
 };
 
 // The conversion job. It reaches the documents in list order and converts them through a pool
@@ -33,6 +40,10 @@ struct JobSetup {
 // holds more than a few page bitmaps per worker. A merged TIFF is assembled here, page by page
 // in page order, from the bitmaps the workers leave. The pages of one document and several
 // documents are under way at once; what is written does not depend on the number of workers.
+//
+// Every document's outputs are planned, in list order, before any of its pages is written: a
+// document whose files another document of the run writes already takes a numbered name
+// (PlanDistinctOutputs), so no output of the run replaces another.
 //
 // A worker that crashes or hangs fails the document it was working on (it is replaced and the
 // job goes on). A stop request is honoured within one page: workers finish the page they are

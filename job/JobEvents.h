@@ -28,6 +28,9 @@ struct DocumentResult {
     int pagesDone = 0;   // pages written
     std::string reason;  // one line, empty unless the document failed
     std::vector<std::string> outputs;  // files written (or found, when skipped), in page order
+    // The numbered base name ("Report (2)") the outputs were made from because an earlier
+    // document of the run writes the files of the document's own name; empty otherwise.
+    std::string numberedName;
     std::chrono::milliseconds elapsed{0};
 };
 

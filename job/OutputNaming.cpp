@@ -22,11 +22,15 @@ DocumentName SplitDocumentPath(const std::string& documentPath) {
 }
 
 std::string DocumentOutputFolder(const std::string& documentPath, const std::string& baseName,
-                                 const settings::OutputChoice& choice, int each) {
+                                 const settings::OutputChoice& choice, int each,
+                                 const std::string& subFolder) {
     std::string base;
     if (choice.mode != 0) {
         base = choice.output.empty() ? settings::DefaultOutputFolder()
                                      : common::WithTrailingSlash(choice.output);
+        if (!subFolder.empty()) {
+            base += common::WithTrailingSlash(subFolder);
+        }
     } else {
         base = SplitDocumentPath(documentPath).folder;
     }
@@ -34,6 +38,10 @@ std::string DocumentOutputFolder(const std::string& documentPath, const std::str
         return base + baseName + "/";
     }
     return base;
+}
+
+std::string NumberedBaseName(const std::string& baseName, int attempt) {
+    return attempt <= 1 ? baseName : baseName + " (" + std::to_string(attempt) + ")";
 }
 
 std::string MergedTiffPath(const std::string& folder, const std::string& baseName) {

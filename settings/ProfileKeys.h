@@ -61,5 +61,9 @@ inline constexpr int kDefaultMultipage = 0;
 // File list: the last file taken from its Add File(s) dialog (default: the user's home folder,
 // see DefaultAddFileStart).
 inline constexpr const char* kKeyAddFile = "AddFile";
+// Whether Add Folder, a dropped folder and a folder handed over take the documents of the
+// folder's sub-folders too (1) or only those directly inside (0).
+inline constexpr const char* kKeySubFolders = "SubFolders";
+inline constexpr int kDefaultSubFolders = 0;
 
 }  // namespace settings

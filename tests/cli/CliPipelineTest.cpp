@@ -85,14 +85,10 @@ TEST_F(Cli, FilesFromAListFileOrStandardInput) {
     EXPECT_EQ(ListTree(scratch_.File("b")),
               (Strings{"One.jpg", "Two_001.jpg", "Two_002.jpg", "with blank.jpg"}));
 
-    // A list that cannot be read, or that names something missing, is a usage error.
+    // A list that cannot be read is a usage error (a missing entry in it fails alone).
     result = Convert({"--files-from", "none.list"});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_TRUE(Contains(result.err, "none.list: No such file or directory")) << result.err;
-    testsupport::WriteFile(scratch_.File("bad.list"), "docs/One.xps\ndocs/Gone.xps\n");
-    result = Convert({"--files-from", "bad.list"});
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_TRUE(Contains(result.err, "docs/Gone.xps")) << result.err;
     EXPECT_EQ(result.out, "");
 }
 

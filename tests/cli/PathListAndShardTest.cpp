@@ -95,14 +95,14 @@ TEST(Shard, FolderMembersAreKeyedByTheirNameWithinTheFolder) {
     for (const char* name : {"a.xps", "b.oxps", "c.XPS", "d.xps", "e.xps", "f.xps", "skip.txt"}) {
         std::ofstream(scratch.File(std::string("share/in/") + name)) << "x";
     }
+    std::ofstream(scratch.File("share/g.xps")) << "x";
     const cli::DocumentList relative = cli::CollectDocuments({"in"}, scratch.File("share"));
     const cli::DocumentList absolute =
-        cli::CollectDocuments({scratch.File("share/in/"), "in/a.xps"}, scratch.File("share"));
-    ASSERT_EQ(relative.error, "");
+        cli::CollectDocuments({scratch.File("share/in/"), "g.xps"}, scratch.File("share"));
     EXPECT_EQ(relative.keys, (Strings{"a.xps", "b.oxps", "c.XPS", "d.xps", "e.xps", "f.xps"}));
     EXPECT_EQ(relative.shown[0], "in/a.xps");
     Strings absoluteKeys = absolute.keys;
-    EXPECT_EQ(absoluteKeys.back(), "in/a.xps") << "a document named directly: the path as given";
+    EXPECT_EQ(absoluteKeys.back(), "g.xps") << "a document named directly: the path as given";
     absoluteKeys.pop_back();
     EXPECT_EQ(absoluteKeys, relative.keys);
 
@@ -124,6 +124,29 @@ TEST(Shard, FolderMembersAreKeyedByTheirNameWithinTheFolder) {
         }
     }
     EXPECT_EQ(seen.size(), relative.keys.size());
+}
+
+// Descending a tree, a document's key is its path within the folder given, whatever path named
+// the folder, so machines that mount an archive at different places split it alike and their
+// mirrored outputs never meet.
+TEST(Shard, TreeMembersAreKeyedByTheirPathWithinTheFolderGiven) {
+    const testsupport::ScratchDir scratch;
+    for (const char* name : {"m/2024/01/a.xps", "m/2024/02/a.xps", "m/b.xps", "m/.hidden/c.xps"}) {
+        std::filesystem::create_directories(
+            std::filesystem::path(scratch.File(name)).parent_path());
+        std::ofstream(scratch.File(name)) << "x";
+    }
+    std::filesystem::create_directory_symlink(scratch.File("m"), scratch.File("m/2024/loop"));
+    std::filesystem::create_directory_symlink(scratch.File("m"), scratch.File("elsewhere"));
+    const cli::DocumentList here = cli::CollectDocuments({"m"}, scratch.Path(), true);
+    const cli::DocumentList there =
+        cli::CollectDocuments({scratch.File("elsewhere")}, "/", true);
+    EXPECT_EQ(here.keys, (Strings{"2024/01/a.xps", "2024/02/a.xps", "b.xps"}))
+        << "hidden folders are passed over, a link back up the tree is not followed again";
+    EXPECT_EQ(here.subFolders, (Strings{"2024/01/", "2024/02/", ""}));
+    EXPECT_EQ(there.keys, here.keys);
+    EXPECT_EQ(here.refusals, (Strings{"", "", ""}));
+    EXPECT_EQ(cli::CollectDocuments({"m"}, scratch.Path()).keys, Strings{"b.xps"});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 //   pages=N        pages to write (default: $FAKERIP_PAGES, else 1)
 //   fail_after=K   write only K pages, then return an error (default: $FAKERIP_FAIL_AFTER)
 //   delay_ms=D     wait D ms before writing (default: $FAKERIP_DELAY_MS, else 0)
+//   count_ms=C     wait C ms before answering how many pages there are
 //   hold_ms=H      wait H ms after writing each page's bitmap, so that it stays in its folder
 //                  long enough for a test that watches the folder to see it
 //   corrupt=K      page K is written as a file that is no BMP
@@ -51,6 +52,7 @@ struct Script {
     int hang = -1;
     int dieWriting = -1;
     int holdMs = 0;
+    int countMs = 0;
 };
 
 int EnvInt(const char* name, int fallback) {
@@ -90,6 +92,8 @@ bool ReadScript(const std::string& path, Script* script) {
             script->dieWriting = value;
         } else if (name == "hold_ms") {
             script->holdMs = value;
+        } else if (name == "count_ms") {
+            script->countMs = value;
         }
     }
     return true;
@@ -252,6 +256,9 @@ FAKE_EXPORT int PageRip_CountPages(void* instance, const char* documentPath) {
         return -2;
     }
     Misbehave(script, 0);
+    if (script.countMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(script.countMs));
+    }
     return script.pages;
 }
 

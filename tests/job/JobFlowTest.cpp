@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -40,6 +41,7 @@ protected:
 
     // A stand-in document: its text tells the stand-in renderer what to do.
     std::string Doc(const std::string& name, const std::string& script) {
+        std::filesystem::create_directories(std::filesystem::path(docs_ + name).parent_path());
         testsupport::WriteFile(docs_ + name, script);
         return docs_ + name;
     }
@@ -356,6 +358,91 @@ TEST_P(JobStop, StopsWithinAPage) {
     }
     EXPECT_EQ(files, c.files) << c.name;
     EXPECT_TRUE(summary.stopped);
+}
+
+// Documents of one name in one output folder: the first in the list keeps its name, the later
+// ones take the first numbered name whose files no earlier document writes, whichever count
+// comes back first and however many workers there are.
+TEST_F(JobFlow, NoDocumentWritesAnotherOnesFile) {
+    struct Case {
+        const char* name;
+        int multpage;
+        int each;
+        Strings tree;
+        std::vector<Strings> outputs;  // per document, relative to the output folder
+    };
+    const Case cases[] = {
+        {"a file per page",
+         0,
+         0,
+         {"Report.png", "Report_001 (2).png", "Report_001.png", "Report_002.png",
+          "report (2).png"},
+         // A one-page Report.png meets none of a two-page Report's files: it keeps its name.
+         {{"Report_001.png", "Report_002.png"},
+          {"Report.png"},
+          {"Report_001 (2).png"},
+          {"report (2).png"}}},
+        {"merged",
+         1,
+         0,
+         {"Report (2).tif", "Report.tif", "Report_001.tif", "report (3).tif"},
+         {{"Report.tif"}, {"Report (2).tif"}, {"Report_001.tif"}, {"report (3).tif"}}},
+        {"each in its own folder",
+         0,
+         1,
+         {"Report (2)/Report (2).png", "Report/Report_001.png", "Report/Report_002.png",
+          "Report_001/Report_001.png", "report (3)/report (3).png"},
+         {{"Report/Report_001.png", "Report/Report_002.png"},
+          {"Report (2)/Report (2).png"},
+          {"Report_001/Report_001.png"},
+          {"report (3)/report (3).png"}}},
+    };
+    // The first document's pages are counted last. Letter case does not tell names apart.
+    for (const Case& c : cases) {
+        for (const int workers : {1, 3}) {
+            SCOPED_TRACE(std::string(c.name) + ", workers " + std::to_string(workers));
+            std::filesystem::remove_all(out_);
+            settings::CFileHelper().CreateFolderPath(out_);
+            const Strings documents = {Doc("a/Report.xps", "pages=2\ncount_ms=300"),
+                                       Doc("b/Report.xps", "pages=1"),
+                                       Doc("c/Report_001.xps", "pages=1"),
+                                       Doc("d/report.xps", "pages=1")};
+            const Strings& tree = c.tree;
+            const std::vector<Strings>& outputs = c.outputs;
+            RecordingEvents events(documents.size());
+            Run(events, Setup(c.multpage == 1 ? 1 /* TIFF */ : 3 /* PNG */, c.multpage, c.each,
+                              workers),
+                documents);
+            EXPECT_EQ(events.outcomes,
+                      (Strings{"Succeeded", "Succeeded", "Succeeded", "Succeeded"}));
+            EXPECT_EQ(ListTree(out_), tree);
+            for (size_t i = 0; i < outputs.size(); ++i) {
+                Strings expected;
+                for (const std::string& name : outputs[i]) {
+                    expected.push_back(out_ + name);
+                }
+                EXPECT_EQ(events.results[i].outputs, expected) << "document " << i;
+            }
+        }
+    }
+}
+
+// A document the list already knows it cannot convert fails with that reason, in its place,
+// and the others convert; documents found in a tree mirror it below the output folder.
+TEST_F(JobFlow, RefusedDocumentsFailAloneAndTreesAreMirrored) {
+    job::JobSetup setup = Setup(3 /* PNG */);
+    setup.subFolders = {"2024/01/", "", "2024/02/"};
+    setup.refusals = {"", "no such file or folder", ""};
+    RecordingEvents events(3);
+    const job::JobSummary summary =
+        Run(events, setup,
+            {Doc("2024/01/scan.xps", "pages=1"), docs_ + "gone.xps", Doc("2024/02/scan.xps", "pages=2")});
+    EXPECT_EQ(events.history[1], (Strings{"Started", "Failed"})) << "no worker was asked";
+    EXPECT_EQ(events.results[1].reason, "no such file or folder");
+    EXPECT_EQ(events.outcomes, (Strings{"Succeeded", "Failed", "Succeeded"}));
+    EXPECT_EQ(ListTree(out_),
+              (Strings{"2024/01/scan.png", "2024/02/scan_001.png", "2024/02/scan_002.png"}));
+    EXPECT_EQ(summary.failed, 1);
 }
 
 constexpr int kRendering = static_cast<int>(job::Phase::Rendering);

@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "common/ProductWords.h"
+#include "job/DocumentTree.h"
 #include "ui/main/DocumentFilter.h"
 
 namespace ui::main {
@@ -16,6 +17,10 @@ struct ColumnSpec {
     int width;
     Qt::Alignment alignment;
 };
+
+// What an entry keeps beside its texts, in the path column's data.
+constexpr int kDocumentKeyRole = Qt::UserRole;
+constexpr int kSubFolderRole = Qt::UserRole + 1;
 
 constexpr ColumnSpec kColumns[] = {
     {"Files", 300, Qt::AlignLeft | Qt::AlignVCenter},
@@ -34,7 +39,8 @@ CFileList::CFileList(QWidget* parent) : QTreeWidget(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setTextElideMode(Qt::ElideMiddle);
+    // The end of a path holds its folder and name, which tell documents of one name apart.
+    setTextElideMode(Qt::ElideLeft);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     setColumnCount(0);
     header()->hide();
@@ -70,7 +76,7 @@ void CFileList::SetupColumns() {
     header()->setSectionResizeMode(kPathColumn, QHeaderView::Stretch);
 }
 
-bool CFileList::AddListEntry(const QString& path) {
+bool CFileList::AddListEntry(const QString& path, const QString& subFolder) {
     if (path.isEmpty()) {
         return false;
     }
@@ -78,8 +84,15 @@ bool CFileList::AddListEntry(const QString& path) {
     if (!IsListableDocument(local)) {
         return false;
     }
+    const QString key = QString::fromStdString(job::SameDocumentKey(local));
+    if (listedDocuments_.contains(key)) {
+        return false;
+    }
+    listedDocuments_.insert(key);
     auto* item = new QTreeWidgetItem(this);
     item->setText(kPathColumn, path);
+    item->setData(kPathColumn, kDocumentKeyRole, key);
+    item->setData(kPathColumn, kSubFolderRole, subFolder);
     item->setText(kSizeColumn, QString::fromStdString(FileSizeText(local)));
     item->setText(kStatusColumn, QString::fromLatin1(common::words::status::kReady));
     for (int column = 0; column < static_cast<int>(std::size(kColumns)); ++column) {
@@ -110,6 +123,17 @@ int CFileList::EntryCount() const {
 QString CFileList::EntryPath(int index) const {
     const QTreeWidgetItem* item = topLevelItem(index);
     return item != nullptr ? item->text(kPathColumn) : QString();
+}
+
+QString CFileList::EntrySubFolder(int index) const {
+    const QTreeWidgetItem* item = topLevelItem(index);
+    return item != nullptr ? item->data(kPathColumn, kSubFolderRole).toString() : QString();
+}
+
+void CFileList::ForgetEntry(const QTreeWidgetItem* item) {
+    if (item != nullptr) {
+        listedDocuments_.remove(item->data(kPathColumn, kDocumentKeyRole).toString());
+    }
 }
 
 QString CFileList::EntryStatus(int index) const {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTreeWidget>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <memory>
 
+class QFileDialog;
 class QLabel;
 class QMenu;
 
@@ -29,7 +31,11 @@ struct FileListSurroundings {
 };
 
 // The list of documents waiting to be converted: a report view with the columns "Files",
-// "Size" and "Status". It holds nothing per entry but those three texts. Every way of changing
+// "Size" and "Status". Besides those texts an entry keeps what identifies its document (so a
+// document is listed once, however it is reached) and, for a document found in a sub-folder of
+// a folder added, that sub-folder's path within it (so its images can go into the same
+// sub-folder of the output folder). The path column shows the end of a long path, where the
+// folder and the name tell documents of one name apart. Every way of changing
 // it (adding, removing, clearing, keys, clicks and the context menu) does nothing while a
 // conversion runs, so the job always sees the list it started with.
 class CFileList : public QTreeWidget {
@@ -53,15 +59,18 @@ public:
     // column takes whatever width the other two leave.
     void SetupColumns();
 
-    // Appends one document (a readable ".xps" or ".oxps" file) with its size and "Ready", and
-    // selects it; its full path is the tooltip of the whole entry. Returns whether it was
+    // Appends one document (a readable ".xps" or ".oxps" file, or an XPS package of any name)
+    // with its size and "Ready", and selects it; its full path is the tooltip of the whole
+    // entry. A document already listed (by any path) is not listed again. `subFolder` is its
+    // folder within a folder added ("2024/03/"), empty otherwise. Returns whether it was
     // listed. Counters are left to the caller.
-    bool AddListEntry(const QString& path);
+    bool AddListEntry(const QString& path, const QString& subFolder = {});
     // Focuses the list, selects only the given entry and scrolls it into view.
     void SelectOnly(int index);
 
     int EntryCount() const;
     QString EntryPath(int index) const;
+    QString EntrySubFolder(int index) const;
     QString EntryStatus(int index) const;
     void SetEntryStatus(int index, const QString& text);
     // Why the entry's document failed, as the status cell's tooltip; an empty reason gives the
@@ -76,7 +85,16 @@ public:
     void OnAddFiles();
     void AddChosenFiles(const QStringList& paths);  // what OnAddFiles does after the dialog
     void OnAddFolder();
+    // Lists the documents of a folder, and of its sub-folders when the profile says so.
     void AddFolderFiles(const QString& folder);
+    // The choice beside Add Folder: whether folders give the documents of their sub-folders.
+    bool IncludeSubFolders() const;
+    void SetIncludeSubFolders(bool include);
+    // Add Folder's dialog: a folder chooser with the "Include sub-folders" check box (named
+    // kIncludeSubFoldersName) in its last row, ticked as given.
+    static std::unique_ptr<QFileDialog> CreateFolderDialog(QWidget* parent,
+                                                           bool includeSubFolders);
+    static constexpr const char* kIncludeSubFoldersName = "includeSubFolders";
     // Documents and folders named from outside (the command line, a second launch): each
     // document is listed, each folder gives its documents; then the counters as after Add.
     void AddPaths(const QStringList& paths);
@@ -105,14 +123,18 @@ private:
     void SetStartEnabled(bool enabled);
     void ShowFilesCount(int count);
     void ShowSelectedCount(int count);
-    // Lists the documents directly inside a folder.
-    void ListFolder(const QString& folder);
+    // Lists the documents of a folder (by their extension): those directly inside, and with
+    // `recursive` those of its sub-folders (see job::FindFolderDocuments).
+    void ListFolder(const QString& folder, bool recursive);
+    // Forgets the entries' documents as they leave the list.
+    void ForgetEntry(const QTreeWidgetItem* item);
     // After adding: the counters, the first entry selected, Remove and Start usable.
     void FinishAdding();
 
     FileListSurroundings surroundings_;
     const std::atomic<int>* converting_ = nullptr;
     const settings::ProfileStore* profile_ = nullptr;
+    QSet<QString> listedDocuments_;  // job::SameDocumentKey of every entry
 };
 
 }  // namespace ui::main

@@ -4,6 +4,7 @@
 
 #include "common/Paths.h"
 #include "common/Text.h"
+#include "job/XpsPackage.h"
 #include "settings/FileHelper.h"
 
 namespace ui::main {
@@ -29,8 +30,12 @@ bool IsListableDocument(const std::string& path) {
     if (path.empty()) {
         return false;
     }
-    // The extension first: it costs nothing and keeps other files from being opened at all.
-    return HasDocumentExtension(path) && settings::CFileHelper().IsFileReadable(path) != 0;
+    // The extension first: it costs nothing, and what is inside is the renderer's to judge.
+    // A file of another name is looked into: an XPS package is a document whatever its name.
+    if (HasDocumentExtension(path)) {
+        return settings::CFileHelper().IsFileReadable(path) != 0;
+    }
+    return job::InspectPackage(path, nullptr) == job::PackageKind::Xps;
 }
 
 std::string FileSizeText(const std::string& path) {

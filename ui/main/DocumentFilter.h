@@ -9,9 +9,10 @@ namespace ui::main {
 // any case. "report.XPS" and "report.oxps" pass, "report.xps.bak" does not.
 bool HasDocumentExtension(std::string_view path);
 
-// True when the path names a plain file with the document extension that can be opened for
-// reading. Anything that is not a plain file (a folder called "x.xps", a pipe, a device) is
-// refused before it is opened, so that nothing can block or mislead the list.
+// True when the path names a plain file that can be opened for reading and either has the
+// document extension or, whatever its name, is an XPS package (a document saved as ".pdf").
+// Anything that is not a plain file (a folder called "x.xps", a pipe, a device) is refused
+// before it is opened, so that nothing can block or mislead the list.
 bool IsListableDocument(const std::string& path);
 
 // The size column's text, "%d KB", rounding a part of a kilobyte from 0.1 KB up to a whole one.

@@ -1,19 +1,24 @@
 // The ways of filling and emptying the file list: the Add File(s) dialog, a whole folder,
 // dropped files, removing the selected entries, clearing, and opening a listed document.
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLabel>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "job/DocumentTree.h"
 #include "settings/ProfileKeys.h"
 #include "settings/ProfileSettings.h"
 #include "settings/ProfileStore.h"
 #include "ui/controls/DesktopOpen.h"
 #include "ui/main/CFileList.h"
+#include "ui/main/DocumentFilter.h"
 
 namespace ui::main {
 
@@ -34,7 +39,9 @@ void CFileList::OnAddFiles() {
     QFileDialog dialog(window(), QStringLiteral("Pelquin Vellora"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilter(QStringLiteral("XPS Files (*.xps *.oxps)"));
+    // A document saved under another name is known by its content, when chosen among all files.
+    dialog.setNameFilters(
+        {QStringLiteral("XPS Files (*.xps *.oxps)"), QStringLiteral("All Files (*)")});
     dialog.setOption(QFileDialog::ReadOnly, false);
     if (startInfo.isDir()) {
         dialog.setDirectory(start);
@@ -67,16 +74,46 @@ void CFileList::AddChosenFiles(const QStringList& paths) {
     FinishAdding();
 }
 
+bool CFileList::IncludeSubFolders() const {
+    return profile_ != nullptr && profile_->GetInt(settings::kSection, settings::kKeySubFolders,
+                                                   settings::kDefaultSubFolders) == 1;
+}
+
+void CFileList::SetIncludeSubFolders(bool include) {
+    if (profile_ != nullptr) {
+        profile_->WriteString(settings::kSection, settings::kKeySubFolders, include ? "1" : "0");
+    }
+}
+
+std::unique_ptr<QFileDialog> CFileList::CreateFolderDialog(QWidget* parent,
+                                                           bool includeSubFolders) {
+    // Qt's own folder dialog, with the choice of sub-folders below its buttons.
+    auto dialog =
+        std::make_unique<QFileDialog>(parent, QStringLiteral("Select folder:"), QDir::homePath());
+    dialog->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    auto* subFolders = new QCheckBox(QStringLiteral("Include sub-folders"), dialog.get());
+    subFolders->setObjectName(kIncludeSubFoldersName);
+    subFolders->setChecked(includeSubFolders);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+        grid->addWidget(subFolders, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    return dialog;
+}
+
 void CFileList::OnAddFolder() {
     if (Converting()) {
         return;
     }
-    const QString folder = QFileDialog::getExistingDirectory(
-        window(), QStringLiteral("Select folder:"), QDir::homePath(), QFileDialog::ShowDirsOnly);
-    if (folder.isEmpty()) {
+    const std::unique_ptr<QFileDialog> dialog = CreateFolderDialog(window(), IncludeSubFolders());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return;
     }
-    AddFolderFiles(folder);
+    if (const auto* box = dialog->findChild<QCheckBox*>(kIncludeSubFoldersName)) {
+        SetIncludeSubFolders(box->isChecked());
+    }
+    AddFolderFiles(dialog->selectedFiles().constFirst());
 }
 
 void CFileList::AddFolderFiles(const QString& folder) {
@@ -88,19 +125,29 @@ void CFileList::AddFolderFiles(const QString& folder) {
         return;
     }
     SetDialogEnabled(false);
-    ListFolder(folder);
+    ListFolder(folder, IncludeSubFolders());
     SetDialogEnabled(true);
     FinishAdding();
 }
 
-void CFileList::ListFolder(const QString& folder) {
-    // Files only, sub-folders are not searched; by name, so the list comes out in a stable
-    // order whatever order the file system keeps.
+void CFileList::ListFolder(const QString& folder, bool recursive) {
+    if (recursive) {
+        // Sorted by their path within the folder, as the command line lists a tree.
+        const std::string root = QDir(folder).absolutePath().toStdString() + "/";
+        for (const std::string& relative : job::FindFolderDocuments(root, true).documents) {
+            AddListEntry(QString::fromStdString(root + relative),
+                         QString::fromStdString(job::FolderOfRelativePath(relative)));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        return;
+    }
+    // The documents directly inside, by name, so the list comes out in a stable order whatever
+    // order the file system keeps.
     const QFileInfoList entries = QDir(folder).entryInfoList(
         QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
         QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& entry : entries) {
-        if (!entry.isDir()) {
+        if (!entry.isDir() && HasDocumentExtension(entry.fileName().toStdString())) {
             AddListEntry(entry.absoluteFilePath());
         }
     }
@@ -114,7 +161,7 @@ void CFileList::AddPaths(const QStringList& paths) {
     for (const QString& path : paths) {
         const QFileInfo given(path);
         if (given.isDir()) {
-            ListFolder(given.absoluteFilePath());
+            ListFolder(given.absoluteFilePath(), IncludeSubFolders());
         } else if (given.exists()) {
             AddListEntry(given.absoluteFilePath());
         }
@@ -133,7 +180,9 @@ void CFileList::OnDropFiles(const QList<QUrl>& urls) {
             continue;
         }
         const QFileInfo dropped(url.toLocalFile());
-        if (dropped.exists() && !dropped.isDir()) {
+        if (dropped.isDir()) {
+            ListFolder(dropped.absoluteFilePath(), IncludeSubFolders());
+        } else if (dropped.exists()) {
             AddListEntry(dropped.absoluteFilePath());
         }
     }
@@ -155,7 +204,9 @@ void CFileList::OnRemove() {
         return;
     }
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
-        delete takeTopLevelItem(*it);
+        QTreeWidgetItem* item = takeTopLevelItem(*it);
+        ForgetEntry(item);
+        delete item;
     }
     ShowFilesCount(EntryCount());
     if (EntryCount() == 0) {
@@ -173,6 +224,7 @@ void CFileList::OnClearAll() {
         return;
     }
     clear();
+    listedDocuments_.clear();
     SetRemoveEnabled(false);
     SetStartEnabled(false);
     ShowFilesCount(0);

@@ -48,6 +48,9 @@ bool CConvertDlg::StartWorker() {
     std::vector<std::string> documents;
     for (int i = 0; i < EntryCount(); ++i) {
         documents.push_back(EntryPath(i));
+        // A document found in a sub-folder of a folder added keeps that sub-folder below the
+        // output folder.
+        setup.subFolders.push_back(fileList_->EntrySubFolder(i).toStdString());
     }
     return LaunchWorker(worker_, [this, setup = std::move(setup),
                                   documents = std::move(documents)]() mutable {

@@ -44,7 +44,14 @@ void WindowJobEvents::PagesDone(int index, int done, int total) {
 
 void WindowJobEvents::DocumentFinished(const job::DocumentResult& result) {
     window_.SetEntryStatus(result.index, job::OutcomeStatusText(result.outcome));
-    window_.SetEntryReason(result.index, result.reason);
+    if (result.reason.empty() && !result.numberedName.empty()) {
+        // Another document of the run writes the files of this one's name.
+        window_.SetEntryReason(result.index,
+                               "written as \"" + result.numberedName +
+                                   "\": another document of this run has the same name");
+    } else {
+        window_.SetEntryReason(result.index, result.reason);
+    }
     if (result.index >= 0 && static_cast<size_t>(result.index) < done_.size()) {
         done_[static_cast<size_t>(result.index)] = 1.0;
     }

@@ -1,5 +1,6 @@
 // The file list's operations, on real files in a temporary folder.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <memory>
 
 #include "settings/ProfileStore.h"
+#include "tests/support/TestDocuments.h"
 #include "tests/ui/main/UrlRecorder.h"
 #include "ui/main/CFileList.h"
 #include "ui/main/DocumentFilter.h"
@@ -170,20 +172,22 @@ private slots:
         QCOMPARE(bench.list->EntryCount(), 0);
     }
 
-    void chosenFilesAreListedInOrderTwiceIfChosenTwice() {
+    // A document is listed once, by whichever path it is reached.
+    void chosenFilesAreListedInOrderEachOnce() {
         const QString profilePath = dir().filePath("Profile.ini");
         settings::ProfileStore profile(profilePath.toStdString());
         ListBench bench(&profile);
         const QString a = WriteFile(dir(), "a.xps", 10);
         const QString b = WriteFile(dir(), "b.xps", 10);
         const QString text = WriteFile(dir(), "notes.txt", 10);
-        bench.list->AddChosenFiles({a, b, a, text});
+        QVERIFY(QFile::link(a, dir().filePath("link.xps")));
+        bench.list->AddChosenFiles({a, b, a, dir().filePath("./a.xps"), dir().filePath("link.xps"),
+                                    text});
 
-        QCOMPARE(bench.list->EntryCount(), 3);
+        QCOMPARE(bench.list->EntryCount(), 2);
         QCOMPARE(bench.list->EntryPath(0), a);
         QCOMPARE(bench.list->EntryPath(1), b);
-        QCOMPARE(bench.list->EntryPath(2), a);
-        QCOMPARE(bench.filesCount.text(), QString("Files Count: 3"));
+        QCOMPARE(bench.filesCount.text(), QString("Files Count: 2"));
         QCOMPARE(bench.selected.text(), QString("Selected: 1"));
         QCOMPARE(bench.SelectedRows(), QList<int>{0});
         QVERIFY(bench.remove.isEnabled());
@@ -192,6 +196,38 @@ private slots:
         // The last chosen file is kept, listed or not, and the dialog starts there next time.
         QCOMPARE(profile.GetString("Set", "AddFile", ""), text.toStdString());
         QCOMPARE(bench.list->AddFilesStartPath(), text);
+
+        // Once removed, a document can be listed again; after Clear All too.
+        bench.list->clearSelection();
+        bench.list->topLevelItem(0)->setSelected(true);
+        bench.list->OnRemove();
+        QCOMPARE(bench.list->EntryCount(), 1);
+        bench.list->AddChosenFiles({b, a});
+        QCOMPARE(bench.list->EntryCount(), 2);
+        QCOMPARE(bench.list->EntryPath(1), a);
+        bench.list->OnClearAll();
+        bench.list->AddChosenFiles({a});
+        QCOMPARE(bench.list->EntryCount(), 1);
+    }
+
+    // A document is known by its content when it is added by itself: an XPS package saved as
+    // ".pdf" is listed; a folder scan keeps to the extensions.
+    void anXpsPackageOfAnyNameIsListedWhenAddedByItself() {
+        ListBench bench;
+        QVERIFY(dir().mkpath("saved"));
+        const QString saved = dir().filePath("saved/Report.pdf");
+        QVERIFY(testsupport::WriteXpsDocument(saved.toStdString(), testsupport::StandardPages(1)));
+        const QString zip = dir().filePath("saved/Photos.zip");
+        QVERIFY(testsupport::WriteZip(zip.toStdString(), {{"a.txt", "no relationships"}}));
+        const QString pdf = WriteFile(QDir(dir().filePath("saved")), "Real.pdf", 10);
+
+        bench.list->AddFolderFiles(dir().filePath("saved"));
+        QCOMPARE(bench.list->EntryCount(), 0);
+        bench.list->OnDropFiles({QUrl::fromLocalFile(zip), QUrl::fromLocalFile(pdf),
+                                 QUrl::fromLocalFile(saved)});
+        QCOMPARE(bench.list->EntryCount(), 1);
+        QCOMPARE(bench.list->EntryPath(0), saved);
+        QCOMPARE(bench.list->topLevelItem(0)->text(2), QString("Ready"));
     }
 
     void addFilesDialogStartsAtTheStoredFileAndListsTheChoice() {
@@ -202,6 +238,7 @@ private slots:
         ListBench bench(&profile);
 
         QString shownFolder;
+        QStringList shownFilters;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (dialog == nullptr) {
@@ -209,12 +246,14 @@ private slots:
             }
             shownFolder = dialog->directory().absolutePath();
             QCOMPARE(dialog->windowTitle(), QString("Pelquin Vellora"));
-            QCOMPARE(dialog->nameFilters(), QStringList{"XPS Files (*.xps *.oxps)"});
+            shownFilters = dialog->nameFilters();
             QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
             dialog->selectFile(QStringLiteral("\"a.xps\" \"b.xps\""));
             QMetaObject::invokeMethod(dialog, "accept");
         });
         bench.list->OnAddFiles();
+        QCOMPARE(shownFilters,
+                 (QStringList{"XPS Files (*.xps *.oxps)", "All Files (*)"}));
         QCOMPARE(shownFolder, dir().absolutePath());
         QCOMPARE(bench.list->EntryCount(), 2);
         QCOMPARE(bench.list->EntryPath(0), a);
@@ -254,11 +293,12 @@ private slots:
         QCOMPARE(bench.list->EntryCount(), 3);
     }
 
-    void dropsTakeFilesNotFoldersAndNothingDuringAJob() {
+    void dropsTakeFilesAndFoldersAndNothingDuringAJob() {
         ListBench bench;
         const QString a = WriteFile(dir(), "a.xps", 10);
         const QString b = WriteFile(dir(), "b.oxps", 10);
         QVERIFY(dir().mkdir("dropped.xps"));
+        const QString inside = WriteFile(QDir(dir().filePath("dropped.xps")), "in.xps", 10);
         const QList<QUrl> drop = {QUrl::fromLocalFile(dir().filePath("dropped.xps")),
                                   QUrl::fromLocalFile(a), QUrl("https://example.org/c.xps"),
                                   QUrl::fromLocalFile(b)};
@@ -268,10 +308,74 @@ private slots:
 
         bench.converting = 0;
         bench.list->OnDropFiles(drop);
-        QCOMPARE(bench.list->EntryCount(), 2);
-        QCOMPARE(bench.filesCount.text(), QString("Files Count: 2"));
+        QCOMPARE(bench.list->EntryCount(), 3);
+        QCOMPARE(bench.list->EntryPath(0), inside);
+        QCOMPARE(bench.filesCount.text(), QString("Files Count: 3"));
         QCOMPARE(bench.selected.text(), QString("Selected: 1"));
         QVERIFY(bench.start.isEnabled());
+    }
+
+    // With "Include sub-folders" (the profile keeps it), Add Folder, a dropped folder and a
+    // folder handed over give the documents of the whole tree, each with its sub-folder; a
+    // tree with one name in every folder gives distinct entries whose shown text ends in the
+    // folder that tells them apart.
+    void subFoldersAreTakenWhenChosen() {
+        settings::ProfileStore profile(dir().filePath("Profile.ini").toStdString());
+        ListBench bench(&profile);
+        QVERIFY(dir().mkpath("tree/2024-01/notes"));
+        QVERIFY(dir().mkpath("tree/2024-02"));
+        QVERIFY(dir().mkpath("tree/.cache"));
+        const QDir tree(dir().filePath("tree"));
+        WriteFile(tree, "scan.xps", 10);
+        WriteFile(QDir(tree.filePath("2024-01")), "scan.xps", 10);
+        WriteFile(QDir(tree.filePath("2024-01/notes")), "scan.OXPS", 10);
+        WriteFile(QDir(tree.filePath("2024-02")), "scan.xps", 10);
+        WriteFile(QDir(tree.filePath(".cache")), "scan.xps", 10);
+        QVERIFY(QFile::link(tree.absolutePath(), tree.filePath("2024-02/back")));
+
+        // The dialog shows the choice as the profile keeps it, and keeps what the user ticks.
+        bool shownUnticked = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                return;
+            }
+            auto* box = dialog->findChild<QCheckBox*>("includeSubFolders");
+            if (box == nullptr) {
+                dialog->reject();
+                return;
+            }
+            shownUnticked = box->isVisible() && !box->isChecked() &&
+                            box->text() == QStringLiteral("Include sub-folders");
+            box->setChecked(true);
+            dialog->setDirectory(tree.absolutePath());
+            dialog->selectFile(tree.absolutePath());
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        });
+        bench.list->OnAddFolder();
+        QVERIFY(shownUnticked);
+        QCOMPARE(profile.GetInt("Set", "SubFolders", 0), 1);
+        const QStringList expected = {"2024-01/notes/scan.OXPS", "2024-01/scan.xps",
+                                      "2024-02/scan.xps", "scan.xps"};
+        QCOMPARE(bench.list->EntryCount(), static_cast<int>(expected.size()));
+        for (int i = 0; i < bench.list->EntryCount(); ++i) {
+            QCOMPARE(bench.list->EntryPath(i), tree.filePath(expected[i]));
+            const QString folder = expected[i].left(expected[i].lastIndexOf('/') + 1);
+            QCOMPARE(bench.list->EntrySubFolder(i), folder);
+        }
+        QCOMPARE(bench.list->textElideMode(), Qt::ElideLeft);
+
+        // The same tree again, dropped or handed over, adds nothing.
+        bench.list->OnDropFiles({QUrl::fromLocalFile(tree.absolutePath())});
+        bench.list->AddPaths({tree.filePath("2024-02"), tree.filePath("scan.xps")});
+        QCOMPARE(bench.list->EntryCount(), static_cast<int>(expected.size()));
+
+        // Unticked again, a folder gives only the documents directly in it.
+        bench.list->SetIncludeSubFolders(false);
+        bench.list->OnClearAll();
+        bench.list->OnDropFiles({QUrl::fromLocalFile(tree.absolutePath())});
+        QCOMPARE(bench.list->EntryCount(), 1);
+        QCOMPARE(bench.list->EntrySubFolder(0), QString());
     }
 
     // Removing selected entries: which entry is selected afterwards.

@@ -272,7 +272,11 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ui::main::CFileList* list = window.FileList();
-        list->AddChosenFiles(QStringList(60, WriteDocument("a.xps", 1)));
+        QStringList documents;
+        for (int index = 0; index < 60; ++index) {
+            documents << WriteDocument(QStringLiteral("a%1.xps").arg(index), 1);
+        }
+        list->AddChosenFiles(documents);
         for (int index = 0; index < 60; ++index) {
             list->SetEntryStatus(index, index == 47 || index == 52 ? "Failed" : "Succeed");
         }
@@ -431,6 +435,40 @@ private slots:
         QCOMPARE(store.GetString("Set", "output", ""), path("out/").toStdString());
         QCOMPARE(store.GetInt("Set", "type", -1), 3);
         QCOMPARE(store.GetInt("Set", "mode", -1), 1);
+    }
+
+    // A tree with one name in every folder, taken with its sub-folders, comes out mirrored
+    // below the output folder; two documents of one name from elsewhere get two files, the
+    // later one numbered as its status tooltip says; a document added twice is listed once.
+    void documentsOfOneNameThroughTheWindow() {
+        CConvertDlg window(nullptr, Options());
+        QVERIFY(window.OnInitDialog());
+        SelectOutputFolder(window, path("out/"));
+        for (const char* folder : {"tree/a", "tree/b", "x", "y"}) {
+            QVERIFY(QDir().mkpath(path(folder)));
+        }
+        for (const char* document : {"tree/a/Report.xps", "tree/b/Report.xps", "x/Report.xps",
+                                     "y/Report.xps"}) {
+            QVERIFY(!WriteDocument(document, 1).isEmpty());
+        }
+        window.FileList()->SetIncludeSubFolders(true);
+        window.AddDocuments({path("tree")});
+        window.FileList()->AddChosenFiles(
+            {path("x/Report.xps"), path("tree/a/Report.xps"), path("y/Report.xps")});
+        QCOMPARE(window.FileList()->EntryCount(), 4);
+        QCOMPARE(window.FileList()->EntrySubFolder(1), QString("b/"));
+
+        window.Button(CConvertDlg::kStartStop)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.IsConverting(), 60000);
+        window.WaitForWorker();
+        QCOMPARE(window.SummaryPane()->text(), QString("4 succeeded, 0 failed"));
+        for (const char* image : {"a/Report.jpg", "b/Report.jpg", "Report.jpg", "Report (2).jpg"}) {
+            QVERIFY2(QFileInfo(path("out/") + image).size() > 0, image);
+        }
+        QCOMPARE(QDir(path("out")).entryList(QDir::Files).size(), 2);
+        const QString tip = window.FileList()->topLevelItem(3)->toolTip(2);
+        QVERIFY2(tip.contains("\"Report (2)\""), qPrintable(tip));
+        QCOMPARE(window.FileList()->topLevelItem(2)->toolTip(2), path("x/Report.xps"));
     }
 
     void aStopEndsTheJobAtTheCurrentDocument() {

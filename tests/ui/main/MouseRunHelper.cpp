@@ -2,13 +2,18 @@
 //   mouse_run_helper centres            prints "ID X Y" for every control of the main window,
 //                                       the centre in window coordinates at the start size
 //   mouse_run_helper document PATH N    writes an XPS document of N pages
+//   mouse_run_helper subfolders         prints "DX DY": the centre of Add Folder's "Include
+//                                       sub-folders" box, from the dialog's left and bottom
 #include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
 #include <QTextStream>
 
 #include <cstdio>
 
 #include "tests/support/TestDocuments.h"
 #include "ui/main/CConvertDlg.h"
+#include "ui/main/CFileList.h"
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string_view(argv[1]) == "document") {
@@ -16,11 +21,27 @@ int main(int argc, char** argv) {
                    ? 0
                    : 1;
     }
-    if (argc != 2 || std::string_view(argv[1]) != "centres") {
-        std::fprintf(stderr, "usage: %s centres | document PATH PAGES\n", argv[0]);
+    if (argc != 2 || (std::string_view(argv[1]) != "centres" &&
+                      std::string_view(argv[1]) != "subfolders")) {
+        std::fprintf(stderr, "usage: %s centres | subfolders | document PATH PAGES\n", argv[0]);
         return 2;
     }
     QApplication application(argc, argv);
+    if (std::string_view(argv[1]) == "subfolders") {
+        // The dialog as the list makes it, shown once so that its layout is done; the box sits
+        // in its last row, at the same distance from the left and bottom edges at any size.
+        const auto dialog = ui::main::CFileList::CreateFolderDialog(nullptr, false);
+        dialog->show();
+        QApplication::processEvents();
+        const auto* box =
+            dialog->findChild<QCheckBox*>(ui::main::CFileList::kIncludeSubFoldersName);
+        if (box == nullptr) {
+            return 1;
+        }
+        const QPoint centre = box->mapTo(dialog.get(), box->rect().center());
+        QTextStream(stdout) << centre.x() << ' ' << dialog->height() - centre.y() << '\n';
+        return 0;
+    }
     // The window as the program builds it, without the renderer or the profile: the places of
     // its controls depend only on the template and the font.
     const ui::main::CConvertDlg window;

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# A folder tree as a user adds it, on a virtual X display with real mouse events: Add Folder
+# clicked, "Include sub-folders" ticked with the mouse, the archive's path typed, then the same
+# folder added a second time, Start pressed. The archive keeps one name in every folder; the
+# images must come out mirrored below the output folder, each document converted once, and the
+# profile must keep the choice. Exits 77 (skipped) without Xvfb or xdotool.
+#   MouseRunFolders.sh PROGRAM HELPER
+set -euo pipefail
+program=$1
+helper=$2
+for tool in xvfb-run Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/mouse-folders-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/config/Pelquin/Vellora" "$work/home" "$work/run" "$work/tmp" \
+         "$work/archive/2024-01" "$work/archive/2024-02" "$work/archive/.trash"
+chmod 700 "$work/run"
+"$helper" document "$work/archive/scan.xps" 2
+"$helper" document "$work/archive/2024-01/scan.xps" 1
+"$helper" document "$work/archive/2024-02/scan.xps" 1
+"$helper" document "$work/archive/.trash/scan.xps" 1
+# PNG into a folder of its own.
+cat > "$work/config/Pelquin/Vellora/Profile.ini" <<INI
+[Set]
+type=3
+mode=1
+output=$work/out/
+INI
+
+cat > "$work/drive.sh" <<'DRIVE'
+#!/usr/bin/env bash
+set -euo pipefail
+declare -A cx cy
+while read -r id x y; do cx[$id]=$x; cy[$id]=$y; done < <("$HELPER" centres)
+read -r boxdx boxdy < <("$HELPER" subfolders)
+
+"$PROGRAM" > "$WORK/program.log" 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Pelquin Vellora$' | head -n1)
+xdotool windowfocus --sync "$window" || true
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+wx=$X wy=$Y
+
+click() {  # the centre of control $1
+  xdotool mousemove --sync $((wx + cx[$1])) $((wy + cy[$1])) click 1
+}
+visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort; }
+
+# Add Folder: its dialog comes up as a second window. With $1 = tick, the sub-folders box is
+# clicked; then the folder's path is typed and taken.
+add_folder() {
+  local before dialog=""
+  before=$(visible_windows)
+  click 1008
+  for _ in $(seq 1 50); do
+    dialog=$(comm -13 <(echo "$before") <(visible_windows) | head -n1)
+    [ -n "$dialog" ] && break
+    sleep 0.1
+  done
+  if [ -z "$dialog" ]; then echo "the folder dialog did not open"; exit 1; fi
+  sleep 1
+  if [ "${1:-}" = tick ]; then
+    eval "$(xdotool getwindowgeometry --shell "$dialog")"
+    xdotool mousemove --sync $((X + boxdx)) $((Y + HEIGHT - boxdy)) click 1
+    sleep 0.3
+  fi
+  xdotool type --delay 2 "$FOLDER"
+  sleep 0.3
+  xdotool key Return
+  for _ in $(seq 1 50); do
+    visible_windows | grep -qx "$dialog" || break
+    sleep 0.1
+  done
+  if visible_windows | grep -qx "$dialog"; then echo "the folder dialog did not close"; exit 1; fi
+  sleep 0.5
+}
+add_folder tick
+add_folder
+
+# Start, then the images.
+click 1002
+for _ in $(seq 1 600); do
+  [ -s "$WORK/out/2024-01/scan.png" ] && [ -s "$WORK/out/2024-02/scan.png" ] &&
+    [ -s "$WORK/out/scan_002.png" ] && break
+  sleep 0.1
+done
+sleep 1
+kill -TERM $pid
+wait $pid || true
+trap - EXIT
+DRIVE
+chmod +x "$work/drive.sh"
+
+env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" \
+    TMPDIR="$work/tmp" PROGRAM="$program" HELPER="$helper" WORK="$work" \
+    FOLDER="$work/archive" QT_QPA_PLATFORM=xcb \
+    xvfb-run -a -s "-screen 0 1280x800x24" "$work/drive.sh"
+
+status=0
+expected=$'2024-01/scan.png\n2024-02/scan.png\nscan_001.png\nscan_002.png'
+found=$(cd "$work/out" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+if [ "$found" != "$expected" ]; then
+  echo "the images are not the mirrored tree, each document once:"; echo "$found"
+  status=1
+fi
+for image in 2024-01/scan.png 2024-02/scan.png scan_001.png scan_002.png; do
+  if [ "$(head -c 8 "$work/out/$image" 2>/dev/null | od -An -tx1 | tr -d ' \n')" != "89504e470d0a1a0a" ]; then
+    echo "no PNG image $image"
+    status=1
+  fi
+done
+if ! grep -qix 'SubFolders=1' "$work/config/Pelquin/Vellora/Profile.ini"; then
+  echo "the sub-folder choice was not kept:"; cat "$work/config/Pelquin/Vellora/Profile.ini"
+  status=1
+fi
+[ -s "$work/program.log" ] && { echo "program output:"; cat "$work/program.log"; }
+exit $status
