@@ -170,10 +170,13 @@ private slots:
         options.tempRoot = folder_->filePath(QStringLiteral("tmp")).toStdString();
         ui::main::CConvertDlg window(nullptr, options);
         QVERIFY(window.OnInitDialog());
-        const QString document = folder_->filePath(QStringLiteral("Report.xps"));
-        QVERIFY(testsupport::WriteXpsDocument(document.toStdString(),
-                                              testsupport::StandardPages(1)));
-        window.FileList()->AddChosenFiles(QStringList(30, document));
+        QStringList documents;
+        for (int index = 0; index < 30; ++index) {
+            documents << folder_->filePath(QStringLiteral("Report %1.xps").arg(index));
+            QVERIFY(testsupport::WriteXpsDocument(documents.back().toStdString(),
+                                                  testsupport::StandardPages(1)));
+        }
+        window.FileList()->AddChosenFiles(documents);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         const ui::dialog::BuiltDialog& mainControls = window.Controls();

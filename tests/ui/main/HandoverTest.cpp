@@ -93,16 +93,17 @@ private slots:
         QCOMPARE(window.FileList()->EntryPath(0), document);
         QTRY_VERIFY(!window.isMinimized());
 
-        // A folder gives its documents; a bare launch only brings the window forward.
+        // A folder gives its documents, but the one listed already only once; a bare launch
+        // only brings the window forward.
         later = Start({path("docs")});
         QTRY_VERIFY_WITH_TIMEOUT(later->state() == QProcess::NotRunning, 15000);
-        QTRY_COMPARE(window.FileList()->EntryCount(), 3);
-        QCOMPARE(window.FileList()->EntryPath(2), path("docs/Second.oxps"));
+        QTRY_COMPARE(window.FileList()->EntryCount(), 2);
+        QCOMPARE(window.FileList()->EntryPath(1), path("docs/Second.oxps"));
         later = Start({});
         QTRY_VERIFY_WITH_TIMEOUT(later->state() == QProcess::NotRunning, 15000);
         QCOMPARE(later->exitCode(), 0);
         QTest::qWait(200);
-        QCOMPARE(window.FileList()->EntryCount(), 3);
+        QCOMPARE(window.FileList()->EntryCount(), 2);
     }
 
 private:

@@ -56,14 +56,9 @@ visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort
 # Add Folder: its dialog comes up as a second window. With $1 = tick, the sub-folders box is
 # clicked; then the folder's path is typed and taken.
 add_folder() {
-  local before dialog=""
-  before=$(visible_windows)
+  local dialog=""
   click 1008
-  for _ in $(seq 1 50); do
-    dialog=$(comm -13 <(echo "$before") <(visible_windows) | head -n1)
-    [ -n "$dialog" ] && break
-    sleep 0.1
-  done
+  dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Select folder:$' | head -n1)
   if [ -z "$dialog" ]; then echo "the folder dialog did not open"; exit 1; fi
   sleep 1
   if [ "${1:-}" = tick ]; then

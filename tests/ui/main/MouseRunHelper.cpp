@@ -2,8 +2,9 @@
 //   mouse_run_helper centres            prints "ID X Y" for every control of the main window,
 //                                       the centre in window coordinates at the start size
 //   mouse_run_helper document PATH N    writes an XPS document of N pages
-//   mouse_run_helper subfolders         prints "DX DY": the centre of Add Folder's "Include
-//                                       sub-folders" box, from the dialog's left and bottom
+//   mouse_run_helper subfolders         prints "DX DY": the check mark of Add Folder's
+//                                       "Include sub-folders" box, from the dialog's left and
+//                                       bottom
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -38,7 +39,9 @@ int main(int argc, char** argv) {
         if (box == nullptr) {
             return 1;
         }
-        const QPoint centre = box->mapTo(dialog.get(), box->rect().center());
+        // The box spans the row; its indicator is at its left end, as high as the box.
+        const QPoint centre =
+            box->mapTo(dialog.get(), QPoint(box->height() / 2, box->height() / 2));
         QTextStream(stdout) << centre.x() << ' ' << dialog->height() - centre.y() << '\n';
         return 0;
     }
