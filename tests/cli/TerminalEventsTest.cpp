@@ -54,6 +54,11 @@ DocumentResult Result(int index, Outcome outcome, int pages, int done, std::stri
     return result;
 }
 
+DocumentResult Numbered(DocumentResult result, std::string name) {
+    result.numberedName = std::move(name);
+    return result;
+}
+
 job::JobSummary Summary(int succeeded, int failed, int aborted, int skipped, bool stopped) {
     job::JobSummary summary;
     summary.succeeded = succeeded;
@@ -84,6 +89,11 @@ TEST(TerminalEvents, StatusAndReasonLines) {
         {"aborted", Result(0, Outcome::Aborted, 80, 12), "docs/A.xps: Aborted, 80 pages\n", "",
          "docs/A.xps: Aborted, 80 pages\n"},
         {"skipped", Result(0, Outcome::Skipped, 1, 0), "docs/A.xps: Skipped, 1 page\n", "", ""},
+        {"numbered", Numbered(Result(0, Outcome::Succeeded, 1, 1), "A (2)"),
+         "docs/A.xps: Succeed, 1 page, as \"A (2)\"\n", "", ""},
+        {"numbered, then failed", Numbered(Result(0, Outcome::Failed, 3, 1, "disk full"), "A (2)"),
+         "docs/A.xps: Failed, 3 pages, as \"A (2)\"\n", "docs/A.xps: Failed: disk full\n",
+         "docs/A.xps: Failed: disk full\n"},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include "engine/imgconv.h"
 #include "job/FormatMap.h"
 #include "job/OutputNaming.h"
+#include "job/OutputPlan.h"
 
 namespace {
 
@@ -64,6 +65,30 @@ TEST(OutputNaming, DocumentFolder) {
                   c.folder)
             << c.document << " mode " << c.mode << " each " << c.each;
     }
+}
+
+// A document found in a tree keeps its sub-folder below an output folder, not beside itself.
+TEST(OutputNaming, TreesAreMirroredBelowTheOutputFolder) {
+    const settings::OutputChoice toFolder{0, 1, "/out/"};
+    const settings::OutputChoice beside{0, 0, "/out/"};
+    EXPECT_EQ(job::DocumentOutputFolder("/a/2024/01/s.xps", "s", toFolder, 0, "2024/01/"),
+              "/out/2024/01/");
+    EXPECT_EQ(job::DocumentOutputFolder("/a/2024/01/s.xps", "s", toFolder, 1, "2024/01"),
+              "/out/2024/01/s/");
+    EXPECT_EQ(job::DocumentOutputFolder("/a/2024/01/s.xps", "s", beside, 0, "2024/01/"),
+              "/a/2024/01/");
+    EXPECT_EQ(job::NumberedBaseName("s", 1), "s");
+    EXPECT_EQ(job::NumberedBaseName("s", 3), "s (3)");
+}
+
+// Paths that name one file on a case-blind folder count as the same output.
+TEST(OutputNaming, ClaimedOutputsAreComparedAsTheFolderSeesThem) {
+    job::RunOutputs run;
+    run.Claim({"/out/x/Report.png"});
+    for (const char* same : {"/out/x/Report.png", "/out//x/./report.PNG", "/OUT/X/REPORT.PNG"}) {
+        EXPECT_FALSE(run.AreFree({"/out/y/a.png", same})) << same;
+    }
+    EXPECT_TRUE(run.AreFree({"/out/y/Report.png", "/out/x/Report.jpg", "/out/x/Report (2).png"}));
 }
 
 TEST(OutputNaming, SplitsDocumentPaths) {
