@@ -75,6 +75,9 @@ TEST(ParseCommandLine, OptionsAreReadIntoTheirFields) {
         {"values that start like options",
          {"--output", "-", "--report", "-", "d"},
          [](const CliOptions& o) { return o.output == "-" && o.report == "-"; }},
+        {"a tree, long or short", {"-r", "d"}, [](const CliOptions& o) { return o.recursive; }},
+        {"a tree, long", {"d", "--recursive"}, [](const CliOptions& o) { return o.recursive; }},
+        {"no tree unless asked", {"d"}, [](const CliOptions& o) { return !o.recursive; }},
     };
     for (const GoodCase& c : cases) {
         SCOPED_TRACE(c.name);
