@@ -405,7 +405,8 @@ const char* const kUsageText =
     "  --shard I/N       convert only shard I of N (0 <= I < N) of the documents\n"
     "  --skip-existing   skip documents whose outputs all exist and are newer\n"
     "  --jobs N          convert with N worker processes (default: one per processor)\n"
-    "  --report FILE     one JSON line per finished document (- for standard output)\n"
+    "  --report FILE     one JSON line per finished document (- for standard output);\n"
+    "                    its folder is made when missing\n"
     "  --page-time-limit SECONDS\n"
     "                    fail a document whose page takes longer (default 60)\n"
     "  --progress        on a terminal, show pages done, documents done and failures\n"
@@ -414,8 +415,9 @@ const char* const kUsageText =
     "  --version         show the version\n"
     "\n"
     "Exit status: 0 every document succeeded or was skipped, 1 a document failed,\n"
-    "2 the command line is wrong, 3 the renderer is missing or the temporary folder\n"
-    "cannot be made, 130 the run was interrupted.\n"
+    "2 the command line is wrong, 3 the machine: no renderer, or the temporary\n"
+    "folder, the report or the output folder cannot be made or written,\n"
+    "130 the run was interrupted.\n"
     "See vellora-convert(1) for the report's fields and how documents fall into shards.\n";
 
 }  // namespace cli

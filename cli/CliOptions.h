@@ -68,8 +68,10 @@ std::string CompressionName(int index);
 // The program's exit codes.
 constexpr int kExitSucceeded = 0;    // every document succeeded or was skipped
 constexpr int kExitFailed = 1;       // at least one document failed
-constexpr int kExitUsage = 2;        // the command line is wrong
-constexpr int kExitEnvironment = 3;  // no renderer, no temporary folder
+constexpr int kExitUsage = 2;        // the command line is wrong, and nothing else
+// The machine: no renderer, no temporary folder, a report or output folder that cannot be made
+// or written.
+constexpr int kExitEnvironment = 3;
 constexpr int kExitInterrupted = 130;
 
 }  // namespace cli

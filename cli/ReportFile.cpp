@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/Paths.h"
+
 namespace cli {
 
 ReportFile::~ReportFile() {
@@ -15,6 +17,11 @@ std::string ReportFile::Open(const std::string& name) {
     if (name == "-") {
         stream_ = stdout;
         return {};
+    }
+    std::string level;
+    if (const int failed = common::CreateFolders(name, 0777, &level); failed != 0) {
+        return "cannot make the folder " + level + " for the report " + name + ": " +
+               std::strerror(failed);
     }
     // "e": the descriptor is not handed to the worker processes.
     stream_ = std::fopen(name.c_str(), "we");

@@ -6,7 +6,8 @@
 namespace cli {
 
 // The --report destination: a file made empty when opened (each run writes the report of its
-// own documents), or standard output for "-". Closed with the object.
+// own documents), its folders made first when missing, or standard output for "-". Closed with
+// the object.
 class ReportFile {
 public:
     ReportFile() = default;
@@ -14,7 +15,7 @@ public:
     ReportFile(const ReportFile&) = delete;
     ReportFile& operator=(const ReportFile&) = delete;
 
-    // Empty when all is well, else the reason, naming the file.
+    // Empty when all is well, else the system's reason, naming the file or the folder.
     std::string Open(const std::string& name);
     std::FILE* Stream() const { return stream_; }
     bool IsStandardOutput() const { return stream_ == stdout; }

@@ -11,6 +11,7 @@
 #include "cli/ApplyOptions.h"
 #include "cli/CliOptions.h"
 #include "cli/DocumentList.h"
+#include "cli/OutputFolder.h"
 #include "cli/PathList.h"
 #include "cli/ReportFile.h"
 #include "cli/ReportSettings.h"
@@ -26,7 +27,6 @@
 namespace {
 
 using cli::kExitEnvironment;
-using cli::kExitFailed;
 using cli::kExitInterrupted;
 using cli::kExitSucceeded;
 using cli::kExitUsage;
@@ -34,6 +34,11 @@ using cli::kExitUsage;
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "vellora-convert: %s\nTry 'vellora-convert --help'.\n", message.c_str());
     return kExitUsage;
+}
+
+int EnvironmentError(const std::string& message) {
+    std::fprintf(stderr, "vellora-convert: %s\n", message.c_str());
+    return kExitEnvironment;
 }
 
 std::string CurrentFolder() {
@@ -100,13 +105,18 @@ int main(int argc, char** argv) {
         cli::KeepShard(documents, *options.shard);
     }
 
-    // The report is made (empty) before anything is converted, so a wrong path is told at once.
+    // The report (made empty) and the output folder are ready before anything is converted, so
+    // a folder that cannot be made or written is told at once; that is the machine's fault, not
+    // the command line's.
     cli::ReportFile report;
     if (options.report) {
         const std::string error = report.Open(*options.report);
         if (!error.empty()) {
-            return UsageError(error);
+            return EnvironmentError(error);
         }
+    }
+    if (const std::string error = cli::PrepareOutputFolder(choice); !error.empty()) {
+        return EnvironmentError(error);
     }
 
     // Under a file-size limit a write fails with EFBIG and the document fails with that reason,
@@ -116,8 +126,7 @@ int main(int argc, char** argv) {
     // Page bitmaps go to a private temporary folder that goes away with the program.
     const platform::PrivateTempDir temp;
     if (temp.Path().empty()) {
-        std::fprintf(stderr, "vellora-convert: cannot create a temporary folder\n");
-        return kExitEnvironment;
+        return EnvironmentError(temp.Error());
     }
     render::bridge::RenderBridge bridge({}, temp.Path());
     if (bridge.LoadRenderer() != 1) {
@@ -164,10 +173,12 @@ int main(int argc, char** argv) {
                      total - summary.succeeded - summary.skipped, total);
     }
     const int code = cli::ExitCodeFor(summary, cli::WasInterrupted());
+    // A report that lost lines (a full disk) is the machine's fault; running the shard again
+    // elsewhere writes it whole, skipping what is converted.
     if (!events.ReportWritten()) {
         std::fprintf(stderr, "vellora-convert: the report %s could not be written in full\n",
                      options.report->c_str());
-        return code == kExitSucceeded ? kExitFailed : code;
+        return code == kExitInterrupted ? code : kExitEnvironment;
     }
     return code;
 }

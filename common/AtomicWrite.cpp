@@ -1,6 +1,7 @@
 #include "common/AtomicWrite.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,6 +107,9 @@ bool AtomicWrite::Create(mode_t mode) {
     }
     fd_ = fd;
     temp_.assign(buffer.data());
+    // Nobody else knows the new name yet, so this never waits; where the file system has no
+    // locks the file is simply never taken for abandoned.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
     // mkstemp creates the file private to its owner; the caller says what it is to be.
     if (::fchmod(fd_, mode) != 0) {
         return Fail(Step::kMode, errno);
@@ -173,6 +177,23 @@ bool IsHiddenTempOf(std::string_view entry, std::string_view name) {
         }
     }
     return true;
+}
+
+bool RemoveIfAbandoned(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    bool removed = false;
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        ::flock(fd, LOCK_SH | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+        removed = ::unlink(path.c_str()) == 0;
+    }
+    ::close(fd);
+    return removed;
 }
 
 int WriteFileAtomically(const std::string& target, std::string_view contents, mode_t mode) {

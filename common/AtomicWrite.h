@@ -15,6 +15,11 @@
 // renderer hands to the engine are no such write: they live in the process's private temporary
 // folder, which does not outlast the run, and are renamed into place only so that no reader
 // takes half a page (render/pagerip/BmpBandFile).
+//
+// The writer holds a lock (flock) on its hidden file until the file is renamed or removed. A
+// process killed in between leaves the file, but the kernel (or, on a shared folder, the file
+// server's lock service) drops the lock, which is how a later run tells a dead writer's
+// leftovers from a living writer's work (RemoveIfAbandoned).
 
 #include <sys/types.h>
 
@@ -73,6 +78,11 @@ private:
 // Whether `entry`, a name in a folder, is one of the hidden temporary files an AtomicWrite makes
 // there for a target named `name`: what a process that died while writing it leaves behind.
 bool IsHiddenTempOf(std::string_view entry, std::string_view name);
+
+// Removes `path`, one of the hidden temporary files above, when no writer holds its lock any
+// more. A file still locked, one whose lock cannot be asked for (a file system without locks),
+// and anything that is not a regular file are left alone. True when it was removed.
+bool RemoveIfAbandoned(const std::string& path);
 
 // `contents` as the whole of `target`, by the policy above, the new file with permission bits
 // `mode`. Returns 0 or the system's error number.

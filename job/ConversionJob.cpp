@@ -126,6 +126,7 @@ private:
     RunOutputs runOutputs_;
     bool stopping_ = false;
     JobSummary summary_;
+    AbandonedPartialOutputs abandoned_;
 };
 
 ConversionJob::ConversionJob(JobSetup setup, std::vector<std::string> documents, JobEvents& events,
@@ -523,6 +524,8 @@ void ConversionJob::Scheduler::StartPages(int index) {
     DocumentRun& doc = docs_[static_cast<size_t>(index)];
     doc.plan = PlanDistinctOutputs(doc.path, doc.baseName, doc.pages, setup_.format,
                                    setup_.settings, setup_.choice, doc.subFolder, runOutputs_);
+    // Hidden files killed runs left of these outputs go first, whether or not they are redone.
+    abandoned_.RemoveFor(doc.plan.outputs);
     if (setup_.skipExisting && OutputsAreCurrent(doc.plan.outputs, doc.path)) {
         Finish(index, Outcome::Skipped);
         return;

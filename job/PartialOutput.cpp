@@ -5,21 +5,32 @@
 #include <unistd.h>
 
 #include <memory>
+#include <string_view>
 
 #include "common/AtomicWrite.h"
 #include "common/Paths.h"
 
 namespace job {
+namespace {
+
+// The folder part of `outputPath` with its trailing '/', "./" for a bare name.
+std::string FolderOf(const std::string& outputPath, std::string_view name) {
+    return name.size() == outputPath.size()
+               ? std::string("./")
+               : outputPath.substr(0, outputPath.size() - name.size());
+}
+
+using Folder = std::unique_ptr<DIR, int (*)(DIR*)>;
+
+}  // namespace
 
 void RemovePartialOutput(const std::string& outputPath) {
     const std::string_view name = common::FileNameOf(outputPath);
     if (name.empty()) {
         return;
     }
-    const std::string folder = name.size() == outputPath.size()
-                                   ? std::string("./")
-                                   : outputPath.substr(0, outputPath.size() - name.size());
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    const std::string folder = FolderOf(outputPath, name);
+    const Folder dir(::opendir(folder.c_str()), ::closedir);
     if (!dir) {
         return;
     }
@@ -34,6 +45,34 @@ void RemovePartialOutput(const std::string& outputPath) {
             ::unlink(path.c_str());
         }
     }
+}
+
+int AbandonedPartialOutputs::RemoveFor(const std::vector<std::string>& outputs) {
+    int removed = 0;
+    for (const std::string& output : outputs) {
+        const std::string_view name = common::FileNameOf(output);
+        if (name.empty()) {
+            continue;
+        }
+        const std::string folder = FolderOf(output, name);
+        auto [known, isNew] = hiddenNames_.try_emplace(folder);
+        if (isNew) {
+            if (const Folder dir(::opendir(folder.c_str()), ::closedir); dir) {
+                while (const dirent* entry = ::readdir(dir.get())) {
+                    if (entry->d_name[0] == '.') {
+                        known->second.emplace_back(entry->d_name);
+                    }
+                }
+            }
+        }
+        for (const std::string& hidden : known->second) {
+            if (common::IsHiddenTempOf(hidden, name) &&
+                common::RemoveIfAbandoned(folder + hidden)) {
+                ++removed;
+            }
+        }
+    }
+    return removed;
 }
 
 }  // namespace job

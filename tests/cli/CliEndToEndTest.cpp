@@ -181,7 +181,6 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"--format", "tif", "--compress", "JPEG", "--colour", "B&W", "docs"}, "--colour"},
         UsageCase{{"--each=1", "docs"}, "--each"}, UsageCase{{"docs", "--output"}, "--output"},
         UsageCase{{"--profile", "missing.ini", "docs"}, "missing.ini"},
-        UsageCase{{"--report", "no/r.jsonl", "docs"}, "cannot write the report no/r.jsonl"},
         UsageCase{{"--shard", "4/4", "docs"}, "'4/4' for --shard"},
         UsageCase{{"--jobs", "0", "docs"}, "'0' for --jobs"},
         UsageCase{{"--null", "docs"}, "--null applies to --files-from only"}));

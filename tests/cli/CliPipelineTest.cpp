@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/cli/CliFixture.h"
 #include "tests/cli/ProgramRun.h"
 #include "tests/support/Files.h"
@@ -22,6 +24,7 @@ using clitest::Contains;
 using clitest::Lines;
 using clitest::ProgramResult;
 using clitest::Strings;
+using testsupport::IsFile;
 using testsupport::ListTree;
 
 // The document's file name in a "PATH: Status, N pages" line.
@@ -144,6 +147,65 @@ TEST_F(CliShards, GnuParallelRunsTheShards) {
     EXPECT_EQ(again.exitCode, 1) << again.err;
 }
 
+struct ParallelCase {
+    const char* name;
+    const char* hosts;  // the hosts file; nullptr: there is none
+    Strings options;    // for vellora-convert
+    bool broken;        // the archive holds a document that fails
+    int code;
+};
+
+class ParallelScript : public CliShards, public testing::WithParamInterface<ParallelCase> {};
+
+// The script's exit codes, over machines that are up, down (ssh cannot reach them) or bare (the
+// program is not installed there): a stand-in ssh runs the "remote" commands on this machine.
+TEST_P(ParallelScript, ExitCodeTable) {
+    const ParallelCase& c = GetParam();
+    if (c.hosts != nullptr) {
+        testsupport::WriteFile(scratch_.File("hosts"), c.hosts);
+    }
+    if (c.broken) {
+        testsupport::WriteFile(scratch_.File("archive/Broken.xps"), "not a package");
+    }
+    std::map<std::string, std::string> env = Environment();
+    env["PATH"] = fs::path(VELLORA_CONVERT).parent_path().string() + ":/usr/bin:/bin";
+    env["PARALLEL_SSH"] = std::string(VELLORA_SOURCE_DIR) + "/tests/cli/stand-in-ssh.sh";
+    Strings args = {"hosts", "2", "archive", "out", "--format", "png"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ProgramResult result = clitest::RunProgram(
+        std::string(VELLORA_SOURCE_DIR) + "/deploy/parallel/convert-over-ssh.sh", args,
+        scratch_.Path(), env);
+    EXPECT_EQ(result.exitCode, c.code) << result.err;
+    if (c.code == 0 || c.code == 1) {
+        // Every document once in the reports of this N, whichever machine ran its shard.
+        std::map<std::string, int> seen;
+        for (const std::string& report : {"out/reports/2-shards/shard-0.jsonl",
+                                          "out/reports/2-shards/shard-1.jsonl"}) {
+            for (const std::string& line : Lines(testsupport::ReadFile(scratch_.File(report)))) {
+                const nlohmann::json entry = nlohmann::json::parse(line);
+                ++seen[fs::path(entry.at("input").get<std::string>()).filename().string()];
+            }
+        }
+        EXPECT_EQ(seen.size(), size_t(kDocuments + (c.broken ? 1 : 0)));
+        for (const auto& [name, count] : seen) {
+            EXPECT_EQ(count, 1) << name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParallelScript,
+    testing::Values(ParallelCase{"AllUp", ":\n", {}, false, 0},
+                    ParallelCase{"ADownMachineIsPassedOver", "1/down\n:\n", {}, false, 0},
+                    ParallelCase{"AMachineWithoutTheProgramIsPassedOver", "1/bare\n:\n", {}, false,
+                                 0},
+                    ParallelCase{"FailedDocuments", ":\n", {}, true, 1},
+                    ParallelCase{"NoHostsFile", nullptr, {}, false, 2},
+                    ParallelCase{"OptionsTheProgramRefuses", ":\n", {"--dpi", "5"}, false, 2},
+                    ParallelCase{"NoMachineAnswers", "1/down\n", {}, false, 3},
+                    ParallelCase{"NoMachineHasTheProgram", "1/bare\n", {}, false, 3}),
+    [](const testing::TestParamInfo<ParallelCase>& info) { return info.param.name; });
+
 // The Slurm array script, run as three array tasks would run it.
 TEST_F(CliShards, SlurmArrayScriptTakesItsShardFromTheTaskId) {
     Strings outputs;
@@ -173,13 +235,55 @@ TEST_F(CliShards, SlurmArrayScriptTakesItsShardFromTheTaskId) {
     EXPECT_TRUE(Contains(alone.err, "job array")) << alone.err;
 }
 
-TEST_F(Cli, EnvironmentFaultsExitWithThree) {
-    // No private temporary folder can be made under $TMPDIR.
+// A report's folder is made for it, like the output folder.
+TEST_F(Cli, ReportFolderIsMade) {
+    const ProgramResult result =
+        Convert({"--report", "reports/4-shards/shard-0.jsonl", "--output", "out/a/b", "docs"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Lines(testsupport::ReadFile(scratch_.File("reports/4-shards/shard-0.jsonl"))).size(),
+              2u);
+}
+
+struct EnvironmentCase {
+    Strings args;
+    std::string tmpdir;  // relative to the scratch folder; empty: the fixture's
+    const char* message;  // part of the error text: the system's reason, naming the place
+};
+
+class CliEnvironment : public Cli, public testing::WithParamInterface<EnvironmentCase> {};
+
+// The machine's faults are exit code 3 with the system's reason, before any document is begun;
+// 2 stays for the command line's.
+TEST_P(CliEnvironment, ExitsWithThreeNamingThePlace) {
+    const EnvironmentCase& c = GetParam();
     std::map<std::string, std::string> env = Environment();
-    env["TMPDIR"] = "/proc";
-    ProgramResult result = clitest::RunProgram(VELLORA_CONVERT, {"docs"}, scratch_.Path(), env);
+    if (!c.tmpdir.empty()) {
+        env["TMPDIR"] = c.tmpdir[0] == '/' ? c.tmpdir : scratch_.File(c.tmpdir);
+    }
+    Strings args = c.args;
+    args.push_back("docs");
+    const ProgramResult result =
+        clitest::RunProgram(VELLORA_CONVERT, args, scratch_.Path(), env);
     EXPECT_EQ(result.exitCode, 3);
-    EXPECT_TRUE(Contains(result.err, "temporary folder")) << result.err;
+    EXPECT_TRUE(Contains(result.err, c.message)) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(IsFile(scratch_.File("docs/One.jpg")));
+    EXPECT_FALSE(IsFile(scratch_.File("out/One.jpg")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliEnvironment,
+    testing::Values(
+        EnvironmentCase{{"--report", "docs/One.xps/r.jsonl"}, "",
+                        "for the report docs/One.xps/r.jsonl: Not a directory"},
+        EnvironmentCase{{"--report", "docs"}, "", "cannot write the report docs: Is a directory"},
+        EnvironmentCase{{"--output", "docs/One.xps/out"}, "", "docs/One.xps/: Not a directory"},
+        EnvironmentCase{{"--output", "out"}, "none", "none (TMPDIR): No such file or directory"},
+        EnvironmentCase{{"--output", "out"}, "docs/One.xps", "(TMPDIR): Not a directory"},
+        EnvironmentCase{{"--output", "out"}, "/proc", "cannot create a temporary folder in /proc"}));
+
+TEST_F(Cli, EnvironmentFaultsExitWithThree) {
+    ProgramResult result;
 
     // A copy of the program with its engine but no renderer anywhere it looks.
     const fs::path built = fs::path(VELLORA_CONVERT).parent_path().parent_path() / "lib";

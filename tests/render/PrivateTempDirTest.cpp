@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/Files.h"
 #include "tests/support/ScratchDir.h"
@@ -45,10 +47,57 @@ TEST(PrivateTempDir, PrivateFolderUnderTmpdirRemovedWithItsContents) {
     unsetenv("TMPDIR");
 }
 
-TEST(PrivateTempDir, UnusableTmpdirFallsBackToTmp) {
-    ASSERT_EQ(setenv("TMPDIR", "/nonexistent-folder-for-vellora", 1), 0);
-    platform::PrivateTempDir dir;
-    EXPECT_EQ(dir.Path().rfind("/tmp/vellora-", 0), 0u);
+// A TMPDIR that names no folder is told, naming it, and /tmp is not used in its place.
+TEST(PrivateTempDir, MissingTmpdirIsToldNotReplaced) {
+    testsupport::ScratchDir scratch;
+    struct Case {
+        std::string tmpdir;
+        const char* reason;
+    };
+    for (const Case& c : {Case{scratch.File("none"), "No such file or directory"},
+                          Case{scratch.File("file"), "Not a directory"}}) {
+        std::ofstream(scratch.File("file")) << "x";
+        ASSERT_EQ(setenv("TMPDIR", c.tmpdir.c_str(), 1), 0);
+        platform::PrivateTempDir dir;
+        EXPECT_EQ(dir.Path(), "");
+        EXPECT_EQ(dir.Error(), "the temporary folder " + c.tmpdir + " (TMPDIR): " + c.reason);
+    }
+    unsetenv("TMPDIR");
+}
+
+// Folders of processes that ended without removing theirs go; a living process's folder, and
+// anything that is not such a folder, stay.
+TEST(PrivateTempDir, AbandonedFoldersOfEndedProcessesAreRemoved) {
+    testsupport::ScratchDir scratch;
+    ASSERT_EQ(setenv("TMPDIR", scratch.Path().c_str(), 1), 0);
+    // A process that ends without running its destructors, as a killed one does.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const platform::PrivateTempDir dir;
+        ::mkdir((dir.Path() + "mtmp").c_str(), 0700);
+        std::ofstream(dir.Path() + "mtmp/page_001.bmp") << "page";
+        ::_exit(dir.Path().empty() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::vector<std::string> left = scratch.List();
+    ASSERT_EQ(left.size(), 1u);
+
+    const platform::PrivateTempDir living;
+    ASSERT_FALSE(living.Path().empty());
+    ASSERT_EQ(::mkdir(scratch.File("vellora-NoLock").c_str(), 0700), 0);  // being made, or old
+    ASSERT_EQ(::mkdir(scratch.File("vellora-other-name").c_str(), 0700), 0);
+    std::ofstream(scratch.File("vellora-File01")) << "x";
+
+    EXPECT_EQ(platform::PrivateTempDir::RemoveAbandoned(scratch.Path()), 1);
+    EXPECT_FALSE(testsupport::Exists(scratch.File(left[0])));
+    EXPECT_TRUE(testsupport::Exists(living.Path()));
+    EXPECT_TRUE(testsupport::Exists(scratch.File("vellora-NoLock")));
+    EXPECT_TRUE(testsupport::Exists(scratch.File("vellora-other-name")));
+    EXPECT_TRUE(testsupport::Exists(scratch.File("vellora-File01")));
+    EXPECT_EQ(platform::PrivateTempDir::RemoveAbandoned(scratch.Path()), 0);
     unsetenv("TMPDIR");
 }
 
