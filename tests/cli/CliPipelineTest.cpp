@@ -179,7 +179,7 @@ TEST_P(ParallelScript, ExitCodeTable) {
     if (c.code == 0 || c.code == 1) {
         // Every document once in the reports of this N, whichever machine ran its shard.
         std::map<std::string, int> seen;
-        for (const std::string& report : {"out/reports/2-shards/shard-0.jsonl",
+        for (const char* report : {"out/reports/2-shards/shard-0.jsonl",
                                           "out/reports/2-shards/shard-1.jsonl"}) {
             for (const std::string& line : Lines(testsupport::ReadFile(scratch_.File(report)))) {
                 const nlohmann::json entry = nlohmann::json::parse(line);
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParallelCase{"OptionsTheProgramRefuses", ":\n", {"--dpi", "5"}, false, 2},
                     ParallelCase{"NoMachineAnswers", "1/down\n", {}, false, 3},
                     ParallelCase{"NoMachineHasTheProgram", "1/bare\n", {}, false, 3}),
-    [](const testing::TestParamInfo<ParallelCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ParallelCase>& param) { return param.param.name; });
 
 // The Slurm array script, run as three array tasks would run it.
 TEST_F(CliShards, SlurmArrayScriptTakesItsShardFromTheTaskId) {
@@ -275,9 +275,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CliEnvironment,
     testing::Values(
         EnvironmentCase{{"--report", "docs/One.xps/r.jsonl"}, "",
-                        "for the report docs/One.xps/r.jsonl: Not a directory"},
+                        "cannot write the report docs/One.xps/r.jsonl: Not a directory"},
+        EnvironmentCase{{"--report", "/proc/none/r.jsonl"}, "",
+                        "cannot make the folder /proc/none for the report /proc/none/r.jsonl: No such"},
         EnvironmentCase{{"--report", "docs"}, "", "cannot write the report docs: Is a directory"},
-        EnvironmentCase{{"--output", "docs/One.xps/out"}, "", "docs/One.xps/: Not a directory"},
+        EnvironmentCase{{"--output", "docs/One.xps/out"}, "", "docs/One.xps/out: Not a directory"},
         EnvironmentCase{{"--output", "out"}, "none", "none (TMPDIR): No such file or directory"},
         EnvironmentCase{{"--output", "out"}, "docs/One.xps", "(TMPDIR): Not a directory"},
         EnvironmentCase{{"--output", "out"}, "/proc", "cannot create a temporary folder in /proc"}));

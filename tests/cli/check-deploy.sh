@@ -24,9 +24,10 @@ done
 
 # The Indexed Job.
 if python3 -c 'import yaml' 2>/dev/null; then
-  python3 - "$deploy/kubernetes/indexed-job.yaml" <<'PY' || fail "indexed-job.yaml"
-import sys, yaml
+  python3 - "$deploy/kubernetes/indexed-job.yaml" "$deploy/Dockerfile" <<'PY' || fail "indexed-job.yaml"
+import re, sys, yaml
 job = yaml.safe_load(open(sys.argv[1]))
+image_uid = int(re.search(r"^USER (\d+)", open(sys.argv[2]).read(), re.M).group(1))
 spec = job["spec"]
 pod = spec["template"]["spec"]
 container = pod["containers"][0]
@@ -44,7 +45,10 @@ checks = {
     "shard from the completion index":
         '--shard "$JOB_COMPLETION_INDEX/$SHARDS"' in script,
     "resumable": "--skip-existing" in script,
-    "a report per shard": '--report "/share/reports/shard-$JOB_COMPLETION_INDEX.jsonl"' in script,
+    "a report per shard, in a folder of its N":
+        '--report "/share/reports/$SHARDS-shards/shard-$JOB_COMPLETION_INDEX.jsonl"' in script,
+    "N in no third place": spec.get("maxFailedIndexes") in (None, spec["completions"]),
+    "the image's own user": pod["securityContext"]["runAsUser"] == image_uid,
     "the program's exit code is the pod's": script.startswith("exec vellora-convert"),
 }
 bad = [name for name, ok in checks.items() if not ok]

@@ -182,7 +182,7 @@ nothing_left() {  # OUTPUT_FOLDER WHEN
 }
 
 "$write_archive" "$share/in" 9 2
-"$write_archive" "$share/long" 6 40 Long
+"$write_archive" "$share/long" 6 60 Long
 
 # Three tasks over the archive, then the same array again.
 job=$(submit 3 "$share/in" "$share/out" --format png)
@@ -207,10 +207,11 @@ nothing_left "$share/out" "after two arrays"
 job=$(submit 2 "$share/long" "$share/slow" --format tif --merge --dpi 600)
 for _ in $(seq 300); do
   state=$(squeue -h -j "${job}_1" -o %T 2>/dev/null || true)
-  [ "$state" = RUNNING ] && [ -f "$share/slow/reports/2-shards/shard-1.jsonl" ] && break
-  sleep 0.1
+  # Under way: its report is open and a merged file is being written.
+  [ "$state" = RUNNING ] && [ -f "$share/slow/reports/2-shards/shard-1.jsonl" ] &&
+    [ -n "$(find "$share/slow" -name '.Long*.tif.*')" ] && break
+  sleep 0.05
 done
-sleep 1  # its workers are under way
 [ "$state" = RUNNING ] || fail "task 1 never ran (state '$state')"
 scancel "${job}_1"
 wait_for "$job"
