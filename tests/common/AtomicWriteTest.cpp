@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -142,6 +144,47 @@ TEST(AtomicWrite, ItsHiddenTemporaryFilesAreRecognised) {
     const std::string temp = std::filesystem::path(first.TempPath()).filename().string();
     EXPECT_TRUE(common::IsHiddenTempOf(temp, stem + "_1.png")) << temp;
     EXPECT_FALSE(common::IsHiddenTempOf(temp, stem + "_2.png")) << temp;
+}
+
+// A hidden file is taken for abandoned only once its writer is gone: while an AtomicWrite
+// holds it (here, or in another process), it stays.
+TEST(AtomicWrite, OnlyAbandonedHiddenFilesAreRemoved) {
+    ScratchDir scratch;
+    common::AtomicWrite living(scratch.File("page.png"));
+    ASSERT_TRUE(living.Create(0644));
+    ASSERT_TRUE(living.Write("half a page"));
+    EXPECT_FALSE(common::RemoveIfAbandoned(living.TempPath()));
+    EXPECT_TRUE(testsupport::Exists(living.TempPath()));
+
+    // A writer that dies before its commit, as a killed process does.
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        common::AtomicWrite dying(scratch.File("other.png"));
+        const bool made = dying.Create(0644) && dying.Write("half a page");
+        const std::string name = made ? dying.TempPath() : std::string();
+        const ssize_t sent = ::write(pipeEnds[1], name.data(), name.size());
+        ::_exit(made && sent == static_cast<ssize_t>(name.size()) ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    char buffer[PATH_MAX] = {};
+    const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer - 1);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_GT(got, 0);
+    const std::string left(buffer, static_cast<size_t>(got));
+    ASSERT_TRUE(testsupport::Exists(left)) << left;
+    EXPECT_TRUE(common::RemoveIfAbandoned(left));
+    EXPECT_FALSE(testsupport::Exists(left));
+
+    // Not a regular file, or nothing at all: left alone.
+    ASSERT_EQ(::mkdir(scratch.File(".page.png.Folder").c_str(), 0700), 0);
+    EXPECT_FALSE(common::RemoveIfAbandoned(scratch.File(".page.png.Folder")));
+    EXPECT_FALSE(common::RemoveIfAbandoned(scratch.File(".page.png.Absent")));
+    EXPECT_TRUE(living.Commit());
 }
 
 TEST(AtomicWrite, NamesAsLongAsTheFileSystemAllowsWork) {
