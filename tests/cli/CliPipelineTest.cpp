@@ -285,7 +285,13 @@ INSTANTIATE_TEST_SUITE_P(
         EnvironmentCase{{"--output", "out"}, "/proc", "cannot create a temporary folder in /proc"}));
 
 TEST_F(Cli, EnvironmentFaultsExitWithThree) {
-    ProgramResult result;
+    // A report that loses its lines on a full disk: the documents are converted, the shard is
+    // worth running again elsewhere.
+    ProgramResult result = Convert({"--report", "/dev/full", "--output", "out", "docs"});
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_TRUE(Contains(result.err, "the report /dev/full could not be written in full"))
+        << result.err;
+    EXPECT_TRUE(IsFile(scratch_.File("out/Two_002.jpg")));
 
     // A copy of the program with its engine but no renderer anywhere it looks.
     const fs::path built = fs::path(VELLORA_CONVERT).parent_path().parent_path() / "lib";
