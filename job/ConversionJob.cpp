@@ -198,11 +198,12 @@ bool ConversionJob::Scheduler::StartWorkers() {
         return false;
     }
     std::string root = common::WithTrailingSlash(setup_.tempRoot);
+    std::string tempWhy;
     if (root.empty()) {
-        root = platform::PrivateTempDir::CurrentPath();
+        root = platform::PrivateTempDir::CurrentPath(&tempWhy);
     }
     if (root.empty()) {
-        environmentError_ = "cannot create the temporary folder";
+        environmentError_ = tempWhy.empty() ? "cannot create the temporary folder" : tempWhy;
         return false;
     }
     if (std::string why; !MakeOutputFolder(root, &why)) {

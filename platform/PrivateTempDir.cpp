@@ -121,7 +121,7 @@ PrivateTempDir::~PrivateTempDir() {
     }
 }
 
-std::string PrivateTempDir::CurrentPath() {
+std::string PrivateTempDir::CurrentPath(std::string* why) {
     {
         std::lock_guard<std::mutex> guard(CurrentLock());
         if (Current()) {
@@ -130,6 +130,9 @@ std::string PrivateTempDir::CurrentPath() {
     }
     // No owner: one folder for the rest of the run, removed at exit.
     static const PrivateTempDir fallback;
+    if (why != nullptr) {
+        *why = fallback.Error();
+    }
     return fallback.Path();
 }
 

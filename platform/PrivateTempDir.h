@@ -31,7 +31,8 @@ public:
     // Why it could not be created, naming the folder it was to go in; empty when it was.
     const std::string& Error() const { return error_; }
 
-    static std::string CurrentPath();
+    // Empty when no folder can be made; then `why`, when given, says why.
+    static std::string CurrentPath(std::string* why = nullptr);
 
     // Removes the folders this class made under `root` whose processes have ended: only this
     // user's, only those with the lock file, and only when nothing holds that lock (a living

@@ -114,4 +114,22 @@ TEST(PrivateTempDirDeathTest, CurrentPathWithoutAnOwnerIsStableForTheRun) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// Runs in a child process: without an owner and with a TMPDIR that names no folder, the
+// folder asked for on first use is not made and the reason reaches the caller.
+TEST(PrivateTempDirDeathTest, CurrentPathTellsWhyThereIsNone) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("TMPDIR", "/nonexistent-folder-for-vellora", 1);
+            std::string why;
+            const std::string path = platform::PrivateTempDir::CurrentPath(&why);
+            std::exit(path.empty() && why == "the temporary folder "
+                                              "/nonexistent-folder-for-vellora (TMPDIR): No such "
+                                              "file or directory"
+                          ? 0
+                          : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
