@@ -24,8 +24,9 @@ packages=(
   clang libclang-rt-14-dev
   # packaging: .deb through CPack, shlibdeps, checks on the package and its desktop metadata
   dpkg-dev fakeroot file lintian appstream desktop-file-utils librsvg2-bin
-  # runs command-line shards side by side in the cluster test
-  parallel
+  # runs command-line shards side by side in the cluster test; reads the Kubernetes Job and
+  # checks the deploy scripts in the deploy tests
+  parallel python3-yaml shellcheck
   # JPEG XR image parts inside XPS documents (decoded by the renderer)
   libjxr-dev libjxr-tools
   # modern output formats, and their independent readers for the tests
