@@ -105,9 +105,23 @@ int main(int argc, char** argv) {
         cli::KeepShard(documents, *options.shard);
     }
 
+    // Page bitmaps go to a private temporary folder that goes away with the program.
+    const platform::PrivateTempDir temp;
+    if (temp.Path().empty()) {
+        return EnvironmentError(temp.Error());
+    }
+    render::bridge::RenderBridge bridge({}, temp.Path());
+    if (bridge.LoadRenderer() != 1) {
+        std::fprintf(stderr, "vellora-convert: %s\n",
+                     render::bridge::RenderBridge::kLoadFailedText);
+        return kExitEnvironment;
+    }
+    bridge.FreeRenderer();
+
     // The report (made empty) and the output folder are ready before anything is converted, so
     // a folder that cannot be made or written is told at once; that is the machine's fault, not
-    // the command line's.
+    // the command line's. They come after the checks above, so that a run that cannot start
+    // leaves the last run's report as it was.
     cli::ReportFile report;
     if (options.report) {
         const std::string error = report.Open(*options.report);
@@ -122,19 +136,6 @@ int main(int argc, char** argv) {
     // Under a file-size limit a write fails with EFBIG and the document fails with that reason,
     // instead of the signal ending the program (the setting passes on to the worker processes).
     std::signal(SIGXFSZ, SIG_IGN);
-
-    // Page bitmaps go to a private temporary folder that goes away with the program.
-    const platform::PrivateTempDir temp;
-    if (temp.Path().empty()) {
-        return EnvironmentError(temp.Error());
-    }
-    render::bridge::RenderBridge bridge({}, temp.Path());
-    if (bridge.LoadRenderer() != 1) {
-        std::fprintf(stderr, "vellora-convert: %s\n",
-                     render::bridge::RenderBridge::kLoadFailedText);
-        return kExitEnvironment;
-    }
-    bridge.FreeRenderer();
 
     job::JobFlags flags;
     cli::StopOnSignals(flags.stopRequested);

@@ -26,7 +26,8 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 [--retries R] HOSTS_FILE N INPUT_FOLDER OUTPUT_FOLDER [vellora-convert options]" >&2
+  echo "usage: $0 [--retries R] HOSTS_FILE N INPUT_FOLDER OUTPUT_FOLDER" \
+    "[vellora-convert options]" >&2
   exit 2
 }
 

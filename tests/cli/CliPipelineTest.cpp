@@ -277,12 +277,14 @@ INSTANTIATE_TEST_SUITE_P(
         EnvironmentCase{{"--report", "docs/One.xps/r.jsonl"}, "",
                         "cannot write the report docs/One.xps/r.jsonl: Not a directory"},
         EnvironmentCase{{"--report", "/proc/none/r.jsonl"}, "",
-                        "cannot make the folder /proc/none for the report /proc/none/r.jsonl: No such"},
+                        "cannot make the folder /proc/none for the report /proc/none/r.jsonl: "
+                        "No such"},
         EnvironmentCase{{"--report", "docs"}, "", "cannot write the report docs: Is a directory"},
         EnvironmentCase{{"--output", "docs/One.xps/out"}, "", "docs/One.xps/out: Not a directory"},
         EnvironmentCase{{"--output", "out"}, "none", "none (TMPDIR): No such file or directory"},
         EnvironmentCase{{"--output", "out"}, "docs/One.xps", "(TMPDIR): Not a directory"},
-        EnvironmentCase{{"--output", "out"}, "/proc", "cannot create a temporary folder in /proc"}));
+        EnvironmentCase{{"--output", "out"}, "/proc",
+                        "cannot create a temporary folder in /proc"}));
 
 TEST_F(Cli, EnvironmentFaultsExitWithThree) {
     // A report that loses its lines on a full disk: the documents are converted, the shard is
@@ -292,6 +294,16 @@ TEST_F(Cli, EnvironmentFaultsExitWithThree) {
     EXPECT_TRUE(Contains(result.err, "the report /dev/full could not be written in full"))
         << result.err;
     EXPECT_TRUE(IsFile(scratch_.File("out/Two_002.jpg")));
+
+    // A run that cannot start leaves the last run's report as it was.
+    testsupport::WriteFile(scratch_.File("last.jsonl"), "{\"input\":\"docs/One.xps\"}\n");
+    std::map<std::string, std::string> env = Environment();
+    env["TMPDIR"] = scratch_.File("none");
+    result = clitest::RunProgram(VELLORA_CONVERT, {"--report", "last.jsonl", "docs"},
+                                 scratch_.Path(), env);
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(testsupport::ReadFile(scratch_.File("last.jsonl")),
+              "{\"input\":\"docs/One.xps\"}\n");
 
     // A copy of the program with its engine but no renderer anywhere it looks.
     const fs::path built = fs::path(VELLORA_CONVERT).parent_path().parent_path() / "lib";

@@ -24,7 +24,8 @@ done
 
 # The Indexed Job.
 if python3 -c 'import yaml' 2>/dev/null; then
-  python3 - "$deploy/kubernetes/indexed-job.yaml" "$deploy/Dockerfile" <<'PY' || fail "indexed-job.yaml"
+  job=$deploy/kubernetes/indexed-job.yaml
+  python3 - "$job" "$deploy/Dockerfile" <<'PY' || fail "indexed-job.yaml"
 import re, sys, yaml
 job = yaml.safe_load(open(sys.argv[1]))
 image_uid = int(re.search(r"^USER (\d+)", open(sys.argv[2]).read(), re.M).group(1))

@@ -76,7 +76,8 @@ for _ in $(seq 50); do
 done
 
 free_port() {
-  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])'
 }
 node=$(hostname -s)
 cpus=$(nproc)
@@ -225,7 +226,8 @@ job=$(submit 2 "$share/long" "$share/slow" --format tif --merge --dpi 600)
 wait_for "$job"
 codes=$(exit_codes "$job" | tr '\n' ' ')
 [ "$codes" = "0:0 1:0 " ] || fail "the cancelled array's resubmission: $codes"
-check_reports 2 "$share/long" "$share/slow" succeeded,skipped "after the cancelled array's resubmission"
+check_reports 2 "$share/long" "$share/slow" succeeded,skipped \
+  "after the cancelled array's resubmission"
 images=$(find "$share/slow" -name '*.tif' | wc -l)
 [ "$images" = 6 ] || fail "$images merged images, not 6"
 nothing_left "$share/slow" "at the end"
