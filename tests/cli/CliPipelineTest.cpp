@@ -1,11 +1,14 @@
 // vellora-convert in scripts and on clusters: lists of paths, shards run as separate processes,
 // GNU parallel, and the exit codes scripts act on.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -205,6 +208,30 @@ INSTANTIATE_TEST_SUITE_P(
                     ParallelCase{"NoMachineAnswers", "1/down\n", {}, false, 3},
                     ParallelCase{"NoMachineHasTheProgram", "1/bare\n", {}, false, 3}),
     [](const testing::TestParamInfo<ParallelCase>& param) { return param.param.name; });
+
+// Ctrl-C in the terminal (SIGINT to the script, parallel and the shard under way): 130.
+TEST_F(CliShards, ParallelScriptInterrupted) {
+    ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_.File("archive/Long.xps"),
+                                              testsupport::StandardPages(80)));
+    testsupport::WriteFile(scratch_.File("hosts"), ":\n");
+    std::map<std::string, std::string> env = Environment();
+    env["PATH"] = fs::path(VELLORA_CONVERT).parent_path().string() + ":/usr/bin:/bin";
+    clitest::ProgramRun run("setsid",
+                            {std::string(VELLORA_SOURCE_DIR) + "/deploy/parallel/convert-over-ssh.sh",
+                             "hosts", "1", "archive", "out", "--format", "png", "--dpi", "600",
+                             "--jobs", "1"},
+                            scratch_.Path(), env);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!IsFile(scratch_.File("out/Long_001.png")) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(IsFile(scratch_.File("out/Long_001.png"))) << "the shard never began";
+    ASSERT_EQ(::kill(-run.pid(), SIGINT), 0);
+    const ProgramResult result = run.Wait();
+    EXPECT_EQ(result.exitCode, 130) << result.err;
+    EXPECT_FALSE(IsFile(scratch_.File("out/Long_080.png")));
+}
 
 // The Slurm array script, run as three array tasks would run it.
 TEST_F(CliShards, SlurmArrayScriptTakesItsShardFromTheTaskId) {
