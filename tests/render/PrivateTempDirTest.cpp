@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Paths.h"
 #include "tests/support/Files.h"
 #include "tests/support/ScratchDir.h"
 
@@ -70,6 +71,11 @@ TEST(PrivateTempDir, MissingTmpdirIsToldNotReplaced) {
 TEST(PrivateTempDir, AbandonedFoldersOfEndedProcessesAreRemoved) {
     testsupport::ScratchDir scratch;
     ASSERT_EQ(setenv("TMPDIR", scratch.Path().c_str(), 1), 0);
+    // This process's first folder clears the root once; made first, so that the clearing below
+    // is the test's own call.
+    const platform::PrivateTempDir living;
+    ASSERT_FALSE(living.Path().empty());
+    ASSERT_EQ(scratch.List().size(), 1u);
     // A process that ends without running its destructors, as a killed one does.
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -82,11 +88,13 @@ TEST(PrivateTempDir, AbandonedFoldersOfEndedProcessesAreRemoved) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const std::vector<std::string> left = scratch.List();
+    std::vector<std::string> left = scratch.List();
+    ASSERT_EQ(left.size(), 2u);
+    std::erase_if(left, [&](const std::string& name) {
+        return common::WithTrailingSlash(scratch.File(name)) == living.Path();
+    });
     ASSERT_EQ(left.size(), 1u);
 
-    const platform::PrivateTempDir living;
-    ASSERT_FALSE(living.Path().empty());
     ASSERT_EQ(::mkdir(scratch.File("vellora-NoLock").c_str(), 0700), 0);  // being made, or old
     ASSERT_EQ(::mkdir(scratch.File("vellora-other-name").c_str(), 0700), 0);
     std::ofstream(scratch.File("vellora-File01")) << "x";
