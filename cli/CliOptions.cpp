@@ -267,11 +267,12 @@ struct FlagOption {
     bool CliOptions::*field;
 };
 
-constexpr std::array<FlagOption, 7> kFlagOptions = {{
+constexpr std::array<FlagOption, 8> kFlagOptions = {{
     {"--each", &CliOptions::each},
     {"--merge", &CliOptions::merge},
     {"--quiet", &CliOptions::quiet},
     {"--skip-existing", &CliOptions::skipExisting},
+    {"--strict", &CliOptions::strict},
     {"--null", &CliOptions::nullSeparated},
     {"--progress", &CliOptions::progress},
     {"--help", nullptr},
@@ -404,6 +405,8 @@ const char* const kUsageText =
     "  --null            the --files-from paths end with NUL bytes (find -print0)\n"
     "  --shard I/N       convert only shard I of N (0 <= I < N) of the documents\n"
     "  --skip-existing   skip documents whose outputs all exist and are newer\n"
+    "  --strict          a document with warnings (an image that could not be\n"
+    "                    decoded, a missing font...) fails; such pages are not written\n"
     "  --jobs N          convert with N worker processes (default: one per processor)\n"
     "  --report FILE     one JSON line per finished document (- for standard output);\n"
     "                    its folder is made when missing\n"

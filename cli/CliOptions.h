@@ -36,6 +36,7 @@ struct CliOptions {
     std::optional<int> jobs;            // worker processes; unset: one per processor
     std::optional<std::string> report;  // JSON lines file; "-" is standard output
     bool skipExisting = false;
+    bool strict = false;  // a document with warnings fails
     std::optional<std::string> filesFrom;  // more paths, one a line; "-" is standard input
     bool nullSeparated = false;            // --files-from entries end with NUL, not newline
     std::optional<Shard> shard;

@@ -89,7 +89,7 @@ void TerminalEvents::DocumentFinished(const job::DocumentResult& result) {
     ClearProgress();
 
     std::string status =
-        shown + ": " + job::OutcomeStatusText(result.outcome) + ", " + PageCount(result.pages);
+        shown + ": " + job::ResultStatusText(result) + ", " + PageCount(result.pages);
     if (!result.numberedName.empty()) {
         status += ", as \"" + result.numberedName + "\"";
     }
@@ -101,6 +101,12 @@ void TerminalEvents::DocumentFinished(const job::DocumentResult& result) {
         failureLine = shown + ": Failed: " + result.reason;
     } else if (out_.lines == nullptr && !succeeded) {
         failureLine = status;
+    } else if (result.outcome == job::Outcome::Succeeded) {
+        // Each warning on a line of its own, so that a pipeline can pick them out.
+        for (const std::string& warning : result.warnings) {
+            failureLine += (failureLine.empty() ? "" : "\n") + shown + ": " +
+                           common::words::status::kSucceedWithWarnings + ": " + warning;
+        }
     }
     finishedFlags_[at] = 1;
     WriteReport(result);
@@ -151,6 +157,7 @@ std::string TerminalEvents::ReportLine(const std::string& input, const job::Docu
     line["outputs"] = result.outputs;
     line["reason"] =
         result.reason.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(result.reason);
+    line["warnings"] = result.warnings;
     line["milliseconds"] = result.elapsed.count();
     line["settings"] = settings;
     // Names that are not UTF-8 are kept readable instead of stopping the report.

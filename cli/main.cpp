@@ -157,6 +157,7 @@ int main(int argc, char** argv) {
     setup.skipExisting = options.skipExisting;
     setup.pageTimeLimit =
         std::chrono::seconds(options.pageTimeLimit.value_or(cli::kDefaultPageTimeLimit));
+    setup.strictWarnings = options.strict;
     setup.tempRoot = temp.Path();
     setup.pause = std::chrono::milliseconds(0);
     setup.subFolders = documents.subFolders;

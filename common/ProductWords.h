@@ -121,6 +121,7 @@ inline constexpr char kBegun[] = "Converting.";
 inline constexpr char kRendering[] = "Converting..";
 inline constexpr char kConverting[] = "Converting...";
 inline constexpr char kSucceed[] = "Succeed";
+inline constexpr char kSucceedWithWarnings[] = "Succeed with warnings";
 inline constexpr char kFailed[] = "Failed";
 inline constexpr char kAborted[] = "Aborted";
 inline constexpr char kSkipped[] = "Skipped";

@@ -269,6 +269,15 @@ int main(int argc, char** argv) {
     WriteAll(root / "xps_parts" / "2", parts(0, {}, "", font, textPage));
     WriteAll(root / "xps_parts" / "3", parts(0, {}, "", "", gradientPage));
     WriteAll(root / "xps_parts" / "4", parts(8, {threePages}, png, "", imagePage));
+    // JPEG XR pictures: the tests' own, alone and as the image of a page (detected by their
+    // contents, whatever the part's name).
+    for (const char* name : {"rgb", "rgb48", "gray", "rgbf", "rgba", "rgbaf"}) {
+        const std::string jxr = testsupport::ReadFile(std::string(VELLORA_RENDER_TEST_DATA) +
+                                                      "/jxr-" + name + ".jxr");
+        WriteAll(root / "jxr_decode" / name, jxr);
+        WriteAll(root / "xps_parts" / (std::string("jxr-") + name),
+                 parts(0, {}, jxr, "", imagePage));
+    }
     fs::remove_all(scratch);
     return 0;
 }

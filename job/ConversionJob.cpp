@@ -61,6 +61,8 @@ struct DocumentRun {
     std::map<int, std::string> readyBitmaps;
     int nextToAppend = 1;
     int appendLimit = INT_MAX;
+    // What the renderer could not draw as the document shows it, by page.
+    std::map<int, std::vector<std::string>> warnings;
 };
 
 std::string Seconds(std::chrono::milliseconds duration) {
@@ -155,7 +157,7 @@ ConversionJob::Scheduler::Scheduler(JobSetup setup, std::vector<std::string> doc
         }
     }
     workerCount_ = setup_.workers > 0 ? setup_.workers : platform::AvailableProcessors();
-    setupLine_ = protocol::SetupLine(setup_.format.code, setup_.settings);
+    setupLine_ = protocol::SetupLine(setup_.format.code, setup_.settings, setup_.strictWarnings);
 }
 
 JobSummary ConversionJob::Scheduler::Run() {
@@ -547,6 +549,9 @@ void ConversionJob::Scheduler::StartPages(int index) {
 void ConversionJob::Scheduler::HandlePage(int index, const protocol::Reply& reply) {
     DocumentRun& doc = docs_[static_cast<size_t>(index)];
     const int page = reply.page;
+    if (!reply.warnings.empty()) {
+        doc.warnings[page] = reply.warnings;
+    }
     if (!reply.ok) {
         Fail(doc, page,
              reply.reason.empty() ? "page " + std::to_string(page) + " could not be rendered"
@@ -734,6 +739,9 @@ void ConversionJob::Scheduler::Finish(int index, Outcome outcome) {
     if (!doc.plan.baseName.empty() && doc.plan.baseName != doc.baseName) {
         result.numberedName = doc.plan.baseName;
     }
+    for (const auto& [page, texts] : doc.warnings) {
+        result.warnings.insert(result.warnings.end(), texts.begin(), texts.end());
+    }
     result.outcome = outcome;
     result.pagesDone = doc.written;
     if (outcome == Outcome::Failed) {
@@ -745,6 +753,7 @@ void ConversionJob::Scheduler::Finish(int index, Outcome outcome) {
     switch (outcome) {
         case Outcome::Succeeded:
             ++summary_.succeeded;
+            summary_.withWarnings += result.warnings.empty() ? 0 : 1;
             break;
         case Outcome::Failed:
             ++summary_.failed;

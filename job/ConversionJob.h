@@ -19,6 +19,9 @@ struct JobSetup {
     OutputFormat format;
     int workers = 0;            // render worker processes; 0: one per available processor
     bool skipExisting = false;  // a document whose outputs are all newer than it is skipped
+    // A page the renderer could not draw as the document shows it fails its document (with
+    // the page's first warning as reason) instead of being written with a warning.
+    bool strictWarnings = false;
     std::string rendererPath;   // empty: the installed libpagerip.so
     std::string workerProgram;  // empty: the installed vellora-render-worker
     std::string tempRoot;       // empty: the process's private temporary folder

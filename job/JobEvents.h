@@ -31,6 +31,11 @@ struct DocumentResult {
     // The numbered base name ("Report (2)") the outputs were made from because an earlier
     // document of the run writes the files of the document's own name; empty otherwise.
     std::string numberedName;
+    // What the renderer could not draw as the document shows it (an image it could not decode,
+    // a font it had to replace, an element it left out), one line each naming its page
+    // ("page 3: ..."), in page order. A document that succeeded with warnings is still
+    // Succeeded; the window and the command line say it succeeded with warnings.
+    std::vector<std::string> warnings;
     std::chrono::milliseconds elapsed{0};
 };
 
@@ -43,6 +48,7 @@ struct JobSummary {
     // Set when no document could be converted because the job's surroundings are missing
     // something (the renderer, its worker program, a temporary folder).
     std::string environmentError;
+    int withWarnings = 0;  // of the succeeded ones, those with warnings
 };
 
 // What a running job tells its surroundings. Calls come from the thread that runs the job, one

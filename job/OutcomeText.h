@@ -22,4 +22,12 @@ inline const char* OutcomeStatusText(Outcome outcome) {
     return status::kFailed;
 }
 
+// The same for a finished document: one that succeeded with warnings says so.
+inline const char* ResultStatusText(const DocumentResult& result) {
+    if (result.outcome == Outcome::Succeeded && !result.warnings.empty()) {
+        return common::words::status::kSucceedWithWarnings;
+    }
+    return OutcomeStatusText(result.outcome);
+}
+
 }  // namespace job

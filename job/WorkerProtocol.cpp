@@ -80,8 +80,9 @@ int IntField(const json& object, const char* name) {
 
 }  // namespace
 
-std::string SetupLine(int formatCode, const settings::ConvertSettings& settings) {
-    return Line({{"op", "setup"}, {"format", formatCode}, {"settings", settings}});
+std::string SetupLine(int formatCode, const settings::ConvertSettings& settings, bool strict) {
+    return Line(
+        {{"op", "setup"}, {"format", formatCode}, {"settings", settings}, {"strict", strict}});
 }
 
 std::string CountLine(const std::string& document) {
@@ -113,6 +114,8 @@ Request ParseRequest(std::string_view line) {
         if (op == "setup") {
             request.formatCode = IntField(object, "format");
             request.settings = object.at("settings").get<settings::ConvertSettings>();
+            const auto strict = object.find("strict");
+            request.strict = strict != object.end() && strict->is_boolean() && strict->get<bool>();
             request.kind = Request::Kind::Setup;
         } else if (op == "count") {
             request.document = PathField(object, "doc");
@@ -157,8 +160,15 @@ std::string CountReplyLine(int count, const std::string& reason) {
 }
 
 std::string PageReplyLine(int page, bool ok, const std::string& reason,
-                          const std::string& bitmap) {
+                          const std::string& bitmap, const std::vector<std::string>& warnings) {
     json object{{"page", page}, {"ok", ok}};
+    if (!warnings.empty()) {
+        json texts = json::array();
+        for (const std::string& warning : warnings) {
+            texts.push_back(EscapeBytes(warning));
+        }
+        object["warnings"] = texts;
+    }
     if (!reason.empty()) {
         object["reason"] = EscapeBytes(reason);
     }
@@ -192,6 +202,14 @@ Reply ParseReply(std::string_view line) {
         const auto ok = object.find("ok");
         reply.ok = ok != object.end() && ok->is_boolean() && ok->get<bool>();
         reply.bitmap = PathField(object, "bitmap");
+        const auto warnings = object.find("warnings");
+        if (warnings != object.end() && warnings->is_array()) {
+            for (const json& warning : *warnings) {
+                if (warning.is_string()) {
+                    reply.warnings.push_back(UnescapeBytes(warning.get<std::string>()));
+                }
+            }
+        }
     } else if (object.contains("done")) {
         reply.kind = Reply::Kind::Done;
     }

@@ -2,7 +2,7 @@
 
 // The lines a job and its render workers exchange: one JSON object per line, in both directions.
 //
-//   job -> worker   {"op":"setup", "format":F, "settings":{...}}        once, first
+//   job -> worker   {"op":"setup", "format":F, "settings":{...}, "strict":S}  once, first
 //                   {"op":"count", "doc":D}                             -> one count reply
 //                   {"op":"pages", "doc":D, "base":B, "first":a, "last":b, "outputs":[...]}
 //                                                                       -> one page reply per page, then done
@@ -11,6 +11,9 @@
 //                   {"page":k, "ok":true}                               the page's output is written
 //                   {"page":k, "ok":true, "bitmap":P}                   no outputs asked for: bitmap left at P
 //                   {"page":k, "ok":false, "reason":R}
+//                   any page reply may add "warnings":[W...]: what the renderer could not draw
+//                   as the document shows it, each naming its page. With "strict" set, a page
+//                   with warnings is not written and fails with its first warning as reason.
 //                   {"done":true}                                       the window is finished
 //
 // A worker that is sent SIGTERM finishes the page it is on, removes what it leaves behind and
@@ -29,6 +32,7 @@ struct Request {
     Kind kind = Kind::Invalid;
     int formatCode = 0;                   // Setup
     settings::ConvertSettings settings;   // Setup
+    bool strict = false;                  // Setup: a page with warnings fails
     std::string document;                 // Count, Pages
     std::string baseName;                 // Pages: page bitmaps are named after it
     int first = 0;                        // Pages, from 1
@@ -44,9 +48,11 @@ struct Reply {
     bool ok = false;
     std::string reason;
     std::string bitmap;
+    std::vector<std::string> warnings;  // Page
 };
 
-std::string SetupLine(int formatCode, const settings::ConvertSettings& settings);
+std::string SetupLine(int formatCode, const settings::ConvertSettings& settings,
+                      bool strict = false);
 std::string CountLine(const std::string& document);
 std::string PagesLine(const std::string& document, const std::string& baseName, int first,
                       int last, const std::vector<std::string>& outputs);
@@ -54,7 +60,8 @@ Request ParseRequest(std::string_view line);
 
 std::string ReadyReplyLine(bool ready, const std::string& reason);
 std::string CountReplyLine(int count, const std::string& reason);
-std::string PageReplyLine(int page, bool ok, const std::string& reason, const std::string& bitmap);
+std::string PageReplyLine(int page, bool ok, const std::string& reason, const std::string& bitmap,
+                          const std::vector<std::string>& warnings = {});
 std::string DoneReplyLine();
 Reply ParseReply(std::string_view line);
 

@@ -18,7 +18,8 @@ trap 'rm -rf "$seeds"' EXIT
 samples=../shared/xps-corpus
 findings=../shared/findings
 all="fuzz_decode_bmp fuzz_decode_png fuzz_decode_jpeg fuzz_decode_tiff fuzz_decode_gif
-     fuzz_engine_run fuzz_profile fuzz_command_line fuzz_xps_parts fuzz_xps_bytes"
+     fuzz_engine_run fuzz_profile fuzz_command_line fuzz_xps_parts fuzz_xps_bytes
+     fuzz_jxr_decode"
 targets=${FUZZ_TARGETS:-$all}
 
 # Seeds: files the engine and the tests' XPS builder make, the renderer's regression fixtures,

@@ -45,6 +45,7 @@ bool PageWorker::Handle(const job::protocol::Request& request, ReplyFn reply) {
         case Kind::Setup:
             formatCode_ = request.formatCode;
             settings_ = request.settings;
+            strict_ = request.strict;
             ready_ = true;
             return true;
         case Kind::Count:
@@ -87,18 +88,24 @@ bool PageWorker::Pages(const job::protocol::Request& request, ReplyFn reply) {
         const std::string bitmap = job::PageBitmapPath(pageFolder_, request.baseName, page);
         const int code = renderer_.RenderPages(request.document, pageFolder_, request.baseName,
                                                page, page, settings_.xdpi, settings_.ydpi);
+        const std::vector<std::string>& warnings = renderer_.Warnings();
         std::string line;
         if (code < 0) {
             ::unlink(bitmap.c_str());
-            line = job::protocol::PageReplyLine(page, false, RenderFailure(page, code), {});
+            line = job::protocol::PageReplyLine(page, false, RenderFailure(page, code), {},
+                                                warnings);
+        } else if (strict_ && !warnings.empty()) {
+            // A page not drawn as the document shows it is not written at all.
+            ::unlink(bitmap.c_str());
+            line = job::protocol::PageReplyLine(page, false, warnings.front(), {}, warnings);
         } else if (keepBitmaps) {
-            line = job::protocol::PageReplyLine(page, true, {}, bitmap);
+            line = job::protocol::PageReplyLine(page, true, {}, bitmap, warnings);
         } else {
             const std::string& output =
                 request.outputs[static_cast<size_t>(page - request.first)];
             const std::string reason = Encode(bitmap, output, formatCode_, settings_);
             ::unlink(bitmap.c_str());
-            line = job::protocol::PageReplyLine(page, reason.empty(), reason, {});
+            line = job::protocol::PageReplyLine(page, reason.empty(), reason, {}, warnings);
         }
         if (!reply(line)) {
             return false;

@@ -33,6 +33,7 @@ private:
     const std::atomic<bool>& stop_;
     bool ready_ = false;
     int formatCode_ = 0;
+    bool strict_ = false;
     settings::ConvertSettings settings_;
 };
 

@@ -5,6 +5,7 @@
 //   vellora-render-worker --folder PAGE_FOLDER [--renderer LIBRARY]
 
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 namespace {
 
 std::atomic<bool> gStop{false};
+int gReplies = STDOUT_FILENO;  // where the reply lines go
 
 void OnTerminate(int) {
     gStop.store(true);
@@ -29,7 +31,7 @@ void OnTerminate(int) {
 bool WriteLine(const std::string& line) {
     size_t written = 0;
     while (written < line.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, line.data() + written, line.size() - written);
+        const ssize_t n = ::write(gReplies, line.data() + written, line.size() - written);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -43,9 +45,30 @@ bool WriteLine(const std::string& line) {
 
 }  // namespace
 
+// The replies keep the job's end of the socket for themselves; standard output becomes
+// /dev/null, so that what a library prints there (jxrlib tells of tags it does not know) never
+// mixes into them.
+void KeepRepliesApart() {
+    const int replies = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (replies < 0) {
+        return;  // the replies stay on standard output
+    }
+    const int nothing = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const bool moved = nothing >= 0 && ::dup2(nothing, STDOUT_FILENO) >= 0;
+    if (nothing >= 0) {
+        ::close(nothing);
+    }
+    if (moved) {
+        gReplies = replies;
+    } else {
+        ::close(replies);
+    }
+}
+
 int main(int argc, char** argv) {
     // A worker never outlives the job that started it.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    KeepRepliesApart();
     std::string folder;
     std::string library;
     for (int i = 1; i + 1 < argc; i += 2) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct RenderBridge::EntryPoints {
     using DeleteInstanceFn = void (*)(void*);
     using CountPagesFn = int (*)(void*, const char*);
     using GetLastErrorFn = const char* (*)(void*);
+    using GetWarningsFn = const char* (*)(void*);
 
     NewInstanceFn newInstance = nullptr;
     InitWithArgsFn initWithArgs = nullptr;
@@ -29,6 +31,7 @@ struct RenderBridge::EntryPoints {
     DeleteInstanceFn deleteInstance = nullptr;
     CountPagesFn countPages = nullptr;
     GetLastErrorFn getLastError = nullptr;
+    GetWarningsFn getWarnings = nullptr;
 };
 
 namespace {
@@ -99,7 +102,8 @@ int RenderBridge::LoadRenderer() {
                           Resolve(*library_, 3, &entry->exit, &error) &&
                           Resolve(*library_, 4, &entry->deleteInstance, &error) &&
                           Resolve(*library_, 5, &entry->countPages, &error) &&
-                          Resolve(*library_, 6, &entry->getLastError, &error);
+                          Resolve(*library_, 6, &entry->getLastError, &error) &&
+                          Resolve(*library_, 7, &entry->getWarnings, &error);
     if (!complete) {
         loadError_ = error;
         FreeRenderer();
@@ -127,6 +131,7 @@ bool RenderBridge::IsLoaded() const {
 
 int RenderBridge::RenderDocument(const std::string& documentPath, const std::string& baseName,
                                  int xdpi, int ydpi) {
+    warnings_.clear();
     if (!entry_) {
         lastError_ = "the renderer is not loaded";
         return kNotLoaded;
@@ -191,7 +196,22 @@ int RenderBridge::Init(void* instance, std::string* arguments, int count) {
     argv.push_back(nullptr);
     const int code = entry_->initWithArgs(instance, count, argv.data());
     RecordError(instance, code);
+    RecordWarnings(instance);
     return code;
+}
+
+void RenderBridge::RecordWarnings(void* instance) {
+    warnings_.clear();
+    const char* text = entry_->getWarnings(instance);
+    std::string_view rest = text ? text : "";
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        if (!line.empty()) {
+            warnings_.emplace_back(line);
+        }
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
 }
 
 void RenderBridge::RecordError(void* instance, int code) {
@@ -219,6 +239,7 @@ int RenderBridge::CountPages(const std::string& documentPath) {
 int RenderBridge::RenderPages(const std::string& documentPath, const std::string& folder,
                               const std::string& baseName, int first, int last, int xdpi,
                               int ydpi) {
+    warnings_.clear();
     if (!entry_) {
         lastError_ = "the renderer is not loaded";
         return kNotLoaded;

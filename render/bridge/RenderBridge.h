@@ -36,7 +36,7 @@ public:
     RenderBridge(const RenderBridge&) = delete;
     RenderBridge& operator=(const RenderBridge&) = delete;
 
-    int LoadRenderer();  // 1 when the library and its six entry points are there, else 0
+    int LoadRenderer();  // 1 when the library and its seven entry points are there, else 0
     int FreeRenderer();  // 1; ends the kept renderer instance first
     bool IsLoaded() const;
     // Why the last LoadRenderer failed, as the system's loader put it ("" after a success).
@@ -55,6 +55,9 @@ public:
     // One line on the last call's failure: the renderer's own text, or the bridge's ("cannot
     // load libpagerip.so: ..."); empty after a success.
     std::string LastErrorText() const;
+    // What the renderer could not draw as the document shows it on the pages of the last
+    // RenderDocument or RenderPages call, each naming its page ("page 3: ..."), in page order.
+    const std::vector<std::string>& Warnings() const { return warnings_; }
 
     // Fills pageFiles with the folder's regular files, sorted by name with numbers by value.
     void CollectPageFiles(const std::string& folder);
@@ -70,6 +73,7 @@ private:
     // Runs InitWithArgs with `arguments` on `instance`, recording the renderer's error text.
     int Init(void* instance, std::string* arguments, int count);
     void RecordError(void* instance, int code);
+    void RecordWarnings(void* instance);
 
     std::string libraryPath_;
     std::string tempRoot_;
@@ -78,6 +82,7 @@ private:
     std::unique_ptr<EntryPoints> entry_;
     void* instance_ = nullptr;
     std::string lastError_;
+    std::vector<std::string> warnings_;
 };
 
 }  // namespace render::bridge

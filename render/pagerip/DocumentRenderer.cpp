@@ -109,11 +109,17 @@ Result ResolvePages(const RenderRequest& request, int pageCount, int* first, int
 
 Result RenderPages(fz_context* ctx, PagedDocument& document, int first, int last,
                    const RenderRequest& request, const OutputTemplate& names, BandBuffer& band,
-                   size_t bandBytes) {
+                   size_t bandBytes, PageWarnings* warnings) {
     for (int number = first; number <= last; ++number) {
-        if (Result rendered = RenderPage(ctx, document, number - 1, request, names.Expand(number),
-                                         std::max<size_t>(bandBytes, 1), band);
-            !rendered) {
+        if (warnings) {
+            warnings->BeginPage(ctx, number);
+        }
+        Result rendered = RenderPage(ctx, document, number - 1, request, names.Expand(number),
+                                     std::max<size_t>(bandBytes, 1), band);
+        if (warnings) {
+            warnings->EndPage(ctx);
+        }
+        if (!rendered) {
             return rendered;
         }
     }

@@ -9,6 +9,7 @@
 #include "render/pagerip/BandBuffer.h"
 #include "render/pagerip/OutputTemplate.h"
 #include "render/pagerip/PagedDocument.h"
+#include "render/pagerip/PageWarnings.h"
 #include "render/pagerip/Result.h"
 
 namespace render::pagerip {
@@ -26,10 +27,11 @@ Result ResolvePages(const RenderRequest& request, int pageCount, int* first, int
 // leaving no file of its own; the failure says which page failed and how ("page 3 could not be
 // rendered: ...", "cannot write PATH: ..."), and after running out of memory it ends in "out of
 // memory", for the caller to add its budget. The pixels are drawn in `band`, which a caller
-// rendering window after window keeps.
+// rendering window after window keeps. When `warnings` listens to the context, it keeps what
+// MuPDF said about each page.
 Result RenderPages(fz_context* ctx, PagedDocument& document, int first, int last,
                    const RenderRequest& request, const OutputTemplate& names, BandBuffer& band,
-                   size_t bandBytes = kDefaultBandBytes);
+                   size_t bandBytes = kDefaultBandBytes, PageWarnings* warnings = nullptr);
 
 // Opens the requested document, counts its pages before any file is written, and renders the
 // pages the request asks for.

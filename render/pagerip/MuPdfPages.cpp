@@ -35,7 +35,7 @@ Result Outcome(int code, std::string why) {
 
 }  // namespace
 
-fz_context* NewContext(MemoryBudget* budget) {
+fz_context* NewContext(MemoryBudget* budget, PageWarnings* listener) {
     const fz_alloc_context allocator = budget->Allocator();
     fz_context* ctx = fz_new_context(&allocator, nullptr, kStoreLimit);
     if (!ctx) {
@@ -43,6 +43,9 @@ fz_context* NewContext(MemoryBudget* budget) {
     }
     fz_set_error_callback(ctx, Quiet, nullptr);
     fz_set_warning_callback(ctx, Quiet, nullptr);
+    if (listener) {
+        listener->Listen(ctx);
+    }
     int failed = 0;
     fz_var(failed);
     fz_try(ctx) {

@@ -8,13 +8,15 @@
 #include <mupdf/fitz.h>
 
 #include "render/pagerip/MemoryBudget.h"
+#include "render/pagerip/PageWarnings.h"
 #include "render/pagerip/Result.h"
 
 namespace render::pagerip::mu {
 
 // A context limited to the XPS document handler, allocating from `budget`, with a bounded
-// resource store and no messages on the standard streams. Null when MuPDF cannot start.
-fz_context* NewContext(MemoryBudget* budget);
+// resource store and no messages on the standard streams: what MuPDF says goes to `listener`
+// (nowhere when it is null). Null when MuPDF cannot start.
+fz_context* NewContext(MemoryBudget* budget, PageWarnings* listener = nullptr);
 void DropContext(fz_context* ctx);
 
 // Opens an XPS (or OpenXPS) document and counts its pages. A document without pages counts as

@@ -79,6 +79,11 @@ const char* PageRip_GetLastError(void* instance) {
     return session ? session->LastError().c_str() : "no renderer instance";
 }
 
+const char* PageRip_GetWarnings(void* instance) {
+    render::pagerip::RenderSession* session = FromHandle(instance);
+    return session ? session->WarningLines().c_str() : "";
+}
+
 const void* const pagerip_ordinals[] = {
     reinterpret_cast<const void*>(&PageRip_NewInstance),
     reinterpret_cast<const void*>(&PageRip_InitWithArgs),
@@ -86,6 +91,7 @@ const void* const pagerip_ordinals[] = {
     reinterpret_cast<const void*>(&PageRip_DeleteInstance),
     reinterpret_cast<const void*>(&PageRip_CountPages),
     reinterpret_cast<const void*>(&PageRip_GetLastError),
+    reinterpret_cast<const void*>(&PageRip_GetWarnings),
 };
 
 const int pagerip_ordinal_count = int(sizeof pagerip_ordinals / sizeof pagerip_ordinals[0]);

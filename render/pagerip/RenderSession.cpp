@@ -22,7 +22,7 @@ bool RenderSession::FileIdentity::operator==(const FileIdentity& other) const {
 RenderSession::RenderSession(size_t memoryLimit)
     : budget_(memoryLimit),
       memoryLimit_(memoryLimit),
-      ctx_(mu::NewContext(&budget_)),
+      ctx_(mu::NewContext(&budget_, &warnings_)),
       document_(ctx_) {}
 
 RenderSession::~RenderSession() {
@@ -81,6 +81,8 @@ Result RenderSession::Use(const std::string& path) {
 
 int RenderSession::Run(int argc, const char* const* argv) {
     error_.clear();
+    warnings_.Clear();
+    warningLines_.clear();
     if (argc < 1 || !argv) {
         return Fail(PAGERIP_E_ARGUMENTS, "bad arguments: empty argument vector");
     }
@@ -107,7 +109,12 @@ int RenderSession::Run(int argc, const char* const* argv) {
     if (Result resolved = ResolvePages(request, document_.PageCount(), &first, &last); !resolved) {
         return Fail(resolved.code(), "bad arguments: " + resolved.error());
     }
-    return Report(RenderPages(ctx_, document_, first, last, request, names, band_));
+    const Result rendered = RenderPages(ctx_, document_, first, last, request, names, band_,
+                                        kDefaultBandBytes, &warnings_);
+    for (const std::string& warning : warnings_.Kept()) {
+        warningLines_ += warning + "\n";
+    }
+    return Report(rendered);
 }
 
 int RenderSession::CountPages(const char* documentPath) {
@@ -121,6 +128,8 @@ int RenderSession::CountPages(const char* documentPath) {
 
 void RenderSession::Release() {
     error_.clear();
+    warnings_.Clear();
+    warningLines_.clear();
     DropDocument();
     band_.Release();
     fz_empty_store(ctx_);

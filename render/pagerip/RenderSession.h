@@ -5,12 +5,14 @@
 #include <cstddef>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include <mupdf/fitz.h>
 
 #include "render/pagerip/BandBuffer.h"
 #include "render/pagerip/MemoryBudget.h"
 #include "render/pagerip/PagedDocument.h"
+#include "render/pagerip/PageWarnings.h"
 #include "render/pagerip/Result.h"
 
 namespace render::pagerip {
@@ -43,6 +45,11 @@ public:
     int Report(const Result& result);
     // One line on the last call's failure; empty when it succeeded.
     const std::string& LastError() const { return error_; }
+    // What MuPDF said about the pages the last Run drew, each naming its page ("page 3: an
+    // image could not be drawn (...)"); empty when they were drawn cleanly.
+    const std::vector<std::string>& Warnings() const { return warnings_.Kept(); }
+    // The same, one line each ended by '\n'.
+    const std::string& WarningLines() const { return warningLines_; }
     // How many times a document was opened since the session began.
     int DocumentsOpened() const { return opened_; }
     // The kept document, for the tests; null when there is none.
@@ -62,13 +69,15 @@ private:
     Result Use(const std::string& path);
     void DropDocument();
 
-    MemoryBudget budget_;  // outlives the context, which allocates from it
+    MemoryBudget budget_;     // outlives the context, which allocates from it
+    PageWarnings warnings_;   // outlives the context, which reports to it
     size_t memoryLimit_;
     fz_context* ctx_ = nullptr;
     PagedDocument document_;
     BandBuffer band_;
     FileIdentity identity_;
     std::string error_;
+    std::string warningLines_;
     int opened_ = 0;
 };
 

@@ -33,7 +33,7 @@
  *
  * The library is also reachable by ordinal: pagerip_ordinals[k - 1] is the address of entry
  * point k (1 NewInstance, 2 InitWithArgs, 3 Exit, 4 DeleteInstance, 5 CountPages,
- * 6 GetLastError). */
+ * 6 GetLastError, 7 GetWarnings). */
 
 #include "pagerip_export.h"
 
@@ -62,6 +62,11 @@ PAGERIP_EXPORT int PageRip_CountPages(void* instance, const char* documentPath);
 /* One line on the instance's last failure ("" when its last call succeeded), valid until the
  * next call on the instance. */
 PAGERIP_EXPORT const char* PageRip_GetLastError(void* instance);
+/* What was not drawn as the document shows it on the pages the last InitWithArgs call rendered
+ * (an image that could not be decoded, a font that was missing, an element left out): one line
+ * each, "page N: ...", each ended by '\n', in page order; "" when every page was drawn cleanly.
+ * Valid until the next call on the instance. */
+PAGERIP_EXPORT const char* PageRip_GetWarnings(void* instance);
 
 PAGERIP_EXPORT extern const void* const pagerip_ordinals[];
 PAGERIP_EXPORT extern const int pagerip_ordinal_count;

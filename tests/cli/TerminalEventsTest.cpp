@@ -42,8 +42,10 @@ private:
 };
 
 DocumentResult Result(int index, Outcome outcome, int pages, int done, std::string reason = {},
-                      std::vector<std::string> outputs = {}) {
+                      std::vector<std::string> outputs = {},
+                      std::vector<std::string> warnings = {}) {
     DocumentResult result;
+    result.warnings = std::move(warnings);
     result.index = index;
     result.outcome = outcome;
     result.pages = pages;
@@ -94,6 +96,20 @@ TEST(TerminalEvents, StatusAndReasonLines) {
         {"numbered, then failed", Numbered(Result(0, Outcome::Failed, 3, 1, "disk full"), "A (2)"),
          "docs/A.xps: Failed, 3 pages, as \"A (2)\"\n", "docs/A.xps: Failed: disk full\n",
          "docs/A.xps: Failed: disk full\n"},
+        {"succeeded with warnings",
+         Result(0, Outcome::Succeeded, 3, 3, {}, {},
+                {"page 1: an image could not be drawn", "page 3: a font was missing"}),
+         "docs/A.xps: Succeed with warnings, 3 pages\n",
+         "docs/A.xps: Succeed with warnings: page 1: an image could not be drawn\n"
+         "docs/A.xps: Succeed with warnings: page 3: a font was missing\n",
+         "docs/A.xps: Succeed with warnings: page 1: an image could not be drawn\n"
+         "docs/A.xps: Succeed with warnings: page 3: a font was missing\n"},
+        {"failed with warnings (strict): the reason alone",
+         Result(0, Outcome::Failed, 3, 1, "page 2: an image could not be drawn", {},
+                {"page 2: an image could not be drawn"}),
+         "docs/A.xps: Failed, 3 pages\n",
+         "docs/A.xps: Failed: page 2: an image could not be drawn\n",
+         "docs/A.xps: Failed: page 2: an image could not be drawn\n"},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,8 +176,9 @@ TEST(TerminalEvents, ReportLineForEachDocumentAsItFinishes) {
     ASSERT_FALSE(first.empty());
     ASSERT_EQ(first.back(), '\n');
     EXPECT_EQ(first.rfind("{\"input\":", 0), 0u) << "fields in the manual's order: " << first;
-    events.DocumentFinished(
-        Result(0, Outcome::Succeeded, 2, 2, {}, {"/out/A_001.png", "/out/A_002.png"}));
+    events.DocumentFinished(Result(0, Outcome::Succeeded, 2, 2, {},
+                                   {"/out/A_001.png", "/out/A_002.png"},
+                                   {"page 2: an image could not be drawn"}));
     events.DocumentStarted(2);
     events.DocumentFinished(Result(2, Outcome::Skipped, 1, 0, {}, {"/out/C.png"}));
     events.JobFinished(Summary(1, 1, 0, 1, false));
@@ -179,6 +196,7 @@ TEST(TerminalEvents, ReportLineForEachDocumentAsItFinishes) {
     EXPECT_EQ(parsed[0]["pages_written"], 1);
     EXPECT_EQ(parsed[0]["outputs"], json({"/out/B_001.png"}));
     EXPECT_EQ(parsed[0]["reason"], "cannot write /out/B_002.png: No space left on device");
+    EXPECT_EQ(parsed[0]["warnings"], json::array()) << "an empty list when clean";
     EXPECT_EQ(parsed[0]["milliseconds"], 50);
     EXPECT_EQ(parsed[0]["settings"], settings);
 
@@ -186,6 +204,10 @@ TEST(TerminalEvents, ReportLineForEachDocumentAsItFinishes) {
     EXPECT_EQ(parsed[1]["status"], "succeeded");
     EXPECT_TRUE(parsed[1]["reason"].is_null());
     EXPECT_EQ(parsed[1]["outputs"].size(), 2u);
+    EXPECT_EQ(parsed[1]["warnings"], json({"page 2: an image could not be drawn"}));
+    const std::string fields = report.Text().substr(first.size());
+    EXPECT_LT(fields.find("\"reason\""), fields.find("\"warnings\""));
+    EXPECT_LT(fields.find("\"warnings\""), fields.find("\"milliseconds\""));
     EXPECT_EQ(parsed[2]["status"], "skipped");
     EXPECT_TRUE(events.ReportWritten());
 }

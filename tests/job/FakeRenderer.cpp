@@ -1,4 +1,4 @@
-// A stand-in for libpagerip.so: the four entry points and the ordinal table, writing plain
+// A stand-in for libpagerip.so: its entry points and the ordinal table, writing plain
 // 24-bit BMP pages into the output template's place.
 //
 // The "document" is a small text file of lines "name=value":
@@ -9,6 +9,7 @@
 //   hold_ms=H      wait H ms after writing each page's bitmap, so that it stays in its folder
 //                  long enough for a test that watches the folder to see it
 //   corrupt=K      page K is written as a file that is no BMP
+//   warn=K         page K is drawn with a warning, "page K: fake warning" (repeatable)
 //   crash=K        the process crashes when page K is rendered (0: when the pages are counted)
 //   hang=K         rendering page K never ends (0: counting never ends)
 //   die_writing=K  the process dies while the engine writes page K's image: page K's bitmap is
@@ -41,6 +42,7 @@ namespace {
 struct Instance {
     int initCalls = 0;
     std::string lastError;
+    std::string warnings;
 };
 
 struct Script {
@@ -53,6 +55,7 @@ struct Script {
     int dieWriting = -1;
     int holdMs = 0;
     int countMs = 0;
+    std::vector<int> warn;
 };
 
 int EnvInt(const char* name, int fallback) {
@@ -94,6 +97,8 @@ bool ReadScript(const std::string& path, Script* script) {
             script->holdMs = value;
         } else if (name == "count_ms") {
             script->countMs = value;
+        } else if (name == "warn") {
+            script->warn.push_back(value);
         }
     }
     return true;
@@ -197,6 +202,7 @@ FAKE_EXPORT int PageRip_InitWithArgs(void* instance, int argc, char** argv) {
     Instance& self = *static_cast<Instance*>(instance);
     self.initCalls++;
     self.lastError.clear();
+    self.warnings.clear();
     std::string pattern;
     int first = 1;
     int last = -1;
@@ -234,6 +240,9 @@ FAKE_EXPORT int PageRip_InitWithArgs(void* instance, int argc, char** argv) {
             self.lastError = "cannot write " + path;
             return -4;
         }
+        if (std::find(script.warn.begin(), script.warn.end(), page) != script.warn.end()) {
+            self.warnings += "page " + std::to_string(page) + ": fake warning\n";
+        }
         DieInTheNextWrite(script, page);
         if (script.holdMs > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(script.holdMs));
@@ -266,6 +275,10 @@ FAKE_EXPORT const char* PageRip_GetLastError(void* instance) {
     return static_cast<Instance*>(instance)->lastError.c_str();
 }
 
+FAKE_EXPORT const char* PageRip_GetWarnings(void* instance) {
+    return static_cast<Instance*>(instance)->warnings.c_str();
+}
+
 FAKE_EXPORT int PageRip_Exit(void* /*instance*/) {
     return 0;
 }
@@ -280,5 +293,6 @@ FAKE_EXPORT const void* const pagerip_ordinals[] = {
     reinterpret_cast<const void*>(&PageRip_Exit),
     reinterpret_cast<const void*>(&PageRip_DeleteInstance),
     reinterpret_cast<const void*>(&PageRip_CountPages),
-    reinterpret_cast<const void*>(&PageRip_GetLastError)};
-FAKE_EXPORT const int pagerip_ordinal_count = 6;
+    reinterpret_cast<const void*>(&PageRip_GetLastError),
+    reinterpret_cast<const void*>(&PageRip_GetWarnings)};
+FAKE_EXPORT const int pagerip_ordinal_count = 7;

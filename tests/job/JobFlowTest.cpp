@@ -178,6 +178,47 @@ TEST_F(JobFlow, AFailingPageFailsItsDocumentAndTheOtherPagesAreStillWritten) {
         << "the earliest failing page names the reason, whichever worker saw it first";
 }
 
+TEST_F(JobFlow, PageWarningsComeInPageOrderAndStrictFailsTheDocument) {
+    // Three workers on a slow document: the warnings of pages 5 and 2 arrive in any order.
+    const std::string script = "pages=6\ndelay_ms=10\nwarn=5\nwarn=2";
+    const Strings pageWarnings = {"page 2: fake warning", "page 5: fake warning"};
+    {
+        RecordingEvents events(2);
+        Run(events, Setup(3 /* PNG */, 0, 0, 3),
+            {Doc("Warned.xps", script), Doc("Clean.xps", "pages=2")});
+        EXPECT_EQ(events.outcomes, (Strings{"Succeeded", "Succeeded"}));
+        EXPECT_EQ(events.results[0].warnings, pageWarnings);
+        EXPECT_EQ(events.results[0].outputs.size(), 6u);
+        EXPECT_EQ(events.results[1].warnings, Strings{});
+        EXPECT_EQ(events.summary.succeeded, 2);
+        EXPECT_EQ(events.summary.withWarnings, 1);
+    }
+    std::filesystem::remove_all(out_);
+    settings::CFileHelper().CreateFolderPath(out_);
+    {
+        // Strict: the pages with warnings are not written and the first one is the reason.
+        RecordingEvents events(2);
+        job::JobSetup setup = Setup(3 /* PNG */, 0, 0, 3);
+        setup.strictWarnings = true;
+        Run(events, setup, {Doc("Warned.xps", script), Doc("Clean.xps", "pages=2")});
+        EXPECT_EQ(events.outcomes, (Strings{"Failed", "Succeeded"}));
+        EXPECT_EQ(events.results[0].reason, "page 2: fake warning");
+        EXPECT_EQ(events.results[0].warnings, pageWarnings);
+        EXPECT_EQ(ListTree(out_), (Strings{"Clean_001.png", "Clean_002.png", "Warned_001.png",
+                                           "Warned_003.png", "Warned_004.png", "Warned_006.png"}));
+    }
+    {
+        // Strict, all pages in one file: the file is not made.
+        RecordingEvents events(1);
+        job::JobSetup setup = Setup(1 /* TIFF */, 1, 0, 3);
+        setup.strictWarnings = true;
+        Run(events, setup, {Doc("Merged.xps", script)});
+        EXPECT_EQ(events.outcomes, Strings{"Failed"});
+        EXPECT_EQ(events.results[0].reason, "page 2: fake warning");
+        EXPECT_FALSE(IsFile(out_ + "Merged.tif"));
+    }
+}
+
 TEST_F(JobFlow, MissingRendererOrWorkerFailsEveryDocumentWithTheReason) {
     RecordingEvents events(2);
     job::JobSetup setup = Setup(0);

@@ -19,9 +19,11 @@ TEST(WorkerProtocol, PathsArriveByteForByte) {
         EXPECT_EQ(request.document, path);
         EXPECT_EQ(request.baseName, "base%\xe9");
         EXPECT_EQ(request.outputs, (std::vector<std::string>{path + ".1", path + ".2"}));
-        const auto reply = ParseReply(job::protocol::PageReplyLine(7, false, "why " + path, path));
+        const auto reply = ParseReply(
+            job::protocol::PageReplyLine(7, false, "why " + path, path, {"page 7: " + path}));
         EXPECT_EQ(reply.reason, "why " + path);
         EXPECT_EQ(reply.bitmap, path);
+        EXPECT_EQ(reply.warnings, std::vector<std::string>{"page 7: " + path});
     }
 }
 
@@ -37,6 +39,10 @@ TEST(WorkerProtocol, SettingsAndRepliesRoundTrip) {
     EXPECT_EQ(setup.settings.ydpi, 300);
     EXPECT_EQ(setup.settings.pngc, "256 Grays");
     EXPECT_EQ(setup.settings.multpage, 1);
+    EXPECT_FALSE(setup.strict);
+    EXPECT_TRUE(ParseRequest(job::protocol::SetupLine(5, s, true)).strict);
+    EXPECT_EQ(ParseReply(job::protocol::PageReplyLine(2, true, {}, {})).warnings,
+              std::vector<std::string>{});
 
     const auto count = ParseReply(job::protocol::CountReplyLine(-2, "not a package"));
     EXPECT_EQ(count.kind, job::protocol::Reply::Kind::Count);

@@ -98,7 +98,7 @@ if(NOT fields MATCHES "Package: vellora\n" OR NOT fields MATCHES "Version: ${VER
 endif()
 # Dependencies as dpkg-shlibdeps found them, from the programs and from both libraries (the
 # renderer is loaded at run time, so only its own entry brings MuPDF's libraries).
-foreach(package libc6 libqt6widgets6 libtiff6 libopenjp2-7 libmujs2 libjbig2dec0)
+foreach(package libc6 libqt6widgets6 libtiff6 libopenjp2-7 libmujs2 libjbig2dec0 libjxr0)
   if(NOT fields MATCHES "Depends: (.*[ ,])?${package} ")
     message(FATAL_ERROR "Depends lacks ${package}:\n${fields}")
   endif()

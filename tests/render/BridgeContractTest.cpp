@@ -67,7 +67,7 @@ TEST_F(BridgeContract, LoadFailsWithoutLibraryOrAnyOrdinal) {
     for (const std::string& library :
          {scratch.File("libabsent.so"), FakeLibrary("fake_missing1"), FakeLibrary("fake_missing3"),
           FakeLibrary("fake_missing4"), FakeLibrary("fake_missing5"), FakeLibrary("fake_missing6"),
-          FakeLibrary("fake_no_table")}) {
+          FakeLibrary("fake_missing7"), FakeLibrary("fake_no_table")}) {
         SCOPED_TRACE(library);
         RenderBridge bridge(library, TempRoot());
         EXPECT_EQ(bridge.LoadRenderer(), 0);

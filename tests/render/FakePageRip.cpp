@@ -132,6 +132,10 @@ FAKE_EXPORT const char* PageRip_GetLastError(void* /*instance*/) {
     return lastError.c_str();
 }
 
+FAKE_EXPORT const char* PageRip_GetWarnings(void* /*instance*/) {
+    return "";
+}
+
 #ifndef FAKE_NO_TABLE
 FAKE_EXPORT extern const void* const pagerip_ordinals[];
 FAKE_EXPORT extern const int pagerip_ordinal_count;
@@ -142,8 +146,9 @@ const void* const pagerip_ordinals[] = {
     FAKE_MISSING_ORDINAL == 4 ? nullptr : reinterpret_cast<const void*>(&PageRip_DeleteInstance),
     FAKE_MISSING_ORDINAL == 5 ? nullptr : reinterpret_cast<const void*>(&PageRip_CountPages),
     FAKE_MISSING_ORDINAL == 6 ? nullptr : reinterpret_cast<const void*>(&PageRip_GetLastError),
+    FAKE_MISSING_ORDINAL == 7 ? nullptr : reinterpret_cast<const void*>(&PageRip_GetWarnings),
 };
-const int pagerip_ordinal_count = 6;
+const int pagerip_ordinal_count = 7;
 #endif
 
 }  // extern "C"

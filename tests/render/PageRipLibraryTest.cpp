@@ -17,14 +17,15 @@ namespace {
 using pageriptest::Render;
 using testsupport::ScratchDir;
 
-TEST(PageRipLibrary, OrdinalTableNamesTheSixEntryPoints) {
-    ASSERT_EQ(pagerip_ordinal_count, 6);
+TEST(PageRipLibrary, OrdinalTableNamesTheSevenEntryPoints) {
+    ASSERT_EQ(pagerip_ordinal_count, 7);
     EXPECT_EQ(pagerip_ordinals[0], reinterpret_cast<const void*>(&PageRip_NewInstance));
     EXPECT_EQ(pagerip_ordinals[1], reinterpret_cast<const void*>(&PageRip_InitWithArgs));
     EXPECT_EQ(pagerip_ordinals[2], reinterpret_cast<const void*>(&PageRip_Exit));
     EXPECT_EQ(pagerip_ordinals[3], reinterpret_cast<const void*>(&PageRip_DeleteInstance));
     EXPECT_EQ(pagerip_ordinals[4], reinterpret_cast<const void*>(&PageRip_CountPages));
     EXPECT_EQ(pagerip_ordinals[5], reinterpret_cast<const void*>(&PageRip_GetLastError));
+    EXPECT_EQ(pagerip_ordinals[6], reinterpret_cast<const void*>(&PageRip_GetWarnings));
 }
 
 TEST(PageRipLibrary, RendersEachPageAtTheRequestedResolution) {

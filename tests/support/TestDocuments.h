@@ -61,6 +61,22 @@ bool WriteZip(const std::string& path, const std::vector<ZipEntry>& entries);
 // The parts WriteXpsDocument puts into the package, for tests that want to alter them.
 std::vector<ZipEntry> XpsPackageEntries(const std::vector<TestPage>& pages);
 
+// An image a page shows: the part Documents/1/Resources/<name> holding `bytes`, its whole
+// Viewbox of `width` x `height` units (the image's pixel size at 96 dots per inch) stretched
+// over the page's StandardRect. An empty name: the page shows its standard rectangle instead.
+struct TestImage {
+    std::string name;
+    std::string bytes;
+    double width = 16;
+    double height = 8;
+    bool stored = true;  // false: the page names the part, which the package does not hold
+};
+
+// A document of one page per image, of the standard size, each showing its image (and
+// nothing else) through an image brush; the images are named by relative paths from the
+// pages, as documents written by applications name them.
+bool WriteImageXpsDocument(const std::string& path, const std::vector<TestImage>& pages);
+
 // ---- Sample documents ---------------------------------------------------------------------
 
 // The folder of public sample XPS documents (with its minbar/ and malformed/ folders): the

@@ -106,4 +106,41 @@ bool WriteXpsDocument(const std::string& path, const std::vector<TestPage>& page
     return WriteZip(path, XpsPackageEntries(pages));
 }
 
+bool WriteImageXpsDocument(const std::string& path, const std::vector<TestImage>& images) {
+    std::vector<ZipEntry> entries =
+        XpsPackageEntries(StandardPages(static_cast<int>(images.size())));
+    std::string& types = entries.front().data;
+    types.insert(types.find("</Types>"),
+                 "  <Default Extension=\"png\" ContentType=\"image/png\"/>\n"
+                 "  <Default Extension=\"wdp\" ContentType=\"image/vnd.ms-photo\"/>\n"
+                 "  <Default Extension=\"jxr\" ContentType=\"image/vnd.ms-photo\"/>\n");
+    for (size_t i = 0; i < images.size(); ++i) {
+        const TestImage& image = images[i];
+        if (image.name.empty()) {
+            continue;
+        }
+        const TestRect area = StandardRect(static_cast<int>(i + 1));
+        const std::string right = Number(area.x + area.width);
+        const std::string bottom = Number(area.y + area.height);
+        entries[4 + i].data =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+            "<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" Width=\"192\" "
+            "Height=\"96\" xml:lang=\"en-US\">\n"
+            "  <Path Data=\"M 0,0 L " + right + ",0 L " + right + "," + bottom + " L 0," + bottom +
+            " Z\">\n"
+            "    <Path.Fill>\n"
+            "      <ImageBrush ImageSource=\"../Resources/" + image.name + "\" Viewbox=\"0,0," +
+            Number(image.width) + "," + Number(image.height) +
+            "\" ViewboxUnits=\"Absolute\" Viewport=\"0,0," + right + "," + bottom +
+            "\" ViewportUnits=\"Absolute\"/>\n"
+            "    </Path.Fill>\n"
+            "  </Path>\n"
+            "</FixedPage>\n";
+        if (image.stored) {
+            entries.push_back({"Documents/1/Resources/" + image.name, image.bytes});
+        }
+    }
+    return WriteZip(path, entries);
+}
+
 }  // namespace testsupport

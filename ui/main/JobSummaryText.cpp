@@ -3,8 +3,11 @@
 namespace ui::main {
 
 QString JobSummaryText(const job::JobSummary& summary) {
-    QString text =
-        QStringLiteral("%1 succeeded, %2 failed").arg(summary.succeeded).arg(summary.failed);
+    QString text = QStringLiteral("%1 succeeded").arg(summary.succeeded);
+    if (summary.withWarnings > 0) {
+        text += QStringLiteral(" (%1 with warnings)").arg(summary.withWarnings);
+    }
+    text += QStringLiteral(", %1 failed").arg(summary.failed);
     if (summary.skipped > 0) {
         text += QStringLiteral(", %1 skipped").arg(summary.skipped);
     }

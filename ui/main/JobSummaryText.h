@@ -6,8 +6,9 @@
 
 namespace ui::main {
 
-// The status bar's words for a finished job: "3 succeeded, 1 failed", with the skipped ones
-// when there are any, and "Stopped: " in front when a stop request ended the job.
+// The status bar's words for a finished job: "3 succeeded, 1 failed", with those of the
+// succeeded ones that have warnings ("3 succeeded (1 with warnings), 1 failed") and the
+// skipped ones when there are any, and "Stopped: " in front when a stop request ended the job.
 QString JobSummaryText(const job::JobSummary& summary);
 
 }  // namespace ui::main

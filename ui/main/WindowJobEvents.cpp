@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 
 #include "common/ProductWords.h"
 #include "job/OutcomeText.h"
@@ -43,15 +44,20 @@ void WindowJobEvents::PagesDone(int index, int done, int total) {
 }
 
 void WindowJobEvents::DocumentFinished(const job::DocumentResult& result) {
-    window_.SetEntryStatus(result.index, job::OutcomeStatusText(result.outcome));
-    if (result.reason.empty() && !result.numberedName.empty()) {
-        // Another document of the run writes the files of this one's name.
-        window_.SetEntryReason(result.index,
-                               "written as \"" + result.numberedName +
-                                   "\": another document of this run has the same name");
-    } else {
-        window_.SetEntryReason(result.index, result.reason);
+    window_.SetEntryStatus(result.index, job::ResultStatusText(result));
+    // A failure tells its reason; a document written under a numbered name says why; a
+    // document drawn with warnings lists them, one a line.
+    std::string reason = result.reason;
+    if (reason.empty() && !result.numberedName.empty()) {
+        reason = "written as \"" + result.numberedName +
+                 "\": another document of this run has the same name";
     }
+    if (result.outcome == job::Outcome::Succeeded) {
+        for (const std::string& warning : result.warnings) {
+            reason += (reason.empty() ? "" : "\n") + warning;
+        }
+    }
+    window_.SetEntryReason(result.index, reason);
     if (result.index >= 0 && static_cast<size_t>(result.index) < done_.size()) {
         done_[static_cast<size_t>(result.index)] = 1.0;
     }

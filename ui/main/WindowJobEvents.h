@@ -9,7 +9,8 @@
 namespace ui::main {
 
 // Turns a job's events into what the window shows: the status texts of the file list, the
-// reason of a failure as the status cell's tooltip, the selection following the document the
+// reason of a failure or the warnings of a document drawn with warnings as the status cell's
+// tooltip, the selection following the document the
 // job has reached, a progress bar that moves with the pages done, and the way back to idle when
 // the job ends.
 class WindowJobEvents : public job::JobEvents {

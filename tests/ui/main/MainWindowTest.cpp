@@ -471,6 +471,32 @@ private slots:
         QCOMPARE(window.FileList()->topLevelItem(2)->toolTip(2), path("x/Report.xps"));
     }
 
+    // A page drawn with an image missing: the document's status says so and its tooltip lists
+    // the warnings; a clean document beside it stays plainly succeeded.
+    void aDocumentWithWarningsSaysSoAndListsThem() {
+        CConvertDlg window(nullptr, Options());
+        QVERIFY(window.OnInitDialog());
+        SelectOutputFolder(window, path("out/"));
+        const QString pictures = path("Pictures.xps");
+        const std::string damagedPng = std::string("\x89PNG\r\n\x1a\n", 8) + "-damaged-";
+        QVERIFY(testsupport::WriteImageXpsDocument(
+            pictures.toStdString(), {{"bad.png", damagedPng}, {}, {"gone.png", "", 16, 8, false}}));
+        window.FileList()->AddChosenFiles({pictures, WriteDocument("Memo.xps", 1)});
+        window.Button(CConvertDlg::kStartStop)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.IsConverting(), 60000);
+        window.WaitForWorker();
+        QCOMPARE(window.FileList()->EntryStatus(0), QString("Succeed with warnings"));
+        QCOMPARE(window.FileList()->EntryStatus(1), QString("Succeed"));
+        QCOMPARE(window.SummaryPane()->text(), QString("2 succeeded (1 with warnings), 0 failed"));
+        const QStringList tip = window.FileList()->topLevelItem(0)->toolTip(2).split('\n');
+        QCOMPARE(tip.size(), 2);
+        QVERIFY2(tip[0].startsWith("page 1: an image could not be drawn ("), qPrintable(tip[0]));
+        QVERIFY2(tip[1].startsWith("page 3: an image is missing from the document"),
+                 qPrintable(tip[1]));
+        QVERIFY(!window.FileList()->topLevelItem(1)->toolTip(2).contains("page "));
+        QCOMPARE(QDir(path("out")).entryList(QDir::Files).size(), 4);
+    }
+
     void aStopEndsTheJobAtTheCurrentDocument() {
         CConvertDlg window(nullptr, Options(std::string(), std::chrono::milliseconds(400)));
         QVERIFY(window.OnInitDialog());

@@ -123,4 +123,24 @@ TEST(WindowJobEvents, EventsBecomeTheWindowsWordsAndProgressFollowsPages) {
     EXPECT_EQ(flags.converting.load(), 0);
 }
 
+TEST(WindowJobEvents, ADocumentWithWarningsSaysSoAndItsTooltipListsThem) {
+    RecordingWindow view;
+    job::JobFlags flags;
+    ui::main::WindowJobEvents events(view, flags, 1);
+    job::DocumentResult warned;
+    warned.index = 0;
+    warned.outcome = job::Outcome::Succeeded;
+    warned.warnings = {"page 1: an image could not be drawn", "page 4: a font was replaced"};
+    events.DocumentFinished(warned);
+    EXPECT_EQ(view.calls, (Strings{"Status 0 Succeed with warnings",
+                                   "Reason 0 page 1: an image could not be drawn\n"
+                                   "page 4: a font was replaced"}));
+    // Failed with --strict's kind of reason: the reason alone.
+    view.calls.clear();
+    warned.outcome = job::Outcome::Failed;
+    warned.reason = warned.warnings.front();
+    events.DocumentFinished(warned);
+    EXPECT_EQ(view.calls, (Strings{"Status 0 Failed", "Reason 0 page 1: an image could not be drawn"}));
+}
+
 }  // namespace
