@@ -3,6 +3,7 @@
 // drawn in their colours.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,16 @@ using nlohmann::json;
 
 std::string Fixture(const std::string& name) {
     return testsupport::ReadFile(std::string(VELLORA_SOURCE_DIR) + "/tests/render/data/" + name);
+}
+
+// The report's entries by their input; lines come in the order documents finish.
+std::map<std::string, json> ByInput(const std::string& text) {
+    std::map<std::string, json> entries;
+    for (const std::string& line : Lines(text)) {
+        const json entry = json::parse(line);
+        entries[entry["input"].get<std::string>()] = entry;
+    }
+    return entries;
 }
 
 // A PNG whose signature is right and whose header chunk is not.
@@ -52,14 +63,14 @@ TEST_F(CliWarnings, ADamagedImageIsAWarningAndTheDocumentSucceeds) {
               0u)
         << errors[0];
 
-    const Strings report = Lines(testsupport::ReadFile(scratch_.File("report.jsonl")));
+    auto report = ByInput(testsupport::ReadFile(scratch_.File("report.jsonl")));
     ASSERT_EQ(report.size(), 2u);
-    const json pictures = json::parse(report[0]);
+    const json pictures = report["docs/Pictures.xps"];
     EXPECT_EQ(pictures["status"], "succeeded");
     ASSERT_EQ(pictures["warnings"].size(), 1u);
     EXPECT_EQ(pictures["warnings"][0], errors[0].substr(errors[0].find("page 2: ")));
     EXPECT_EQ(pictures["outputs"].size(), 3u);
-    EXPECT_EQ(json::parse(report[1])["warnings"], json::array());
+    EXPECT_EQ(report["docs/One.xps"]["warnings"], json::array());
 
     // The JPEG XR page shows its picture's colour over the image area.
     testsupport::BmpImage page;
@@ -76,14 +87,14 @@ TEST_F(CliWarnings, StrictFailsTheDocumentWithItsFirstWarning) {
         Convert({"--strict", "--format", "png", "--output", "out", "--report", "-",
                  "docs/Pictures.xps", "docs/One.xps"});
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    const Strings report = Lines(result.out);
+    auto report = ByInput(result.out);
     ASSERT_EQ(report.size(), 2u) << result.out;
-    const json pictures = json::parse(report[0]);
+    const json pictures = report["docs/Pictures.xps"];
     EXPECT_EQ(pictures["status"], "failed");
     const std::string reason = pictures["reason"];
     EXPECT_EQ(reason.rfind("page 2: an image could not be drawn (", 0), 0u) << reason;
     EXPECT_EQ(pictures["warnings"], json({reason}));
-    EXPECT_EQ(json::parse(report[1])["status"], "succeeded");
+    EXPECT_EQ(report["docs/One.xps"]["status"], "succeeded");
     EXPECT_EQ(result.err, "docs/Pictures.xps: Failed: " + reason + "\n");
     // The page with the warning is not written; the others are.
     EXPECT_EQ(testsupport::ListTree(scratch_.File("out")),
