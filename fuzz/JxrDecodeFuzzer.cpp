@@ -9,6 +9,10 @@
 #include "fuzz/FuzzScratch.h"
 #include "render/pagerip/JxrImage.h"
 
+namespace {
+volatile unsigned gTouched = 0;  // every sample is read into it
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using fuzzsupport::Require;
     render::pagerip::JxrPicture picture;
@@ -25,11 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(picture.samples.size() == size_t(picture.width) * size_t(picture.height) * samples,
             "a decoded picture holds every sample");
     // Every sample is read, so that one past what was written shows up under the sanitizers.
-    static volatile unsigned sink = 0;
     unsigned sum = 0;
     for (const unsigned char sample : picture.samples) {
         sum += sample;
     }
-    sink = sum;
+    gTouched = sum;
     return 0;
 }

@@ -1,5 +1,15 @@
 #include "render/pagerip/JxrImage.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -181,12 +191,11 @@ bool IsJxr(const unsigned char* data, size_t size) {
     return size >= 4 && data[0] == 'I' && data[1] == 'I' && data[2] == 0xBC;
 }
 
-bool DecodeJxr(const unsigned char* data, size_t size, JxrPicture* picture, std::string* why,
-               size_t mostBytes) {
-    *picture = {};
-    if (!IsJxr(data, size)) {
-        return Fail(why, "it does not start as one");
-    }
+namespace {
+
+// Decodes in this process: jxrlib may abort on a damaged file (it keeps its assertions).
+bool DecodeHere(const unsigned char* data, size_t size, JxrPicture* picture, std::string* why,
+                size_t mostBytes) {
     Decoder decoder;
     // jxrlib reads through the pointer only; its stream type has no const.
     ERR err = CreateWS_Memory(&decoder.stream, const_cast<unsigned char*>(data), size);
@@ -259,6 +268,174 @@ bool DecodeJxr(const unsigned char* data, size_t size, JxrPicture* picture, std:
     picture->xDpi = Resolution(xDpi);
     picture->yDpi = Resolution(yDpi);
     Pack(rows, size_t(stride), *route, picture);
+    return true;
+}
+
+// What the decoding process sends back: this header, the reason's bytes, then the samples.
+struct Answer {
+    int32_t decoded;
+    int32_t width;
+    int32_t height;
+    int32_t colorants;
+    int32_t alpha;
+    double xDpi;
+    double yDpi;
+    uint64_t reasonBytes;
+    uint64_t sampleBytes;
+};
+
+bool WriteAll(int fd, const void* bytes, size_t size) {
+    const char* at = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, at, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        at += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// Reads exactly `size` bytes before `deadline`; false on the end of the pipe or the deadline.
+bool ReadAll(int fd, void* bytes, size_t size, std::chrono::steady_clock::time_point deadline) {
+    char* at = static_cast<char*>(bytes);
+    while (size > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd wait = {fd, POLLIN, 0};
+        const int ready = ::poll(&wait, 1, int(std::min<int64_t>(left.count(), 1000)));
+        if (ready < 0 && errno != EINTR) {
+            return false;
+        }
+        if (ready <= 0) {
+            continue;
+        }
+        const ssize_t n = ::read(fd, at, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        at += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+[[noreturn]] void DecodeAndAnswer(int fd, const unsigned char* data, size_t size,
+                                  size_t mostBytes) {
+    // What jxrlib prints (tags it does not know, a failed assertion) goes nowhere.
+    const int nothing = ::open("/dev/null", O_WRONLY);
+    if (nothing >= 0) {
+        ::dup2(nothing, STDOUT_FILENO);
+        ::dup2(nothing, STDERR_FILENO);
+    }
+    const rlimit cpu = {kJxrSeconds, kJxrSeconds};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+    try {
+        JxrPicture picture;
+        std::string why;
+        const bool decoded = DecodeHere(data, size, &picture, &why, mostBytes);
+        const Answer answer = {decoded ? 1 : 0,  picture.width,    picture.height,
+                               picture.colorants, picture.alpha ? 1 : 0,
+                               picture.xDpi,      picture.yDpi,    why.size(),
+                               picture.samples.size()};
+        const bool sent = WriteAll(fd, &answer, sizeof answer) &&
+                          WriteAll(fd, why.data(), why.size()) &&
+                          WriteAll(fd, picture.samples.data(), picture.samples.size());
+        ::_exit(sent ? 0 : 1);
+    } catch (...) {
+        ::_exit(1);
+    }
+}
+
+// Why the decoding process gave no answer.
+std::string Silence(int status, bool timedOut) {
+    if (timedOut) {
+        return "damaged JPEG XR image: decoding did not end within " +
+               std::to_string(kJxrSeconds) + " s";
+    }
+    if (WIFSIGNALED(status)) {
+        return "damaged JPEG XR image: the decoder stopped on it (signal " +
+               std::to_string(WTERMSIG(status)) + ")";
+    }
+    return "cannot decode a JPEG XR image: out of memory";
+}
+
+}  // namespace
+
+bool DecodeJxr(const unsigned char* data, size_t size, JxrPicture* picture, std::string* why,
+               size_t mostBytes) {
+    *picture = {};
+    if (!IsJxr(data, size)) {
+        return Fail(why, "it does not start as one");
+    }
+    // jxrlib decodes in a process of its own, which may abort or be killed without harm to
+    // the renderer.
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        *why = std::string("cannot decode a JPEG XR image: ") + std::strerror(errno);
+        return false;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        DecodeAndAnswer(ends[1], data, size, mostBytes);
+    }
+    const int forkError = errno;
+    ::close(ends[1]);
+    if (child < 0) {
+        ::close(ends[0]);
+        *why = std::string("cannot decode a JPEG XR image: ") + std::strerror(forkError);
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kJxrSeconds);
+    Answer answer = {};
+    bool answered = ReadAll(ends[0], &answer, sizeof answer, deadline);
+    const uint64_t samples = uint64_t(answer.width > 0 ? answer.width : 0) *
+                             uint64_t(answer.height > 0 ? answer.height : 0) *
+                             uint64_t(answer.colorants + (answer.alpha ? 1 : 0));
+    answered = answered && answer.reasonBytes <= 1024 && answer.sampleBytes <= mostBytes &&
+               (answer.decoded == 0 || (answer.sampleBytes == samples && samples > 0));
+    std::string reason;
+    if (answered) {
+        reason.resize(answer.reasonBytes);
+        picture->samples.resize(answer.sampleBytes);
+        answered = ReadAll(ends[0], reason.data(), reason.size(), deadline) &&
+                   ReadAll(ends[0], picture->samples.data(), picture->samples.size(), deadline);
+    }
+    const bool timedOut = !answered && std::chrono::steady_clock::now() >= deadline;
+    ::close(ends[0]);
+    if (!answered) {
+        ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!answered) {
+        *picture = {};
+        *why = Silence(status, timedOut);
+        return false;
+    }
+    if (answer.decoded == 0) {
+        *picture = {};
+        *why = reason;
+        return false;
+    }
+    picture->width = answer.width;
+    picture->height = answer.height;
+    picture->colorants = answer.colorants;
+    picture->alpha = answer.alpha != 0;
+    picture->xDpi = answer.xDpi;
+    picture->yDpi = answer.yDpi;
     return true;
 }
 

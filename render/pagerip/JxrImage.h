@@ -25,6 +25,8 @@ struct JxrPicture {
 
 // Pictures whose decoding would need more bytes than this are refused.
 inline constexpr size_t kJxrMostBytes = size_t{256} << 20;
+// Longest a picture may take to decode.
+inline constexpr int kJxrSeconds = 30;
 
 // Whether `data` starts as a JPEG XR file does.
 bool IsJxr(const unsigned char* data, size_t size);
@@ -32,7 +34,12 @@ bool IsJxr(const unsigned char* data, size_t size);
 // Decodes a JPEG XR file. Every pixel format XPS allows is brought to 8 bits a sample: 8- and
 // 16-bit, fixed-point, half and full float, gray, colour and CMYK, with or without alpha. False
 // with one line on why in *why for a damaged file, an unsupported format, or a picture needing
-// more than `mostBytes` to decode.
+// more than `mostBytes` or longer than kJxrSeconds to decode.
+//
+// jxrlib keeps its assertions and aborts on some damaged files, so it runs in a child process
+// of its own (fork), which sends the picture back through a pipe: a decoder that aborts, hangs
+// or runs out of memory fails the picture, never the renderer. The caller must be the only
+// thread that may hold the allocator's locks, as the render worker is.
 bool DecodeJxr(const unsigned char* data, size_t size, JxrPicture* picture, std::string* why,
                size_t mostBytes = kJxrMostBytes);
 

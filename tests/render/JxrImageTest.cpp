@@ -101,6 +101,20 @@ TEST(JxrImage, DamagedFilesAreRefusedWithAReason) {
     EXPECT_GE(refused, int(good.size() / 7));
 }
 
+// jxrlib keeps its assertions: on this file (found by fuzz_jxr_decode) it aborts. The
+// renderer goes on and the picture is refused.
+TEST(JxrImage, ADecoderThatAbortsFailsThePictureOnly) {
+    const std::string bytes = Fixture("jxr-aborts-jxrlib.jxr");
+    ASSERT_FALSE(bytes.empty());
+    JxrPicture picture;
+    std::string why;
+    EXPECT_FALSE(Decode(bytes, &picture, &why));
+    EXPECT_EQ(why, "damaged JPEG XR image: the decoder stopped on it (signal 6)");
+    EXPECT_TRUE(picture.samples.empty());
+    // And the next picture decodes as before.
+    EXPECT_TRUE(Decode(Fixture("jxr-rgb.jxr"), &picture, &why)) << why;
+}
+
 TEST(JxrImage, PicturesBeyondTheLimitAreRefusedBeforeDecoding) {
     JxrPicture picture;
     std::string why;
