@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -486,6 +487,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!window.IsConverting(), 60000);
         window.WaitForWorker();
         QCOMPARE(window.FileList()->EntryStatus(0), QString("Succeed with warnings"));
+        // The status column shows it whole.
+        QVERIFY(QFontMetrics(window.FileList()->font()).horizontalAdvance("Succeed with warnings") +
+                    8 <=
+                window.FileList()->columnWidth(2));
         QCOMPARE(window.FileList()->EntryStatus(1), QString("Succeed"));
         QCOMPARE(window.SummaryPane()->text(), QString("2 succeeded (1 with warnings), 0 failed"));
         const QStringList tip = window.FileList()->topLevelItem(0)->toolTip(2).split('\n');
