@@ -76,7 +76,10 @@ TEST_F(Cli, PagesThatHeldTheRendererForMinutesConvertWithinAShortPageTimeLimit) 
             Convert({"--page-time-limit", "15", "--format", "bmp", "--colour", "True Color",
                      "--dpi", "96", "--output", "out", "docs/" + name + ".xps"});
         ASSERT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(result.out, "docs/" + name + ".xps: Succeed, 1 page\n");
+        // The fuzzing also cut parts the page names (its font, an image): drawn without them,
+        // and told.
+        EXPECT_EQ(result.out, "docs/" + name + ".xps: Succeed with warnings, 1 page\n");
+        EXPECT_NE(result.err.find(": page 1: the font "), std::string::npos) << result.err;
 
         testsupport::BmpImage page;
         ASSERT_TRUE(testsupport::ReadBmp(scratch_.File("out/" + name + ".bmp"), &page));
