@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/CliFixture.h"
+#include "tests/cli/ReportLines.h"
 #include "tests/cli/ProgramRun.h"
 #include "tests/support/Files.h"
 #include "tests/support/ScratchDir.h"
@@ -26,22 +27,10 @@ using clitest::Cli;
 using clitest::Contains;
 using clitest::Lines;
 using clitest::ProgramResult;
+using clitest::ReadReport;
 using clitest::Strings;
 using nlohmann::json;
 using testsupport::ListTree;
-
-// Every line of a report, parsed; a line that is not JSON fails the test.
-std::vector<json> ReadReport(const std::string& path) {
-    std::vector<json> lines;
-    for (const std::string& line : Lines(testsupport::ReadFile(path))) {
-        try {
-            lines.push_back(json::parse(line));
-        } catch (const json::exception& error) {
-            ADD_FAILURE() << path << ": " << error.what() << "\n" << line;
-        }
-    }
-    return lines;
-}
 
 // How the program is run for a case.
 enum class Run {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/CliFixture.h"
+#include "tests/cli/ReportLines.h"
 #include "tests/cli/ProgramRun.h"
 #include "tests/support/Files.h"
 #include "tests/support/ScratchDir.h"
@@ -23,18 +24,10 @@ using clitest::Cli;
 using clitest::Contains;
 using clitest::Lines;
 using clitest::ProgramResult;
+using clitest::ReadReport;
 using clitest::Strings;
 using nlohmann::json;
 using testsupport::ListTree;
-
-std::vector<json> ReadReport(const std::string& path) {
-    std::vector<json> lines;
-    for (const std::string& line : Lines(testsupport::ReadFile(path))) {
-        lines.push_back(json::parse(line, nullptr, false));
-        EXPECT_FALSE(lines.back().is_discarded()) << line;
-    }
-    return lines;
-}
 
 class CliTrees : public Cli {
 protected:
