@@ -27,7 +27,7 @@ std::string Absolute(const std::string& path, const std::string& currentFolder) 
 
 // Why a file named directly is not taken; empty when it is a document to convert.
 std::string RefusalOfFile(const std::string& path, const std::string& given) {
-    if (HasDocumentExtension(given)) {
+    if (job::HasDocumentExtension(given)) {
         // What is inside is the renderer's to judge; only a file that cannot be opened is
         // refused here.
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -60,9 +60,6 @@ void DocumentList::Add(std::string path, std::string shownPath, std::string key,
     refusals.push_back(std::move(refusal));
 }
 
-bool HasDocumentExtension(const std::string& name) {
-    return job::HasDocumentExtension(name);
-}
 
 DocumentList CollectDocuments(const std::vector<std::string>& paths,
                               const std::string& currentFolder, bool recursive) {

@@ -37,6 +37,4 @@ struct DocumentList {
 DocumentList CollectDocuments(const std::vector<std::string>& paths,
                               const std::string& currentFolder, bool recursive = false);
 
-bool HasDocumentExtension(const std::string& name);
-
 }  // namespace cli

@@ -1,13 +1,8 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace ui::main {
-
-// True when the file name's extension (the part from its last dot on) is ".xps" or ".oxps", in
-// any case. "report.XPS" and "report.oxps" pass, "report.xps.bak" does not.
-bool HasDocumentExtension(std::string_view path);
 
 // True when the path names a plain file that can be opened for reading and either has the
 // document extension or, whatever its name, is an XPS package (a document saved as ".pdf").

@@ -147,7 +147,7 @@ void CFileList::ListFolder(const QString& folder, bool recursive) {
         QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
         QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& entry : entries) {
-        if (!entry.isDir() && HasDocumentExtension(entry.fileName().toStdString())) {
+        if (!entry.isDir() && job::HasDocumentExtension(entry.fileName().toStdString())) {
             AddListEntry(entry.absoluteFilePath());
         }
     }
