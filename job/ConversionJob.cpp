@@ -10,9 +10,12 @@
 #include <utility>
 
 #include "common/Paths.h"
+#include "engine/imgconv.h"
 #include "job/MergedTiffSink.h"
+#include "job/NameTemplate.h"
 #include "job/OutputNaming.h"
 #include "job/OutputPlan.h"
+#include "job/PageRanges.h"
 #include "job/PartialOutput.h"
 #include "job/RenderWorker.h"
 #include "job/WorkerProgram.h"
@@ -44,8 +47,12 @@ struct DocumentRun {
     Stage stage = Stage::Waiting;
     Clock::time_point started{};
     Clock::time_point readyAt{};  // Begun: when the pages may be counted
-    int pages = 0;
-    int nextToDispatch = 1;  // first page no worker has been given
+    int pages = 0;           // the document's page count
+    int chosen = 0;          // pages chosen for conversion (all, without page ranges)
+    std::vector<int> render;  // the chosen pages to render, in page order (not the kept ones)
+    std::vector<int> slotOf;  // by page number: its output's place in plan.outputs, or -1
+    std::vector<std::string> kept;  // outputs that existed and are kept
+    size_t nextToDispatch = 0;  // first place in `render` no worker has been given
     int tasksInFlight = 0;
     int written = 0;
     bool converting = false;  // Phase::Converting announced
@@ -55,15 +62,26 @@ struct DocumentRun {
     bool aborted = false;
     OutputPlan plan;
     std::vector<char> pageWritten;
-    // Merged TIFF only: the file under way, the bitmaps waiting for their turn, the next page
-    // to append and the first page that will not be appended.
+    // Merged TIFF only: the file under way, the bitmaps waiting for their turn (by page), the
+    // place in `render` of the next page to append and the first page that will not be
+    // appended.
     std::unique_ptr<MergedTiffSink> merged;
     std::map<int, std::string> readyBitmaps;
-    int nextToAppend = 1;
+    size_t nextToAppend = 0;
     int appendLimit = INT_MAX;
     // What the renderer could not draw as the document shows it, by page.
     std::map<int, std::vector<std::string>> warnings;
 };
+
+// The page at a place in `render`, or INT_MAX past its end.
+int PageAt(const std::vector<int>& render, size_t place) {
+    return place < render.size() ? render[place] : INT_MAX;
+}
+
+// Pages accounted for: written, or kept as they were.
+int Done(const DocumentRun& doc) {
+    return doc.written + (doc.chosen - static_cast<int>(doc.render.size()));
+}
 
 std::string Seconds(std::chrono::milliseconds duration) {
     const auto tenths = duration.count() / 100;
@@ -100,6 +118,7 @@ private:
     void HandlePage(int index, const protocol::Reply& reply);
     void PlanCountedDocuments();
     void StartPages(int index);
+    const std::string& OutputOf(const DocumentRun& doc, int page) const;
     // `why` says what the worker did wrong; empty when it simply ended (crashed or left).
     void WorkerLost(RenderWorker& worker, const std::string& why, bool timedOut = false);
     void CheckDeadlines();
@@ -126,6 +145,7 @@ private:
     int nextDoc_ = 0;
     int nextToPlan_ = 0;  // the documents before this one are planned or done
     RunOutputs runOutputs_;
+    std::vector<PageRange> ranges_;
     bool stopping_ = false;
     JobSummary summary_;
     AbandonedPartialOutputs abandoned_;
@@ -157,6 +177,21 @@ ConversionJob::Scheduler::Scheduler(JobSetup setup, std::vector<std::string> doc
         }
     }
     workerCount_ = setup_.workers > 0 ? setup_.workers : platform::AvailableProcessors();
+    // The command line and the window check both before a job starts; a job given bad ones
+    // fails every document with the reason rather than guess.
+    std::string refusal;
+    if (!ParsePageRanges(setup_.settings.pages, &ranges_, &refusal)) {
+        refusal = "the page ranges '" + setup_.settings.pages + "' cannot be read: " + refusal;
+    } else if (!setup_.settings.nameTemplate.empty()) {
+        const bool merged = setup_.format.code == ICF_TIF && setup_.settings.multpage == 1;
+        CheckNameTemplate(setup_.settings.nameTemplate, merged || ChoosesOnePage(ranges_),
+                          &refusal);
+    }
+    if (!refusal.empty()) {
+        for (DocumentRun& doc : docs_) {
+            doc.refusal = doc.refusal.empty() ? refusal : doc.refusal;
+        }
+    }
     setupLine_ = protocol::SetupLine(setup_.format.code, setup_.settings, setup_.strictWarnings);
 }
 
@@ -315,7 +350,7 @@ void ConversionJob::Scheduler::Dispatch() {
 }
 
 int ConversionJob::Scheduler::WindowSize(const DocumentRun& doc) const {
-    const int left = doc.pages - doc.nextToDispatch + 1;
+    const int left = static_cast<int>(doc.render.size() - doc.nextToDispatch);
     return std::clamp(left / (2 * workerCount_), 1, kMostPagesPerWindow);
 }
 
@@ -331,30 +366,36 @@ void ConversionJob::Scheduler::Send(RenderWorker& worker, const RenderWorker::Ta
 bool ConversionJob::Scheduler::GivePages(RenderWorker& worker) {
     for (size_t i = 0; i < docs_.size(); ++i) {
         DocumentRun& doc = docs_[i];
-        if (doc.stage != Stage::Pages || doc.nextToDispatch > doc.pages) {
+        if (doc.stage != Stage::Pages || doc.nextToDispatch >= doc.render.size()) {
             continue;
         }
         int window = WindowSize(doc);
         // A merged file takes its pages in order: bitmaps rendered far ahead of the page being
         // appended would only pile up in the temporary folder.
         if (doc.merged) {
-            window = std::min(
-                window, kMergedLookAhead * workerCount_ - (doc.nextToDispatch - doc.nextToAppend));
+            window = std::min(window, kMergedLookAhead * workerCount_ -
+                                          static_cast<int>(doc.nextToDispatch - doc.nextToAppend));
             if (window <= 0) {
                 continue;
             }
         }
+        // A window is a run of consecutive chosen pages: the pages between ranges are never
+        // rendered.
         RenderWorker::Task task;
         task.kind = RenderWorker::Task::Kind::Pages;
         task.document = static_cast<int>(i);
-        task.first = doc.nextToDispatch;
-        task.last = std::min(doc.pages, task.first + window - 1);
+        task.first = doc.render[doc.nextToDispatch];
+        task.last = task.first;
+        ++doc.nextToDispatch;
+        while (task.last - task.first + 1 < window && doc.nextToDispatch < doc.render.size() &&
+               doc.render[doc.nextToDispatch] == task.last + 1) {
+            ++task.last;
+            ++doc.nextToDispatch;
+        }
         task.current = task.first;
-        doc.nextToDispatch = task.last + 1;
-        // Page k's file is outputs[k - 1] (the only one, for a one-page document).
         std::vector<std::string> outputs;
         for (int page = task.first; !doc.plan.merged && page <= task.last; ++page) {
-            outputs.push_back(doc.plan.outputs[static_cast<size_t>(page - 1)]);
+            outputs.push_back(OutputOf(doc, page));
         }
         Send(worker, task,
              protocol::PagesLine(doc.path, doc.plan.baseName, task.first, task.last, outputs));
@@ -500,7 +541,15 @@ void ConversionJob::Scheduler::HandleCount(int index, const protocol::Reply& rep
         return;
     }
     doc.pages = reply.count;
-    doc.pageWritten.assign(static_cast<size_t>(doc.pages), 0);
+    doc.render = ChosenPages(ranges_, doc.pages);
+    if (doc.render.empty()) {
+        Fail(doc, 0,
+             "none of the chosen pages (" + setup_.settings.pages + ") is in the document: it has " +
+                 std::to_string(doc.pages) + (doc.pages == 1 ? " page" : " pages"));
+        Finish(index, Outcome::Failed);
+        return;
+    }
+    doc.chosen = static_cast<int>(doc.render.size());
     doc.stage = Stage::Counted;
     PlanCountedDocuments();
 }
@@ -525,7 +574,7 @@ void ConversionJob::Scheduler::PlanCountedDocuments() {
 
 void ConversionJob::Scheduler::StartPages(int index) {
     DocumentRun& doc = docs_[static_cast<size_t>(index)];
-    doc.plan = PlanDistinctOutputs(doc.path, doc.baseName, doc.pages, setup_.format,
+    doc.plan = PlanDistinctOutputs(doc.path, doc.baseName, doc.pages, doc.render, setup_.format,
                                    setup_.settings, setup_.choice, doc.subFolder, runOutputs_);
     // Hidden files killed runs left of these outputs go first, whether or not they are redone.
     abandoned_.RemoveFor(doc.plan.outputs);
@@ -533,17 +582,51 @@ void ConversionJob::Scheduler::StartPages(int index) {
         Finish(index, Outcome::Skipped);
         return;
     }
-    if (std::string why; !MakeOutputFolder(doc.plan.folder, &why)) {
-        Fail(doc, 0, std::move(why));
-        Finish(index, Outcome::Failed);
-        return;
+    const std::vector<char> kept = ApplyIfExists(setup_.settings.ifExists, doc.plan, runOutputs_);
+    abandoned_.RemoveFor(doc.plan.outputs);
+    // Kept pages are not rendered; a kept merged file keeps all of them.
+    doc.slotOf.assign(static_cast<size_t>(doc.pages) + 1, -1);
+    std::vector<int> render;
+    for (size_t slot = 0; slot < doc.plan.pages.size(); ++slot) {
+        const size_t output = doc.plan.merged ? 0 : slot;
+        if (kept[output] == 0) {
+            render.push_back(doc.plan.pages[slot]);
+        }
+        doc.slotOf[static_cast<size_t>(doc.plan.pages[slot])] = static_cast<int>(output);
     }
-    if (doc.plan.merged) {
-        doc.merged =
-            std::make_unique<MergedTiffSink>(doc.plan.outputs.front(), setup_.settings, doc.pages);
+    for (size_t output = 0; output < kept.size(); ++output) {
+        if (kept[output] != 0) {
+            doc.kept.push_back(doc.plan.outputs[output]);
+        }
+    }
+    doc.render = std::move(render);
+    doc.pageWritten.assign(doc.plan.outputs.size(), 0);
+    // The template's sub-folders, as well as the document's output folder.
+    std::vector<std::string> folders{doc.plan.folder};
+    for (const std::string& output : doc.plan.outputs) {
+        std::string folder = output.substr(0, output.rfind('/') + 1);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+            folders.push_back(std::move(folder));
+        }
+    }
+    for (const std::string& folder : folders) {
+        if (std::string why; !doc.render.empty() && !MakeOutputFolder(folder, &why)) {
+            Fail(doc, 0, std::move(why));
+            Finish(index, Outcome::Failed);
+            return;
+        }
+    }
+    if (doc.plan.merged && !doc.render.empty()) {
+        doc.merged = std::make_unique<MergedTiffSink>(doc.plan.outputs.front(), setup_.settings,
+                                                      static_cast<int>(doc.render.size()));
     }
     doc.stage = Stage::Pages;
-    events_.PagesDone(index, 0, doc.pages);
+    events_.PagesDone(index, doc.chosen - static_cast<int>(doc.render.size()), doc.chosen);
+    FinishIfComplete(index);
+}
+
+const std::string& ConversionJob::Scheduler::OutputOf(const DocumentRun& doc, int page) const {
+    return doc.plan.outputs[static_cast<size_t>(doc.slotOf[static_cast<size_t>(page)])];
 }
 
 void ConversionJob::Scheduler::HandlePage(int index, const protocol::Reply& reply) {
@@ -567,10 +650,10 @@ void ConversionJob::Scheduler::HandlePage(int index, const protocol::Reply& repl
             doc.readyBitmaps[page] = reply.bitmap;
         }
     } else {
-        doc.pageWritten[static_cast<size_t>(page - 1)] = 1;
+        doc.pageWritten[static_cast<size_t>(doc.slotOf[static_cast<size_t>(page)])] = 1;
         ++doc.written;
         AnnounceConverting(index);
-        events_.PagesDone(index, doc.written, doc.pages);
+        events_.PagesDone(index, Done(doc), doc.chosen);
     }
     if (doc.merged) {
         AppendReadyPages(index);
@@ -579,8 +662,9 @@ void ConversionJob::Scheduler::HandlePage(int index, const protocol::Reply& repl
 
 void ConversionJob::Scheduler::AppendReadyPages(int index) {
     DocumentRun& doc = docs_[static_cast<size_t>(index)];
-    while (!doc.aborted && doc.nextToAppend < doc.appendLimit) {
-        const auto ready = doc.readyBitmaps.find(doc.nextToAppend);
+    while (!doc.aborted && PageAt(doc.render, doc.nextToAppend) < doc.appendLimit) {
+        const int page = PageAt(doc.render, doc.nextToAppend);
+        const auto ready = doc.readyBitmaps.find(page);
         if (ready == doc.readyBitmaps.end()) {
             break;
         }
@@ -590,14 +674,14 @@ void ConversionJob::Scheduler::AppendReadyPages(int index) {
         ::unlink(ready->second.c_str());
         doc.readyBitmaps.erase(ready);
         if (!appended) {
-            Fail(doc, doc.nextToAppend, why);
-            doc.appendLimit = doc.nextToAppend;
+            Fail(doc, page, why);
+            doc.appendLimit = page;
             StopDispatching(doc);
             break;
         }
         ++doc.written;
         ++doc.nextToAppend;
-        events_.PagesDone(index, doc.written, doc.pages);
+        events_.PagesDone(index, Done(doc), doc.chosen);
     }
     // Bitmaps that will never be appended go at once.
     for (auto it = doc.readyBitmaps.begin(); it != doc.readyBitmaps.end();) {
@@ -629,7 +713,7 @@ void ConversionJob::Scheduler::WorkerLost(RenderWorker& worker, const std::strin
         // Killed while the engine wrote the page's image, it leaves the image's hidden file.
         if (task.kind == RenderWorker::Task::Kind::Pages && !doc.plan.merged &&
             task.current <= task.last) {
-            RemovePartialOutput(doc.plan.outputs[static_cast<size_t>(task.current - 1)]);
+            RemovePartialOutput(OutputOf(doc, task.current));
         }
         // After a stop request a worker leaves as soon as its page is done: that is no fault.
         if (!(stopping_ && !timedOut)) {
@@ -651,7 +735,8 @@ void ConversionJob::Scheduler::WorkerLost(RenderWorker& worker, const std::strin
             StopDispatching(doc);
             if (doc.merged) {
                 // Bitmaps it left for the merged file went with its page folder.
-                doc.appendLimit = std::min(doc.appendLimit, doc.nextToAppend);
+                doc.appendLimit =
+                    std::min(doc.appendLimit, PageAt(doc.render, doc.nextToAppend));
                 AppendReadyPages(task.document);
             }
         }
@@ -687,7 +772,7 @@ void ConversionJob::Scheduler::Fail(DocumentRun& doc, int page, std::string reas
 }
 
 void ConversionJob::Scheduler::StopDispatching(DocumentRun& doc) {
-    doc.nextToDispatch = std::max(doc.nextToDispatch, doc.pages + 1);
+    doc.nextToDispatch = std::max(doc.nextToDispatch, doc.render.size());
 }
 
 void ConversionJob::Scheduler::FinishIfComplete(int index) {
@@ -697,7 +782,7 @@ void ConversionJob::Scheduler::FinishIfComplete(int index) {
     }
     if (doc.aborted) {
         Finish(index, Outcome::Aborted);
-    } else if (doc.stage == Stage::Pages && doc.nextToDispatch > doc.pages) {
+    } else if (doc.stage == Stage::Pages && doc.nextToDispatch >= doc.render.size()) {
         Finish(index, doc.failed ? Outcome::Failed : Outcome::Succeeded);
     }
 }
@@ -705,7 +790,8 @@ void ConversionJob::Scheduler::FinishIfComplete(int index) {
 void ConversionJob::Scheduler::Finish(int index, Outcome outcome) {
     DocumentRun& doc = docs_[static_cast<size_t>(index)];
     // A stop that comes after the last page was written ends nothing.
-    if (outcome == Outcome::Aborted && !doc.failed && doc.pages > 0 && doc.written == doc.pages) {
+    if (outcome == Outcome::Aborted && !doc.failed && doc.chosen > 0 &&
+        Done(doc) == doc.chosen) {
         outcome = Outcome::Succeeded;
     }
     DocumentResult result;
@@ -736,9 +822,8 @@ void ConversionJob::Scheduler::Finish(int index, Outcome outcome) {
             }
         }
     }
-    if (!doc.plan.baseName.empty() && doc.plan.baseName != doc.baseName) {
-        result.numberedName = doc.plan.baseName;
-    }
+    result.numberedName = doc.plan.numberedName;
+    result.kept = doc.kept;
     for (const auto& [page, texts] : doc.warnings) {
         result.warnings.insert(result.warnings.end(), texts.begin(), texts.end());
     }

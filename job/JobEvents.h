@@ -14,7 +14,7 @@ enum class Phase {
 };
 
 enum class Outcome {
-    Succeeded,  // every output was written
+    Succeeded,  // every output was written (or kept, when existing files are kept)
     Failed,     // something was not written; `reason` says what and why
     Aborted,    // a stop request ended the document
     Skipped,    // every output already existed and was newer than the document
@@ -25,12 +25,15 @@ struct DocumentResult {
     int index = -1;  // position in the job's document list
     Outcome outcome = Outcome::Failed;
     int pages = 0;       // pages the document has (0 when it could not be opened)
-    int pagesDone = 0;   // pages written
+    int pagesDone = 0;   // pages written (kept ones are not written)
     std::string reason;  // one line, empty unless the document failed
     std::vector<std::string> outputs;  // files written (or found, when skipped), in page order
     // The numbered base name ("Report (2)") the outputs were made from because an earlier
     // document of the run writes the files of the document's own name; empty otherwise.
     std::string numberedName;
+    // Files that were there before the run and stay untouched by the "keep" policy for
+    // existing files; their pages count as done, not written.
+    std::vector<std::string> kept;
     // What the renderer could not draw as the document shows it (an image it could not decode,
     // a font it had to replace, an element it left out), one line each naming its page
     // ("page 3: ..."), in page order. A document that succeeded with warnings is still

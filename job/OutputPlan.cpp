@@ -8,6 +8,7 @@
 #include "common/Paths.h"
 #include "common/Text.h"
 #include "engine/imgconv.h"
+#include "job/NameTemplate.h"
 #include "job/OutputNaming.h"
 
 namespace job {
@@ -36,28 +37,68 @@ std::string ClaimKey(const std::string& path) {
     return key;
 }
 
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
 // Past this many numbered names a document takes the next one without looking further; a run
 // would need that many documents of one name in one folder first.
 constexpr int kMostNumberedNames = 100000;
 
 }  // namespace
 
-OutputPlan PlanOutputs(const std::string& documentPath, const std::string& baseName, int pages,
-                       const OutputFormat& format, const settings::ConvertSettings& settings,
-                       const settings::OutputChoice& choice, const std::string& subFolder) {
+OutputPlan PlanOutputs(const std::string& documentPath, const std::string& baseName,
+                       int pageCount, const std::vector<int>& pages, const OutputFormat& format,
+                       const settings::ConvertSettings& settings,
+                       const settings::OutputChoice& choice, const std::string& subFolder,
+                       int attempt) {
+    const std::string& text = settings.nameTemplate;
+    // Without {name} in the template the number goes at the end of each name instead.
+    const bool numberName = text.empty() || TemplateUsesName(text);
     OutputPlan plan;
-    plan.baseName = baseName;
-    plan.folder = DocumentOutputFolder(documentPath, baseName, choice, settings.each, subFolder);
+    plan.baseName = numberName ? NumberedBaseName(baseName, attempt) : baseName;
+    plan.numberedName = attempt > 1 ? NumberedBaseName(baseName, attempt) : std::string();
     plan.merged = format.code == ICF_TIF && settings.multpage == 1;
+    plan.pages = pages;
+    if (text.empty()) {
+        plan.folder =
+            DocumentOutputFolder(documentPath, plan.baseName, choice, settings.each, subFolder);
+        if (plan.merged) {
+            plan.outputs.push_back(MergedTiffPath(plan.folder, plan.baseName));
+        } else if (pageCount == 1) {
+            plan.outputs.assign(pages.size(),
+                                SinglePagePath(plan.folder, plan.baseName, format.extension));
+        } else {
+            plan.outputs.reserve(pages.size());
+            for (const int page : pages) {
+                plan.outputs.push_back(PagePath(
+                    plan.folder, PageBitmapPath({}, plan.baseName, page), format.extension));
+            }
+        }
+        return plan;
+    }
+    // The template places the document's sub-folder itself, through {folder}.
+    plan.folder = DocumentOutputFolder(documentPath, plan.baseName, choice, settings.each);
+    NameFields fields;
+    fields.name = plan.baseName;
+    fields.pages = pageCount;
+    fields.folder = choice.mode != 0 ? subFolder : std::string();
+    while (!fields.folder.empty() && fields.folder.back() == '/') {
+        fields.folder.pop_back();
+    }
+    const auto nameOf = [&](int page) {
+        fields.page = page;
+        std::string name = ExpandNameTemplate(text, fields);
+        return plan.folder + (numberName ? name : NumberedBaseName(name, attempt)) +
+               (plan.merged ? std::string(".tif") : format.extension);
+    };
     if (plan.merged) {
-        plan.outputs.push_back(MergedTiffPath(plan.folder, baseName));
-    } else if (pages == 1) {
-        plan.outputs.push_back(SinglePagePath(plan.folder, baseName, format.extension));
+        plan.outputs.push_back(nameOf(pages.empty() ? 1 : pages.front()));
     } else {
-        plan.outputs.reserve(static_cast<size_t>(pages));
-        for (int page = 1; page <= pages; ++page) {
-            plan.outputs.push_back(
-                PagePath(plan.folder, PageBitmapPath({}, baseName, page), format.extension));
+        plan.outputs.reserve(pages.size());
+        for (const int page : pages) {
+            plan.outputs.push_back(nameOf(page));
         }
     }
     return plan;
@@ -79,7 +120,8 @@ void RunOutputs::Claim(const std::vector<std::string>& outputs) {
 }
 
 OutputPlan PlanDistinctOutputs(const std::string& documentPath, const std::string& baseName,
-                               int pages, const OutputFormat& format,
+                               int pageCount, const std::vector<int>& pages,
+                               const OutputFormat& format,
                                const settings::ConvertSettings& settings,
                                const settings::OutputChoice& choice, const std::string& subFolder,
                                RunOutputs& run) {
@@ -88,8 +130,8 @@ OutputPlan PlanDistinctOutputs(const std::string& documentPath, const std::strin
     OutputPlan plan;
     std::vector<std::string> claims;
     for (int attempt = 1; attempt <= kMostNumberedNames; ++attempt) {
-        plan = PlanOutputs(documentPath, NumberedBaseName(baseName, attempt), pages, format,
-                           settings, choice, subFolder);
+        plan = PlanOutputs(documentPath, baseName, pageCount, pages, format, settings, choice,
+                           subFolder, attempt);
         claims = plan.outputs;
         if (ownFolder) {
             claims.push_back(plan.folder);
@@ -100,6 +142,41 @@ OutputPlan PlanDistinctOutputs(const std::string& documentPath, const std::strin
     }
     run.Claim(claims);
     return plan;
+}
+
+std::string RenamedOutput(const std::string& path, int n) {
+    const size_t slash = path.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart) {
+        dot = path.size();
+    }
+    return path.substr(0, dot) + " (" + std::to_string(n) + ")" + path.substr(dot);
+}
+
+std::vector<char> ApplyIfExists(settings::IfExists policy, OutputPlan& plan, RunOutputs& run) {
+    std::vector<char> kept(plan.outputs.size(), 0);
+    if (policy == settings::IfExists::Replace) {
+        return kept;
+    }
+    for (size_t i = 0; i < plan.outputs.size(); ++i) {
+        if (!Exists(plan.outputs[i])) {
+            continue;
+        }
+        if (policy == settings::IfExists::Keep) {
+            kept[i] = 1;
+            continue;
+        }
+        for (int n = 2; n <= kMostNumberedNames; ++n) {
+            std::string renamed = RenamedOutput(plan.outputs[i], n);
+            if (!Exists(renamed) && run.AreFree({renamed})) {
+                plan.outputs[i] = std::move(renamed);
+                break;
+            }
+        }
+        run.Claim({plan.outputs[i]});
+    }
+    return kept;
 }
 
 bool OutputsAreCurrent(const std::vector<std::string>& outputs, const std::string& documentPath) {

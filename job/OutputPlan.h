@@ -12,15 +12,24 @@ namespace job {
 // Where a document's images go once its page count is known.
 struct OutputPlan {
     std::string baseName;              // the name the outputs are made from
+    std::string numberedName;          // "B (2)" when numbered to keep clear of another document
     std::string folder;                // ends with '/'
     bool merged = false;               // one multi-page TIFF instead of one file per page
-    std::vector<std::string> outputs;  // the merged file, or one file per page in page order
+    std::vector<int> pages;            // the chosen pages, in page order
+    std::vector<std::string> outputs;  // the merged file, or one file per chosen page (as `pages`)
 };
 
-OutputPlan PlanOutputs(const std::string& documentPath, const std::string& baseName, int pages,
-                       const OutputFormat& format, const settings::ConvertSettings& settings,
-                       const settings::OutputChoice& choice,
-                       const std::string& subFolder = {});
+// The plan for the chosen `pages` of a document of `pageCount` pages. Without a file-name
+// template (settings.nameTemplate empty) the names are the usual ones: "B.ext" for a one-page
+// document, "B_001.ext" per page otherwise, "B.tif" merged. With one, each page's name is the
+// template's (NameTemplate.h) below the document's output folder; a merged TIFF takes the name
+// the template gives its first page. `attempt` 2, 3, ... numbers the names (NumberedBaseName):
+// through {name} when the template has it, else at the end of each name.
+OutputPlan PlanOutputs(const std::string& documentPath, const std::string& baseName,
+                       int pageCount, const std::vector<int>& pages, const OutputFormat& format,
+                       const settings::ConvertSettings& settings,
+                       const settings::OutputChoice& choice, const std::string& subFolder = {},
+                       int attempt = 1);
 
 // The files the documents of one run write, so that no document writes a file another one
 // writes. Paths are compared as written after dropping repeated '/' and "./", and without
@@ -42,10 +51,20 @@ private:
 // outputs are claimed, and with "each document in its own folder" its folder as well. Whichever document comes first in the list keeps its name, so the names
 // depend only on the list and the page counts, never on timing or the number of workers.
 OutputPlan PlanDistinctOutputs(const std::string& documentPath, const std::string& baseName,
-                               int pages, const OutputFormat& format,
+                               int pageCount, const std::vector<int>& pages,
+                               const OutputFormat& format,
                                const settings::ConvertSettings& settings,
                                const settings::OutputChoice& choice, const std::string& subFolder,
                                RunOutputs& run);
+
+// Applies the policy for outputs that exist before they are written: Replace changes nothing;
+// Keep marks each existing output kept (its page is not converted); Rename moves each existing
+// output to the first of "B_001 (2).png", "B_001 (3).png", ... (RenamedOutput) that neither
+// exists nor is claimed in `run`, and claims it. Returns one flag per output: 1 for kept.
+std::vector<char> ApplyIfExists(settings::IfExists policy, OutputPlan& plan, RunOutputs& run);
+
+// "F/B_001 (n).ext" for "F/B_001.ext".
+std::string RenamedOutput(const std::string& path, int n);
 
 // True when every output exists as a regular file modified later than the document.
 bool OutputsAreCurrent(const std::vector<std::string>& outputs, const std::string& documentPath);

@@ -4,6 +4,13 @@
 
 namespace settings {
 
+// What becomes of an output file that exists before the run.
+enum class IfExists {
+    Replace,  // the new image takes its place
+    Keep,     // it stays untouched and its page counts as kept
+    Rename,   // the new image goes under the first free name beside it: "B_001 (2).png"
+};
+
 // The conversion settings; every field is named after its key in section "Set" of Profile.ini.
 struct ConvertSettings {
     int resize = 0;
@@ -27,6 +34,11 @@ struct ConvertSettings {
     int compress = 0;
     int TJQu = 0;
     int multpage = 0;
+    // Which pages, how their files are named, and what happens to a file that is there
+    // already: keys "Pages", "NameTemplate" and "IfExists" (see ProfileKeys.h).
+    std::string pages;         // "1-3,7" style ranges; empty: every page
+    std::string nameTemplate;  // "{name}_{page:03}" style; empty: the usual names
+    IfExists ifExists = IfExists::Replace;
 };
 
 // The main window's own values kept beside the record.

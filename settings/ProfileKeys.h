@@ -66,4 +66,17 @@ inline constexpr const char* kKeyAddFile = "AddFile";
 inline constexpr const char* kKeySubFolders = "SubFolders";
 inline constexpr int kDefaultSubFolders = 0;
 
+// Output rules: the pages to convert ("2-4,9"; empty for every page), the file-name template
+// (empty for the usual names) and what to do with a file that exists ("replace", "keep" or
+// "rename"; anything else reads as "replace").
+inline constexpr const char* kKeyPages = "Pages";
+inline constexpr const char* kKeyNameTemplate = "NameTemplate";
+inline constexpr const char* kKeyIfExists = "IfExists";
+inline constexpr const char* kDefaultPages = "";
+inline constexpr const char* kDefaultNameTemplate = "";
+inline constexpr const char* kIfExistsReplace = "replace";
+inline constexpr const char* kIfExistsKeep = "keep";
+inline constexpr const char* kIfExistsRename = "rename";
+inline constexpr const char* kDefaultIfExists = kIfExistsReplace;
+
 }  // namespace settings

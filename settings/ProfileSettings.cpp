@@ -43,7 +43,39 @@ ConvertSettings ReadSettings(const ProfileStore& store) {
     s.TJQu = ReadInt(store, kKeyTiffJpegQuality, kDefaultQuality);
     s.compress = ReadInt(store, kKeyCompress, kDefaultCompress);
     s.multpage = ReadInt(store, kKeyMultipage, kDefaultMultipage);
+    s.pages = ReadText(store, kKeyPages, kDefaultPages);
+    s.nameTemplate = ReadText(store, kKeyNameTemplate, kDefaultNameTemplate);
+    s.ifExists = IfExistsFromWord(ReadText(store, kKeyIfExists, kDefaultIfExists))
+                     .value_or(IfExists::Replace);
     return s;
+}
+
+const char* IfExistsWord(IfExists policy) {
+    switch (policy) {
+        case IfExists::Keep:
+            return kIfExistsKeep;
+        case IfExists::Rename:
+            return kIfExistsRename;
+        case IfExists::Replace:
+            break;
+    }
+    return kIfExistsReplace;
+}
+
+std::optional<IfExists> IfExistsFromWord(const std::string& word) {
+    for (const IfExists policy : {IfExists::Replace, IfExists::Keep, IfExists::Rename}) {
+        if (word == IfExistsWord(policy)) {
+            return policy;
+        }
+    }
+    return std::nullopt;
+}
+
+bool WriteOutputRules(const ProfileStore& store, const ConvertSettings& settings) {
+    const bool pages = store.WriteString(kSection, kKeyPages, settings.pages);
+    const bool name = store.WriteString(kSection, kKeyNameTemplate, settings.nameTemplate);
+    const bool exists = store.WriteString(kSection, kKeyIfExists, IfExistsWord(settings.ifExists));
+    return pages && name && exists;
 }
 
 OutputChoice ReadOutputChoice(const ProfileStore& store) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "settings/ConvertSettings.h"
@@ -10,6 +11,14 @@ namespace settings {
 // Every key of the record read with its default and reading rule: "xdpi" and "ydpi" are held
 // to 72..600; no other value is checked.
 ConvertSettings ReadSettings(const ProfileStore& store);
+
+// The word a policy is kept under in the profile ("keep"), and back; an unknown word is
+// nullopt.
+const char* IfExistsWord(IfExists policy);
+std::optional<IfExists> IfExistsFromWord(const std::string& word);
+
+// Writes "Pages", "NameTemplate" and "IfExists"; false when any write failed.
+bool WriteOutputRules(const ProfileStore& store, const ConvertSettings& settings);
 
 // "type" (default 0), "mode" (default 1; anything but 0 or 1 reads as 1) and "output" (default
 // DefaultOutputFolder(); a folder without a final '/' gets one).
