@@ -8,6 +8,9 @@
 #include "common/Paths.h"
 #include "common/ProductWords.h"
 #include "job/FormatMap.h"
+#include "job/NameTemplate.h"
+#include "job/PageRanges.h"
+#include "settings/ProfileSettings.h"
 
 namespace cli {
 namespace {
@@ -89,6 +92,29 @@ std::string ApplyOptions(const CliOptions& options, const std::string& currentFo
     }
     if (options.merge) {
         s.multpage = 1;
+    }
+    if (options.pages) {
+        s.pages = *options.pages;
+    }
+    if (options.nameTemplate) {
+        s.nameTemplate = *options.nameTemplate;
+    }
+    if (options.ifExists) {
+        s.ifExists = settings::IfExistsFromWord(*options.ifExists).value_or(IfExists::Replace);
+    }
+    // Checked here, as the profile may hold them too: a range that cannot be read, and a
+    // template that would give two pages of one document the same name.
+    std::vector<job::PageRange> ranges;
+    if (std::string why; !job::ParsePageRanges(s.pages, &ranges, &why)) {
+        return "the profile's page ranges '" + s.pages + "' cannot be read: " + why;
+    }
+    if (std::string why;
+        !s.nameTemplate.empty() &&
+        !job::CheckNameTemplate(s.nameTemplate,
+                                (type == format::kTif && s.multpage == 1) ||
+                                    job::ChoosesOnePage(ranges),
+                                &why)) {
+        return why;
     }
 
     const std::optional<FormatColours> colours = ColoursOf(type);

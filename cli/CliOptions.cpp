@@ -9,6 +9,9 @@
 
 #include "common/ProductWords.h"
 #include "common/Text.h"
+#include "job/NameTemplate.h"
+#include "job/PageRanges.h"
+#include "settings/ProfileSettings.h"
 
 namespace cli {
 namespace {
@@ -239,13 +242,42 @@ std::string ApplyPageTimeLimit(const std::string& value, CliOptions& options) {
                                        std::to_string(kMostPageTimeLimit) + ")";
 }
 
+std::string ApplyPages(const std::string& value, CliOptions& options) {
+    std::vector<job::PageRange> ranges;
+    std::string why;
+    if (!job::ParsePageRanges(value, &ranges, &why) || ranges.empty()) {
+        return Bad("--pages", value) + (why.empty() ? " (N, N-M or N-, in a comma list)"
+                                                      : ": " + why);
+    }
+    options.pages = value;
+    return {};
+}
+
+// Whether two pages may share a name depends on --pages and --merge: checked in ApplyOptions.
+std::string ApplyName(const std::string& value, CliOptions& options) {
+    std::string why;
+    if (!job::CheckNameTemplate(value, true, &why)) {
+        return why;
+    }
+    options.nameTemplate = value;
+    return {};
+}
+
+std::string ApplyIfExists(const std::string& value, CliOptions& options) {
+    if (!settings::IfExistsFromWord(value)) {
+        return Bad("--if-exists", value) + " (replace, keep or rename)";
+    }
+    options.ifExists = value;
+    return {};
+}
+
 struct ValueOption {
     const char* name;
     ApplyValue apply;
 };
 
 // In the order their errors are reported.
-constexpr std::array<ValueOption, 14> kValueOptions = {{
+constexpr std::array<ValueOption, 17> kValueOptions = {{
     {"--format", ApplyFormat},
     {"--output", ApplyOutput},
     {"--dpi", ApplyDpi},
@@ -260,6 +292,9 @@ constexpr std::array<ValueOption, 14> kValueOptions = {{
     {"--files-from", ApplyFilesFrom},
     {"--shard", ApplyShard},
     {"--page-time-limit", ApplyPageTimeLimit},
+    {"--pages", ApplyPages},
+    {"--name", ApplyName},
+    {"--if-exists", ApplyIfExists},
 }};
 
 struct FlagOption {
@@ -397,6 +432,20 @@ const char* const kUsageText =
     "  --resize WxH      scale every page to W x H pixels\n"
     "  --rotate DEG      0, 90, 180 or 270\n"
     "  --profile FILE    start from the settings in FILE instead of the user's Profile.ini\n"
+    "\n"
+    "Pages and file names:\n"
+    "  --pages RANGES    convert only these pages: N, N-M, N- (to the end), in a comma\n"
+    "                    list (\"1-3,7,10-\"), counted from 1; files keep the page's\n"
+    "                    number; a document with none of them fails\n"
+    "  --name TEMPLATE   name the files after TEMPLATE (the format adds the extension):\n"
+    "                    {name} the document's name, {page} its page number, {page:0N}\n"
+    "                    padded to N digits, {pages} its page count, {folder} its\n"
+    "                    sub-folder (with --recursive and --output); '/' makes\n"
+    "                    sub-folders. Default: {name} for a one-page document, else\n"
+    "                    {name}_{page:03}. A merged TIFF takes its first page's name.\n"
+    "  --if-exists POLICY  for a file that is there already: replace (default),\n"
+    "                    keep (left untouched, its page counts as kept), or rename\n"
+    "                    (written as \"name_001 (2).png\", the first free number)\n"
     "\n"
     "Documents and runs:\n"
     "  -r, --recursive   a folder also gives the documents of its sub-folders; with\n"

@@ -42,6 +42,11 @@ struct CliOptions {
     std::optional<Shard> shard;
     bool progress = false;
     std::optional<int> pageTimeLimit;  // seconds; unset: kDefaultPageTimeLimit
+
+    // Which pages, under which names, and what becomes of files that exist.
+    std::optional<std::string> pages;         // checked page ranges
+    std::optional<std::string> nameTemplate;  // checked against the fields it may hold
+    std::optional<std::string> ifExists;      // "replace", "keep" or "rename"
 };
 
 struct ParsedCommandLine {

@@ -4,6 +4,7 @@
 #include "cli/CliOptions.h"
 #include "engine/imgconv.h"
 #include "job/FormatMap.h"
+#include "settings/ProfileSettings.h"
 
 namespace cli {
 namespace {
@@ -32,6 +33,10 @@ nlohmann::ordered_json ReportSettings(const settings::ConvertSettings& s,
     json["size"] =
         s.resize == 1 ? nlohmann::ordered_json{s.width, s.height} : nlohmann::ordered_json();
     json["rotate"] = s.angle;
+    json["pages"] = s.pages.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s.pages);
+    json["name"] = s.nameTemplate.empty() ? nlohmann::ordered_json()
+                                           : nlohmann::ordered_json(s.nameTemplate);
+    json["if_exists"] = settings::IfExistsWord(s.ifExists);
     json["output"] =
         choice.mode == 1 ? nlohmann::ordered_json(choice.output) : nlohmann::ordered_json();
     return json;

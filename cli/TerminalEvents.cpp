@@ -93,6 +93,10 @@ void TerminalEvents::DocumentFinished(const job::DocumentResult& result) {
     if (!result.numberedName.empty()) {
         status += ", as \"" + result.numberedName + "\"";
     }
+    if (!result.kept.empty()) {
+        status += ", " + std::to_string(result.kept.size()) +
+                  (result.kept.size() == 1 ? " existing file kept" : " existing files kept");
+    }
     const bool succeeded =
         result.outcome == job::Outcome::Succeeded || result.outcome == job::Outcome::Skipped;
     auto& [line, failureLine] = pending_[at];
@@ -155,6 +159,7 @@ std::string TerminalEvents::ReportLine(const std::string& input, const job::Docu
     line["pages"] = result.pages;
     line["pages_written"] = result.pagesDone;
     line["outputs"] = result.outputs;
+    line["kept"] = result.kept;
     line["reason"] =
         result.reason.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(result.reason);
     line["warnings"] = result.warnings;
