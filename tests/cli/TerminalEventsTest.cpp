@@ -285,7 +285,8 @@ TEST(ReportSettings, WhatShapedTheOutputs) {
     EXPECT_EQ(json(cli::ReportSettings(s, choice)),
               json::parse(R"({"format":"tif","dpi":[200,100],"colour":"True Color",
                   "quality":60,"compression":"JPEG","merge":true,"each":false,"size":null,
-                  "rotate":90,"output":"/out/"})"));
+                  "rotate":90,"pages":null,"name":null,"if_exists":"replace",
+                  "output":"/out/"})"));
 
     choice.type = 3;  // png, beside the documents, resized
     choice.mode = 0;
@@ -293,10 +294,14 @@ TEST(ReportSettings, WhatShapedTheOutputs) {
     s.resize = 1;
     s.width = 640;
     s.height = 480;
+    s.pages = "2-";
+    s.nameTemplate = "{name}-{page}";
+    s.ifExists = settings::IfExists::Keep;
     EXPECT_EQ(json(cli::ReportSettings(s, choice)),
               json::parse(R"({"format":"png","dpi":[200,100],"colour":"256 Grays",
                   "quality":null,"compression":null,"merge":false,"each":true,
-                  "size":[640,480],"rotate":90,"output":null})"));
+                  "size":[640,480],"rotate":90,"pages":"2-","name":"{name}-{page}",
+                  "if_exists":"keep","output":null})"));
 }
 
 }  // namespace
