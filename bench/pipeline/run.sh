@@ -5,11 +5,13 @@
 #      `mutool draw -r 150 -T 2 -B 128` (two threads, banded);
 #   3. per-page time of a 16,000-page against a 100-page document at 72 dpi;
 #   4. peak temporary-folder size and peak resident memory for the 200-page document at 150
-#      and 600 dpi.
+#      and 600 dpi;
+#   5. `--pages 1` of the 200-page document against the whole document and against a one-page
+#      document of the same page (150 dpi PNG): a chosen page costs about one page.
 # Usage: bench/pipeline/run.sh BUILD_BIN_DIR [CORPUS_DIR]
 #   CORPUS_DIR defaults to $VELLORA_XPS_CORPUS, else to the nearest shared/xps-corpus in a folder
 #   above the script (a checkout or any worktree beside it).
-#   RUNS (default 3) runs per case; PARTS (default "1 2 3 4") the cases to run.
+#   RUNS (default 3) runs per case; PARTS (default "1 2 3 4 5") the cases to run.
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 find_corpus() {
@@ -26,7 +28,7 @@ if [ -z "$corpus" ] || [ ! -d "$corpus/minbar" ]; then
   exit 2
 fi
 runs=${RUNS:-3}
-parts=" ${PARTS:-1 2 3 4} "
+parts=" ${PARTS:-1 2 3 4 5} "
 want() { [[ $parts == *" $1 "* ]]; }
 here=$(cd "$(dirname "$0")" && pwd)
 convert="$bin/vellora-convert"
@@ -98,4 +100,12 @@ for dpi in 150 600; do
   wait "$pid" || echo "4. vellora-convert failed at $dpi dpi"
   echo "4. 200 pages at $dpi dpi: peak temporary folder $((peak / 1024)) MiB, peak resident memory (program and workers) $((rss / 1024)) MiB"
 done
+fi
+
+if want 5; then
+python3 "$here/make_long_xps.py" "$corpus/minbar/mb09.xps" 1 "$work/long1.xps"
+chosen=$(wall_ms "'$convert' --quiet --format png --dpi 150 --pages 1 --output '$work/out' '$work/long200.xps'")
+whole=$(wall_ms "'$convert' --quiet --format png --dpi 150 --output '$work/out' '$work/long200.xps'")
+single=$(wall_ms "'$convert' --quiet --format png --dpi 150 --output '$work/out' '$work/long1.xps'")
+echo "5. --pages 1 of 200 pages: $chosen ms, whole document $whole ms (ratio $(ratio "$chosen" "$whole"), one page of 200 is 0.005), a one-page document $single ms (ratio $(ratio "$chosen" "$single"), target about 1)"
 fi
