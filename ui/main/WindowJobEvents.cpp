@@ -45,12 +45,21 @@ void WindowJobEvents::PagesDone(int index, int done, int total) {
 
 void WindowJobEvents::DocumentFinished(const job::DocumentResult& result) {
     window_.SetEntryStatus(result.index, job::ResultStatusText(result));
-    // A failure tells its reason; a document written under a numbered name says why; a
-    // document drawn with warnings lists them, one a line.
+    // A failure tells its reason; a document written under a numbered name says why, one that
+    // kept existing files names them; a document drawn with warnings lists them, one a line.
     std::string reason = result.reason;
     if (reason.empty() && !result.numberedName.empty()) {
         reason = "written as \"" + result.numberedName +
                  "\": another document of this run has the same name";
+    }
+    // Files that were there and were kept, as the existing-files policy asks, by name.
+    if (!result.kept.empty()) {
+        std::string kept = std::to_string(result.kept.size()) +
+                           (result.kept.size() == 1 ? " existing file kept:" : " existing files kept:");
+        for (const std::string& path : result.kept) {
+            kept += " " + path.substr(path.rfind('/') + 1);
+        }
+        reason += (reason.empty() ? "" : "\n") + kept;
     }
     if (result.outcome == job::Outcome::Succeeded) {
         for (const std::string& warning : result.warnings) {

@@ -143,4 +143,20 @@ TEST(WindowJobEvents, ADocumentWithWarningsSaysSoAndItsTooltipListsThem) {
     EXPECT_EQ(view.calls, (Strings{"Status 0 Failed", "Reason 0 page 1: an image could not be drawn"}));
 }
 
+TEST(WindowJobEvents, KeptFilesAreNamedInTheTooltipOfADocumentThatSucceeded) {
+    RecordingWindow view;
+    job::JobFlags flags;
+    ui::main::WindowJobEvents events(view, flags, 1);
+    job::DocumentResult result;
+    result.index = 0;
+    result.outcome = job::Outcome::Succeeded;
+    result.numberedName = "Report (2)";
+    result.kept = {"/out/Report (2)_001.png", "/out/Report (2)_003.png"};
+    events.DocumentFinished(result);
+    EXPECT_EQ(view.calls,
+              (Strings{"Status 0 Succeed",
+                       "Reason 0 written as \"Report (2)\": another document of this run has the "
+                       "same name\n2 existing files kept: Report (2)_001.png Report (2)_003.png"}));
+}
+
 }  // namespace
