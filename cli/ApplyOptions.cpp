@@ -110,10 +110,9 @@ std::string ApplyOptions(const CliOptions& options, const std::string& currentFo
     }
     if (std::string why;
         !s.nameTemplate.empty() &&
-        !job::CheckNameTemplate(s.nameTemplate,
-                                (type == format::kTif && s.multpage == 1) ||
-                                    job::ChoosesOnePage(ranges),
-                                &why)) {
+        !job::CheckNameTemplate(
+            s.nameTemplate,
+            (type == format::kTif && s.multpage == 1) || job::ChoosesOnePage(ranges), &why)) {
         return why;
     }
 

@@ -246,8 +246,8 @@ std::string ApplyPages(const std::string& value, CliOptions& options) {
     std::vector<job::PageRange> ranges;
     std::string why;
     if (!job::ParsePageRanges(value, &ranges, &why) || ranges.empty()) {
-        return Bad("--pages", value) + (why.empty() ? " (N, N-M or N-, in a comma list)"
-                                                      : ": " + why);
+        return Bad("--pages", value) +
+               (why.empty() ? " (N, N-M or N-, in a comma list)" : ": " + why);
     }
     options.pages = value;
     return {};

@@ -34,8 +34,8 @@ nlohmann::ordered_json ReportSettings(const settings::ConvertSettings& s,
         s.resize == 1 ? nlohmann::ordered_json{s.width, s.height} : nlohmann::ordered_json();
     json["rotate"] = s.angle;
     json["pages"] = s.pages.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s.pages);
-    json["name"] = s.nameTemplate.empty() ? nlohmann::ordered_json()
-                                           : nlohmann::ordered_json(s.nameTemplate);
+    json["name"] =
+        s.nameTemplate.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s.nameTemplate);
     json["if_exists"] = settings::IfExistsWord(s.ifExists);
     json["output"] =
         choice.mode == 1 ? nlohmann::ordered_json(choice.output) : nlohmann::ordered_json();

@@ -46,13 +46,13 @@ struct DocumentRun {
     std::string refusal;
     Stage stage = Stage::Waiting;
     Clock::time_point started{};
-    Clock::time_point readyAt{};  // Begun: when the pages may be counted
-    int pages = 0;           // the document's page count
-    int chosen = 0;          // pages chosen for conversion (all, without page ranges)
-    std::vector<int> render;  // the chosen pages to render, in page order (not the kept ones)
-    std::vector<int> slotOf;  // by page number: its output's place in plan.outputs, or -1
+    Clock::time_point readyAt{};    // Begun: when the pages may be counted
+    int pages = 0;                  // the document's page count
+    int chosen = 0;                 // pages chosen for conversion (all, without page ranges)
+    std::vector<int> render;        // the chosen pages to render, in page order (not the kept ones)
+    std::vector<int> slotOf;        // by page number: its output's place in plan.outputs, or -1
     std::vector<std::string> kept;  // outputs that existed and are kept
-    size_t nextToDispatch = 0;  // first place in `render` no worker has been given
+    size_t nextToDispatch = 0;      // first place in `render` no worker has been given
     int tasksInFlight = 0;
     int written = 0;
     bool converting = false;  // Phase::Converting announced
@@ -544,8 +544,9 @@ void ConversionJob::Scheduler::HandleCount(int index, const protocol::Reply& rep
     doc.render = ChosenPages(ranges_, doc.pages);
     if (doc.render.empty()) {
         Fail(doc, 0,
-             "none of the chosen pages (" + setup_.settings.pages + ") is in the document: it has " +
-                 std::to_string(doc.pages) + (doc.pages == 1 ? " page" : " pages"));
+             "none of the chosen pages (" + setup_.settings.pages +
+                 ") is in the document: it has " + std::to_string(doc.pages) +
+                 (doc.pages == 1 ? " page" : " pages"));
         Finish(index, Outcome::Failed);
         return;
     }
@@ -735,8 +736,7 @@ void ConversionJob::Scheduler::WorkerLost(RenderWorker& worker, const std::strin
             StopDispatching(doc);
             if (doc.merged) {
                 // Bitmaps it left for the merged file went with its page folder.
-                doc.appendLimit =
-                    std::min(doc.appendLimit, PageAt(doc.render, doc.nextToAppend));
+                doc.appendLimit = std::min(doc.appendLimit, PageAt(doc.render, doc.nextToAppend));
                 AppendReadyPages(task.document);
             }
         }
@@ -790,8 +790,7 @@ void ConversionJob::Scheduler::FinishIfComplete(int index) {
 void ConversionJob::Scheduler::Finish(int index, Outcome outcome) {
     DocumentRun& doc = docs_[static_cast<size_t>(index)];
     // A stop that comes after the last page was written ends nothing.
-    if (outcome == Outcome::Aborted && !doc.failed && doc.chosen > 0 &&
-        Done(doc) == doc.chosen) {
+    if (outcome == Outcome::Aborted && !doc.failed && doc.chosen > 0 && Done(doc) == doc.chosen) {
         outcome = Outcome::Succeeded;
     }
     DocumentResult result;

@@ -48,8 +48,8 @@ constexpr int kMostNumberedNames = 100000;
 
 }  // namespace
 
-OutputPlan PlanOutputs(const std::string& documentPath, const std::string& baseName,
-                       int pageCount, const std::vector<int>& pages, const OutputFormat& format,
+OutputPlan PlanOutputs(const std::string& documentPath, const std::string& baseName, int pageCount,
+                       const std::vector<int>& pages, const OutputFormat& format,
                        const settings::ConvertSettings& settings,
                        const settings::OutputChoice& choice, const std::string& subFolder,
                        int attempt) {

@@ -25,8 +25,8 @@ struct OutputPlan {
 // template's (NameTemplate.h) below the document's output folder; a merged TIFF takes the name
 // the template gives its first page. `attempt` 2, 3, ... numbers the names (NumberedBaseName):
 // through {name} when the template has it, else at the end of each name.
-OutputPlan PlanOutputs(const std::string& documentPath, const std::string& baseName,
-                       int pageCount, const std::vector<int>& pages, const OutputFormat& format,
+OutputPlan PlanOutputs(const std::string& documentPath, const std::string& baseName, int pageCount,
+                       const std::vector<int>& pages, const OutputFormat& format,
                        const settings::ConvertSettings& settings,
                        const settings::OutputChoice& choice, const std::string& subFolder = {},
                        int attempt = 1);
@@ -48,8 +48,9 @@ private:
 // The plan of a document of a run whose earlier documents have claimed their outputs in `run`:
 // made from the document's base name, or, when any of its files is claimed already, from the
 // first of "B (2)", "B (3)", ... (NumberedBaseName) whose files are all free. The plan's
-// outputs are claimed, and with "each document in its own folder" its folder as well. Whichever document comes first in the list keeps its name, so the names
-// depend only on the list and the page counts, never on timing or the number of workers.
+// outputs are claimed, and with "each document in its own folder" its folder as well. Whichever
+// document comes first in the list keeps its name, so the names depend only on the list and the
+// page counts, never on timing or the number of workers.
 OutputPlan PlanDistinctOutputs(const std::string& documentPath, const std::string& baseName,
                                int pageCount, const std::vector<int>& pages,
                                const OutputFormat& format,

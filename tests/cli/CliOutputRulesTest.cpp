@@ -33,8 +33,8 @@ class CliOutputRules : public Cli {
 protected:
     void Document(const std::string& path, int pages) {
         fs::create_directories(fs::path(scratch_.File(path)).parent_path());
-        ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_.File(path),
-                                                  testsupport::StandardPages(pages)));
+        ASSERT_TRUE(
+            testsupport::WriteXpsDocument(scratch_.File(path), testsupport::StandardPages(pages)));
     }
 
     // The page whose colour a BMP shows (1 to 6), 0 when it shows none of them.
@@ -54,8 +54,8 @@ protected:
 
     // The pages a TIFF holds, by the colour each shows, in file order.
     std::vector<int> TiffPagesShown(const std::string& path) {
-        const ProgramResult result = clitest::RunProgram(
-            "identify", {"-format", "%[hex:p{48,24}]\\n", path}, "/", {});
+        const ProgramResult result =
+            clitest::RunProgram("identify", {"-format", "%[hex:p{48,24}]\\n", path}, "/", {});
         std::vector<int> pages;
         for (const std::string& line : Lines(result.out)) {
             int shown = 0;
@@ -92,8 +92,7 @@ class CliPageRanges : public CliOutputRules, public testing::WithParamInterface<
 TEST_P(CliPageRanges, OnlyTheChosenPagesAreWrittenUnderTheirOwnNumbers) {
     Document("docs/Six.xps", 6);
     const ProgramResult result = Convert({"--format", "bmp", "--output", "out", "--pages",
-                                          GetParam().ranges, "--report", "r.json",
-                                          "docs/Six.xps"});
+                                          GetParam().ranges, "--report", "r.json", "docs/Six.xps"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     Strings expected;
     for (const int page : GetParam().pages) {
@@ -111,21 +110,22 @@ TEST_P(CliPageRanges, OnlyTheChosenPagesAreWrittenUnderTheirOwnNumbers) {
     EXPECT_EQ(report["settings"]["pages"], GetParam().ranges);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ranges, CliPageRanges,
-    testing::Values(RangeCase{"One", "2", {2}}, RangeCase{"List", "2-3,5", {2, 3, 5}},
-                    RangeCase{"ToTheEnd", "5-", {5, 6}},
-                    RangeCase{"BeyondTheEnd", "4-9", {4, 5, 6}},
-                    RangeCase{"Overlapping", "1-3,2-4", {1, 2, 3, 4}},
-                    RangeCase{"OutOfOrder", "6, 1", {1, 6}}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ranges, CliPageRanges,
+                         testing::Values(RangeCase{"One", "2", {2}},
+                                         RangeCase{"List", "2-3,5", {2, 3, 5}},
+                                         RangeCase{"ToTheEnd", "5-", {5, 6}},
+                                         RangeCase{"BeyondTheEnd", "4-9", {4, 5, 6}},
+                                         RangeCase{"Overlapping", "1-3,2-4", {1, 2, 3, 4}},
+                                         RangeCase{"OutOfOrder", "6, 1", {1, 6}}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(CliOutputRules, ADocumentWithNoneOfThePagesFailsAndSaysHowManyItHas) {
     const ProgramResult result =
         Convert({"--format", "png", "--output", "out", "--pages", "3-", "docs"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(Contains(result.err, "One.xps: Failed: none of the chosen pages (3-) is in the "
-                                     "document: it has 1 page"))
+    EXPECT_TRUE(Contains(result.err,
+                         "One.xps: Failed: none of the chosen pages (3-) is in the "
+                         "document: it has 1 page"))
         << result.err;
     EXPECT_TRUE(Contains(result.err, "it has 2 pages")) << result.err;
     EXPECT_EQ(ListTree(scratch_.File("out")), Strings{});
@@ -133,13 +133,13 @@ TEST_F(CliOutputRules, ADocumentWithNoneOfThePagesFailsAndSaysHowManyItHas) {
 
 TEST_F(CliOutputRules, AOnePageDocumentKeepsItsNameAndAMergedTiffHoldsTheChosenPagesInOrder) {
     Document("docs/Six.xps", 6);
-    ProgramResult result = Convert({"--format", "bmp", "--output", "out", "--pages", "1",
-                                    "docs/One.xps"});
+    ProgramResult result =
+        Convert({"--format", "bmp", "--output", "out", "--pages", "1", "docs/One.xps"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(ListTree(scratch_.File("out")), Strings{"One.bmp"});
 
-    result = Convert({"--format", "tif", "--merge", "--output", "tif", "--pages", "5-,2",
-                      "docs/Six.xps"});
+    result = Convert(
+        {"--format", "tif", "--merge", "--output", "tif", "--pages", "5-,2", "docs/Six.xps"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(ListTree(scratch_.File("tif")), Strings{"Six.tif"});
     EXPECT_EQ(TiffPagesShown(scratch_.File("tif/Six.tif")), (std::vector<int>{2, 5, 6}));
@@ -153,8 +153,7 @@ struct TemplateCase {
     Strings files;  // below out/
 };
 
-class CliNameTemplates : public CliOutputRules, public testing::WithParamInterface<TemplateCase> {
-};
+class CliNameTemplates : public CliOutputRules, public testing::WithParamInterface<TemplateCase> {};
 
 // docs/One.xps (1 page), docs/Two.xps (2 pages) and docs/sub/Two.xps (2 pages), recursively.
 TEST_P(CliNameTemplates, EachFieldGivesTheNamesItSays) {
@@ -173,25 +172,24 @@ TEST_P(CliNameTemplates, EachFieldGivesTheNamesItSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Templates, CliNameTemplates,
-    testing::Values(
-        TemplateCase{"DefaultGivesTheUsualNames",
-                     {},
-                     {"One.bmp", "Two_001.bmp", "Two_002.bmp", "sub/Two_001.bmp",
-                      "sub/Two_002.bmp"}},
-        TemplateCase{"PageAndPages",
-                     {"--name", "{name}-{page}-of-{pages}"},
-                     {"One-1-of-1.bmp", "Two (2)-1-of-2.bmp", "Two (2)-2-of-2.bmp",
-                      "Two-1-of-2.bmp", "Two-2-of-2.bmp"}},
-        TemplateCase{"PaddingAndSubFolders",
-                     {"--name", "{folder}/{name}/p{page:04}"},
-                     {"One/p0001.bmp", "Two/p0001.bmp", "Two/p0002.bmp", "sub/Two/p0001.bmp",
-                      "sub/Two/p0002.bmp"}},
-        TemplateCase{"WithoutTheNameTheNumberGoesAtTheEnd",
-                     {"--name", "page{page}", "--pages", "1"},
-                     {"page1 (2).bmp", "page1 (3).bmp", "page1.bmp"}},
-        TemplateCase{"AChosenPageWithoutPageField",
-                     {"--name", "{folder}/{name}-cover", "--pages", "1"},
-                     {"One-cover.bmp", "Two-cover.bmp", "sub/Two-cover.bmp"}}),
+    testing::Values(TemplateCase{"DefaultGivesTheUsualNames",
+                                 {},
+                                 {"One.bmp", "Two_001.bmp", "Two_002.bmp", "sub/Two_001.bmp",
+                                  "sub/Two_002.bmp"}},
+                    TemplateCase{"PageAndPages",
+                                 {"--name", "{name}-{page}-of-{pages}"},
+                                 {"One-1-of-1.bmp", "Two (2)-1-of-2.bmp", "Two (2)-2-of-2.bmp",
+                                  "Two-1-of-2.bmp", "Two-2-of-2.bmp"}},
+                    TemplateCase{"PaddingAndSubFolders",
+                                 {"--name", "{folder}/{name}/p{page:04}"},
+                                 {"One/p0001.bmp", "Two/p0001.bmp", "Two/p0002.bmp",
+                                  "sub/Two/p0001.bmp", "sub/Two/p0002.bmp"}},
+                    TemplateCase{"WithoutTheNameTheNumberGoesAtTheEnd",
+                                 {"--name", "page{page}", "--pages", "1"},
+                                 {"page1 (2).bmp", "page1 (3).bmp", "page1.bmp"}},
+                    TemplateCase{"AChosenPageWithoutPageField",
+                                 {"--name", "{folder}/{name}-cover", "--pages", "1"},
+                                 {"One-cover.bmp", "Two-cover.bmp", "sub/Two-cover.bmp"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 struct RefusedCase {
@@ -200,8 +198,7 @@ struct RefusedCase {
     const char* says;
 };
 
-class CliRefusedOptions : public CliOutputRules, public testing::WithParamInterface<RefusedCase> {
-};
+class CliRefusedOptions : public CliOutputRules, public testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(CliRefusedOptions, AUsageErrorBeforeAnythingIsWritten) {
     Strings args{"--format", "png", "--output", "out", "--report", "r.json"};
@@ -224,9 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"LeavesTheFolder", {"--name", "../{name}_{page}"}, "would leave the output"},
         RefusedCase{"Absolute", {"--name", "/tmp/{name}_{page}"}, "absolute path"},
         RefusedCase{"SameNameForTwoPages", {"--name", "{name}"}, "the same name"},
-        RefusedCase{"SameNameForTwoChosenPages",
-                    {"--name", "{name}", "--pages", "1-2"},
-                    "the same name"},
+        RefusedCase{
+            "SameNameForTwoChosenPages", {"--name", "{name}", "--pages", "1-2"}, "the same name"},
         RefusedCase{"UnknownField", {"--name", "{title}_{page}"}, "unknown field {title}"},
         RefusedCase{"UnclosedField", {"--name", "{name_{page}"}, "unclosed field"},
         RefusedCase{"NamesAFolder", {"--name", "{name}/"}, "names a folder"},
@@ -239,13 +235,12 @@ struct ExistingCase {
     const char* name;
     const char* policy;  // nullptr: the default
     bool merged;
-    Strings files;           // below out/ afterwards
-    bool oldFileStays;       // the file that was there is untouched
-    size_t kept;             // files the report lists as kept
+    Strings files;      // below out/ afterwards
+    bool oldFileStays;  // the file that was there is untouched
+    size_t kept;        // files the report lists as kept
 };
 
-class CliExistingFiles : public CliOutputRules, public testing::WithParamInterface<ExistingCase> {
-};
+class CliExistingFiles : public CliOutputRules, public testing::WithParamInterface<ExistingCase> {};
 
 TEST_P(CliExistingFiles, ThePolicyDecidesWhatBecomesOfThem) {
     const ExistingCase& c = GetParam();
@@ -281,12 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ExistingCase{"ReplaceByDefault", nullptr, false, {"Two_001.tif", "Two_002.tif"}, false, 0},
         ExistingCase{"Keep", "keep", false, {"Two_001.tif", "Two_002.tif"}, true, 1},
-        ExistingCase{"Rename",
-                     "rename",
-                     false,
-                     {"Two_001 (2).tif", "Two_001.tif", "Two_002.tif"},
-                     true,
-                     0},
+        ExistingCase{
+            "Rename", "rename", false, {"Two_001 (2).tif", "Two_001.tif", "Two_002.tif"}, true, 0},
         ExistingCase{"MergedReplace", "replace", true, {"Two.tif"}, false, 0},
         ExistingCase{"MergedKeep", "keep", true, {"Two.tif"}, true, 1},
         ExistingCase{"MergedRename", "rename", true, {"Two (2).tif", "Two.tif"}, true, 0}),

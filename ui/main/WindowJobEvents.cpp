@@ -54,8 +54,9 @@ void WindowJobEvents::DocumentFinished(const job::DocumentResult& result) {
     }
     // Files that were there and were kept, as the existing-files policy asks, by name.
     if (!result.kept.empty()) {
-        std::string kept = std::to_string(result.kept.size()) +
-                           (result.kept.size() == 1 ? " existing file kept:" : " existing files kept:");
+        std::string kept =
+            std::to_string(result.kept.size()) +
+            (result.kept.size() == 1 ? " existing file kept:" : " existing files kept:");
         for (const std::string& path : result.kept) {
             kept += " " + path.substr(path.rfind('/') + 1);
         }
