@@ -65,13 +65,15 @@ void CConvertDlg::WaitForWorker() {
     if (!worker_.joinable()) {
         return;
     }
-    // The worker's last calls to the window are carried out here; the job clears `converting`
-    // after them, and then only leaves its thread.
+    // The worker's last calls to the window are carried out here. The job clears `converting`
+    // on its way back to idle, before it posts the outcome, so the calls it posted up to its
+    // end are carried out once more after the thread is joined.
     while (flags_.converting.load() != 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(2);
     }
     worker_.join();
+    QCoreApplication::processEvents();
 }
 
 int CConvertDlg::EntryCount() {
