@@ -39,6 +39,21 @@ inline constexpr int kJpcColour = 1052;
 inline constexpr int kJp2Colour = 1053;
 }  // namespace format_page
 
+// Control ids of the Output page: which pages, the file-name template, files that exist.
+namespace output_page {
+inline constexpr int kOutputPageId = 166;
+inline constexpr int kPagesLabel = 1064;
+inline constexpr int kPages = 1065;
+inline constexpr int kPagesNote = 1066;  // what the field takes, or why it is refused
+inline constexpr int kNameLabel = 1067;
+inline constexpr int kNameTemplate = 1068;
+inline constexpr int kNameExample = 1069;  // the first two names the template gives
+inline constexpr int kNameNote = 1070;     // the fields, or why the template is refused
+inline constexpr int kIfExistsLabel = 1071;
+inline constexpr int kIfExists = 1072;
+inline constexpr int kIfExistsNote = 1073;
+}  // namespace output_page
+
 const DialogTemplate& CommonPageTemplate();
 const DialogTemplate& JpegPageTemplate();
 const DialogTemplate& TiffPageTemplate();
@@ -50,5 +65,6 @@ const DialogTemplate& Jp2PageTemplate();
 const DialogTemplate& JpcPageTemplate();
 const DialogTemplate& RasPageTemplate();
 const DialogTemplate& TgaPageTemplate();
+const DialogTemplate& OutputPageTemplate();
 
 }  // namespace resources::templates

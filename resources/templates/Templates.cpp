@@ -10,8 +10,8 @@
 namespace resources::templates {
 namespace {
 
-constexpr std::array<int, 13> kDialogIds = {102, 140, 143, 144, 145, 146, 147,
-                                            148, 149, 162, 163, 164, 165};
+constexpr std::array<int, 14> kDialogIds = {102, 140, 143, 144, 145, 146, 147,
+                                            148, 149, 162, 163, 164, 165, 166};
 
 }  // namespace
 
@@ -20,7 +20,7 @@ const DialogTemplate* FindDialogTemplate(int id) {
         &MainWindowTemplate(), &AboutTemplate(),    &JpegPageTemplate(), &CommonPageTemplate(),
         &BmpPageTemplate(),    &TiffPageTemplate(), &PngPageTemplate(),  &GifPageTemplate(),
         &PcxPageTemplate(),    &TgaPageTemplate(),  &Jp2PageTemplate(),  &JpcPageTemplate(),
-        &RasPageTemplate(),
+        &RasPageTemplate(),    &OutputPageTemplate(),
     };
     for (const DialogTemplate* dialog : all) {
         if (dialog->id == id) {

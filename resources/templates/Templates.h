@@ -19,6 +19,7 @@ inline constexpr int kTgaPage = 162;
 inline constexpr int kJp2Page = 163;
 inline constexpr int kJpcPage = 164;
 inline constexpr int kRasPage = 165;
+inline constexpr int kOutputPage = 166;
 
 // The dialog template with the given id, or nullptr.
 const DialogTemplate* FindDialogTemplate(int id);

@@ -172,6 +172,15 @@ int CFileList::SelectedCount() const {
     return static_cast<int>(selectedItems().size());
 }
 
+int CFileList::FirstSelectedIndex() const {
+    for (int index = 0; index < topLevelItemCount(); ++index) {
+        if (topLevelItem(index)->isSelected()) {
+            return index;
+        }
+    }
+    return -1;
+}
+
 bool CFileList::Converting() const {
     return converting_ != nullptr && converting_->load() != 0;
 }

@@ -80,6 +80,8 @@ public:
     // The first entry with the given status, or -1.
     int FindStatus(const QString& status) const;
     int SelectedCount() const;
+    // The first selected entry in list order, or -1.
+    int FirstSelectedIndex() const;
 
     // The operations behind the buttons, the menu and the drops.
     void OnAddFiles();

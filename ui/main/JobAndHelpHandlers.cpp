@@ -12,6 +12,7 @@
 
 #include "job/ConversionJob.h"
 #include "job/FormatMap.h"
+#include "job/OutputNaming.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/controls/DesktopOpen.h"
 #include "ui/controls/ThemedButton.h"
@@ -149,7 +150,14 @@ void CConvertDlg::OnHelpButton() {
 
 void CConvertDlg::OnSettings() {
     // The sheet writes to the profile; the record here changes only by reading it back.
-    if (ui::sheet::EditSettings(this, settings_, profilePath_)) {
+    // The Output page's example names are those of the selected document, when there is one.
+    ui::sheet::SampleDocument sample;
+    if (const int selected = fileList_->FirstSelectedIndex(); selected >= 0) {
+        sample.name = QString::fromStdString(
+            job::SplitDocumentPath(fileList_->EntryPath(selected).toStdString()).baseName);
+        sample.folder = fileList_->EntrySubFolder(selected);
+    }
+    if (ui::sheet::EditSettings(this, settings_, profilePath_, sample)) {
         LoadSettings();
     }
 }

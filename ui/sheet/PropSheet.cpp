@@ -11,13 +11,14 @@
 #include "ui/sheet/ColourPage.h"
 #include "ui/sheet/CommonPage.h"
 #include "ui/sheet/JpegPage.h"
+#include "ui/sheet/OutputPage.h"
 #include "ui/sheet/SettingsPage.h"
 #include "ui/sheet/TiffPage.h"
 
 namespace ui::sheet {
 namespace {
 
-// The desktop's style with narrower tab padding, so that all eleven tabs fit across the pages.
+// The desktop's style with narrower tab padding, so that all twelve tabs fit across the pages.
 class CompactTabStyle : public QProxyStyle {
 public:
     explicit CompactTabStyle(const QString& baseStyle) : QProxyStyle(baseStyle) {}
@@ -114,6 +115,14 @@ void CMyPropSheet::accept() {
     if (CSettingsPage* inView = CurrentPage(); inView != nullptr && inView->IsCreated()) {
         inView->UpdateData(true);
     }
+    // A refused value keeps the sheet open on its page, with the field ready to be put right.
+    for (int index = 0; index < PageCount(); ++index) {
+        if (QWidget* field = pages_[static_cast<size_t>(index)]->RefusedField()) {
+            SetCurrentPage(index);
+            field->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     for (CSettingsPage* page : pages_) {
         if (page->IsCreated()) {
             page->OnOK();
@@ -123,10 +132,12 @@ void CMyPropSheet::accept() {
 }
 
 void AddStandardPages(CMyPropSheet& sheet, const settings::ConvertSettings& record,
-                      const std::string& profilePath) {
+                      const std::string& profilePath, const SampleDocument& sample) {
     QWidget* host = sheet.Tabs();
+    auto* output = new COutp(host);
+    output->SetSample(sample);
     CSettingsPage* pages[] = {
-        new CComn(host), new CBmpp(host), new CTiff(host), new CJpg(host),
+        new CComn(host), output, new CBmpp(host), new CTiff(host), new CJpg(host),
         new CGif(host),  new CPng(host),  new CPcx(host),  new CJp2(host),
         new CJpc(host),  new CRas(host),  new CTga(host),
     };
@@ -137,9 +148,9 @@ void AddStandardPages(CMyPropSheet& sheet, const settings::ConvertSettings& reco
 }
 
 bool EditSettings(QWidget* parent, const settings::ConvertSettings& record,
-                  const std::string& profilePath) {
+                  const std::string& profilePath, const SampleDocument& sample) {
     CMyPropSheet sheet(parent);
-    AddStandardPages(sheet, record, profilePath);
+    AddStandardPages(sheet, record, profilePath, sample);
     return sheet.Run();
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "settings/ConvertSettings.h"
+#include "ui/sheet/NameExample.h"
 
 class QPushButton;
 class QTabWidget;
@@ -55,14 +56,15 @@ private:
     bool started_ = false;
 };
 
-// Builds the sheet with the Common page and the ten format pages, gives every page a copy of
-// the record and the profile path, and runs it. True when the user confirmed with OK, after
-// which the caller reloads the record from the profile.
+// Builds the sheet with the Common page, the Output page and the ten format pages, gives every
+// page a copy of the record and the profile path, and runs it. The Output page shows its example
+// names for `sample`. True when the user confirmed with OK, after which the caller reloads the
+// record from the profile.
 bool EditSettings(QWidget* parent, const settings::ConvertSettings& record,
-                  const std::string& profilePath);
+                  const std::string& profilePath, const SampleDocument& sample = {});
 
-// Adds the eleven pages in tab order, each with a copy of the record and the profile path.
+// Adds the twelve pages in tab order, each with a copy of the record and the profile path.
 void AddStandardPages(CMyPropSheet& sheet, const settings::ConvertSettings& record,
-                      const std::string& profilePath);
+                      const std::string& profilePath, const SampleDocument& sample = {});
 
 }  // namespace ui::sheet

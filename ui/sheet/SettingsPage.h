@@ -36,6 +36,9 @@ public:
     // into the members, false shows the members in the controls.
     virtual void UpdateData(bool takeFromControls);
 
+    // A field whose value cannot be used, so that the sheet is not confirmed; nullptr when none.
+    virtual QWidget* RefusedField() const { return nullptr; }
+
     // Writes the page's keys, section "Set" of the page's profile.
     virtual void OnOK() = 0;
 

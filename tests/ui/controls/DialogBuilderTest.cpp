@@ -209,7 +209,7 @@ void DialogBuilderTest::everyTemplateIsFound() {
             QCOMPARE(dialog->height, 164);
         }
     }
-    QCOMPARE(resources::templates::DialogTemplateIds().size(), size_t(13));
+    QCOMPARE(resources::templates::DialogTemplateIds().size(), size_t(14));
     QVERIFY(resources::templates::FindDialogTemplate(141) == nullptr);
 
     const resources::templates::MenuTemplate* menu = resources::templates::FindMenuTemplate(142);

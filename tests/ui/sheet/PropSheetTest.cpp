@@ -18,7 +18,7 @@ class PropSheetTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void opensOnCommonWithElevenTabs();
+    void opensOnCommonWithTwelveTabs();
     void okAndCancelOnlyAtTheRightEnd();
     void okAtOnceWritesTheCommonKeysOnly();
     void onlyPagesBroughtIntoViewWriteInTabOrder();
@@ -27,7 +27,7 @@ private slots:
     void editSettingsReportsOk();
 };
 
-void PropSheetTest::opensOnCommonWithElevenTabs() {
+void PropSheetTest::opensOnCommonWithTwelveTabs() {
     SheetFixture fixture;
     fixture.Store().WriteString("Set", "type", "1");  // the window shows TIFF
     ui::sheet::CMyPropSheet& sheet = fixture.Open();
@@ -36,7 +36,7 @@ void PropSheetTest::opensOnCommonWithElevenTabs() {
     for (int i = 0; i < sheet.Tabs()->count(); ++i) {
         captions << sheet.Tabs()->tabText(i);
     }
-    QCOMPARE(captions, (QStringList{"Common", "BMP", "TIFF", "JPEG", "GIF", "PNG", "PCX", "JP2",
+    QCOMPARE(captions, (QStringList{"Common", "Output", "BMP", "TIFF", "JPEG", "GIF", "PNG", "PCX", "JP2",
                                     "JPC", "RAS", "TGA"}));
     QCOMPARE(sheet.Tabs()->currentIndex(), tab::kCommon);
     QVERIFY(sheet.Page(tab::kCommon)->IsCreated());

@@ -16,7 +16,7 @@
 #include "ui/sheet/PropSheet.h"
 #include "ui/sheet/SettingsPage.h"
 
-// A profile in a fresh folder, the record read from it, and a sheet with the eleven pages.
+// A profile in a fresh folder, the record read from it, and a sheet with the twelve pages.
 class SheetFixture {
 public:
     SheetFixture()
@@ -28,10 +28,10 @@ public:
     bool ProfileExists() const { return QFile::exists(QString::fromStdString(path_)); }
 
     // Opens the sheet on the record as the profile holds it now.
-    ui::sheet::CMyPropSheet& Open() {
+    ui::sheet::CMyPropSheet& Open(const ui::sheet::SampleDocument& sample = {}) {
         record_ = settings::ReadSettings(store_);
         sheet_ = std::make_unique<ui::sheet::CMyPropSheet>(nullptr);
-        ui::sheet::AddStandardPages(*sheet_, record_, path_);
+        ui::sheet::AddStandardPages(*sheet_, record_, path_, sample);
         sheet_->show();
         return *sheet_;
     }
@@ -89,14 +89,15 @@ private:
 // Tab indexes of the pages.
 namespace tab {
 inline constexpr int kCommon = 0;
-inline constexpr int kBmp = 1;
-inline constexpr int kTiff = 2;
-inline constexpr int kJpeg = 3;
-inline constexpr int kGif = 4;
-inline constexpr int kPng = 5;
-inline constexpr int kPcx = 6;
-inline constexpr int kJp2 = 7;
-inline constexpr int kJpc = 8;
-inline constexpr int kRas = 9;
-inline constexpr int kTga = 10;
+inline constexpr int kOutput = 1;
+inline constexpr int kBmp = 2;
+inline constexpr int kTiff = 3;
+inline constexpr int kJpeg = 4;
+inline constexpr int kGif = 5;
+inline constexpr int kPng = 6;
+inline constexpr int kPcx = 7;
+inline constexpr int kJp2 = 8;
+inline constexpr int kJpc = 9;
+inline constexpr int kRas = 10;
+inline constexpr int kTga = 11;
 }  // namespace tab

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include "ui/sheet/NameExample.h"
+#include "ui/sheet/SettingsPage.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace ui::sheet {
+
+// The Output page: which pages are converted, the file-name template with the first two names it
+// gives, and what becomes of a file that exists. A range or a template that cannot be used is
+// shown red with its reason, and the sheet is not confirmed while it stays.
+class COutp : public CSettingsPage {
+    Q_OBJECT
+
+public:
+    explicit COutp(QWidget* parent);
+
+    // The document the example names are shown for.
+    void SetSample(const SampleDocument& sample);
+
+    void UpdateData(bool takeFromControls) override;
+    QWidget* RefusedField() const override;
+    void OnOK() override;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    // Checks both fields, marks a refused one and its reason, and shows the example names.
+    void Review();
+
+    SampleDocument sample_;
+    QString pages_;
+    QString nameTemplate_;
+    int policy_ = 0;
+    QWidget* refused_ = nullptr;
+};
+
+}  // namespace ui::sheet
