@@ -5,16 +5,25 @@
 //   mouse_run_helper subfolders         prints "DX DY": the check mark of Add Folder's
 //                                       "Include sub-folders" box, from the dialog's left and
 //                                       bottom
+//   mouse_run_helper sheet              prints "NAME X Y" for the Output tab of the settings
+//                                       sheet, the page's pages and name fields and OK, in
+//                                       sheet coordinates
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextStream>
 
 #include <cstdio>
 
+#include "resources/templates/SheetPageTemplates.h"
+#include "settings/ConvertSettings.h"
 #include "tests/support/TestDocuments.h"
 #include "ui/main/CConvertDlg.h"
 #include "ui/main/CFileList.h"
+#include "ui/sheet/PropSheet.h"
+#include "ui/sheet/SettingsPage.h"
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string_view(argv[1]) == "document") {
@@ -23,8 +32,10 @@ int main(int argc, char** argv) {
                    : 1;
     }
     if (argc != 2 || (std::string_view(argv[1]) != "centres" &&
-                      std::string_view(argv[1]) != "subfolders")) {
-        std::fprintf(stderr, "usage: %s centres | subfolders | document PATH PAGES\n", argv[0]);
+                      std::string_view(argv[1]) != "subfolders" &&
+                      std::string_view(argv[1]) != "sheet")) {
+        std::fprintf(stderr, "usage: %s centres | subfolders | sheet | document PATH PAGES\n",
+                     argv[0]);
         return 2;
     }
     QApplication application(argc, argv);
@@ -43,6 +54,37 @@ int main(int argc, char** argv) {
         const QPoint centre =
             box->mapTo(dialog.get(), QPoint(box->height() / 2, box->height() / 2));
         QTextStream(stdout) << centre.x() << ' ' << dialog->height() - centre.y() << '\n';
+        return 0;
+    }
+    if (std::string_view(argv[1]) == "sheet") {
+        // The sheet as the Settings button builds it; its size is fixed by its pages.
+        ui::sheet::CMyPropSheet sheet(nullptr);
+        ui::sheet::AddStandardPages(sheet, settings::ConvertSettings(), std::string());
+        sheet.show();
+        QApplication::processEvents();
+        int outputTab = -1;
+        for (int index = 0; index < sheet.Tabs()->count(); ++index) {
+            if (sheet.Tabs()->tabText(index) == QStringLiteral("Output")) {
+                outputTab = index;
+            }
+        }
+        if (outputTab < 0) {
+            return 1;
+        }
+        QTabBar* bar = sheet.Tabs()->tabBar();
+        const QPoint tab = bar->mapTo(&sheet, bar->tabRect(outputTab).center());
+        sheet.SetCurrentPage(outputTab);
+        QApplication::processEvents();
+        namespace ids = resources::templates::output_page;
+        const ui::dialog::BuiltDialog& controls = sheet.Page(outputTab)->Controls();
+        QWidget* pages = controls.Require<QWidget>(ids::kPages);
+        QWidget* name = controls.Require<QWidget>(ids::kNameTemplate);
+        const QPoint pagesAt = pages->mapTo(&sheet, pages->rect().center());
+        const QPoint nameAt = name->mapTo(&sheet, name->rect().center());
+        const QPoint ok = sheet.OkButton()->geometry().center();
+        QTextStream(stdout) << "tab " << tab.x() << ' ' << tab.y() << "\npages " << pagesAt.x()
+                            << ' ' << pagesAt.y() << "\nname " << nameAt.x() << ' ' << nameAt.y()
+                            << "\nok " << ok.x() << ' ' << ok.y() << '\n';
         return 0;
     }
     // The window as the program builds it, without the renderer or the profile: the places of
