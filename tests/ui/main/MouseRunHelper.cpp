@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextStream>
