@@ -29,8 +29,8 @@ constexpr std::array<ControlTemplate, 13> kControls = {{
     {kIfExistsNote, K::Label, "", 145, 143, 85, 8},
 }};
 
-constexpr DialogTemplate kTemplate = {kOutputPageId, "Output", 247, 164, "Tahoma", 8, kChildPage,
-                                      kControls};
+constexpr DialogTemplate kTemplate = {kOutputPageId, "Output", 247,        164,
+                                      "Tahoma",      8,        kChildPage, kControls};
 
 }  // namespace
 

@@ -17,9 +17,9 @@ constexpr std::array<int, 14> kDialogIds = {102, 140, 143, 144, 145, 146, 147,
 
 const DialogTemplate* FindDialogTemplate(int id) {
     const DialogTemplate* all[] = {
-        &MainWindowTemplate(), &AboutTemplate(),    &JpegPageTemplate(), &CommonPageTemplate(),
-        &BmpPageTemplate(),    &TiffPageTemplate(), &PngPageTemplate(),  &GifPageTemplate(),
-        &PcxPageTemplate(),    &TgaPageTemplate(),  &Jp2PageTemplate(),  &JpcPageTemplate(),
+        &MainWindowTemplate(), &AboutTemplate(),      &JpegPageTemplate(), &CommonPageTemplate(),
+        &BmpPageTemplate(),    &TiffPageTemplate(),   &PngPageTemplate(),  &GifPageTemplate(),
+        &PcxPageTemplate(),    &TgaPageTemplate(),    &Jp2PageTemplate(),  &JpcPageTemplate(),
         &RasPageTemplate(),    &OutputPageTemplate(),
     };
     for (const DialogTemplate* dialog : all) {

@@ -34,7 +34,8 @@ QStringList ExampleNames(const QString& templateText, const QString& pagesText,
         return {};
     }
     const bool known = sample.pages > 0;
-    const std::vector<int> chosen = job::ChosenPages(ranges, known ? sample.pages : kUnknownPageCount);
+    const std::vector<int> chosen =
+        job::ChosenPages(ranges, known ? sample.pages : kUnknownPageCount);
     std::string text = templateText.toStdString();
     if (text.empty()) {
         text = known && sample.pages == 1 ? "{name}" : "{name}_{page:03}";

@@ -42,7 +42,8 @@ int PolicyIndex(settings::IfExists policy) {
 // field's text in front; the whole reason when it has neither.
 QString ShortReason(const std::string& why) {
     const QString text = QString::fromStdString(why);
-    for (const QString& marker : {QStringLiteral("is refused: "), QStringLiteral("cannot be read: ")}) {
+    for (const QString& marker :
+         {QStringLiteral("is refused: "), QStringLiteral("cannot be read: ")}) {
         if (const qsizetype at = text.indexOf(marker); at >= 0) {
             return text.mid(at + marker.size());
         }
@@ -140,13 +141,13 @@ void COutp::Review() {
              nameRead ? QString::fromLatin1(kNameHint) : ShortReason(why), !nameRead);
     nameField->setStyleSheet(nameRead ? QString() : QString::fromLatin1(kRefusedStyle));
 
-    const QStringList names = pagesRead && nameRead
-                                  ? ExampleNames(nameTemplate_, pages_, sample_)
-                                  : QStringList();
+    const QStringList names =
+        pagesRead && nameRead ? ExampleNames(nameTemplate_, pages_, sample_) : QStringList();
     auto* example = Require<QLabel>(ids::kNameExample);
     if (names.isEmpty()) {
-        example->setText(pagesRead && nameRead ? QStringLiteral("Gives: no page of %1").arg(sample_.name)
-                                               : QString());
+        example->setText(pagesRead && nameRead
+                             ? QStringLiteral("Gives: no page of %1").arg(sample_.name)
+                             : QString());
     } else {
         example->setText(QStringLiteral("Gives: ") + names.join(QStringLiteral(", ")) +
                          (names.size() > 1 ? QStringLiteral(", ...") : QString()));
@@ -172,7 +173,8 @@ void COutp::OnOK() {
     UpdateData(true);
     WriteKey(settings::kKeyPages, pages_);
     WriteKey(settings::kKeyNameTemplate, nameTemplate_);
-    WriteKey(settings::kKeyIfExists, QString::fromLatin1(settings::IfExistsWord(kPolicies[policy_])));
+    WriteKey(settings::kKeyIfExists,
+             QString::fromLatin1(settings::IfExistsWord(kPolicies[policy_])));
 }
 
 }  // namespace ui::sheet

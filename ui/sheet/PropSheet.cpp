@@ -137,9 +137,9 @@ void AddStandardPages(CMyPropSheet& sheet, const settings::ConvertSettings& reco
     auto* output = new COutp(host);
     output->SetSample(sample);
     CSettingsPage* pages[] = {
-        new CComn(host), output, new CBmpp(host), new CTiff(host), new CJpg(host),
-        new CGif(host),  new CPng(host),  new CPcx(host),  new CJp2(host),
-        new CJpc(host),  new CRas(host),  new CTga(host),
+        new CComn(host), output,         new CBmpp(host), new CTiff(host),
+        new CJpg(host),  new CGif(host), new CPng(host),  new CPcx(host),
+        new CJp2(host),  new CJpc(host), new CRas(host),  new CTga(host),
     };
     for (CSettingsPage* page : pages) {
         sheet.AddPage(page);

@@ -32,9 +32,9 @@ int main(int argc, char** argv) {
                    ? 0
                    : 1;
     }
-    if (argc != 2 || (std::string_view(argv[1]) != "centres" &&
-                      std::string_view(argv[1]) != "subfolders" &&
-                      std::string_view(argv[1]) != "sheet")) {
+    if (argc != 2 ||
+        (std::string_view(argv[1]) != "centres" && std::string_view(argv[1]) != "subfolders" &&
+         std::string_view(argv[1]) != "sheet")) {
         std::fprintf(stderr, "usage: %s centres | subfolders | sheet | document PATH PAGES\n",
                      argv[0]);
         return 2;

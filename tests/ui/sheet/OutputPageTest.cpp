@@ -112,21 +112,45 @@ void OutputPageTest::exampleFollowsWhatIsTyped_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("example");
 
-    QTest::newRow("usual names") << "Field Report" << "" << "" << ""
+    QTest::newRow("usual names") << "Field Report"
+                                 << ""
+                                 << ""
+                                 << ""
                                  << "Gives: Field Report_001, Field Report_002, ...";
-    QTest::newRow("usual names of a range") << "Field Report" << "" << "4-" << ""
+    QTest::newRow("usual names of a range") << "Field Report"
+                                            << ""
+                                            << "4-"
+                                            << ""
                                             << "Gives: Field Report_004, Field Report_005, ...";
-    QTest::newRow("name and page") << "Field Report" << "" << "2-3" << "{name}-p{page}"
+    QTest::newRow("name and page") << "Field Report"
+                                   << ""
+                                   << "2-3"
+                                   << "{name}-p{page}"
                                    << "Gives: Field Report-p2, Field Report-p3, ...";
-    QTest::newRow("padding, overlapping ranges")
-        << "Q3" << "" << "3-5,1-4" << "{name}_{page:04}" << "Gives: Q3_0001, Q3_0002, ...";
-    QTest::newRow("one page chosen") << "Q3" << "" << "6" << "{name} cover"
+    QTest::newRow("padding, overlapping ranges") << "Q3"
+                                                 << ""
+                                                 << "3-5,1-4"
+                                                 << "{name}_{page:04}"
+                                                 << "Gives: Q3_0001, Q3_0002, ...";
+    QTest::newRow("one page chosen") << "Q3"
+                                     << ""
+                                     << "6"
+                                     << "{name} cover"
                                      << "Gives: Q3 cover";
-    QTest::newRow("page count not known") << "Q3" << "" << "" << "{page} of {pages}"
+    QTest::newRow("page count not known") << "Q3"
+                                          << ""
+                                          << ""
+                                          << "{page} of {pages}"
                                           << "Gives: 1 of N, 2 of N, ...";
-    QTest::newRow("sub-folders") << "Q3" << "2024/03/" << "1,9" << "{folder}/{name}/{page}"
+    QTest::newRow("sub-folders") << "Q3"
+                                 << "2024/03/"
+                                 << "1,9"
+                                 << "{folder}/{name}/{page}"
                                  << "Gives: 2024/03/Q3/1, 2024/03/Q3/9, ...";
-    QTest::newRow("no document selected") << "" << "" << "" << "{name}.{page:02}"
+    QTest::newRow("no document selected") << ""
+                                          << ""
+                                          << ""
+                                          << "{name}.{page:02}"
                                           << "Gives: Report.01, Report.02, ...";
 }
 
@@ -159,18 +183,30 @@ void OutputPageTest::refusedValueKeepsTheSheetOpen_data() {
     QTest::addColumn<QString>("reason");  // part of the note beside the refused field
     QTest::addColumn<QString>("mended");  // the same field put right
 
-    QTest::newRow("backwards range") << "3-1" << "" << true << "3-1" << "1-3";
-    QTest::newRow("not a number") << "x" << "" << true << "x" << "2";
-    QTest::newRow("page 0") << "0-2" << "" << true << "0" << "1-2";
-    QTest::newRow("leaves the folder") << "" << "../{name}_{page}" << false << ".."
+    QTest::newRow("backwards range") << "3-1"
+                                     << "" << true << "3-1"
+                                     << "1-3";
+    QTest::newRow("not a number") << "x"
+                                  << "" << true << "x"
+                                  << "2";
+    QTest::newRow("page 0") << "0-2"
+                            << "" << true << "0"
+                            << "1-2";
+    QTest::newRow("leaves the folder") << ""
+                                       << "../{name}_{page}" << false << ".."
                                        << "up/{name}_{page}";
-    QTest::newRow("absolute") << "" << "/tmp/{name}_{page}" << false << "absolute"
+    QTest::newRow("absolute") << ""
+                              << "/tmp/{name}_{page}" << false << "absolute"
                               << "tmp/{name}_{page}";
-    QTest::newRow("unknown field") << "" << "{title}_{page}" << false << "{title}"
+    QTest::newRow("unknown field") << ""
+                                   << "{title}_{page}" << false << "{title}"
                                    << "{name}_{page}";
-    QTest::newRow("same name for every page") << "1-3" << "{name}" << false << "{page}"
+    QTest::newRow("same name for every page") << "1-3"
+                                              << "{name}" << false << "{page}"
                                               << "{name}_{page}";
-    QTest::newRow("ends in a folder") << "" << "{name}/" << false << "'/'" << "{name}/{page}";
+    QTest::newRow("ends in a folder") << ""
+                                      << "{name}/" << false << "'/'"
+                                      << "{name}/{page}";
 }
 
 void OutputPageTest::refusedValueKeepsTheSheetOpen() {

@@ -36,8 +36,8 @@ void PropSheetTest::opensOnCommonWithTwelveTabs() {
     for (int i = 0; i < sheet.Tabs()->count(); ++i) {
         captions << sheet.Tabs()->tabText(i);
     }
-    QCOMPARE(captions, (QStringList{"Common", "Output", "BMP", "TIFF", "JPEG", "GIF", "PNG", "PCX", "JP2",
-                                    "JPC", "RAS", "TGA"}));
+    QCOMPARE(captions, (QStringList{"Common", "Output", "BMP", "TIFF", "JPEG", "GIF", "PNG", "PCX",
+                                    "JP2", "JPC", "RAS", "TGA"}));
     QCOMPARE(sheet.Tabs()->currentIndex(), tab::kCommon);
     QVERIFY(sheet.Page(tab::kCommon)->IsCreated());
     for (int i = 1; i < sheet.PageCount(); ++i) {
