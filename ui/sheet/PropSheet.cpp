@@ -27,7 +27,7 @@ public:
                     const QWidget* widget) const override {
         const int value = QProxyStyle::pixelMetric(metric, option, widget);
         if (metric == PM_TabBarTabHSpace) {
-            constexpr int kNarrowPadding = 10;
+            constexpr int kNarrowPadding = 4;
             return std::min(value, kNarrowPadding);
         }
         return value;
