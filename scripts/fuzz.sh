@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for SECONDS each (default 60), one after the other, from the corpus it
 # built up before plus fresh seeds. What a target finds goes to fuzz/findings/<target>/; the
-# script exits non-zero when any target found a crash, a leak, a timeout or ran out of memory.
+# script exits 1 when any target found a crash, a leak, a timeout or ran out of memory, and 3
+# when the targets do not build or make no seeds.
 # FUZZ_TARGETS="fuzz_profile fuzz_xps_parts" picks targets; FUZZ_CORPUS moves the corpora.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 case "$seconds" in '' | *[!0-9]*) echo "usage: $0 [SECONDS]" >&2; exit 2 ;; esac
 
-cmake --preset fuzz >/dev/null || exit 1
-cmake --build --preset fuzz -j "$(nproc)" || exit 1
+# A target that does not build is not a finding: exit 3 tells the two apart.
+cmake --preset fuzz >/dev/null || exit 3
+cmake --build --preset fuzz -j "$(nproc)" || exit 3
 
 bin=build-fuzz/fuzz
 corpora=${FUZZ_CORPUS:-build-fuzz/fuzz-corpus}
@@ -26,7 +28,7 @@ targets=${FUZZ_TARGETS:-$all}
 # the documents that once held MuPDF for minutes (beside the samples) and the sample documents
 # that are small enough to mutate; whole, and their page markup alone for the parts target: two
 # empty resources, the page, and a last byte replacing no package part.
-"$bin/fuzz_make_seeds" "$seeds" || exit 1
+"$bin/fuzz_make_seeds" "$seeds" || exit 3
 shopt -s nullglob
 fixtures=tests/render/data
 documents=("$fixtures"/*.xps "$findings"/*.xps)

@@ -16,6 +16,11 @@ done
 # A new finding is reported and kept in fuzz/findings/ for a fixture, but a random search does not
 # decide whether the build passes: the fixtures of earlier findings in the suites above do.
 echo "=== fuzz ==="
-if ! scripts/fuzz.sh 30; then
-  echo "fuzz: new findings are in fuzz/findings/ (see the lines above); they need fixtures" >&2
-fi
+# The targets must build, as everything else must.
+status=0
+scripts/fuzz.sh 30 || status=$?
+case $status in
+  0) ;;
+  3) echo "fuzz: the fuzz targets do not build (see the lines above)" >&2; exit 1 ;;
+  *) echo "fuzz: new findings are in fuzz/findings/ (see the lines above); they need fixtures" >&2 ;;
+esac
