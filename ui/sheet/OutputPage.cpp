@@ -150,8 +150,15 @@ void COutp::Review() {
                              ? QStringLiteral("Gives: no page of %1").arg(sample_.name)
                              : QString());
     } else {
-        example->setText(QStringLiteral("Gives: ") + names.join(QStringLiteral(", ")) +
-                         (names.size() > 1 ? QStringLiteral(", ...") : QString()));
+        QString text = QStringLiteral("Gives: ") + names.join(QStringLiteral(", ")) +
+                       (names.size() > 1 ? QStringLiteral(", ...") : QString());
+        // The usual names depend on the page count, which is not known before a run: a
+        // document of one page is named without a number.
+        if (sample_.pages == 0 && nameTemplate_.isEmpty() &&
+            names.front() == sample_.name + QStringLiteral("_001")) {
+            text += QStringLiteral(" (%1 for a document of one page)").arg(sample_.name);
+        }
+        example->setText(text);
     }
     ShowNote(*Require<QLabel>(ids::kIfExistsNote), QString::fromLatin1(kPolicyNotes[policy_]),
              false);

@@ -116,7 +116,8 @@ void OutputPageTest::exampleFollowsWhatIsTyped_data() {
                                  << ""
                                  << ""
                                  << ""
-                                 << "Gives: Field Report_001, Field Report_002, ...";
+                                 << "Gives: Field Report_001, Field Report_002, ... (Field Report "
+                                    "for a document of one page)";
     QTest::newRow("usual names of a range") << "Field Report"
                                             << ""
                                             << "4-"
@@ -168,7 +169,9 @@ void OutputPageTest::exampleFollowsWhatIsTyped() {
     }
     fixture.Open(sample);
     const OutputControls page = ShowOutputPage(fixture);
-    QCOMPARE(page.example->text(), QStringLiteral("Gives: %1_001, %1_002, ...").arg(sample.name));
+    QCOMPARE(page.example->text(),
+             QStringLiteral("Gives: %1_001, %1_002, ... (%1 for a document of one page)")
+                 .arg(sample.name));
     Retype(page.pages, pages);
     Retype(page.name, name);
     QCOMPARE(page.example->text(), example);
