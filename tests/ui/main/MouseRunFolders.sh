@@ -6,52 +6,21 @@
 # profile must keep the choice. Exits 77 (skipped) without Xvfb or xdotool.
 #   MouseRunFolders.sh PROGRAM HELPER
 set -euo pipefail
-program=$1
-helper=$2
-for tool in xvfb-run Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/mouse-folders-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/config/Pelquin/Vellora" "$work/home" "$work/run" "$work/tmp" \
-         "$work/archive/2024-01" "$work/archive/2024-02" "$work/archive/.trash"
-chmod 700 "$work/run"
+source "$(dirname "$0")/MouseRunCommon.sh"
+mouse_run_begin "$1" "$2" mouse-folders
+mkdir -p "$work/archive/2024-01" "$work/archive/2024-02" "$work/archive/.trash"
 "$helper" document "$work/archive/scan.xps" 2
 "$helper" document "$work/archive/2024-01/scan.xps" 1
 "$helper" document "$work/archive/2024-02/scan.xps" 1
 "$helper" document "$work/archive/.trash/scan.xps" 1
 # PNG into a folder of its own.
-cat > "$work/config/Pelquin/Vellora/Profile.ini" <<INI
-[Set]
-type=3
-mode=1
-output=$work/out/
-INI
+mouse_run_profile 3
 
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -euo pipefail
-declare -A cx cy
-while read -r id x y; do cx[$id]=$x; cy[$id]=$y; done < <("$HELPER" centres)
+source "$DRIVER"
 read -r boxdx boxdy < <("$HELPER" subfolders)
-
-"$PROGRAM" > "$WORK/program.log" 2>&1 &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Pelquin Vellora$' | head -n1)
-xdotool windowfocus --sync "$window" || true
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
-wx=$X wy=$Y
-
-click() {  # the centre of control $1
-  xdotool mousemove --sync $((wx + cx[$1])) $((wy + cy[$1])) click 1
-}
-visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort; }
 
 # Add Folder: its dialog comes up as a second window. With $1 = tick, the sub-folders box is
 # clicked; then the folder's path is typed and taken.
@@ -86,19 +55,11 @@ for _ in $(seq 1 600); do
     [ -s "$WORK/out/scan_002.png" ] && break
   sleep 0.1
 done
-sleep 1
-kill -TERM $pid
-wait $pid || true
-trap - EXIT
+stop_program
 DRIVE
-chmod +x "$work/drive.sh"
 
-env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" \
-    TMPDIR="$work/tmp" PROGRAM="$program" HELPER="$helper" WORK="$work" \
-    FOLDER="$work/archive" QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 1280x800x24" "$work/drive.sh"
+mouse_run_drive FOLDER="$work/archive"
 
-status=0
 expected=$'2024-01/scan.png\n2024-02/scan.png\nscan_001.png\nscan_002.png'
 found=$(cd "$work/out" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 if [ "$found" != "$expected" ]; then
@@ -106,7 +67,7 @@ if [ "$found" != "$expected" ]; then
   status=1
 fi
 for image in 2024-01/scan.png 2024-02/scan.png scan_001.png scan_002.png; do
-  if [ "$(head -c 8 "$work/out/$image" 2>/dev/null | od -An -tx1 | tr -d ' \n')" != "89504e470d0a1a0a" ]; then
+  if ! is_png "$work/out/$image"; then
     echo "no PNG image $image"
     status=1
   fi
@@ -115,5 +76,4 @@ if ! grep -qix 'SubFolders=1' "$work/config/Pelquin/Vellora/Profile.ini"; then
   echo "the sub-folder choice was not kept:"; cat "$work/config/Pelquin/Vellora/Profile.ini"
   status=1
 fi
-[ -s "$work/program.log" ] && { echo "program output:"; cat "$work/program.log"; }
-exit $status
+mouse_run_end

@@ -6,51 +6,22 @@
 # profile must keep both choices. Exits 77 (skipped) without Xvfb or xdotool.
 #   MouseRunOutput.sh PROGRAM HELPER
 set -euo pipefail
-program=$1
-helper=$2
-for tool in xvfb-run Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/mouse-output-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/config/Pelquin/Vellora" "$work/home" "$work/run" "$work/tmp" "$work/docs"
-chmod 700 "$work/run"
+source "$(dirname "$0")/MouseRunCommon.sh"
+mouse_run_begin "$1" "$2" mouse-output
+mkdir -p "$work/docs"
 "$helper" document "$work/docs/Field Report.xps" 3
 # PNG into a folder of its own.
-cat > "$work/config/Pelquin/Vellora/Profile.ini" <<INI
-[Set]
-type=3
-mode=1
-output=$work/out/
-INI
+mouse_run_profile 3
 
 cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -euo pipefail
-declare -A cx cy sx sy
-while read -r id x y; do cx[$id]=$x; cy[$id]=$y; done < <("$HELPER" centres)
+source "$DRIVER"
+declare -A sx sy
 while read -r id x y; do sx[$id]=$x; sy[$id]=$y; done < <("$HELPER" sheet)
-
-"$PROGRAM" > "$WORK/program.log" 2>&1 &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Pelquin Vellora$' | head -n1)
-xdotool windowfocus --sync "$window" || true
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
-wx=$X wy=$Y
-
-click() {  # the centre of main window control $1
-  xdotool mousemove --sync $((wx + cx[$1])) $((wy + cy[$1])) click 1
-}
 sheet_click() {  # the place $1 of the settings sheet
   xdotool mousemove --sync $((ssx + sx[$1])) $((ssy + sy[$1])) click 1
 }
-visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort; }
 
 # Settings, then the Output tab, each field clicked and typed into, OK.
 click 1010
@@ -72,17 +43,7 @@ for _ in $(seq 1 50); do
 done
 sleep 0.5
 
-# Add File(s): its dialog comes up as a second window; the path is typed into it.
-before=$(visible_windows)
-click 1007
-for _ in $(seq 1 50); do
-  [ -n "$(comm -13 <(echo "$before") <(visible_windows))" ] && break
-  sleep 0.1
-done
-sleep 1
-xdotool type --delay 2 "$DOCUMENT"
-xdotool key Return
-sleep 1
+add_file "$DOCUMENT"
 
 # Start, then the images.
 click 1002
@@ -90,22 +51,14 @@ for _ in $(seq 1 600); do
   [ -s "$WORK/out/Field Report-p2.png" ] && [ -s "$WORK/out/Field Report-p3.png" ] && break
   sleep 0.1
 done
-sleep 1
-kill -TERM $pid
-wait $pid || true
-trap - EXIT
+stop_program
 DRIVE
-chmod +x "$work/drive.sh"
 
-env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" \
-    TMPDIR="$work/tmp" PROGRAM="$program" HELPER="$helper" WORK="$work" \
-    DOCUMENT="$work/docs/Field Report.xps" QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 1280x800x24" "$work/drive.sh"
+mouse_run_drive DOCUMENT="$work/docs/Field Report.xps"
 
-status=0
 for page in 2 3; do
   image="$work/out/Field Report-p$page.png"
-  if [ "$(head -c 8 "$image" 2>/dev/null | od -An -tx1 | tr -d ' \n')" != "89504e470d0a1a0a" ]; then
+  if ! is_png "$image"; then
     echo "no PNG image $image"
     status=1
   fi
@@ -123,5 +76,4 @@ for line in 'Pages=2-3' 'NameTemplate={name}-p{page}' 'IfExists=replace'; do
     status=1
   fi
 done
-[ -s "$work/program.log" ] && { echo "program output:"; cat "$work/program.log"; }
-exit $status
+mouse_run_end

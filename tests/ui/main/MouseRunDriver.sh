@@ -1,0 +1,43 @@
+# Sourced by a mouse run's drive.sh on the virtual display: reads the main window's control
+# centres from the helper, starts the program, finds its window and offers click ID (the centre
+# of a main window control), visible_windows (the program's visible windows), add_file PATH
+# (through the Add File(s) dialog) and stop_program (ends it from outside, as a desktop session
+# would).
+declare -A cx cy
+while read -r id x y; do cx[$id]=$x; cy[$id]=$y; done < <("$HELPER" centres)
+
+"$PROGRAM" > "$WORK/program.log" 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Pelquin Vellora$' | head -n1)
+xdotool windowfocus --sync "$window" || true
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+wx=$X wy=$Y
+
+click() {
+  xdotool mousemove --sync $((wx + cx[$1])) $((wy + cy[$1])) click 1
+}
+visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort; }
+
+# Add File(s): its dialog comes up as a second window; the path is typed into it.
+add_file() {
+  local before
+  before=$(visible_windows)
+  click 1007
+  for _ in $(seq 1 50); do
+    [ -n "$(comm -13 <(echo "$before") <(visible_windows))" ] && break
+    sleep 0.1
+  done
+  sleep 1
+  xdotool type --delay 2 "$1"
+  xdotool key Return
+  sleep 1
+}
+
+stop_program() {
+  sleep 1
+  kill -TERM $pid
+  wait $pid || true
+  trap - EXIT
+}
