@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/pagerip/pagerip.h"
+#include "tests/render/PageRipInstance.h"
 #include "tests/support/Files.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestDocuments.h"
@@ -23,37 +24,6 @@ std::string Fixture(const std::string& name) {
 
 // A PNG whose signature is right and whose header chunk is not.
 const std::string kDamagedPng = std::string("\x89PNG\r\n\x1a\n", 8) + "\0\0\0\x0dIHDR-damaged-";
-
-// Renders every page of `document` at 96 dpi through one instance, as a worker does.
-class Renderer {
-public:
-    Renderer() { EXPECT_EQ(PageRip_NewInstance(&handle_, nullptr), PAGERIP_OK); }
-    ~Renderer() {
-        PageRip_Exit(handle_);
-        PageRip_DeleteInstance(handle_);
-    }
-    Renderer(const Renderer&) = delete;
-    Renderer& operator=(const Renderer&) = delete;
-
-    int Render(const std::string& document, const std::string& outputTemplate,
-               const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> arguments = {"pagerip", "-dNOPAUSE", "-dBATCH", "-dSAFER",
-                                              "-sDEVICE=bmp16m", "-sOutputFile=" + outputTemplate,
-                                              "-r96"};
-        arguments.insert(arguments.end(), extra.begin(), extra.end());
-        arguments.push_back(document);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        return PageRip_InitWithArgs(handle_, int(arguments.size()), argv.data());
-    }
-    std::string Warnings() const { return PageRip_GetWarnings(handle_); }
-
-private:
-    void* handle_ = nullptr;
-};
 
 // The pixel at (x, y) of a page file; 1 when it cannot be read.
 Rgb PixelAt(const std::string& path, int x, int y) {
@@ -76,7 +46,7 @@ TEST(PageImages, JpegXrPicturesAreDrawnInTheirColours) {
         {"jxr-rgbaf.jxr", "picture.wdp", 0x7F7FFF},
     };
     ScratchDir scratch;
-    Renderer renderer;
+    pageriptest::Instance renderer("-r96");  // every page, as a worker renders them
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string document = scratch.File("picture.xps");
@@ -108,7 +78,7 @@ TEST(PageImages, ImagesThatCannotBeDrawnAreWarningsOfTheirPages) {
                       {},
                       {"gone.png", "", 16, 8, false},
                   }));
-    Renderer renderer;
+    pageriptest::Instance renderer("-r96");  // every page, as a worker renders them
     ASSERT_EQ(renderer.Render(document, scratch.File("page_%d.bmp")), PAGERIP_OK);
     const std::string warnings = renderer.Warnings();
     EXPECT_EQ(warnings.find("page 1:"), std::string::npos) << warnings;

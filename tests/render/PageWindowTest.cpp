@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/pagerip/pagerip.h"
+#include "tests/render/PageRipInstance.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestDocuments.h"
 
@@ -16,40 +17,7 @@ namespace {
 
 using testsupport::ScratchDir;
 
-// One instance for a whole test, as a worker process holds it.
-class Instance {
-public:
-    Instance() { EXPECT_EQ(PageRip_NewInstance(&handle_, nullptr), PAGERIP_OK); }
-    ~Instance() {
-        PageRip_Exit(handle_);
-        PageRip_DeleteInstance(handle_);
-    }
-    Instance(const Instance&) = delete;
-    Instance& operator=(const Instance&) = delete;
-
-    // InitWithArgs with the usual vector, `extra` switches before the document.
-    int Render(const std::string& document, const std::string& outputTemplate,
-               const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> arguments = {
-            "pagerip", "-dNOPAUSE",       "-dBATCH",
-            "-dSAFER", "-sDEVICE=bmp16m", "-sOutputFile=" + outputTemplate,
-            "-r24"};
-        arguments.insert(arguments.end(), extra.begin(), extra.end());
-        arguments.push_back(document);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        return PageRip_InitWithArgs(handle_, int(arguments.size()), argv.data());
-    }
-    int Count(const char* document) { return PageRip_CountPages(handle_, document); }
-    std::string Error() const { return PageRip_GetLastError(handle_); }
-    void* Handle() const { return handle_; }
-
-private:
-    void* handle_ = nullptr;
-};
+using pageriptest::Instance;
 
 // The colour in the top-left corner of a page file, or 1 when it cannot be read.
 testsupport::Rgb CornerColour(const std::string& path) {
@@ -85,7 +53,7 @@ TEST(PageWindows, RangesPickThePagesAndKeepTheirNumbers) {
         {{"-dFirstPage="}, PAGERIP_E_ARGUMENTS, {}},
         {{"-dLastPage=99999999999"}, PAGERIP_E_ARGUMENTS, {}},
     };
-    Instance instance;
+    Instance instance("-r24");
     int run = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.switches));
@@ -128,7 +96,7 @@ TEST(PageWindows, CountsThePagesOfGoodDocumentsOnly) {
                           {"absent.xps", PAGERIP_E_OPEN},
                           {"", PAGERIP_E_OPEN},
                           {"three.xps", 3}};
-    Instance instance;
+    Instance instance("-r24");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(instance.Count(scratch.File(c.name).c_str()), c.count);
@@ -196,7 +164,7 @@ TEST(PageWindows, LastErrorSaysWhatWentWrongOnOneLine) {
         {good, pages, {"-dSTRANGE"}, PAGERIP_E_ARGUMENTS, {"bad arguments: ", "-dSTRANGE"}},
         {good, scratch.File("p.bmp"), {}, PAGERIP_E_ARGUMENTS, {"bad arguments: ", "p.bmp"}},
     };
-    Instance instance;
+    Instance instance("-r24");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.document + " " + ::testing::PrintToString(c.switches));
         EXPECT_EQ(instance.Render(c.document, c.outputTemplate, c.switches), c.code);
@@ -221,7 +189,7 @@ TEST(PageWindows, UnwritableFolderIsNamedInTheText) {
     ASSERT_TRUE(testsupport::WriteXpsDocument(document, testsupport::StandardPages(2)));
     const std::string folder = scratch.File("locked");
     ASSERT_EQ(::mkdir(folder.c_str(), 0500), 0);
-    Instance instance;
+    Instance instance("-r24");
     EXPECT_EQ(instance.Render(document, folder + "/p_%03d.bmp", {"-dFirstPage=2"}),
               PAGERIP_E_WRITE);
     EXPECT_EQ(instance.Error(), "cannot write " + folder + "/p_002.bmp: Permission denied");
@@ -234,7 +202,7 @@ TEST(PageWindows, ARewrittenDocumentIsReadAgain) {
     ScratchDir scratch;
     const std::string document = scratch.File("doc.xps");
     ASSERT_TRUE(testsupport::WriteXpsDocument(document, testsupport::StandardPages(4)));
-    Instance instance;
+    Instance instance("-r24");
     ASSERT_EQ(instance.Count(document.c_str()), 4);
     ASSERT_EQ(instance.Render(document, scratch.File("a_%d.bmp"), {"-dLastPage=2"}), PAGERIP_OK);
 
