@@ -52,11 +52,32 @@ if ! [ -f "$hosts" ] || ! [ -r "$hosts" ]; then
   exit 2
 fi
 
+# The machines that answer and have the program, asked once before any shard starts, so that
+# no shard is handed to a machine that can only fail it (parallel would otherwise give it back
+# to that machine while the others are still busy). A machine that fails later is still
+# passed over by the retries below.
+usable=$(mktemp)
+trap 'rm -f -- "$usable"' EXIT
+ready=$(parallel --will-cite --nonall --sshloginfile "$hosts" --tag \
+  'command -v vellora-convert >/dev/null && echo ready' 2>/dev/null |
+  sed -n 's/\tready$//p') || true
+while IFS= read -r line || [ -n "$line" ]; do
+  [[ $line =~ ^[[:space:]]*(#|$) ]] && continue
+  [[ $line =~ ^([0-9]+/)?(.*)$ ]]
+  if grep -qxF -- "${BASH_REMATCH[2]}" <<<"$ready"; then
+    printf '%s\n' "$line"
+  fi
+done <"$hosts" >"$usable"
+if ! [ -s "$usable" ]; then
+  echo "no machine in $hosts answers with vellora-convert installed" >&2
+  exit 3
+fi
+
 reports=$output/reports/$shards-shards
 mkdir -p -- "$reports"
 rm -f -- "$reports"/shard-*.exit
 joblog=$(mktemp)
-trap 'rm -f -- "$joblog"' EXIT
+trap 'rm -f -- "$usable" "$joblog"' EXIT
 interrupted=0
 trap 'interrupted=1' INT TERM
 
@@ -67,7 +88,7 @@ trap 'interrupted=1' INT TERM
 remote='vellora-convert "$@"; code=$?; echo "$code" > "$0" || exit 3
 case $code in 0 | 1 | 2) exit 0 ;; esac; exit "$code"'
 seq 0 $((shards - 1)) |
-  parallel --will-cite --sshloginfile "$hosts" --retries $((retries + 1)) \
+  parallel --will-cite --sshloginfile "$usable" --retries $((retries + 1)) \
     --jobs 1 --halt never --joblog "$joblog" -q \
     sh -c "$remote" "$reports/shard-{}.exit" \
     --shard "{}/$shards" --skip-existing \
