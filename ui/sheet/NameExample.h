@@ -11,6 +11,8 @@ struct SampleDocument {
     QString name = QStringLiteral("Report");  // file name without its extension
     QString folder;                           // sub-folder within a folder added; may be empty
     int pages = 0;                            // its page count; 0 when not known
+    double pageWidth = 0;                     // its first page's size in points (1/72 inch);
+    double pageHeight = 0;                    // 0 when not known
 };
 
 // The first two names (one when only one page is chosen) that a run gives the sample's pages,
