@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "common/OutputFormats.h"
 #include "common/ProductWords.h"
 #include "resources/templates/MainWindowTemplate.h"
 #include "resources/templates/SheetPageTemplates.h"
@@ -101,7 +102,7 @@ private slots:
         QVERIFY(window.Output().ends_with("/My Doc/"));
         QCOMPARE(edit(window, ids::kOutputFolder)->text(), QString::fromStdString(window.Output()));
         QCOMPARE(window.Settings().xdpi, 72);
-        QCOMPARE(window.Settings().gifc, std::string("256 Color"));
+        QCOMPARE(window.Settings().Colour(common::formats::Format::Gif), std::string("256 Color"));
         QCOMPARE(window.FileList()->columnCount(), 3);
         QCOMPARE(window.FileList()->EntryCount(), 0);
 
