@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -23,6 +22,7 @@
 #include "tests/support/TestDocuments.h"
 #include "tests/ui/main/ModalCatcher.h"
 #include "tests/ui/main/UrlRecorder.h"
+#include "tests/ui/support/WindowSandbox.h"
 #include "ui/controls/IconRegistry.h"
 #include "ui/controls/ThemedButton.h"
 #include "ui/main/CConvertDlg.h"
@@ -51,14 +51,12 @@ class MainWindowTest : public QObject {
 
 private slots:
     void init() {
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
         // Everything the window keeps or makes goes below the test's own folder.
-        qputenv("HOME", path("home").toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", path("config").toLocal8Bit());
-        QVERIFY(QDir().mkpath(path("home")));
+        sandbox_ = std::make_unique<uitest::WindowSandbox>();
+        QVERIFY(sandbox_->IsValid());
+        sandbox_->Enter();
     }
-    void cleanup() { folder_.reset(); }
+    void cleanup() { sandbox_.reset(); }
 
     void withoutTheRendererOneMessageAndNoProfile() {
         ModalCatcher catcher;
@@ -581,7 +579,7 @@ private slots:
     }
 
 private:
-    QString path(const QString& relative) const { return folder_->filePath(relative); }
+    QString path(const QString& relative) const { return sandbox_->Path(relative); }
 
     ui::main::ConvertDlgOptions Options(
         std::string renderer = std::string(),
@@ -648,7 +646,7 @@ private:
         QVERIFY(progress(window)->isVisible());
     }
 
-    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<uitest::WindowSandbox> sandbox_;
 };
 
 QTEST_MAIN(MainWindowTest)
