@@ -58,21 +58,36 @@ private slots:
     }
     void cleanup() { sandbox_.reset(); }
 
-    void withoutTheRendererOneMessageAndNoProfile() {
+    // The renderer is the job's to load. Without it the window still starts; a job fails every
+    // document with the reason, one message says it, and nothing is written.
+    void withoutTheRendererTheJobSaysWhyInOneMessage() {
         ModalCatcher catcher;
         CConvertDlg window(nullptr, Options("/nonexistent/libpagerip.so"));
-        QVERIFY(!window.OnInitDialog());
-        QCOMPARE(catcher.seen.size(), 1);
+        QVERIFY(window.OnInitDialog());
+        QCOMPARE(window.ProfilePath(), sandbox_->ProfilePath().toStdString());
+        SelectOutputFolder(window, path("out/"));
+        window.FileList()->AddChosenFiles({WriteDocument("a.xps", 1), WriteDocument("b.xps", 2)});
+        window.Button(CConvertDlg::kStartStop)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.IsConverting(), 60000);
+        window.WaitForWorker();
+        QTRY_COMPARE(catcher.seen.size(), 1);
         QCOMPARE(catcher.seen[0].title, QString("Pelquin Vellora"));
-        QCOMPARE(catcher.seen[0].text, QString("Load libpagerip.so failed, please reinstall!"));
         QCOMPARE(catcher.seen[0].icon, QMessageBox::Critical);
-        QVERIFY(window.ProfilePath().empty());
-        QVERIFY(!QFileInfo::exists(path("config")));
-        // Run as the program runs it: it ends at once.
-        CConvertDlg again(nullptr, Options("/nonexistent/libpagerip.so"));
-        QCOMPARE(again.DoModal(), int(QDialog::Accepted));
-        QCOMPARE(catcher.seen.size(), 2);
-        QVERIFY(!QFileInfo::exists(path("config")));
+        QVERIFY2(catcher.seen[0].text.startsWith(
+                     "The documents cannot be converted: cannot load libpagerip.so: "
+                     "/nonexistent/libpagerip.so"),
+                 qPrintable(catcher.seen[0].text));
+        for (int index : {0, 1}) {
+            QCOMPARE(window.FileList()->EntryStatus(index), QString("Failed"));
+            const QString reason = window.FileList()->topLevelItem(index)->toolTip(2);
+            QVERIFY2(reason.startsWith("cannot load libpagerip.so"), qPrintable(reason));
+        }
+        QCOMPARE(window.SummaryPane()->text(), QString("0 succeeded, 2 failed"));
+        QVERIFY(QDir(path("out")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        CheckIdle(window, true);
+        // One message for the job, not one per document.
+        QTest::qWait(200);
+        QCOMPARE(catcher.seen.size(), 1);
     }
 
     void startUpWithoutAProfile() {

@@ -85,8 +85,7 @@ private:
 
     static bool IsRunning(const QProcess& process) { return process.state() == QProcess::Running; }
 
-    // The window is up once the profile's folder exists: that comes after the lock and the
-    // renderer.
+    // The window is up once the profile's folder exists: that comes after the lock.
     bool WaitUntilUp(QProcess& process) {
         for (int i = 0; i < 300 && IsRunning(process); ++i) {
             if (QFileInfo(path("config/Pelquin/Vellora")).isDir()) {
