@@ -20,7 +20,6 @@
 #include "cli/TerminalEvents.h"
 #include "job/ConversionJob.h"
 #include "platform/PrivateTempDir.h"
-#include "render/bridge/RenderBridge.h"
 #include "settings/FileHelper.h"
 #include "settings/ProfileSettings.h"
 
@@ -110,13 +109,6 @@ int main(int argc, char** argv) {
     if (temp.Path().empty()) {
         return EnvironmentError(temp.Error());
     }
-    render::bridge::RenderBridge bridge({}, temp.Path());
-    if (bridge.LoadRenderer() != 1) {
-        std::fprintf(stderr, "vellora-convert: %s\n",
-                     render::bridge::RenderBridge::kLoadFailedText);
-        return kExitEnvironment;
-    }
-    bridge.FreeRenderer();
 
     // The report (made empty) and the output folder are ready before anything is converted, so
     // a folder that cannot be made or written is told at once; that is the machine's fault, not

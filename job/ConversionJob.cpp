@@ -1,16 +1,12 @@
 #include "job/ConversionJob.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 #include <map>
-#include <thread>
 #include <utility>
 
-#include "common/Paths.h"
 #include "engine/imgconv.h"
+#include "job/FailureReasons.h"
 #include "job/MergedTiffSink.h"
 #include "job/NameTemplate.h"
 #include "job/OutputNaming.h"
@@ -18,10 +14,9 @@
 #include "job/PageRanges.h"
 #include "job/PartialOutput.h"
 #include "job/RenderWorker.h"
-#include "job/WorkerProgram.h"
+#include "job/WorkerPool.h"
 #include "job/WorkerProtocol.h"
 #include "platform/ChildProcess.h"
-#include "platform/PrivateTempDir.h"
 
 namespace job {
 namespace {
@@ -62,46 +57,28 @@ struct DocumentRun {
     bool aborted = false;
     OutputPlan plan;
     std::vector<char> pageWritten;
-    // Merged TIFF only: the file under way, the bitmaps waiting for their turn (by page), the
-    // place in `render` of the next page to append and the first page that will not be
-    // appended.
+    // Merged TIFF only: the file under way, with the bitmaps that wait for their turn.
     std::unique_ptr<MergedTiffSink> merged;
-    std::map<int, std::string> readyBitmaps;
-    size_t nextToAppend = 0;
-    int appendLimit = INT_MAX;
     // What the renderer could not draw as the document shows it, by page.
     std::map<int, std::vector<std::string>> warnings;
 };
-
-// The page at a place in `render`, or INT_MAX past its end.
-int PageAt(const std::vector<int>& render, size_t place) {
-    return place < render.size() ? render[place] : INT_MAX;
-}
 
 // Pages accounted for: written, or kept as they were.
 int Done(const DocumentRun& doc) {
     return doc.written + (doc.chosen - static_cast<int>(doc.render.size()));
 }
 
-std::string Seconds(std::chrono::milliseconds duration) {
-    const auto tenths = duration.count() / 100;
-    return std::to_string(tenths / 10) +
-           (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "") + " s";
-}
-
 }  // namespace
 
-class ConversionJob::Scheduler {
+// Hands out the work and keeps the state of every document; the workers are the pool's.
+class ConversionJob::Scheduler : private WorkerPool::Listener {
 public:
     Scheduler(JobSetup setup, std::vector<std::string> documents, JobEvents& events,
               JobFlags& flags);
     JobSummary Run();
 
 private:
-    bool StartWorkers();
-    bool RestartWorker(RenderWorker& worker);
-    int RunningWorkers() const;
-    bool AnyBusy() const;
+    void RestartWorker(RenderWorker& worker);
     bool WorkRemains() const;
 
     void Dispatch();
@@ -112,8 +89,9 @@ private:
     void Send(RenderWorker& worker, const RenderWorker::Task& task, const std::string& line);
 
     void Wait();
-    void Drain(RenderWorker& worker);
-    void HandleLine(RenderWorker& worker, const std::string& line);
+    void OnLine(RenderWorker& worker, const std::string& line) override;
+    void OnEnded(RenderWorker& worker) override { WorkerLost(worker, {}); }
+    void OnOverdue(RenderWorker& worker) override { WorkerLost(worker, {}, true); }
     void HandleCount(int index, const protocol::Reply& reply);
     void HandlePage(int index, const protocol::Reply& reply);
     void PlanCountedDocuments();
@@ -121,7 +99,6 @@ private:
     const std::string& OutputOf(const DocumentRun& doc, int page) const;
     // `why` says what the worker did wrong; empty when it simply ended (crashed or left).
     void WorkerLost(RenderWorker& worker, const std::string& why, bool timedOut = false);
-    void CheckDeadlines();
 
     void Fail(DocumentRun& doc, int page, std::string reason);
     void StopDispatching(DocumentRun& doc);
@@ -131,15 +108,12 @@ private:
     void Finish(int index, Outcome outcome);
     void BeginStop();
     void FailEverythingLeft(const std::string& reason);
-    void EndWorkers();
 
     JobSetup setup_;
     std::vector<DocumentRun> docs_;
     JobEvents& events_;
     JobFlags& flags_;
-    std::vector<std::unique_ptr<RenderWorker>> workers_;
-    std::string workerProgram_;
-    std::string setupLine_;
+    std::unique_ptr<WorkerPool> pool_;
     std::string environmentError_;
     int workerCount_ = 1;
     int nextDoc_ = 0;
@@ -181,7 +155,7 @@ ConversionJob::Scheduler::Scheduler(JobSetup setup, std::vector<std::string> doc
     // fails every document with the reason rather than guess.
     std::string refusal;
     if (!ParsePageRanges(setup_.settings.pages, &ranges_, &refusal)) {
-        refusal = "the page ranges '" + setup_.settings.pages + "' cannot be read: " + refusal;
+        refusal = UnreadablePageRanges(setup_.settings.pages, refusal);
     } else if (!setup_.settings.nameTemplate.empty()) {
         const bool merged = setup_.format.code == ICF_TIF && setup_.settings.multpage == 1;
         CheckNameTemplate(setup_.settings.nameTemplate, merged || ChoosesOnePage(ranges_),
@@ -192,12 +166,14 @@ ConversionJob::Scheduler::Scheduler(JobSetup setup, std::vector<std::string> doc
             doc.refusal = doc.refusal.empty() ? refusal : doc.refusal;
         }
     }
-    setupLine_ = protocol::SetupLine(setup_.format.code, setup_.settings, setup_.strictWarnings);
+    pool_ = std::make_unique<WorkerPool>(
+        setup_.workerProgram, setup_.rendererPath,
+        protocol::SetupLine(setup_.format.code, setup_.settings, setup_.strictWarnings));
 }
 
 JobSummary ConversionJob::Scheduler::Run() {
     if (!docs_.empty()) {
-        if (!StartWorkers()) {
+        if (!pool_->Start(workerCount_, setup_.tempRoot, &environmentError_)) {
             summary_.environmentError = environmentError_;
             FailEverythingLeft(environmentError_);
         }
@@ -207,19 +183,18 @@ JobSummary ConversionJob::Scheduler::Run() {
             }
             if (!stopping_) {
                 Dispatch();
-                if (RunningWorkers() == 0 && WorkRemains()) {
-                    FailEverythingLeft(environmentError_.empty()
-                                           ? "the render workers could not be restarted"
-                                           : environmentError_);
+                if (pool_->Running() == 0 && WorkRemains()) {
+                    FailEverythingLeft(environmentError_.empty() ? WorkersNotRestarted()
+                                                                 : environmentError_);
                 }
             }
-            if (!AnyBusy() && !WorkRemains()) {
+            if (!pool_->AnyBusy() && !WorkRemains()) {
                 break;
             }
             Wait();
         }
     }
-    EndWorkers();
+    pool_->EndAll();
     summary_.stopped = stopping_;
     events_.JobFinished(summary_);
     return summary_;
@@ -227,88 +202,10 @@ JobSummary ConversionJob::Scheduler::Run() {
 
 // --- workers ---------------------------------------------------------------------------------
 
-bool ConversionJob::Scheduler::StartWorkers() {
-    workerProgram_ = setup_.workerProgram.empty() ? FindWorkerProgram() : setup_.workerProgram;
-    if (workerProgram_.empty()) {
-        environmentError_ = std::string("the render worker ") + kWorkerProgramName +
-                            " is not installed beside the program";
-        return false;
+void ConversionJob::Scheduler::RestartWorker(RenderWorker& worker) {
+    if (std::string why; !pool_->Restart(worker, &why)) {
+        environmentError_ = std::move(why);
     }
-    std::string root = common::WithTrailingSlash(setup_.tempRoot);
-    std::string tempWhy;
-    if (root.empty()) {
-        root = platform::PrivateTempDir::CurrentPath(&tempWhy);
-    }
-    if (root.empty()) {
-        environmentError_ = tempWhy.empty() ? "cannot create the temporary folder" : tempWhy;
-        return false;
-    }
-    if (std::string why; !MakeOutputFolder(root, &why)) {
-        environmentError_ = why;
-        return false;
-    }
-    // The workers load their renderers side by side; the job waits for all of them, so that a
-    // renderer that cannot be loaded fails the job before any document is reached.
-    for (int slot = 0; slot < workerCount_; ++slot) {
-        auto worker = std::make_unique<RenderWorker>(root + "render-" + std::to_string(slot) + "/");
-        std::string error;
-        if (!worker->Launch(workerProgram_, setup_.rendererPath, setupLine_, &error)) {
-            environmentError_ = error;
-            return false;
-        }
-        workers_.push_back(std::move(worker));
-    }
-    std::vector<RenderWorker*> waiting;
-    for (auto& worker : workers_) {
-        waiting.push_back(worker.get());
-    }
-    const auto deadline = Clock::now() + RenderWorker::kStartTimeLimit;
-    while (!waiting.empty()) {
-        for (auto it = waiting.begin(); it != waiting.end();) {
-            std::string error;
-            const RenderWorker::Readiness readiness = (*it)->AwaitReady(&error);
-            if (readiness == RenderWorker::Readiness::Failed) {
-                // A renderer that cannot be loaded fails the same way in every worker.
-                environmentError_ = error;
-                return false;
-            }
-            it = readiness == RenderWorker::Readiness::Ready ? waiting.erase(it) : it + 1;
-        }
-        if (waiting.empty()) {
-            break;
-        }
-        std::vector<pollfd> watched;
-        for (RenderWorker* worker : waiting) {
-            watched.push_back({worker->Socket(), POLLIN, 0});
-        }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0 ||
-            ::poll(watched.data(), watched.size(), static_cast<int>(left.count())) == 0) {
-            environmentError_ = "the render worker " + workerProgram_ + " did not answer";
-            return false;
-        }
-    }
-    return true;
-}
-
-bool ConversionJob::Scheduler::RestartWorker(RenderWorker& worker) {
-    std::string error;
-    if (worker.Start(workerProgram_, setup_.rendererPath, setupLine_, &error)) {
-        return true;
-    }
-    environmentError_ = error;
-    return false;
-}
-
-int ConversionJob::Scheduler::RunningWorkers() const {
-    return static_cast<int>(std::count_if(workers_.begin(), workers_.end(),
-                                          [](const auto& w) { return w->Running(); }));
-}
-
-bool ConversionJob::Scheduler::AnyBusy() const {
-    return std::any_of(workers_.begin(), workers_.end(),
-                       [](const auto& w) { return w->Running() && w->Busy(); });
 }
 
 bool ConversionJob::Scheduler::WorkRemains() const {
@@ -321,21 +218,10 @@ bool ConversionJob::Scheduler::WorkRemains() const {
                        [](const DocumentRun& d) { return d.stage != Stage::Done; });
 }
 
-void ConversionJob::Scheduler::EndWorkers() {
-    // All are told first, so that they wind down side by side.
-    for (auto& worker : workers_) {
-        worker->Dismiss();
-    }
-    for (auto& worker : workers_) {
-        worker->End(false);
-    }
-    workers_.clear();
-}
-
 // --- handing out work ------------------------------------------------------------------------
 
 void ConversionJob::Scheduler::Dispatch() {
-    for (auto& worker : workers_) {
+    for (const auto& worker : pool_->Workers()) {
         if (!worker->Running() || worker->Busy()) {
             continue;
         }
@@ -374,7 +260,8 @@ bool ConversionJob::Scheduler::GivePages(RenderWorker& worker) {
         // appended would only pile up in the temporary folder.
         if (doc.merged) {
             window = std::min(window, kMergedLookAhead * workerCount_ -
-                                          static_cast<int>(doc.nextToDispatch - doc.nextToAppend));
+                                          (static_cast<int>(doc.nextToDispatch) -
+                                           doc.merged->Appended()));
             if (window <= 0) {
                 continue;
             }
@@ -455,52 +342,19 @@ bool ConversionJob::Scheduler::ReachNextDocument() {
 // --- replies ---------------------------------------------------------------------------------
 
 void ConversionJob::Scheduler::Wait() {
-    std::vector<pollfd> watched;
-    std::vector<RenderWorker*> owners;
+    // The stop flag is looked at often, and a document's pause ends on time.
     auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(kStopPoll);
     const auto now = Clock::now();
-    for (auto& worker : workers_) {
-        if (!worker->Running()) {
-            continue;
-        }
-        watched.push_back({worker->Socket(), POLLIN, 0});
-        owners.push_back(worker.get());
-        if (worker->Busy()) {
-            timeout = std::min(timeout, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                            worker->Deadline() - now));
-        }
-    }
     for (const DocumentRun& doc : docs_) {
         if (doc.stage == Stage::Begun) {
             timeout = std::min(
                 timeout, std::chrono::duration_cast<std::chrono::milliseconds>(doc.readyAt - now));
         }
     }
-    const int waitMs = static_cast<int>(std::max<int64_t>(timeout.count(), 0));
-    if (watched.empty()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
-    } else if (::poll(watched.data(), watched.size(), waitMs) > 0) {
-        for (size_t i = 0; i < watched.size(); ++i) {
-            if (watched[i].revents != 0) {
-                Drain(*owners[i]);
-            }
-        }
-    }
-    CheckDeadlines();
+    pool_->Wait(timeout, *this);
 }
 
-void ConversionJob::Scheduler::Drain(RenderWorker& worker) {
-    const bool open = worker.Receive();
-    std::string line;
-    while (worker.Running() && worker.NextLine(&line)) {
-        HandleLine(worker, line);
-    }
-    if (!open && worker.Running()) {
-        WorkerLost(worker, {});
-    }
-}
-
-void ConversionJob::Scheduler::HandleLine(RenderWorker& worker, const std::string& line) {
+void ConversionJob::Scheduler::OnLine(RenderWorker& worker, const std::string& line) {
     const protocol::Reply reply = protocol::ParseReply(line);
     RenderWorker::Task& task = worker.CurrentTask();
     using Kind = protocol::Reply::Kind;
@@ -536,17 +390,14 @@ void ConversionJob::Scheduler::HandleCount(int index, const protocol::Reply& rep
         return;
     }
     if (reply.count <= 0) {
-        Fail(doc, 0, reply.reason.empty() ? "cannot read the document" : reply.reason);
+        Fail(doc, 0, reply.reason.empty() ? DocumentUnreadable() : reply.reason);
         Finish(index, Outcome::Failed);
         return;
     }
     doc.pages = reply.count;
     doc.render = ChosenPages(ranges_, doc.pages);
     if (doc.render.empty()) {
-        Fail(doc, 0,
-             "none of the chosen pages (" + setup_.settings.pages +
-                 ") is in the document: it has " + std::to_string(doc.pages) +
-                 (doc.pages == 1 ? " page" : " pages"));
+        Fail(doc, 0, NoChosenPageInDocument(setup_.settings.pages, doc.pages));
         Finish(index, Outcome::Failed);
         return;
     }
@@ -618,8 +469,8 @@ void ConversionJob::Scheduler::StartPages(int index) {
         }
     }
     if (doc.plan.merged && !doc.render.empty()) {
-        doc.merged = std::make_unique<MergedTiffSink>(doc.plan.outputs.front(), setup_.settings,
-                                                      static_cast<int>(doc.render.size()));
+        doc.merged =
+            std::make_unique<MergedTiffSink>(doc.plan.outputs.front(), setup_.settings, doc.render);
     }
     doc.stage = Stage::Pages;
     events_.PagesDone(index, doc.chosen - static_cast<int>(doc.render.size()), doc.chosen);
@@ -637,19 +488,13 @@ void ConversionJob::Scheduler::HandlePage(int index, const protocol::Reply& repl
         doc.warnings[page] = reply.warnings;
     }
     if (!reply.ok) {
-        Fail(doc, page,
-             reply.reason.empty() ? "page " + std::to_string(page) + " could not be rendered"
-                                  : reply.reason);
+        Fail(doc, page, reply.reason.empty() ? PageNotRendered(page) : reply.reason);
         if (doc.merged) {
-            doc.appendLimit = std::min(doc.appendLimit, page);
+            doc.merged->StopAt(page);
             StopDispatching(doc);
         }
     } else if (doc.merged) {
-        if (doc.aborted || page >= doc.appendLimit) {
-            ::unlink(reply.bitmap.c_str());
-        } else {
-            doc.readyBitmaps[page] = reply.bitmap;
-        }
+        doc.merged->Offer(page, reply.bitmap);
     } else {
         doc.pageWritten[static_cast<size_t>(doc.slotOf[static_cast<size_t>(page)])] = 1;
         ++doc.written;
@@ -663,35 +508,16 @@ void ConversionJob::Scheduler::HandlePage(int index, const protocol::Reply& repl
 
 void ConversionJob::Scheduler::AppendReadyPages(int index) {
     DocumentRun& doc = docs_[static_cast<size_t>(index)];
-    while (!doc.aborted && PageAt(doc.render, doc.nextToAppend) < doc.appendLimit) {
-        const int page = PageAt(doc.render, doc.nextToAppend);
-        const auto ready = doc.readyBitmaps.find(page);
-        if (ready == doc.readyBitmaps.end()) {
-            break;
-        }
+    while (doc.merged->TurnIsReady()) {
+        const int page = doc.merged->NextTurn();
         AnnounceConverting(index);
-        std::string why;
-        const bool appended = doc.merged->Append(ready->second, &why);
-        ::unlink(ready->second.c_str());
-        doc.readyBitmaps.erase(ready);
-        if (!appended) {
-            Fail(doc, page, why);
-            doc.appendLimit = page;
+        if (std::string why; !doc.merged->AppendNext(&why)) {
+            Fail(doc, page, std::move(why));
             StopDispatching(doc);
             break;
         }
         ++doc.written;
-        ++doc.nextToAppend;
         events_.PagesDone(index, Done(doc), doc.chosen);
-    }
-    // Bitmaps that will never be appended go at once.
-    for (auto it = doc.readyBitmaps.begin(); it != doc.readyBitmaps.end();) {
-        if (doc.aborted || it->first >= doc.appendLimit) {
-            ::unlink(it->second.c_str());
-            it = doc.readyBitmaps.erase(it);
-        } else {
-            ++it;
-        }
     }
 }
 
@@ -718,26 +544,17 @@ void ConversionJob::Scheduler::WorkerLost(RenderWorker& worker, const std::strin
         }
         // After a stop request a worker leaves as soon as its page is done: that is no fault.
         if (!(stopping_ && !timedOut)) {
-            std::string where = task.kind == RenderWorker::Task::Kind::Count
-                                    ? "while opening the document"
-                                    : "on page " + std::to_string(task.current);
-            std::string reason;
-            if (timedOut) {
-                reason = "the renderer ran past its time limit of " +
-                         Seconds(setup_.pageTimeLimit) + " " + where;
-            } else if (!why.empty()) {
-                reason = "the render worker " + why + " " + where;
-            } else {
-                reason = "the renderer crashed " + where + " (the render worker " +
-                         (ended.empty() ? std::string("ended") : ended) + ")";
-            }
-            Fail(doc, task.kind == RenderWorker::Task::Kind::Count ? 0 : task.current,
-                 std::move(reason));
+            LostTask lost;
+            lost.counting = task.kind == RenderWorker::Task::Kind::Count;
+            lost.page = lost.counting ? 0 : task.current;
+            Fail(doc, lost.page,
+                 timedOut         ? WorkerTimedOut(lost, setup_.pageTimeLimit)
+                 : !why.empty()   ? WorkerMisbehaved(lost, why)
+                                  : RendererCrashed(lost, ended));
             StopDispatching(doc);
             if (doc.merged) {
                 // Bitmaps it left for the merged file went with its page folder.
-                doc.appendLimit = std::min(doc.appendLimit, PageAt(doc.render, doc.nextToAppend));
-                AppendReadyPages(task.document);
+                doc.merged->StopAppending();
             }
         }
         if (doc.stage == Stage::Counting && doc.tasksInFlight == 0) {
@@ -748,15 +565,6 @@ void ConversionJob::Scheduler::WorkerLost(RenderWorker& worker, const std::strin
     }
     if (!stopping_) {
         RestartWorker(worker);
-    }
-}
-
-void ConversionJob::Scheduler::CheckDeadlines() {
-    const auto now = Clock::now();
-    for (auto& worker : workers_) {
-        if (worker->Running() && worker->Busy() && worker->Deadline() <= now) {
-            WorkerLost(*worker, {}, true);
-        }
     }
 }
 
@@ -797,10 +605,6 @@ void ConversionJob::Scheduler::Finish(int index, Outcome outcome) {
     result.index = index;
     result.pages = doc.pages;
     if (doc.merged) {
-        for (const auto& [page, bitmap] : doc.readyBitmaps) {
-            ::unlink(bitmap.c_str());
-        }
-        doc.readyBitmaps.clear();
         // Only a complete file replaces what was there: a failed or stopped document leaves any
         // earlier file at the path as it was.
         const bool keep = outcome == Outcome::Succeeded && doc.written > 0;
@@ -864,12 +668,12 @@ void ConversionJob::Scheduler::BeginStop() {
         doc.aborted = true;
         StopDispatching(doc);
         if (doc.merged) {
-            AppendReadyPages(static_cast<int>(i));
+            doc.merged->StopAppending();
         }
         FinishIfComplete(static_cast<int>(i));
     }
     const auto deadline = Clock::now() + setup_.pageTimeLimit;
-    for (auto& worker : workers_) {
+    for (const auto& worker : pool_->Workers()) {
         if (worker->Running() && worker->Busy()) {
             worker->AskToStop();
             worker->SetDeadline(std::min(worker->Deadline(), deadline));

@@ -38,10 +38,11 @@ struct JobSetup {
 };
 
 // The conversion job. It reaches the documents in list order and converts them through a pool
-// of render worker processes: a worker counts a document's pages, then workers render windows
-// of pages and write each page's image as soon as it is rendered, so the temporary folder never
-// holds more than a few page bitmaps per worker. A merged TIFF is assembled here, page by page
-// in page order, from the bitmaps the workers leave. The pages of one document and several
+// of render worker processes (job/WorkerPool): a worker counts a document's pages, then workers
+// render windows of pages and write each page's image as soon as it is rendered, so the
+// temporary folder never holds more than a few page bitmaps per worker. A merged TIFF is
+// assembled here, page by page in page order, from the bitmaps the workers leave
+// (job/MergedTiffSink). The reasons the job words itself are in job/FailureReasons. The pages of one document and several
 // documents are under way at once; what is written does not depend on the number of workers.
 //
 // Every document's outputs are planned, in list order, before any of its pages is written: a

@@ -1,5 +1,8 @@
 #include "job/MergedTiffSink.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <utility>
 
 #include "job/EngineOptions.h"
@@ -15,23 +18,74 @@ std::string MergedTiffSink::Why(const std::string& fallback) const {
 }
 
 MergedTiffSink::MergedTiffSink(std::string target, const settings::ConvertSettings& settings,
-                               int pages)
-    : target_(std::move(target)), settings_(settings), engine_(ImgConv_Create()) {
+                               std::vector<int> order)
+    : target_(std::move(target)),
+      settings_(settings),
+      engine_(ImgConv_Create()),
+      order_(std::move(order)) {
     if (engine_ > 0) {
         ImgConv_SetOption(engine_, ICO_TIFF_FILE, target_.c_str(), 0, nullptr);
         ImgConv_SetOption(engine_, ICO_MULTIPAGE, nullptr, 1, nullptr);
-        ImgConv_SetOption(engine_, ICO_PAGE_TOTAL, nullptr, pages, nullptr);
+        ImgConv_SetOption(engine_, ICO_PAGE_TOTAL, nullptr, static_cast<int>(order_.size()),
+                          nullptr);
     }
 }
 
 MergedTiffSink::~MergedTiffSink() {
+    DropWaiting();
     if (engine_ > 0) {
         ImgConv_EndMergedFile(engine_, 0);
         ImgConv_Destroy(engine_);
     }
 }
 
-bool MergedTiffSink::Append(const std::string& bitmap, std::string* why) {
+void MergedTiffSink::Offer(int page, std::string bitmap) {
+    if (page >= limit_) {
+        ::unlink(bitmap.c_str());
+        return;
+    }
+    waiting_[page] = std::move(bitmap);
+}
+
+int MergedTiffSink::NextTurn() const {
+    return nextToAppend_ < order_.size() ? order_[nextToAppend_] : INT_MAX;
+}
+
+bool MergedTiffSink::TurnIsReady() const {
+    const int page = NextTurn();
+    return page < limit_ && waiting_.count(page) != 0;
+}
+
+bool MergedTiffSink::AppendNext(std::string* why) {
+    const int page = NextTurn();
+    const auto ready = waiting_.find(page);
+    const bool appended = AppendFile(ready->second, why);
+    ::unlink(ready->second.c_str());
+    waiting_.erase(ready);
+    if (!appended) {
+        StopAt(page);
+        return false;
+    }
+    ++nextToAppend_;
+    return true;
+}
+
+void MergedTiffSink::StopAt(int page) {
+    limit_ = std::min(limit_, page);
+    for (auto it = waiting_.lower_bound(limit_); it != waiting_.end();) {
+        ::unlink(it->second.c_str());
+        it = waiting_.erase(it);
+    }
+}
+
+void MergedTiffSink::DropWaiting() {
+    for (const auto& [page, bitmap] : waiting_) {
+        ::unlink(bitmap.c_str());
+    }
+    waiting_.clear();
+}
+
+bool MergedTiffSink::AppendFile(const std::string& bitmap, std::string* why) {
     if (engine_ <= 0) {
         *why = "out of memory while writing " + target_;
         return false;
@@ -47,6 +101,7 @@ bool MergedTiffSink::Append(const std::string& bitmap, std::string* why) {
 }
 
 bool MergedTiffSink::Finish(bool keep, std::string* why) {
+    DropWaiting();
     if (engine_ <= 0) {
         if (keep) {
             *why = "out of memory while writing " + target_;

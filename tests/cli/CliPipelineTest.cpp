@@ -332,7 +332,9 @@ TEST_F(Cli, EnvironmentFaultsExitWithThree) {
     EXPECT_EQ(testsupport::ReadFile(scratch_.File("last.jsonl")),
               "{\"input\":\"docs/One.xps\"}\n");
 
-    // A copy of the program with its engine but no renderer anywhere it looks.
+    // A copy of the program with its engine but no render worker beside it, then with the
+    // worker but no renderer anywhere it looks: the job finds either, every document fails with
+    // the reason and the run ends with it.
     const fs::path built = fs::path(VELLORA_CONVERT).parent_path().parent_path() / "lib";
     fs::create_directories(scratch_.File("alone/bin"));
     fs::create_directories(scratch_.File("alone/lib"));
@@ -343,11 +345,22 @@ TEST_F(Cli, EnvironmentFaultsExitWithThree) {
             fs::create_symlink(entry.path(), scratch_.File("alone/lib/" + name));
         }
     }
-    result = clitest::RunProgram(scratch_.File("alone/bin/vellora-convert"), {"docs"},
-                                 scratch_.Path(), Environment());
-    EXPECT_EQ(result.exitCode, 3);
-    EXPECT_TRUE(Contains(result.err, "libpagerip.so")) << result.err;
-    EXPECT_EQ(result.out, "");
+    const auto runAlone = [&](const std::string& missing) {
+        const ProgramResult alone = clitest::RunProgram(
+            scratch_.File("alone/bin/vellora-convert"), {"docs"}, scratch_.Path(), Environment());
+        EXPECT_EQ(alone.exitCode, 3) << missing;
+        const size_t last = alone.err.rfind("vellora-convert: ");
+        ASSERT_NE(last, std::string::npos) << alone.err;
+        EXPECT_TRUE(Contains(alone.err.substr(last), missing)) << alone.err;
+        EXPECT_TRUE(Contains(alone.err, "docs/One.xps: Failed: ")) << alone.err;
+        EXPECT_FALSE(Contains(alone.out, "Succeed")) << alone.out;
+        EXPECT_FALSE(IsFile(scratch_.File("docs/One.jpg")));
+    };
+    runAlone("vellora-render-worker");
+    if (!std::string(VELLORA_WORKER).empty()) {
+        fs::copy_file(VELLORA_WORKER, scratch_.File("alone/bin/vellora-render-worker"));
+        runAlone("libpagerip.so");
+    }
 }
 
 }  // namespace

@@ -77,9 +77,7 @@ ui::dialog::Follow FollowOf(const resources::templates::ControlTemplate& control
 }  // namespace
 
 CConvertDlg::CConvertDlg(QWidget* parent, ConvertDlgOptions options)
-    : QDialog(parent),
-      options_(std::move(options)),
-      renderer_(options_.rendererPath, options_.tempRoot) {
+    : QDialog(parent), options_(std::move(options)) {
     windowIcon_ = ui::controls::IconRegistry::Load(words::icon::kProgram);
     setWindowTitle(QStringLiteral("Convert"));
     // A window of its own with a caption, a system menu, minimise, maximise and close boxes.
@@ -99,7 +97,6 @@ CConvertDlg::~CConvertDlg() {
         flags_.stopRequested.store(1);
         WaitForWorker();
     }
-    renderer_.pageFiles.clear();
     // The buttons hold a pointer to the theme library: they go first, the last made first.
     for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it) {
         delete *it;
@@ -179,12 +176,6 @@ void CConvertDlg::ConnectControls() {
 
 bool CConvertDlg::OnInitDialog() {
     setWindowIcon(windowIcon_);
-    if (renderer_.LoadRenderer() == 0) {
-        QMessageBox::critical(nullptr, QString::fromLatin1(kTitle),
-                              QString::fromLatin1(render::bridge::RenderBridge::kLoadFailedText));
-        renderer_.FreeRenderer();
-        return false;
-    }
     LocateProfile();
     SetupButtons();
     setWindowTitle(QString::fromLatin1(kTitle));
@@ -236,6 +227,16 @@ void CConvertDlg::JobEnded(const job::JobSummary& summary) {
     const int firstFailed = fileList_->FindStatus(QString::fromLatin1(words::status::kFailed));
     if (firstFailed >= 0) {
         fileList_->scrollToItem(fileList_->topLevelItem(firstFailed));
+    }
+    // The machine lacks what every document needs (the renderer, the render worker, the
+    // temporary folder): each document's status says why, and so does one message, once the
+    // job has let go of the window.
+    if (!summary.environmentError.empty()) {
+        const QString text = QStringLiteral("The documents cannot be converted: %1.")
+                                 .arg(QString::fromStdString(summary.environmentError));
+        QTimer::singleShot(0, this, [this, text] {
+            QMessageBox::critical(this, QString::fromLatin1(kTitle), text);
+        });
     }
 }
 
@@ -304,7 +305,6 @@ void CConvertDlg::closeEvent(QCloseEvent* event) {
         closing_ = false;
     }
     SaveOutputChoice();
-    renderer_.FreeRenderer();
     QDialog::closeEvent(event);
 }
 

@@ -12,7 +12,6 @@
 
 #include "job/JobEvents.h"
 #include "job/JobFlags.h"
-#include "render/bridge/RenderBridge.h"
 #include "settings/ConvertSettings.h"
 #include "ui/controls/ThemeLibrary.h"
 #include "ui/dialog/DialogBuilder.h"
@@ -60,9 +59,9 @@ public:
     explicit CConvertDlg(QWidget* parent = nullptr, ConvertDlgOptions options = {});
     ~CConvertDlg() override;
 
-    // Prepares the window: the renderer first; when it cannot be loaded, one message box and
-    // false, and nothing else happens (the profile is neither located nor read). Otherwise the
-    // profile, the buttons, the title, the list's columns, the output choice and the settings.
+    // Prepares the window: the profile, the buttons, the title, the list's columns, the output
+    // choice and the settings. The renderer is the job's to load: a job that cannot load it
+    // fails every document with the reason and the window says so in one message box.
     bool OnInitDialog();
     // OnInitDialog, then the window until it is closed.
     int DoModal();
@@ -166,7 +165,6 @@ private:
     int mode_ = -1;
     ui::controls::CThemeLibrary themeLibrary_;
     std::array<ui::controls::CThemedButton*, kButtonCount> buttons_{};
-    render::bridge::RenderBridge renderer_;
     std::string profilePath_;
     std::unique_ptr<settings::ProfileStore> profile_;
     job::JobFlags flags_;

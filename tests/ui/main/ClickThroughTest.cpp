@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -22,6 +21,7 @@
 #include "settings/ConvertSettings.h"
 #include "settings/ProfileSettings.h"
 #include "tests/support/TestDocuments.h"
+#include "tests/ui/support/WindowSandbox.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/controls/HyperLink.h"
 #include "ui/dialog/DialogBuilder.h"
@@ -151,14 +151,11 @@ class ClickThroughTest : public QObject {
 
 private slots:
     void init() {
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
-        qputenv("HOME", folder_->filePath(QStringLiteral("home")).toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", folder_->filePath(QStringLiteral("config")).toLocal8Bit());
-        QVERIFY(QDir().mkpath(folder_->filePath(QStringLiteral("home"))));
-        QVERIFY(QDir().mkpath(folder_->filePath(QStringLiteral("tmp"))));
+        sandbox_ = std::make_unique<uitest::WindowSandbox>();
+        QVERIFY(sandbox_->IsValid());
+        sandbox_->Enter();
     }
-    void cleanup() { folder_.reset(); }
+    void cleanup() { sandbox_.reset(); }
 
     void everyControlOfEveryDialogTakesItsPress() {
         QSet<int> covered;
@@ -167,12 +164,12 @@ private slots:
         // on the list lands on an entry (one on its empty part would make Remove unusable).
         ui::main::ConvertDlgOptions options;
         options.rendererPath = VELLORA_TEST_RENDERER;
-        options.tempRoot = folder_->filePath(QStringLiteral("tmp")).toStdString();
+        options.tempRoot = sandbox_->Path(QStringLiteral("tmp")).toStdString();
         ui::main::CConvertDlg window(nullptr, options);
         QVERIFY(window.OnInitDialog());
         QStringList documents;
         for (int index = 0; index < 30; ++index) {
-            documents << folder_->filePath(QStringLiteral("Report %1.xps").arg(index));
+            documents << sandbox_->Path(QStringLiteral("Report %1.xps").arg(index));
             QVERIFY(testsupport::WriteXpsDocument(documents.back().toStdString(),
                                                   testsupport::StandardPages(1)));
         }
@@ -188,7 +185,7 @@ private slots:
         // Every page of the settings sheet, each brought into view as its tab would.
         ui::sheet::CMyPropSheet sheet(nullptr);
         ui::sheet::AddStandardPages(sheet, settings::ConvertSettings(),
-                                    folder_->filePath(QStringLiteral("Profile.ini")).toStdString());
+                                    sandbox_->Path(QStringLiteral("Profile.ini")).toStdString());
         sheet.show();
         QVERIFY(QTest::qWaitForWindowActive(&sheet));
         for (int index = 0; index < sheet.PageCount(); ++index) {
@@ -217,7 +214,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<uitest::WindowSandbox> sandbox_;
 };
 
 QTEST_MAIN(ClickThroughTest)

@@ -5,13 +5,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 #include "platform/InstanceLock.h"
 #include "tests/support/TestDocuments.h"
+#include "tests/ui/support/WindowSandbox.h"
 #include "ui/app/DocumentHandover.h"
 #include "ui/main/CConvertDlg.h"
 #include "ui/main/CFileList.h"
@@ -21,18 +21,12 @@ class HandoverTest : public QObject {
 
 private slots:
     void init() {
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
-        for (const char* sub : {"home", "config", "run", "tmp", "docs"}) {
-            QVERIFY(QDir().mkpath(path(sub)));
-        }
-        QVERIFY(QFile::setPermissions(
-            path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-        qputenv("HOME", path("home").toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", path("config").toLocal8Bit());
-        qputenv("XDG_RUNTIME_DIR", path("run").toLocal8Bit());
+        sandbox_ = std::make_unique<uitest::WindowSandbox>();
+        QVERIFY(sandbox_->IsValid());
+        QVERIFY(QDir().mkpath(path("docs")));
+        sandbox_->Enter();
     }
-    void cleanup() { folder_.reset(); }
+    void cleanup() { sandbox_.reset(); }
 
     void documentArguments_data() {
         QTest::addColumn<QStringList>("arguments");
@@ -107,17 +101,11 @@ private slots:
     }
 
 private:
-    QString path(const QString& relative) const { return folder_->filePath(relative); }
+    QString path(const QString& relative) const { return sandbox_->Path(relative); }
 
     QProcess* Start(const QStringList& arguments) {
         auto process = std::make_unique<QProcess>();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("HOME"), path("home"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("run"));
-        environment.insert(QStringLiteral("TMPDIR"), path("tmp"));
-        process->setProcessEnvironment(environment);
+        process->setProcessEnvironment(sandbox_->ProgramEnvironment());
         process->setWorkingDirectory(path("docs"));
         process->start(QStringLiteral(VELLORA_PROGRAM), arguments);
         process->waitForStarted(10000);
@@ -125,7 +113,7 @@ private:
         return processes_.back().get();
     }
 
-    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<uitest::WindowSandbox> sandbox_;
     std::vector<std::unique_ptr<QProcess>> processes_;
 };
 

@@ -36,8 +36,8 @@ foreach(line "Exec=vellora %F" "Icon=com.pelquin.Vellora" "Type=Application"
   endif()
 endforeach()
 
-# The installed program starts: past the renderer it makes its profile folder, and it keeps
-# running until it is stopped.
+# The installed program starts: it makes its profile folder, and it keeps running until it is
+# stopped.
 file(MAKE_DIRECTORY "${WORK_DIR}/home" "${WORK_DIR}/config" "${WORK_DIR}/run" "${WORK_DIR}/tmp")
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen "HOME=${WORK_DIR}/home"

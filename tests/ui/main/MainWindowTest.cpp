@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -24,6 +23,7 @@
 #include "tests/support/TestDocuments.h"
 #include "tests/ui/main/ModalCatcher.h"
 #include "tests/ui/main/UrlRecorder.h"
+#include "tests/ui/support/WindowSandbox.h"
 #include "ui/controls/IconRegistry.h"
 #include "ui/controls/ThemedButton.h"
 #include "ui/main/CConvertDlg.h"
@@ -52,30 +52,43 @@ class MainWindowTest : public QObject {
 
 private slots:
     void init() {
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
         // Everything the window keeps or makes goes below the test's own folder.
-        qputenv("HOME", path("home").toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", path("config").toLocal8Bit());
-        QVERIFY(QDir().mkpath(path("home")));
+        sandbox_ = std::make_unique<uitest::WindowSandbox>();
+        QVERIFY(sandbox_->IsValid());
+        sandbox_->Enter();
     }
-    void cleanup() { folder_.reset(); }
+    void cleanup() { sandbox_.reset(); }
 
-    void withoutTheRendererOneMessageAndNoProfile() {
+    // The renderer is the job's to load. Without it the window still starts; a job fails every
+    // document with the reason, one message says it, and nothing is written.
+    void withoutTheRendererTheJobSaysWhyInOneMessage() {
         ModalCatcher catcher;
         CConvertDlg window(nullptr, Options("/nonexistent/libpagerip.so"));
-        QVERIFY(!window.OnInitDialog());
-        QCOMPARE(catcher.seen.size(), 1);
+        QVERIFY(window.OnInitDialog());
+        QCOMPARE(window.ProfilePath(), sandbox_->ProfilePath().toStdString());
+        SelectOutputFolder(window, path("out/"));
+        window.FileList()->AddChosenFiles({WriteDocument("a.xps", 1), WriteDocument("b.xps", 2)});
+        window.Button(CConvertDlg::kStartStop)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.IsConverting(), 60000);
+        window.WaitForWorker();
+        QTRY_COMPARE(catcher.seen.size(), 1);
         QCOMPARE(catcher.seen[0].title, QString("Pelquin Vellora"));
-        QCOMPARE(catcher.seen[0].text, QString("Load libpagerip.so failed, please reinstall!"));
         QCOMPARE(catcher.seen[0].icon, QMessageBox::Critical);
-        QVERIFY(window.ProfilePath().empty());
-        QVERIFY(!QFileInfo::exists(path("config")));
-        // Run as the program runs it: it ends at once.
-        CConvertDlg again(nullptr, Options("/nonexistent/libpagerip.so"));
-        QCOMPARE(again.DoModal(), int(QDialog::Accepted));
-        QCOMPARE(catcher.seen.size(), 2);
-        QVERIFY(!QFileInfo::exists(path("config")));
+        QVERIFY2(catcher.seen[0].text.startsWith(
+                     "The documents cannot be converted: cannot load libpagerip.so: "
+                     "/nonexistent/libpagerip.so"),
+                 qPrintable(catcher.seen[0].text));
+        for (int index : {0, 1}) {
+            QCOMPARE(window.FileList()->EntryStatus(index), QString("Failed"));
+            const QString reason = window.FileList()->topLevelItem(index)->toolTip(2);
+            QVERIFY2(reason.startsWith("cannot load libpagerip.so"), qPrintable(reason));
+        }
+        QCOMPARE(window.SummaryPane()->text(), QString("0 succeeded, 2 failed"));
+        QVERIFY(QDir(path("out")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        CheckIdle(window, true);
+        // One message for the job, not one per document.
+        QTest::qWait(200);
+        QCOMPARE(catcher.seen.size(), 1);
     }
 
     void startUpWithoutAProfile() {
@@ -582,7 +595,7 @@ private slots:
     }
 
 private:
-    QString path(const QString& relative) const { return folder_->filePath(relative); }
+    QString path(const QString& relative) const { return sandbox_->Path(relative); }
 
     ui::main::ConvertDlgOptions Options(
         std::string renderer = std::string(),
@@ -649,7 +662,7 @@ private:
         QVERIFY(progress(window)->isVisible());
     }
 
-    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<uitest::WindowSandbox> sandbox_;
 };
 
 QTEST_MAIN(MainWindowTest)

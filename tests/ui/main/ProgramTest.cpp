@@ -3,24 +3,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
 #include <memory>
+
+#include "tests/ui/support/WindowSandbox.h"
 
 class ProgramTest : public QObject {
     Q_OBJECT
 
 private slots:
     void init() {
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
-        for (const char* sub : {"home", "config", "run", "tmp"}) {
-            QVERIFY(QDir().mkpath(path(sub)));
-        }
-        QVERIFY(QFile::setPermissions(
-            path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        sandbox_ = std::make_unique<uitest::WindowSandbox>();
+        QVERIFY(sandbox_->IsValid());
     }
     void cleanup() {
         for (const auto& process : processes_) {
@@ -28,7 +24,7 @@ private slots:
             process->waitForFinished(5000);
         }
         processes_.clear();
-        folder_.reset();
+        sandbox_.reset();
     }
 
     void oneRunningCopyPerProgramName() {
@@ -76,17 +72,11 @@ private slots:
     }
 
 private:
-    QString path(const QString& relative) const { return folder_->filePath(relative); }
+    QString path(const QString& relative) const { return sandbox_->Path(relative); }
 
     QProcess* Start(const QString& program) {
         auto process = std::make_unique<QProcess>();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("HOME"), path("home"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("run"));
-        environment.insert(QStringLiteral("TMPDIR"), path("tmp"));
-        process->setProcessEnvironment(environment);
+        process->setProcessEnvironment(sandbox_->ProgramEnvironment());
         process->start(program, {});
         process->waitForStarted(10000);
         processes_.push_back(std::move(process));
@@ -95,8 +85,7 @@ private:
 
     static bool IsRunning(const QProcess& process) { return process.state() == QProcess::Running; }
 
-    // The window is up once the profile's folder exists: that comes after the lock and the
-    // renderer.
+    // The window is up once the profile's folder exists: that comes after the lock.
     bool WaitUntilUp(QProcess& process) {
         for (int i = 0; i < 300 && IsRunning(process); ++i) {
             if (QFileInfo(path("config/Pelquin/Vellora")).isDir()) {
@@ -122,7 +111,7 @@ private:
         return copy;
     }
 
-    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<uitest::WindowSandbox> sandbox_;
     std::vector<std::unique_ptr<QProcess>> processes_;
 };
 

@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/io/AtomicFile.h"
-#include "tests/engine/codecs/CodecTestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 
-namespace codectest {
+namespace iotest {
 namespace {
+
+using testsupport::ReadBytes;
+using testsupport::ScratchDir;
+using testsupport::WriteBytes;
 
 using engine::io::AtomicFile;
 
@@ -119,4 +127,4 @@ TEST(AtomicFile, PathsLongerThanOldBufferLimitsWork) {
 }
 
 }  // namespace
-}  // namespace codectest
+}  // namespace iotest
