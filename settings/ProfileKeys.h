@@ -17,6 +17,8 @@ inline constexpr const char* kKeyMode = "mode";
 inline constexpr const char* kKeyOutput = "output";
 inline constexpr int kDefaultType = common::words::format::kJpg;
 inline constexpr int kDefaultMode = 1;  // "Convert to the specified directory"
+// The output folders used lately, newest first: "RecentOutput1" to "RecentOutput8".
+inline constexpr const char* kKeyRecentOutputPrefix = "RecentOutput";
 
 // Common page.
 inline constexpr const char* kKeyEach = "each";

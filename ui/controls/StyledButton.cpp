@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <algorithm>
 
 #include "ui/controls/GrayIcon.h"
@@ -211,6 +213,19 @@ void CStyledButton::paintEvent(QPaintEvent* /*event*/) {
     if (!caption.isEmpty()) {
         PaintCaption(painter, caption, item, textRect, pressed_, disabled_);
     }
+    if (hasFocus()) {
+        PaintFocus(painter, item);
+    }
+}
+
+void CStyledButton::PaintFocus(QPainter& painter, const QRect& rect) {
+    // The style's own focus frame, inside the edge, so that a button without a caption (an
+    // icon only) shows the focus as clearly as the others.
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = rect.adjusted(2, 2, -2, -2);
+    option.backgroundColor = palette().color(QPalette::Button);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
 void CStyledButton::TrackHover(const QPoint& position, bool leftButtonDown) {
