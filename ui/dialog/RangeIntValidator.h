@@ -1,24 +1,31 @@
 #pragma once
 
-#include <QIntValidator>
+#include <QValidator>
 
 namespace ui::dialog {
 
-// Whole numbers from `bottom` to `top` typed into a box. Typing stays free while a number is
-// on its way (a "9" on the way to "96"); when the box is left, or the caller asks for fixup,
-// a number outside the range becomes the nearest end of it. Text that is no number at all
-// cannot be typed.
-class ClampingIntValidator : public QIntValidator {
+// Whole numbers from `bottom` to `top` (both at least 0) typed into a box, in plain digits.
+// Typing stays free while a number is on its way (a "9" on the way to "96"), and every key
+// that could not lead to a number in the range is refused where it is typed: a "0" first, a
+// digit too many. Nothing is changed behind the user's back: a number left unfinished stays
+// as typed and is not Acceptable, so the box's owner refuses it.
+class RangeIntValidator : public QValidator {
     Q_OBJECT
 
 public:
-    ClampingIntValidator(int bottom, int top, QObject* parent);
+    RangeIntValidator(int bottom, int top, QObject* parent);
 
-    void fixup(QString& input) const override;
+    State validate(QString& input, int& position) const override;
 
-    // The number as the box should hand it on, in plain digits: the text when acceptable,
-    // fixed up otherwise, and empty when even that gives no number in range.
-    QString Accepted(QString text) const;
+    int Bottom() const { return bottom_; }
+    int Top() const { return top_; }
+
+    // The number when the text is one in the range, in plain digits; empty otherwise.
+    QString Accepted(const QString& text) const;
+
+private:
+    int bottom_;
+    int top_;
 };
 
 }  // namespace ui::dialog
