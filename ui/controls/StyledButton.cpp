@@ -7,8 +7,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOption>
+#include <QPen>
 #include <algorithm>
 
 #include "ui/controls/GrayIcon.h"
@@ -219,13 +218,16 @@ void CStyledButton::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void CStyledButton::PaintFocus(QPainter& painter, const QRect& rect) {
-    // The style's own focus frame, inside the edge, so that a button without a caption (an
-    // icon only) shows the focus as clearly as the others.
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.rect = rect.adjusted(2, 2, -2, -2);
-    option.backgroundColor = palette().color(QPalette::Button);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    // A frame of the selection colour inside the edge, whatever the style draws (some styles
+    // show the focus only after a key was pressed, some not on a flat button at all), so that
+    // a button without a caption (an icon only) shows the focus as clearly as the others.
+    painter.save();
+    QPen pen(palette().color(QPalette::Active, QPalette::Highlight));
+    pen.setWidth(2);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect.adjusted(2, 2, -3, -3));
+    painter.restore();
 }
 
 void CStyledButton::TrackHover(const QPoint& position, bool leftButtonDown) {

@@ -50,6 +50,8 @@ CMyPropSheet::CMyPropSheet(QWidget* parent)
     ok_ = new QPushButton(QStringLiteral("&OK"), this);
     cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
     tabs_->setAccessibleName(QStringLiteral("Settings pages"));
+    ok_->setAccessibleName(QStringLiteral("OK"));
+    cancel_->setAccessibleName(QStringLiteral("Cancel"));
     ok_->setObjectName(QStringLiteral("1"));
     cancel_->setObjectName(QStringLiteral("2"));
     ok_->setDefault(true);
