@@ -178,7 +178,11 @@ void CStyledButton::PaintCaption(QPainter& painter, const QString& caption, cons
     const QFontMetrics metrics(font());
     const QRect measured =
         metrics.boundingRect(QRect(0, 0, std::max(frame.width(), 1), 0xFFFF), kFlags, caption);
-    text = QRect(frame.topLeft(), measured.size());
+    // A pixel to spare: drawn into exactly the measured width, a caption with an Alt letter
+    // can break onto a second line the rectangle does not hold.
+    text = QRect(frame.topLeft(),
+                 QSize(std::min(measured.width() + 2, std::max(frame.width(), 1)),
+                       measured.height()));
     text.translate((frame.width() - text.width()) / 2, (frame.height() - text.height()) / 2);
 
     painter.save();
