@@ -18,6 +18,8 @@ inline constexpr const char* kKeyMode = "mode";
 inline constexpr const char* kKeyOutput = "output";
 inline constexpr int kDefaultType = common::formats::TypeOf(common::formats::kDefault);
 inline constexpr int kDefaultMode = 1;  // "Convert to the specified directory"
+// The output folders used lately, newest first: "RecentOutput1" to "RecentOutput8".
+inline constexpr const char* kKeyRecentOutputPrefix = "RecentOutput";
 
 // Common page.
 inline constexpr const char* kKeyEach = "each";

@@ -14,21 +14,25 @@ constexpr std::array<std::string_view, 4> kAngles = {"0", "90", "180", "270"};
 
 constexpr unsigned kNumberBox = kDigitsOnly | kRightAligned | kScrollsSideways | kBorder;
 
-constexpr std::array<ControlTemplate, 15> kControls = {{
+// The labels' Alt letters are given by the page itself, which ties each label to its field.
+constexpr std::array<ControlTemplate, 19> kControls = {{
     // The check box sits on the top edge of the frame and serves as its title.
     {kNoId, K::GroupBox, "", 10, 5, 225, 50},
-    {kResize, K::CheckBox, "Resize image (Pixel)", 15, 5, 79, 10},
-    {kWidthLabel, K::Label, "Width", 20, 29, 20, 8},
-    {kWidth, K::EditBox, "", 45, 27, 70, 12, kNumberBox},
-    {kHeightLabel, K::Label, "Height", 130, 29, 22, 8},
-    {kHeight, K::EditBox, "", 156, 27, 70, 12, kNumberBox},
+    {kResize, K::CheckBox, "Resi&ze image (Pixel)", 15, 5, 79, 10},
+    {kWidthLabel, K::Label, "Width", 20, 25, 20, 8},
+    {kWidth, K::EditBox, "", 45, 23, 70, 12, kNumberBox},
+    {kHeightLabel, K::Label, "Height", 130, 25, 22, 8},
+    {kHeight, K::EditBox, "", 156, 23, 70, 12, kNumberBox},
+    {kKeepAspect, K::CheckBox, "&Keep aspect ratio", 45, 39, 120, 10},
     {kNoId, K::GroupBox, "Resolution", 10, 60, 225, 50},
-    {kNoId, K::Label, "X-DPI", 20, 83, 19, 8},
-    {kXDpi, K::EditCombo, "", 45, 80, 70, 30, kNoStyle, kResolutions},
-    {kNoId, K::Label, "Y-DPI", 130, 82, 19, 8},
-    {kYDpi, K::EditCombo, "", 155, 80, 70, 30, kNoStyle, kResolutions},
+    {kXDpiLabel, K::Label, "X-DPI", 20, 76, 19, 8},
+    {kXDpi, K::EditCombo, "", 45, 73, 70, 30, kNoStyle, kResolutions},
+    {kYDpiLabel, K::Label, "Y-DPI", 130, 76, 19, 8},
+    {kYDpi, K::EditCombo, "", 155, 73, 70, 30, kNoStyle, kResolutions},
+    {kSameDpi, K::CheckBox, "&Same across and down", 45, 93, 95, 10},
+    {kDpiNote, K::Label, "72 to 600", 155, 94, 70, 8},
     {kNoId, K::GroupBox, "Convert Output", 10, 115, 145, 35},
-    {kEachFile, K::CheckBox, "Create directories for each file", 20, 130, 113, 10},
+    {kEachFile, K::CheckBox, "Create &directories for each file", 20, 130, 113, 10},
     {kNoId, K::GroupBox, "Rotate", 160, 115, 75, 35},
     {kRotate, K::DropDownList, "", 170, 129, 60, 97, kNoStyle, kAngles},
 }};

@@ -60,7 +60,7 @@ constexpr std::array<ControlTemplate, 10> kTiffControls = {{
     {kTiffQualityLabel, K::Label, "Quality", 120, 102, 24, 8},
     {kTiffQuality, K::Slider, "", 145, 95, 60, 20, kTicksOnTop},
     {kQualityValue, K::Label, "90", 210, 102, 15, 8},
-    {kTiffMerge, K::CheckBox, "Merge images into one TIFF file", 10, 130, 116, 10},
+    {kTiffMerge, K::CheckBox, "&Merge images into one TIFF file", 10, 130, 116, 10},
 }};
 
 constexpr DialogTemplate Page(int id, std::string_view caption,

@@ -6,14 +6,13 @@ namespace resources::templates {
 namespace {
 
 constexpr std::array<MenuItem, 7> kListItems = {{
-    {list_menu::kAddFiles, "Add File(s)..."},
-    {list_menu::kAddFolder, "Add Folder..."},
+    {list_menu::kAddFiles, "Add &File(s)..."},
+    {list_menu::kAddFolder, "Add F&older..."},
     {0, ""},
-    // The shortcut is part of the text, spaced out as the menu has always shown it.
-    {list_menu::kDeleteSelected, "Delete Selected Items            Del"},
-    {list_menu::kClearAll, "Clear All Items"},
+    {list_menu::kDeleteSelected, "&Delete Selected Items"},
+    {list_menu::kClearAll, "&Clear All Items"},
     {0, ""},
-    {list_menu::kViewOriginal, "View Original File"},
+    {list_menu::kViewOriginal, "&View Original File"},
 }};
 
 constexpr std::array<MenuPopup, 1> kPopups = {{{"list", kListItems}}};

@@ -15,6 +15,11 @@ inline constexpr int kWidthLabel = 1060;
 inline constexpr int kHeightLabel = 1061;
 inline constexpr int kXDpi = 1062;
 inline constexpr int kYDpi = 1063;
+inline constexpr int kKeepAspect = 1074;  // width and height keep the page's proportions
+inline constexpr int kXDpiLabel = 1075;
+inline constexpr int kYDpiLabel = 1076;
+inline constexpr int kSameDpi = 1077;  // one resolution for both axes
+inline constexpr int kDpiNote = 1078;  // the range the resolution boxes take
 }  // namespace common_page
 
 // Control ids shared by the format pages.

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <algorithm>
 
 #include "ui/controls/GrayIcon.h"
@@ -177,7 +178,11 @@ void CStyledButton::PaintCaption(QPainter& painter, const QString& caption, cons
     const QFontMetrics metrics(font());
     const QRect measured =
         metrics.boundingRect(QRect(0, 0, std::max(frame.width(), 1), 0xFFFF), kFlags, caption);
-    text = QRect(frame.topLeft(), measured.size());
+    // A pixel to spare: drawn into exactly the measured width, a caption with an Alt letter
+    // can break onto a second line the rectangle does not hold.
+    text = QRect(frame.topLeft(),
+                 QSize(std::min(measured.width() + 2, std::max(frame.width(), 1)),
+                       measured.height()));
     text.translate((frame.width() - text.width()) / 2, (frame.height() - text.height()) / 2);
 
     painter.save();
@@ -211,6 +216,22 @@ void CStyledButton::paintEvent(QPaintEvent* /*event*/) {
     if (!caption.isEmpty()) {
         PaintCaption(painter, caption, item, textRect, pressed_, disabled_);
     }
+    if (hasFocus()) {
+        PaintFocus(painter, item);
+    }
+}
+
+void CStyledButton::PaintFocus(QPainter& painter, const QRect& rect) {
+    // A frame of the selection colour inside the edge, whatever the style draws (some styles
+    // show the focus only after a key was pressed, some not on a flat button at all), so that
+    // a button without a caption (an icon only) shows the focus as clearly as the others.
+    painter.save();
+    QPen pen(palette().color(QPalette::Active, QPalette::Highlight));
+    pen.setWidth(2);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect.adjusted(2, 2, -3, -3));
+    painter.restore();
 }
 
 void CStyledButton::TrackHover(const QPoint& position, bool leftButtonDown) {

@@ -56,6 +56,8 @@ protected:
                            bool pressed, bool disabled);
     virtual void PaintCaption(QPainter& painter, const QString& caption, const QRect& item,
                               QRect& text, bool pressed, bool disabled);
+    // The keyboard focus, drawn last over the rest while the button has it.
+    virtual void PaintFocus(QPainter& painter, const QRect& rect);
 
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;

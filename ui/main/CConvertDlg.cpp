@@ -42,9 +42,14 @@ constexpr const char* kTitle = "Pelquin Vellora";
 constexpr std::array<int, CConvertDlg::kButtonCount> kButtonIds = {
     ids::kAddFiles, ids::kAddFolder, ids::kRemove, ids::kSettings, ids::kStartStop, ids::kHelp};
 
+// Enter and Esc alone; Ctrl+Enter is the window's shortcut for Start.
 bool IsEnterOrEsc(const QKeyEvent* event) {
     const int key = event->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+    if (key == Qt::Key_Escape) {
+        return true;
+    }
+    return (key == Qt::Key_Return || key == Qt::Key_Enter) &&
+           (event->modifiers() & Qt::ControlModifier) == 0;
 }
 
 // Where a control of the template stays when the window grows: the list takes the room, the
@@ -88,6 +93,8 @@ CConvertDlg::CConvertDlg(QWidget* parent, ConvertDlgOptions options)
     setSizeGripEnabled(false);
     BuildControls();
     ConnectControls();
+    SetupKeyboard();
+    SetupFolderBox();
 }
 
 CConvertDlg::~CConvertDlg() {
@@ -269,6 +276,9 @@ void CConvertDlg::SetupButtons() {
 }
 
 bool CConvertDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (FrameShortcut(watched, event) || FolderBoxKey(watched, event)) {
+        return true;
+    }
     const QEvent::Type type = event->type();
     if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this &&

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "job/JobEvents.h"
 #include "job/JobFlags.h"
@@ -20,6 +21,7 @@
 
 class QAbstractButton;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -76,6 +78,8 @@ public:
     void OnBrowse();
     void OnExplore();
     void OnOutputModeChanged();
+    // F1: the help page, straight away.
+    void OnHelpContents();
 
     // Documents and folders from outside (a second launch): listed now, or when the running
     // job has ended.
@@ -129,6 +133,19 @@ private:
     void BuildControls();
     void ConnectControls();
     void SetupButtons();
+    // Shortcuts, the frame's Alt letter and the controls' accessible names.
+    void SetupKeyboard();
+    // The Alt letter of the format and output frame: the focus goes to the format list.
+    bool FrameShortcut(QObject* watched, QEvent* event);
+    // The output folder box: typed into, with the recent folders offered by its completer.
+    void SetupFolderBox();
+    void OfferRecentFolders();
+    bool FolderBoxKey(QObject* watched, QEvent* event);
+    // Before a run into the specified folder: the typed folder is checked and made, and
+    // remembered among the recent ones; false (after a message) when it cannot be used.
+    bool PrepareOutputFolder();
+    // Why the typed folder cannot take the images (empty when it can; it then is the output).
+    QString OutputFolderProblem(const QString& typed);
     void LocateProfile();
     bool StartWorker();
     void AnchorControls();
@@ -160,6 +177,7 @@ private:
     QAbstractButton* browse_ = nullptr;
     QAbstractButton* explore_ = nullptr;
     QLabel* summary_ = nullptr;
+    QGroupBox* formatFrame_ = nullptr;
     ui::dialog::EdgeAnchors anchors_;
     int type_ = -1;
     int mode_ = -1;
@@ -170,6 +188,7 @@ private:
     job::JobFlags flags_;
     settings::ConvertSettings settings_;
     std::string output_;
+    std::vector<std::string> recentFolders_;  // newest first
     QIcon windowIcon_;
     std::thread worker_;
     bool centred_ = false;

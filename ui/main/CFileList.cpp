@@ -44,6 +44,19 @@ CFileList::CFileList(QWidget* parent) : QTreeWidget(parent) {
     setContextMenuPolicy(Qt::DefaultContextMenu);
     setColumnCount(0);
     header()->hide();
+    // The counter and Remove follow the selection however it changes: clicks, Shift with the
+    // arrow keys, Ctrl+A.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { FollowSelection(); });
+}
+
+void CFileList::FollowSelection() {
+    if (Converting()) {
+        return;
+    }
+    const int selected = SelectedCount();
+    SetRemoveEnabled(selected > 0);
+    ShowSelectedCount(selected);
 }
 
 CFileList::~CFileList() = default;

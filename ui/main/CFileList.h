@@ -120,6 +120,8 @@ protected:
 
 private:
     bool Converting() const;
+    // The selection counter and Remove, from the selection as it is now.
+    void FollowSelection();
     void SetDialogEnabled(bool enabled);
     void SetRemoveEnabled(bool enabled);
     void SetStartEnabled(bool enabled);

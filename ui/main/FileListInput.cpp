@@ -1,6 +1,7 @@
 // The file list's keys, clicks and context menu.
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -13,18 +14,6 @@ namespace {
 
 bool IsSelectAll(const QKeyEvent* event) {
     return event->key() == Qt::Key_A && (event->modifiers() & Qt::ControlModifier) != 0;
-}
-
-// Items that cannot be used are shown like the others, as the menu has always shown them;
-// they only refuse to be chosen.
-void KeepDisabledItemsUngreyed(QMenu& menu) {
-    QPalette palette = menu.palette();
-    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
-        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
-    }
-    palette.setColor(QPalette::Disabled, QPalette::Light,
-                     palette.color(QPalette::Active, QPalette::Window));
-    menu.setPalette(palette);
 }
 
 }  // namespace
@@ -86,6 +75,12 @@ std::unique_ptr<QMenu> CFileList::CreateListMenu() {
             QString::fromUtf8(item.text.data(), static_cast<qsizetype>(item.text.size())));
         action->setData(item.commandId);
         namespace ids = resources::templates::list_menu;
+        if (item.commandId == ids::kDeleteSelected) {
+            // The list's own key, shown beside the item as the desktop shows shortcuts.
+            action->setShortcut(QKeySequence(QKeySequence::Delete));
+            action->setShortcutVisibleInContextMenu(true);
+            action->setShortcutContext(Qt::WidgetShortcut);
+        }
         if ((item.commandId == ids::kDeleteSelected || item.commandId == ids::kViewOriginal) &&
             !anySelected) {
             action->setEnabled(false);
@@ -94,7 +89,6 @@ std::unique_ptr<QMenu> CFileList::CreateListMenu() {
             action->setEnabled(false);
         }
     }
-    KeepDisabledItemsUngreyed(*menu);
     return menu;
 }
 

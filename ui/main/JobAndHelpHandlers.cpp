@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QThread>
 #include <QUrl>
@@ -22,6 +23,7 @@
 #include "ui/main/QueuedJobView.h"
 #include "ui/main/StartStop.h"
 #include "ui/main/WindowJobEvents.h"
+#include "ui/main/WindowKeyboard.h"
 #include "ui/sheet/PropSheet.h"
 
 namespace ui::main {
@@ -34,6 +36,9 @@ constexpr const char* kSelectedOneText = "Selected: 1";
 
 void CConvertDlg::OnStartStop() {
     UpdateData();
+    if (!IsConverting() && !PrepareOutputFolder()) {
+        return;
+    }
     ui::main::OnStartStop(flags_, *this, [this] { return StartWorker(); });
 }
 
@@ -109,7 +114,7 @@ void CConvertDlg::SetSelectedCounter(const std::string& text) {
 }
 
 void CConvertDlg::SetStartButtonText(const std::string& text) {
-    buttons_[kStartStop]->setText(QString::fromStdString(text));
+    buttons_[kStartStop]->setText(StartButtonCaption(text));
 }
 
 void CConvertDlg::PostStartButtonIcon(int iconId) {
@@ -134,6 +139,8 @@ void CConvertDlg::EnableEditing(bool enable) {
     if (mode_ == 1) {
         browse_->setEnabled(enable);
     }
+    // The folder stays readable during a run, but cannot change under it.
+    folderBox_->setReadOnly(!enable);
 }
 
 void CConvertDlg::OnHelpButton() {

@@ -5,10 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 
 #include "resources/templates/SheetPageTemplates.h"
 #include "settings/ProfileKeys.h"
-#include "ui/dialog/ClampingIntValidator.h"
+#include "ui/dialog/RangeIntValidator.h"
+#include "ui/sheet/ResizeRule.h"
 
 namespace ui::sheet {
 namespace {
@@ -22,20 +24,22 @@ void LimitToFourDigits(QLineEdit& box) {
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), &box));
 }
 
-// The resolution boxes take whole numbers in the range the conversion accepts, so the profile
-// never holds text that is not one.
+// The resolution boxes take whole numbers in the range the conversion accepts: a key that
+// would leave it is refused as it is typed.
 void LimitToResolutions(QComboBox& box) {
-    box.setValidator(
-        new ui::dialog::ClampingIntValidator(settings::kMinDpi, settings::kMaxDpi, &box));
+    box.setValidator(new ui::dialog::RangeIntValidator(settings::kMinDpi, settings::kMaxDpi, &box));
 }
 
-// What a resolution box writes: its number, brought into range; the page's copy when the box
-// was left empty.
-QString ResolutionText(const QComboBox& box, int copy) {
-    const auto* validator = qobject_cast<const ui::dialog::ClampingIntValidator*>(box.validator());
-    const QString text = validator != nullptr ? validator->Accepted(box.currentText())
-                                              : box.currentText();
-    return text.isEmpty() ? QString::number(copy) : text;
+// The number of a resolution box when it is one in range; empty otherwise.
+QString AcceptedDpi(const QComboBox& box) {
+    const auto* validator = qobject_cast<const ui::dialog::RangeIntValidator*>(box.validator());
+    return validator != nullptr ? validator->Accepted(box.currentText()) : box.currentText();
+}
+
+int NumberIn(const QLineEdit& box) {
+    bool isNumber = false;
+    const int value = box.text().toInt(&isNumber);
+    return isNumber ? value : 0;
 }
 
 }  // namespace
@@ -61,15 +65,25 @@ void CComn::OnInitDialog() {
     UpdateData(false);
     auto* width = Require<QLineEdit>(ids::kWidth);
     auto* height = Require<QLineEdit>(ids::kHeight);
+    auto* xdpi = Require<QComboBox>(ids::kXDpi);
+    auto* ydpi = Require<QComboBox>(ids::kYDpi);
     LimitToFourDigits(*width);
     LimitToFourDigits(*height);
+    TieLabel(*Require<QLabel>(ids::kWidthLabel), *width, QStringLiteral("&Width"));
+    TieLabel(*Require<QLabel>(ids::kHeightLabel), *height, QStringLiteral("&Height"));
+    TieLabel(*Require<QLabel>(ids::kXDpiLabel), *xdpi, QStringLiteral("&X-DPI"));
+    TieLabel(*Require<QLabel>(ids::kYDpiLabel), *ydpi, QStringLiteral("&Y-DPI"));
+    Require<QComboBox>(ids::kRotate)->setAccessibleName(QStringLiteral("Rotate"));
+    Require<QLabel>(ids::kDpiNote)
+        ->setText(QStringLiteral("%1 to %2").arg(settings::kMinDpi).arg(settings::kMaxDpi));
 
     // The resolution boxes show the stored numbers as typed text; the lists are not searched.
-    for (int id : {ids::kXDpi, ids::kYDpi}) {
-        LimitToResolutions(*Require<QComboBox>(id));
+    for (QComboBox* box : {xdpi, ydpi}) {
+        LimitToResolutions(*box);
     }
-    Require<QComboBox>(ids::kXDpi)->setEditText(QString::number(Copy().xdpi));
-    Require<QComboBox>(ids::kYDpi)->setEditText(QString::number(Copy().ydpi));
+    xdpi->setEditText(QString::number(Copy().xdpi));
+    ydpi->setEditText(QString::number(Copy().ydpi));
+    Require<QCheckBox>(ids::kSameDpi)->setChecked(Copy().xdpi == Copy().ydpi);
 
     SelectFirstWithPrefix(*Require<QComboBox>(ids::kRotate), QString::number(Copy().angle));
 
@@ -79,17 +93,120 @@ void CComn::OnInitDialog() {
     resize_ = Copy().resize;
     each_ = Copy().each;
     UpdateData(false);
+    Require<QCheckBox>(ids::kKeepAspect)->setChecked(true);
+    // A size that is not on yet starts from the page; one the user set is kept as it is.
+    if (resize_ == 0) {
+        SizeFromPage();
+    }
+    TakeRatio();
     ApplyResizeRule();
+    ApplySameDpiRule();
 
-    connect(Require<QCheckBox>(ids::kResize), &QCheckBox::clicked, this, &CComn::ApplyResizeRule);
+    connect(Require<QCheckBox>(ids::kResize), &QCheckBox::clicked, this, [this](bool on) {
+        if (on) {
+            SizeFromPage();
+            TakeRatio();
+        }
+        ApplyResizeRule();
+    });
+    connect(Require<QCheckBox>(ids::kKeepAspect), &QCheckBox::clicked, this, [this](bool on) {
+        if (on) {
+            TakeRatio();
+            FollowSide(true);
+        }
+    });
+    connect(width, &QLineEdit::textEdited, this, [this] { FollowSide(true); });
+    connect(height, &QLineEdit::textEdited, this, [this] { FollowSide(false); });
+    connect(Require<QCheckBox>(ids::kSameDpi), &QCheckBox::clicked, this,
+            &CComn::ApplySameDpiRule);
+    for (QComboBox* box : {xdpi, ydpi}) {
+        connect(box, &QComboBox::editTextChanged, this, [this, box] {
+            if (box == Require<QComboBox>(ids::kXDpi)) {
+                ApplySameDpiRule();
+            }
+            // Until Resize is on, the size shown is the page's at the resolution typed.
+            if (resize_ == 0) {
+                SizeFromPage();
+                TakeRatio();
+            }
+        });
+    }
+}
+
+int CComn::TypedDpi(int id, int copy) const {
+    const QString text = AcceptedDpi(*Require<QComboBox>(id));
+    return text.isEmpty() ? copy : text.toInt();
+}
+
+void CComn::SizeFromPage() {
+    const QSize pixels = PagePixels(sample_.pageWidth, sample_.pageHeight,
+                                    TypedDpi(ids::kXDpi, Copy().xdpi),
+                                    TypedDpi(ids::kYDpi, Copy().ydpi));
+    if (pixels.isEmpty()) {
+        return;
+    }
+    Require<QLineEdit>(ids::kWidth)->setText(QString::number(pixels.width()));
+    Require<QLineEdit>(ids::kHeight)->setText(QString::number(pixels.height()));
+}
+
+void CComn::TakeRatio() {
+    const QSize pixels = PagePixels(sample_.pageWidth, sample_.pageHeight,
+                                    TypedDpi(ids::kXDpi, Copy().xdpi),
+                                    TypedDpi(ids::kYDpi, Copy().ydpi));
+    const int width = NumberIn(*Require<QLineEdit>(ids::kWidth));
+    const int height = NumberIn(*Require<QLineEdit>(ids::kHeight));
+    if (!pixels.isEmpty()) {
+        ratio_ = static_cast<double>(pixels.width()) / pixels.height();
+    } else if (width > 0 && height > 0) {
+        ratio_ = static_cast<double>(width) / height;
+    } else {
+        ratio_ = 0;
+    }
+}
+
+void CComn::FollowSide(bool fromWidth) {
+    if (!Require<QCheckBox>(ids::kKeepAspect)->isChecked()) {
+        return;
+    }
+    auto* from = Require<QLineEdit>(fromWidth ? ids::kWidth : ids::kHeight);
+    auto* to = Require<QLineEdit>(fromWidth ? ids::kHeight : ids::kWidth);
+    const int other = OtherSide(NumberIn(*from), ratio_, fromWidth);
+    if (other > 0) {
+        to->setText(QString::number(other));
+    }
 }
 
 void CComn::ApplyResizeRule() {
     UpdateData(true);
     const bool enabled = resize_ != 0;
-    for (int id : {ids::kWidth, ids::kHeight, ids::kWidthLabel, ids::kHeightLabel}) {
+    for (int id : {ids::kWidth, ids::kHeight, ids::kWidthLabel, ids::kHeightLabel,
+                   ids::kKeepAspect}) {
         Require<QWidget>(id)->setEnabled(enabled);
     }
+}
+
+void CComn::ApplySameDpiRule() {
+    const bool same = Require<QCheckBox>(ids::kSameDpi)->isChecked();
+    auto* ydpi = Require<QComboBox>(ids::kYDpi);
+    ydpi->setEnabled(!same);
+    Require<QLabel>(ids::kYDpiLabel)->setEnabled(!same);
+    if (same) {
+        const QSignalBlocker quiet(ydpi);
+        ydpi->setEditText(Require<QComboBox>(ids::kXDpi)->currentText());
+    }
+}
+
+QWidget* CComn::RefusedField() const {
+    if (!IsCreated()) {
+        return nullptr;
+    }
+    for (int id : {ids::kXDpi, ids::kYDpi}) {
+        auto* box = Require<QComboBox>(id);
+        if (box->isEnabled() && AcceptedDpi(*box).isEmpty()) {
+            return box;
+        }
+    }
+    return nullptr;
 }
 
 void CComn::OnOK() {
@@ -106,8 +223,10 @@ void CComn::OnOK() {
     WriteKey(settings::kKeyHeight, Require<QLineEdit>(ids::kHeight)->text());
     WriteKey(settings::kKeyResize, resize_);
     WriteKey(settings::kKeyEach, each_);
-    WriteKey(settings::kKeyXdpi, ResolutionText(*Require<QComboBox>(ids::kXDpi), Copy().xdpi));
-    WriteKey(settings::kKeyYdpi, ResolutionText(*Require<QComboBox>(ids::kYDpi), Copy().ydpi));
+    const int xdpi = TypedDpi(ids::kXDpi, Copy().xdpi);
+    const bool same = Require<QCheckBox>(ids::kSameDpi)->isChecked();
+    WriteKey(settings::kKeyXdpi, xdpi);
+    WriteKey(settings::kKeyYdpi, same ? xdpi : TypedDpi(ids::kYDpi, Copy().ydpi));
 }
 
 }  // namespace ui::sheet

@@ -25,6 +25,8 @@ QSlider* CJpg::QualitySlider() const {
 void CJpg::OnInitDialog() {
     CColourPage::OnInitDialog();
     SetUpQualitySlider(*QualitySlider(), *Require<QLabel>(ids::kQualityValue), Copy().JQu);
+    // Its frame says what it sets; the words at its two ends only which way is which.
+    QualitySlider()->setAccessibleName(QStringLiteral("Quality"));
 }
 
 void CJpg::OnOK() {

@@ -52,14 +52,6 @@ QString ShortReason(const std::string& why) {
     return text;
 }
 
-// Gives the label an Alt letter that moves the focus to its field, and the field the label's
-// words as its accessible name.
-void TieLabel(QLabel& label, QWidget& field, const QString& caption) {
-    label.setText(caption);
-    label.setBuddy(&field);
-    field.setAccessibleName(QString(caption).remove(QLatin1Char('&')));
-}
-
 void ShowNote(QLabel& note, const QString& text, bool refused) {
     note.setText(text);
     note.setWordWrap(true);

@@ -47,8 +47,11 @@ CMyPropSheet::CMyPropSheet(QWidget* parent)
     auto* tabStyle = new CompactTabStyle(QApplication::style()->name());
     tabStyle->setParent(tabs_->tabBar());
     tabs_->tabBar()->setStyle(tabStyle);
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    ok_ = new QPushButton(QStringLiteral("&OK"), this);
+    cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    tabs_->setAccessibleName(QStringLiteral("Settings pages"));
+    ok_->setAccessibleName(QStringLiteral("OK"));
+    cancel_->setAccessibleName(QStringLiteral("Cancel"));
     ok_->setObjectName(QStringLiteral("1"));
     cancel_->setObjectName(QStringLiteral("2"));
     ok_->setDefault(true);
@@ -136,8 +139,10 @@ void AddStandardPages(CMyPropSheet& sheet, const settings::ConvertSettings& reco
     QWidget* host = sheet.Tabs();
     auto* output = new COutp(host);
     output->SetSample(sample);
+    auto* common = new CComn(host);
+    common->SetSample(sample);
     CSettingsPage* pages[] = {
-        new CComn(host), output,         new CBmpp(host), new CTiff(host),
+        common,          output,         new CBmpp(host), new CTiff(host),
         new CJpg(host),  new CGif(host), new CPng(host),  new CPcx(host),
         new CJp2(host),  new CJpc(host), new CRas(host),  new CTga(host),
     };

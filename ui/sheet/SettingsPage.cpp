@@ -1,6 +1,11 @@
 #include "ui/sheet/SettingsPage.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+
+#include <climits>
 
 #include "settings/ProfileKeys.h"
 #include "settings/ProfileStore.h"
@@ -32,6 +37,50 @@ void CSettingsPage::Create() {
     created_ = true;
     built_ = ui::dialog::DialogBuilder(dialog_).Build(this);
     OnInitDialog();
+    NameControls();
+}
+
+void CSettingsPage::NameControls() {
+    // What a person reads beside the control: a button its caption, another control the label
+    // on its left in the same row, else the title of the frame around it.
+    const auto plain = [](QString text) {
+        return text.remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
+    };
+    for (const ui::dialog::BuiltDialog::Entry& entry : built_.Entries()) {
+        QWidget* widget = entry.widget;
+        if (widget->focusPolicy() == Qt::NoFocus || !widget->accessibleName().isEmpty()) {
+            continue;
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            widget->setAccessibleName(plain(button->text()));
+            continue;
+        }
+        const QRect box = widget->geometry();
+        QString name;
+        int nearest = INT_MAX;
+        for (const ui::dialog::BuiltDialog::Entry& other : built_.Entries()) {
+            const auto* label = qobject_cast<const QLabel*>(other.widget);
+            const QRect place = other.widget->geometry();
+            if (label != nullptr && !label->text().isEmpty() && place.right() <= box.left() &&
+                place.bottom() >= box.top() && place.top() <= box.bottom() &&
+                box.left() - place.right() < nearest) {
+                nearest = box.left() - place.right();
+                name = plain(label->text());
+            }
+        }
+        if (name.isEmpty()) {
+            for (const ui::dialog::BuiltDialog::Entry& other : built_.Entries()) {
+                const auto* frame = qobject_cast<const QGroupBox*>(other.widget);
+                if (frame != nullptr && !frame->title().isEmpty() &&
+                    frame->geometry().contains(box)) {
+                    name = plain(frame->title());
+                }
+            }
+        }
+        if (!name.isEmpty()) {
+            widget->setAccessibleName(name);
+        }
+    }
 }
 
 void CSettingsPage::UpdateData(bool /*takeFromControls*/) {}
@@ -58,6 +107,12 @@ int SelectFirstWithPrefix(QComboBox& list, const QString& text) {
 
 QString SelectedText(const QComboBox& list) {
     return list.currentIndex() >= 0 ? list.itemText(list.currentIndex()) : QString();
+}
+
+void TieLabel(QLabel& label, QWidget& field, const QString& caption) {
+    label.setText(caption);
+    label.setBuddy(&field);
+    field.setAccessibleName(QString(caption).remove(QLatin1Char('&')));
 }
 
 }  // namespace ui::sheet

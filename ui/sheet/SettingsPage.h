@@ -9,6 +9,7 @@
 #include "ui/dialog/DialogBuilder.h"
 
 class QComboBox;
+class QLabel;
 
 namespace ui::sheet {
 
@@ -61,6 +62,9 @@ protected:
     }
 
 private:
+    // Gives every control that takes the focus and has no accessible name yet one.
+    void NameControls();
+
     const resources::templates::DialogTemplate& dialog_;
     ui::dialog::BuiltDialog built_;
     settings::ConvertSettings copy_;
@@ -74,5 +78,9 @@ int SelectFirstWithPrefix(QComboBox& list, const QString& text);
 
 // The text of the selected entry; empty when nothing is selected.
 QString SelectedText(const QComboBox& list);
+
+// Gives the label an Alt letter that moves the focus to its field, and the field the label's
+// words as its accessible name.
+void TieLabel(QLabel& label, QWidget& field, const QString& caption);
 
 }  // namespace ui::sheet

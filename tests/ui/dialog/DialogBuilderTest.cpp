@@ -116,7 +116,7 @@ void DialogBuilderTest::buildsMainWindowTemplate() {
 
     auto* add = host.findChild<QPushButton*>(QStringLiteral("1007"));
     QVERIFY(add);
-    QCOMPARE(add->text(), QStringLiteral("Add File(s)"));
+    QCOMPARE(add->text(), QStringLiteral("Add &File(s)"));
     QCOMPARE(add->geometry(), units.ToPixels(5, 5, 70, 25));
     QVERIFY(!host.findChild<QPushButton*>(QStringLiteral("1002"))->isEnabled());
     QVERIFY(host.findChild<QProgressBar*>(QStringLiteral("1011"))->isHidden());
@@ -131,7 +131,7 @@ void DialogBuilderTest::buildsMainWindowTemplate() {
 
     auto* group = host.findChild<QGroupBox*>();
     QVERIFY(group);
-    QCOMPARE(group->title(), QStringLiteral("Image Format && Output Folder"));
+    QCOMPARE(group->title(), QStringLiteral("Image For&mat && Output Folder"));
     QCOMPARE(host.findChild<QLabel*>(QStringLiteral("1047"))->text(),
              QStringLiteral("Files Count: 0"));
 
@@ -142,7 +142,7 @@ void DialogBuilderTest::buildsMainWindowTemplate() {
             order << next->objectName();
         }
     }
-    QCOMPARE(order, (QStringList{"1007", "1001", "1002", "1003", "1008", "1009"}));
+    QCOMPARE(order, (QStringList{"1007", "1008", "1009", "1010", "1016", "1001"}));
 }
 
 void DialogBuilderTest::pluggedFactoryIsUsed() {

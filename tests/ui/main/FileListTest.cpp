@@ -457,10 +457,18 @@ private slots:
         QCOMPARE(bench.SelectedRows().size(), 3);
         QCOMPARE(bench.selected.text(), QString("Selected: 3"));
 
-        // The arrow keys move the selection but leave the counter alone.
+        // The arrow keys move the selection and the counter follows, with Shift too: the
+        // keyboard's selection is counted as it is made, not at the next click.
+        bench.list->SelectOnly(0);
         QTest::keyClick(bench.list, Qt::Key_Down);
-        QCOMPARE(bench.SelectedRows().size(), 1);
-        QCOMPARE(bench.selected.text(), QString("Selected: 3"));
+        QCOMPARE(bench.SelectedRows(), QList<int>{1});
+        QCOMPARE(bench.selected.text(), QString("Selected: 1"));
+        QTest::keyClick(bench.list, Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(bench.SelectedRows(), (QList<int>{0, 1}));
+        QCOMPARE(bench.selected.text(), QString("Selected: 2"));
+        QVERIFY(bench.remove.isEnabled());
+        QTest::keyClick(bench.list, Qt::Key_Space, Qt::ControlModifier);  // unselects the current
+        QCOMPARE(bench.selected.text(), QString("Selected: 1"));
 
         // A click on an entry.
         const QRect row2 = bench.list->visualItemRect(bench.list->topLevelItem(2));
@@ -522,12 +530,14 @@ private slots:
                     QVERIFY(action->isEnabled());
                 }
             }
-            QCOMPARE(texts, (QStringList{"Add File(s)...", "Add Folder...", "-",
-                                         "Delete Selected Items            Del", "Clear All Items",
-                                         "-", "View Original File"}));
-            // Unusable items keep the look of the others.
-            QCOMPARE(menu->palette().color(QPalette::Disabled, QPalette::Text),
-                     menu->palette().color(QPalette::Active, QPalette::Text));
+            QCOMPARE(texts, (QStringList{"Add &File(s)...", "Add F&older...", "-",
+                                         "&Delete Selected Items", "&Clear All Items", "-",
+                                         "&View Original File"}));
+            // Delete shows its key as the desktop shows shortcuts; unusable items look unusable.
+            QCOMPARE(menu->actions()[3]->shortcut(), QKeySequence(QKeySequence::Delete));
+            QVERIFY(menu->actions()[3]->isShortcutVisibleInContextMenu());
+            QVERIFY(menu->palette().color(QPalette::Disabled, QPalette::Text) !=
+                    menu->palette().color(QPalette::Active, QPalette::Text));
         };
         check({false, false, false});
         bench.list->AddChosenFiles({WriteFile(dir(), "a.xps", 10)});

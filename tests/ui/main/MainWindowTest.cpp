@@ -642,7 +642,7 @@ private:
         }
         QCOMPARE(control(window, ids::kRemove)->isEnabled(), listHasEntries);
         QCOMPARE(control(window, ids::kStartStop)->isEnabled(), listHasEntries);
-        QCOMPARE(window.Button(CConvertDlg::kStartStop)->text(), QString("Start Converting"));
+        QCOMPARE(window.Button(CConvertDlg::kStartStop)->text(), QString("Start &Converting"));
         QVERIFY(ShowsIcon(window.Button(CConvertDlg::kStartStop), icon::kStart));
         QVERIFY(!progress(window)->isVisible());
         QCOMPARE(control(window, ids::kBrowse)->isEnabled(), window.Mode() == 1);
@@ -657,7 +657,7 @@ private:
         for (int id : {ids::kStartStop, ids::kExplore, ids::kHelp}) {
             QVERIFY2(control(window, id)->isEnabled(), qPrintable(QString::number(id)));
         }
-        QCOMPARE(window.Button(CConvertDlg::kStartStop)->text(), QString("Stop Converting"));
+        QCOMPARE(window.Button(CConvertDlg::kStartStop)->text(), QString("Stop &Converting"));
         QVERIFY(ShowsIcon(window.Button(CConvertDlg::kStartStop), icon::kStop));
         QVERIFY(progress(window)->isVisible());
     }

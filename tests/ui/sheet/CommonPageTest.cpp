@@ -21,6 +21,8 @@ private slots:
     void storedResolutionOutsideTheRange();
     void resizeBoxEnablesSizeControls();
     void checkBoxesAreWrittenAsNumbers();
+    void sizeStartsFromThePageAndKeepsItsAspect();
+    void oneResolutionForBothAxesUnlessUntied();
 };
 
 void CommonPageTest::rotateSelectsFirstEntryWithPrefix_data() {
@@ -70,6 +72,8 @@ void CommonPageTest::sizeBoxesTakeFourDigitsOnly() {
     auto* height = fixture.Find<QLineEdit>(tab::kCommon, ids::kHeight);
     QCOMPARE(width->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     width->setEnabled(true);
+    // Untied, so that the height stays as stored while the width is typed.
+    fixture.Find<QCheckBox>(tab::kCommon, ids::kKeepAspect)->setChecked(false);
     width->clear();
     QTest::keyClicks(width, QStringLiteral("1a2b34-56"));
     QCOMPARE(width->text(), QStringLiteral("1234"));
@@ -90,29 +94,17 @@ void CommonPageTest::sizeBoxesTakeFourDigitsOnly() {
 void CommonPageTest::resolutionBoxesTakeNumbersInRange_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<QString>("written");
-    QTest::newRow("in range") << "150"
-                              << "150"
-                              << "150";
-    QTest::newRow("top") << "600"
-                         << "600"
-                         << "600";
-    QTest::newRow("too many digits") << "99999"
-                                     << "999"
-                                     << "600";
-    QTest::newRow("above") << "601"
-                           << "601"
-                           << "600";
-    QTest::newRow("below") << "9"
-                           << "9"
-                           << "72";
-    QTest::newRow("letters and signs") << "a-b+096x"
-                                       << "+096"
-                                       << "96";
-    // An emptied box leaves the resolution the page started with.
-    QTest::newRow("empty") << ""
-                           << ""
-                           << "200";
+    QTest::addColumn<QString>("written");  // empty: the sheet refuses OK and writes nothing
+    QTest::newRow("in range") << "150" << "150" << "150";
+    QTest::newRow("top") << "600" << "600" << "600";
+    // Keys that could not lead into 72..600 are refused as they are typed.
+    QTest::newRow("too many digits") << "99999" << "99" << "99";
+    QTest::newRow("above") << "601" << "60" << "";
+    QTest::newRow("zero") << "0" << "" << "";
+    QTest::newRow("letters, signs and a leading zero") << "a-b+096x" << "96" << "96";
+    // A number left on its way is not made into one behind the user's back.
+    QTest::newRow("below") << "9" << "9" << "";
+    QTest::newRow("empty") << "" << "" << "";
 }
 
 void CommonPageTest::resolutionBoxesTakeNumbersInRange() {
@@ -128,9 +120,16 @@ void CommonPageTest::resolutionBoxesTakeNumbersInRange() {
     xdpi->lineEdit()->clear();
     QTest::keyClicks(xdpi->lineEdit(), typed);
     QCOMPARE(xdpi->currentText(), shown);
-    ydpi->lineEdit()->clear();
-    QTest::keyClicks(ydpi->lineEdit(), typed);
+    // Tied, the second box shows the same.
+    QCOMPARE(ydpi->currentText(), shown);
     fixture.Sheet().OkButton()->click();
+    if (written.isEmpty()) {
+        QVERIFY(fixture.Sheet().isVisible());
+        QCOMPARE(fixture.Sheet().CurrentPage(), fixture.Sheet().Page(tab::kCommon));
+        QCOMPARE(fixture.Stored("xdpi"), std::string("200"));  // as it was
+        return;
+    }
+    QVERIFY(!fixture.Sheet().isVisible());
     QCOMPARE(QString::fromStdString(fixture.Stored("xdpi")), written);
     QCOMPARE(QString::fromStdString(fixture.Stored("ydpi")), written);
 }
@@ -155,7 +154,8 @@ void CommonPageTest::resizeBoxEnablesSizeControls() {
     SheetFixture fixture;
     fixture.Open();
     auto* resize = fixture.Find<QCheckBox>(tab::kCommon, ids::kResize);
-    const int controls[] = {ids::kWidth, ids::kHeight, ids::kWidthLabel, ids::kHeightLabel};
+    const int controls[] = {ids::kWidth, ids::kHeight, ids::kWidthLabel, ids::kHeightLabel,
+                            ids::kKeepAspect};
     for (int id : controls) {
         QVERIFY(!fixture.Find<QWidget>(tab::kCommon, id)->isEnabled());
     }
@@ -177,6 +177,95 @@ void CommonPageTest::checkBoxesAreWrittenAsNumbers() {
     fixture.Sheet().OkButton()->click();
     QCOMPARE(fixture.Stored("resize"), std::string("1"));
     QCOMPARE(fixture.Stored("each"), std::string("1"));
+}
+
+// The size starts from the selected document's first page at the typed resolution and keeps
+// its proportions until untied; without a known page it starts from the stored size.
+void CommonPageTest::sizeStartsFromThePageAndKeepsItsAspect() {
+    SheetFixture unknown;
+    unknown.Open();
+    QCOMPARE(unknown.Find<QLineEdit>(tab::kCommon, ids::kWidth)->text(), QString("594"));
+    QCOMPARE(unknown.Find<QLineEdit>(tab::kCommon, ids::kHeight)->text(), QString("842"));
+
+    SheetFixture fixture;
+    fixture.Store().WriteString("Set", "xdpi", "150");
+    fixture.Store().WriteString("Set", "ydpi", "150");
+    ui::sheet::SampleDocument letter;
+    letter.pageWidth = 612;  // 8.5 x 11 inches
+    letter.pageHeight = 792;
+    fixture.Open(letter);
+    auto* width = fixture.Find<QLineEdit>(tab::kCommon, ids::kWidth);
+    auto* height = fixture.Find<QLineEdit>(tab::kCommon, ids::kHeight);
+    auto* keep = fixture.Find<QCheckBox>(tab::kCommon, ids::kKeepAspect);
+    QCOMPARE(width->text(), QString("1275"));
+    QCOMPARE(height->text(), QString("1650"));
+    // Another resolution, while the size is not on yet: the page at that resolution.
+    auto* xdpi = fixture.Find<QComboBox>(tab::kCommon, ids::kXDpi);
+    xdpi->lineEdit()->clear();
+    QTest::keyClicks(xdpi->lineEdit(), QStringLiteral("300"));
+    QCOMPARE(width->text(), QString("2550"));
+    QCOMPARE(height->text(), QString("3300"));
+
+    auto* resize = fixture.Find<QCheckBox>(tab::kCommon, ids::kResize);
+    QVERIFY(!keep->isEnabled());
+    QTest::mouseClick(resize, Qt::LeftButton, Qt::NoModifier, QPoint(5, resize->height() / 2));
+    QVERIFY(keep->isEnabled());
+    QVERIFY(keep->isChecked());
+    width->selectAll();
+    QTest::keyClicks(width, QStringLiteral("850"));
+    QCOMPARE(height->text(), QString("1100"));
+    height->selectAll();
+    QTest::keyClicks(height, QStringLiteral("22"));
+    QCOMPARE(width->text(), QString("17"));
+    height->selectAll();
+    QTest::keyClicks(height, QStringLiteral("1100"));
+    QCOMPARE(width->text(), QString("850"));
+
+    // Untied, each side is its own.
+    QTest::mouseClick(keep, Qt::LeftButton, Qt::NoModifier, QPoint(5, keep->height() / 2));
+    QVERIFY(!keep->isChecked());
+    height->selectAll();
+    QTest::keyClicks(height, QStringLiteral("500"));
+    QCOMPARE(width->text(), QString("850"));
+    fixture.Sheet().OkButton()->click();
+    QCOMPARE(fixture.Stored("width"), std::string("850"));
+    QCOMPARE(fixture.Stored("height"), std::string("500"));
+    QCOMPARE(fixture.Stored("resize"), std::string("1"));
+}
+
+// One box sets both axes while they are tied; untied, the second box is the user's; both keys
+// are written either way.
+void CommonPageTest::oneResolutionForBothAxesUnlessUntied() {
+    SheetFixture tied;
+    tied.Store().WriteString("Set", "xdpi", "200");
+    tied.Store().WriteString("Set", "ydpi", "200");
+    tied.Open();
+    auto* same = tied.Find<QCheckBox>(tab::kCommon, ids::kSameDpi);
+    auto* xdpi = tied.Find<QComboBox>(tab::kCommon, ids::kXDpi);
+    auto* ydpi = tied.Find<QComboBox>(tab::kCommon, ids::kYDpi);
+    QVERIFY(same->isChecked());
+    QVERIFY(!ydpi->isEnabled());
+    xdpi->lineEdit()->clear();
+    QTest::keyClicks(xdpi->lineEdit(), QStringLiteral("300"));
+    QCOMPARE(ydpi->currentText(), QString("300"));
+    QTest::mouseClick(same, Qt::LeftButton, Qt::NoModifier, QPoint(5, same->height() / 2));
+    QVERIFY(ydpi->isEnabled());
+    ydpi->lineEdit()->clear();
+    QTest::keyClicks(ydpi->lineEdit(), QStringLiteral("150"));
+    QCOMPARE(xdpi->currentText(), QString("300"));
+    tied.Sheet().OkButton()->click();
+    QCOMPARE(tied.Stored("xdpi"), std::string("300"));
+    QCOMPARE(tied.Stored("ydpi"), std::string("150"));
+
+    SheetFixture untied;
+    untied.Store().WriteString("Set", "xdpi", "150");
+    untied.Store().WriteString("Set", "ydpi", "300");
+    untied.Open();
+    QVERIFY(!untied.Find<QCheckBox>(tab::kCommon, ids::kSameDpi)->isChecked());
+    QVERIFY(untied.Find<QComboBox>(tab::kCommon, ids::kYDpi)->isEnabled());
+    untied.Sheet().OkButton()->click();
+    QCOMPARE(untied.Stored("xdpi"), std::string("150"));
+    QCOMPARE(untied.Stored("ydpi"), std::string("300"));
 }
 
 QTEST_MAIN(CommonPageTest)

@@ -54,8 +54,8 @@ void PropSheetTest::okAndCancelOnlyAtTheRightEnd() {
     const QList<QPushButton*> buttons =
         sheet.findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(buttons.size(), 2);
-    QCOMPARE(sheet.OkButton()->text(), QStringLiteral("OK"));
-    QCOMPARE(sheet.CancelButton()->text(), QStringLiteral("Cancel"));
+    QCOMPARE(sheet.OkButton()->text(), QStringLiteral("&OK"));
+    QCOMPARE(sheet.CancelButton()->text(), QStringLiteral("&Cancel"));
     QVERIFY(sheet.OkButton()->geometry().right() < sheet.CancelButton()->geometry().left());
     QVERIFY(sheet.CancelButton()->geometry().right() > sheet.Tabs()->geometry().right() - 20);
     QVERIFY(sheet.OkButton()->geometry().left() > sheet.width() / 2);
