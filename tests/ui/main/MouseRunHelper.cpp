@@ -1,6 +1,7 @@
 // Helper of the mouse-driven run (MouseRun.sh), run on the same display as the program:
 //   mouse_run_helper centres            prints "ID X Y" for every control of the main window,
-//                                       the centre in window coordinates at the start size
+//                                       the centre in window coordinates at the start size,
+//                                       then "problemsButton X Y" and "preview X Y"
 //   mouse_run_helper document PATH N    writes an XPS document of N pages
 //   mouse_run_helper subfolders         prints "DX DY": the check mark of Add Folder's
 //                                       "Include sub-folders" box, from the dialog's left and
@@ -23,6 +24,7 @@
 #include "tests/support/TestDocuments.h"
 #include "ui/main/CConvertDlg.h"
 #include "ui/main/CFileList.h"
+#include "ui/main/PreviewPane.h"
 #include "ui/sheet/PropSheet.h"
 #include "ui/sheet/SettingsPage.h"
 
@@ -97,6 +99,12 @@ int main(int argc, char** argv) {
             const QPoint centre = entry.widget->geometry().center();
             out << entry.widget->objectName() << ' ' << centre.x() << ' ' << centre.y() << '\n';
         }
+    }
+    // The controls beside the template's: the problems button and the preview.
+    for (const QWidget* extra : {static_cast<const QWidget*>(window.ProblemsButton()),
+                                 static_cast<const QWidget*>(window.Preview())}) {
+        const QPoint centre = extra->geometry().center();
+        out << extra->objectName() << ' ' << centre.x() << ' ' << centre.y() << '\n';
     }
     return 0;
 }
