@@ -17,7 +17,7 @@ mouse_run_begin "$1" "$2" mouse-list
 mkdir -p "$work/docs" "$work/late"
 printf 'PK\003\004 not a package' > "$work/docs/a-broken.xps"
 "$helper" document "$work/docs/b-short.xps" 2
-for name in c-long d-long e-long; do "$helper" document "$work/docs/$name.xps" 40; done
+for name in c-long d-long e-long; do "$helper" document "$work/docs/$name.xps" 12 2400; done
 "$helper" document "$work/late/Other.xps" 1
 mouse_run_profile 3
 
@@ -69,6 +69,15 @@ if [ -z "$box" ]; then fail "no message for the missing document"; else xdotool 
 sleep 0.5
 xdotool windowfocus --sync "$window" || true
 
+# Waits until no image has been written for two seconds: the run has ended.
+quiet() {
+  for _ in $(seq 1 600); do
+    [ -z "$(find "$WORK/out" -type f -newermt '2 seconds ago' 2>/dev/null | head -n1)" ] && break
+    sleep 0.5
+  done
+  sleep 1
+}
+
 # The malformed document is selected first: no picture, and the window lives on.
 sleep 4
 s=$(preview_saturation)
@@ -82,12 +91,19 @@ s=$(preview_saturation)
 
 # A whole run, then a second one stopped early.
 click 1002
-for _ in $(seq 1 1200); do [ -s "$WORK/out/e-long_040.png" ] && break; sleep 0.1; done
-sleep 2
+for _ in $(seq 1 1200); do [ -s "$WORK/out/e-long_012.png" ] && break; sleep 0.1; done
+quiet
+touch "$WORK/started"
 click 1002
-sleep 1.5
+# Stopped as soon as the second run has written its first image, and not so soon after the
+# start that the two clicks make a double click.
+sleep 0.8
+for _ in $(seq 1 600); do
+  [ -n "$(find "$WORK/out" -type f -newer "$WORK/started" 2>/dev/null | head -n1)" ] && break
+  sleep 0.05
+done
 click 1002
-sleep 4
+quiet
 view=$(copy_problems "$WORK/stopped.txt")
 [ -n "$view" ] && xdotool key alt+r
 sleep 1
