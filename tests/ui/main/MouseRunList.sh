@@ -17,7 +17,7 @@ mouse_run_begin "$1" "$2" mouse-list
 mkdir -p "$work/docs" "$work/late"
 printf 'PK\003\004 not a package' > "$work/docs/a-broken.xps"
 "$helper" document "$work/docs/b-short.xps" 2
-for name in c-long d-long e-long; do "$helper" document "$work/docs/$name.xps" 12 2400; done
+for name in c-long d-long e-long; do "$helper" document "$work/docs/$name.xps" 60 1200; done
 "$helper" document "$work/late/Other.xps" 1
 mouse_run_profile 3
 
@@ -26,6 +26,13 @@ cat > "$work/drive.sh" <<'DRIVE'
 set -euo pipefail
 source "$DRIVER"
 fail() { echo "$*"; status=1; }
+# A click on a control the pointer may rest on already: xdotool's --sync waits for a move that
+# never comes, so the pointer leaves first.
+press() {
+  xdotool mousemove $((wx + 2)) $((wy + 2))
+  sleep 0.1
+  click "$1"
+}
 status=0
 
 # The most saturated colour in the preview's middle: the test pages carry a coloured square,
@@ -49,7 +56,7 @@ new_window() {  # BEFORE
 copy_problems() {  # FILE
   local before view
   before=$(visible_windows)
-  click problemsButton
+  press problemsButton
   view=$(new_window "$before")
   [ -n "$view" ] || { echo "the problems view did not open" >&2; return; }
   sleep 0.5
@@ -90,25 +97,25 @@ s=$(preview_saturation)
 [ -n "${SHOTS:-}" ] && cp "$WORK/shot.png" "$SHOTS/preview.png"
 
 # A whole run, then a second one stopped early.
-click 1002
-for _ in $(seq 1 1200); do [ -s "$WORK/out/e-long_012.png" ] && break; sleep 0.1; done
+press 1002
+for _ in $(seq 1 3000); do [ -s "$WORK/out/e-long_060.png" ] && break; sleep 0.1; done
 quiet
 touch "$WORK/started"
-click 1002
+press 1002
 # Stopped as soon as the second run has written its first image, and not so soon after the
 # start that the two clicks make a double click.
-sleep 0.8
+sleep 0.5
 for _ in $(seq 1 600); do
   [ -n "$(find "$WORK/out" -type f -newer "$WORK/started" 2>/dev/null | head -n1)" ] && break
   sleep 0.05
 done
-click 1002
+press 1002
 quiet
 view=$(copy_problems "$WORK/stopped.txt")
 [ -n "$view" ] && xdotool key alt+r
 sleep 1
 # Only the failed document is left; a third run.
-click 1002
+press 1002
 sleep 4
 view=$(copy_problems "$WORK/retried.txt")
 [ -n "$view" ] && xdotool key Escape
@@ -119,7 +126,7 @@ sleep 0.5
 sleep 1
 
 # A job, a close answered Yes, and within a second a launch with another document.
-click 1002
+press 1002
 sleep 1
 python3 "$CLOSER" "$window"
 sleep 0.7
@@ -138,7 +145,7 @@ else
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$second")"
   wx=$X wy=$Y
-  click 1002
+  press 1002
   for _ in $(seq 1 300); do [ -s "$WORK/out/Other.png" ] && break; sleep 0.1; done
 fi
 pid=$later
