@@ -8,6 +8,7 @@
 #include "common/ProductWords.h"
 #include "job/ConversionJob.h"
 #include "job/FormatMap.h"
+#include "platform/PrivateTempDir.h"
 
 namespace ui::main {
 
@@ -31,8 +32,14 @@ public:
 PagePreview RenderFirstPage(const QString& document, const PreviewSetup& setup,
                             job::JobFlags& flags) {
     PagePreview preview;
-    const QString root = setup.tempRoot.empty() ? QDir::tempPath()
-                                                : QString::fromStdString(setup.tempRoot);
+    // The process's private temporary folder, as for a conversion: what a killed program
+    // leaves there is removed by the next one.
+    const QString root = QString::fromStdString(
+        setup.tempRoot.empty() ? platform::PrivateTempDir::CurrentPath() : setup.tempRoot);
+    if (root.isEmpty()) {
+        preview.problem = QStringLiteral("no temporary folder for the preview");
+        return preview;
+    }
     QTemporaryDir folder(QDir(root).filePath(QStringLiteral("preview-XXXXXX")));
     if (!folder.isValid() || !QDir(folder.path()).mkdir(QStringLiteral("out")) ||
         !QDir(folder.path()).mkdir(QStringLiteral("work"))) {

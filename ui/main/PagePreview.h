@@ -21,7 +21,7 @@ struct PagePreview {
 // Where the preview's run gets its renderer and its temporary folders (see job::JobSetup).
 struct PreviewSetup {
     std::string rendererPath;
-    std::string tempRoot;  // empty: the system's temporary folder
+    std::string tempRoot;  // empty: the process's private temporary folder
 };
 
 // The resolution of the preview's picture: small enough to be quick on any page, fine enough
