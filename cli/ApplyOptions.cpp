@@ -1,13 +1,11 @@
 #include "cli/ApplyOptions.h"
 
 #include <algorithm>
-#include <array>
-#include <span>
 #include <string_view>
 
+#include "common/OutputFormats.h"
 #include "common/Paths.h"
 #include "common/ProductWords.h"
-#include "job/FormatMap.h"
 #include "job/NameTemplate.h"
 #include "job/PageRanges.h"
 #include "settings/ProfileSettings.h"
@@ -18,31 +16,12 @@ namespace {
 using namespace settings;
 namespace compression = common::words::compression;
 namespace colour = common::words::colour;
-namespace format = common::words::format;
+namespace formats = common::formats;
 
-// The colour field of a format list entry and the colour modes that format offers.
-struct FormatColours {
-    std::string ConvertSettings::*field;
-    std::span<const std::string_view> offered;
-};
-
-// The colour field of each format, in the order of the format list; none for the metafile
-// formats.
-using S = ConvertSettings;
-constexpr std::array<std::string S::*, format::kCount> kColourFields = {
-    &S::jpgc, &S::tifc, &S::bmpc, &S::pngc, &S::gifc, &S::pcxc,
-    nullptr,  nullptr,  &S::tgac, &S::jp2c, &S::jpcc, &S::rasc};
-
-std::optional<FormatColours> ColoursOf(int type) {
-    if (type < 0 || type >= static_cast<int>(format::kCount) ||
-        kColourFields[static_cast<size_t>(type)] == nullptr) {
-        return std::nullopt;
-    }
-    return FormatColours{kColourFields[static_cast<size_t>(type)], colour::OfferedFor(type)};
-}
-
-std::string FormatName(int type) {
-    return job::FormatFromItemText(job::FormatItemText(type)).extension.substr(1);
+// The row at `type` of the format list; the default format's outside the list.
+const formats::FormatRow& RowAt(int type) {
+    const formats::FormatRow* row = formats::RowAt(type);
+    return row ? *row : formats::Row(formats::kDefault);
 }
 
 std::string Absolute(const std::string& path, const std::string& currentFolder) {
@@ -58,10 +37,12 @@ std::string ApplyOptions(const CliOptions& options, const std::string& currentFo
                          ConvertSettings& s, OutputChoice& choice) {
     if (options.type) {
         choice.type = *options.type;
-    } else if (job::FormatItemText(choice.type).empty()) {
-        choice.type = 0;
+    } else if (formats::RowAt(choice.type) == nullptr) {
+        choice.type = formats::TypeOf(formats::kDefault);
     }
-    const int type = choice.type;
+    const formats::FormatRow& row = RowAt(choice.type);
+    const bool tiff = row.id == formats::Format::Tif;
+    const std::string name(row.cliName);
 
     choice.mode = options.output ? 1 : 0;
     if (options.output) {
@@ -86,9 +67,9 @@ std::string ApplyOptions(const CliOptions& options, const std::string& currentFo
     if (options.rotate) {
         s.angle = *options.rotate;
     }
-    if ((options.merge || options.compress) && type != format::kTif) {
+    if ((options.merge || options.compress) && !tiff) {
         return std::string(options.merge ? "--merge" : "--compress") +
-               " applies to tif output only, not to " + FormatName(type);
+               " applies to tif output only, not to " + name;
     }
     if (options.merge) {
         s.multpage = 1;
@@ -110,13 +91,11 @@ std::string ApplyOptions(const CliOptions& options, const std::string& currentFo
     }
     if (std::string why;
         !s.nameTemplate.empty() &&
-        !job::CheckNameTemplate(
-            s.nameTemplate,
-            (type == format::kTif && s.multpage == 1) || job::ChoosesOnePage(ranges), &why)) {
+        !job::CheckNameTemplate(s.nameTemplate,
+                                (tiff && s.multpage == 1) || job::ChoosesOnePage(ranges), &why)) {
         return why;
     }
 
-    const std::optional<FormatColours> colours = ColoursOf(type);
     if (options.compress) {
         s.compress = *options.compress;
         // As on the TIFF settings page: JPEG compression takes true colour, the fax codings
@@ -129,25 +108,24 @@ std::string ApplyOptions(const CliOptions& options, const std::string& currentFo
             return "--colour \"" + *options.colour + "\" does not go with this --compress (it " +
                    "takes \"" + implied + "\")";
         }
-        s.tifc = implied;
+        s.Colour(formats::Format::Tif) = implied;
     }
     if (options.colour) {
-        if (!colours) {
-            return "--colour does not apply to " + FormatName(type) + " output";
+        if (row.colourKey.empty()) {
+            return "--colour does not apply to " + name + " output";
         }
-        const auto& offered = colours->offered;
+        const auto& offered = row.colours;
         if (std::find(offered.begin(), offered.end(), *options.colour) == offered.end()) {
-            return "--colour \"" + *options.colour + "\" is not offered for " + FormatName(type) +
-                   " output";
+            return "--colour \"" + *options.colour + "\" is not offered for " + name + " output";
         }
-        s.*(colours->field) = *options.colour;
+        s.Colour(row.id) = *options.colour;
     }
     return {};
 }
 
 std::string ColourModeOf(const ConvertSettings& s, int type) {
-    const std::optional<FormatColours> colours = ColoursOf(type);
-    return colours ? s.*(colours->field) : std::string();
+    const formats::FormatRow* row = formats::RowAt(type);
+    return row && !row->colourKey.empty() ? s.Colour(row->id) : std::string();
 }
 
 }  // namespace cli

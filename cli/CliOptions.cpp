@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "common/OutputFormats.h"
 #include "common/ProductWords.h"
 #include "common/Text.h"
 #include "job/NameTemplate.h"
@@ -115,15 +116,15 @@ std::string ApplyFormat(const std::string& value, CliOptions& options) {
     if (!ext.empty() && ext.front() == '.') {
         ext.remove_prefix(1);
     }
-    options.type = IndexOf(words::format::kExtensions, ext);
-    if (!options.type) {
-        std::string names;
-        for (std::string_view name : words::format::kExtensions) {
-            names += (names.empty() ? "" : " ") + std::string(name);
+    std::string names;
+    for (const common::formats::FormatRow& row : common::formats::kRows) {
+        if (SameName(row.cliName, ext)) {
+            options.type = common::formats::TypeOf(row.id);
+            return {};
         }
-        return Bad("--format", value) + " (one of " + names + ")";
+        names += (names.empty() ? "" : " ") + std::string(row.cliName);
     }
-    return {};
+    return Bad("--format", value) + " (one of " + names + ")";
 }
 
 std::string ApplyOutput(const std::string& value, CliOptions& options) {

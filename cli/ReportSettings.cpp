@@ -2,8 +2,7 @@
 
 #include "cli/ApplyOptions.h"
 #include "cli/CliOptions.h"
-#include "engine/imgconv.h"
-#include "job/FormatMap.h"
+#include "common/OutputFormats.h"
 #include "settings/ProfileSettings.h"
 
 namespace cli {
@@ -15,12 +14,13 @@ constexpr int kJpegCompression = 3;
 
 nlohmann::ordered_json ReportSettings(const settings::ConvertSettings& s,
                                       const settings::OutputChoice& choice) {
-    const job::OutputFormat format = job::FormatFromItemText(job::FormatItemText(choice.type));
-    const bool tiff = format.code == ICF_TIF;
-    const bool jpegQuality = format.code == ICF_JPG || format.code == ICF_JP2 ||
-                             format.code == ICF_JPC || (tiff && s.compress == kJpegCompression);
+    const common::formats::FormatRow* found = common::formats::RowAt(choice.type);
+    const common::formats::FormatRow& row =
+        found ? *found : common::formats::Row(common::formats::kDefault);
+    const bool tiff = row.id == common::formats::Format::Tif;
+    const bool jpegQuality = row.jpegQuality || (tiff && s.compress == kJpegCompression);
     nlohmann::ordered_json json;
-    json["format"] = format.extension.substr(1);
+    json["format"] = std::string(row.cliName);
     json["dpi"] = {s.xdpi, s.ydpi};
     const std::string colour = ColourModeOf(s, choice.type);
     json["colour"] = colour.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(colour);

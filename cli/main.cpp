@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     job::JobSetup setup;
     setup.settings = convertSettings;
     setup.choice = choice;
-    setup.format = job::FormatFromItemText(job::FormatItemText(choice.type));
+    setup.format = job::OutputFormatAt(choice.type);
     setup.workers = options.jobs.value_or(0);
     setup.skipExisting = options.skipExisting;
     setup.pageTimeLimit =

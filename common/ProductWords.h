@@ -1,62 +1,18 @@
 #pragma once
 
-// The product's own words and numbers, each written once: the output formats as the window
-// lists them, the colour modes and TIFF compressions as the settings pages list them (and the
-// profile stores them), the status texts of the file list and the command line, the start
-// button's two captions and the icon resource ids. Profiles written by earlier versions hold
-// these texts, and the window shows them: every byte counts, blanks included.
+// The product's own words and numbers, each written once: the colour modes and TIFF
+// compressions as the settings pages list them (and the profile stores them), the status texts
+// of the file list and the command line, the start button's two captions and the icon resource
+// ids. Profiles written by earlier versions hold these texts, and the window shows them: every
+// byte counts, blanks included.
 //
-// The list positions below are the numbers the profile keeps ("type" for the format list,
-// "compress" for the compression list).
+// The list positions below are the numbers the profile keeps ("compress" for the compression
+// list). The output formats have a table of their own, common/OutputFormats.h.
 
 #include <array>
-#include <cstddef>
-#include <span>
 #include <string_view>
 
 namespace common::words {
-
-// Output formats, in the order of the window's format list.
-namespace format {
-inline constexpr int kJpg = 0;
-inline constexpr int kTif = 1;
-inline constexpr int kBmp = 2;
-inline constexpr int kPng = 3;
-inline constexpr int kGif = 4;
-inline constexpr int kPcx = 5;
-inline constexpr int kWmf = 6;
-inline constexpr int kEmf = 7;
-inline constexpr int kTga = 8;
-inline constexpr int kJp2 = 9;
-inline constexpr int kJpc = 10;
-inline constexpr int kRas = 11;
-inline constexpr std::size_t kCount = 12;
-
-// The list entries. The TIFF entry ends with a blank, as the list has always shown it.
-inline constexpr std::array<std::string_view, kCount> kLabels = {
-    "JPEG Files(*.jpg)", "TIFF Files(*.tif) ",    "BMP Files(*.bmp)",      "PNG Files(*.png)",
-    "GIF Files(*.gif)",  "PCX Files(*.pcx)",      "WMF Files(*.wmf)",      "EMF Files(*.emf)",
-    "TGA Files(*.tga)",  "JPEG2000 Files(*.jp2)", "JPEG2000 Files(*.jpc)", "RAS Files(*.ras)"};
-
-// The extension of each format's files, without the dot; also the format's name on the
-// command line.
-inline constexpr std::array<std::string_view, kCount> kExtensions = {
-    "jpg", "tif", "bmp", "png", "gif", "pcx", "wmf", "emf", "tga", "jp2", "jpc", "ras"};
-
-// Each entry names its own extension, "(*.<extension>)".
-static_assert([] {
-    for (std::size_t i = 0; i < kCount; ++i) {
-        const std::string_view label = kLabels[i];
-        const std::string_view extension = kExtensions[i];
-        const std::size_t at = label.find("(*.");
-        if (at == std::string_view::npos || label.substr(at + 3, extension.size()) != extension ||
-            label.substr(at + 3 + extension.size(), 1) != ")") {
-            return false;
-        }
-    }
-    return true;
-}());
-}  // namespace format
 
 // Colour modes. Single names are character arrays so that they serve C-string interfaces too.
 namespace colour {
@@ -67,7 +23,7 @@ inline constexpr char k16Colours[] = "16 Color";
 inline constexpr char k16Grays[] = "16 Grays";
 inline constexpr char kBlackWhite[] = "B&W";
 
-// The modes each format offers, in list order.
+// The lists of modes the formats offer (common/OutputFormats.h), in list order.
 inline constexpr std::array<std::string_view, 6> kAll = {kTrueColour, k256Colours, k256Grays,
                                                          k16Colours,  k16Grays,    kBlackWhite};
 inline constexpr std::array<std::string_view, 5> kForGif = {k256Colours, k256Grays, k16Colours,
@@ -75,28 +31,6 @@ inline constexpr std::array<std::string_view, 5> kForGif = {k256Colours, k256Gra
 inline constexpr std::array<std::string_view, 3> kForTga = {kTrueColour, k256Colours, k256Grays};
 inline constexpr std::array<std::string_view, 2> kTrueOrGrays = {kTrueColour, k256Grays};
 
-// The modes offered for a format of the format list; none for the metafile formats and for
-// a position outside the list.
-constexpr std::span<const std::string_view> OfferedFor(int formatType) {
-    switch (formatType) {
-        case format::kTif:
-        case format::kBmp:
-        case format::kPng:
-        case format::kPcx:
-            return kAll;
-        case format::kGif:
-            return kForGif;
-        case format::kTga:
-            return kForTga;
-        case format::kJpg:
-        case format::kJp2:
-        case format::kJpc:
-        case format::kRas:
-            return kTrueOrGrays;
-        default:
-            return {};
-    }
-}
 }  // namespace colour
 
 // TIFF compressions, in the order of the TIFF page's list.

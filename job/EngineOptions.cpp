@@ -2,38 +2,20 @@
 
 #include <string>
 
+#include "common/OutputFormats.h"
 #include "common/ProductWords.h"
 #include "common/Text.h"
 
 namespace job {
 namespace {
 
-// The colour field of a format; null for the metafile formats and unknown codes.
+// The colour mode of a format; null for a format without a colour choice and unknown codes.
 const std::string* ColourField(int formatCode, const settings::ConvertSettings& s) {
-    switch (formatCode) {
-        case ICF_BMP:
-            return &s.bmpc;
-        case ICF_JPG:
-            return &s.jpgc;
-        case ICF_PNG:
-            return &s.pngc;
-        case ICF_GIF:
-            return &s.gifc;
-        case ICF_TIF:
-            return &s.tifc;
-        case ICF_PCX:
-            return &s.pcxc;
-        case ICF_TGA:
-            return &s.tgac;
-        case ICF_JP2:
-            return &s.jp2c;
-        case ICF_RAS:
-            return &s.rasc;
-        case ICF_JPC:
-            return &s.jpcc;
-        default:
-            return nullptr;
+    const common::formats::FormatRow* row = common::formats::RowOfEngineCode(formatCode);
+    if (row == nullptr || row->colourKey.empty()) {
+        return nullptr;
     }
+    return &s.Colour(row->id);
 }
 
 }  // namespace

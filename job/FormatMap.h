@@ -1,24 +1,25 @@
 #pragma once
 
 #include <string>
-#include <string_view>
+
+#include "common/OutputFormats.h"
 
 namespace job {
 
-// An engine format code (ICF_*) and the extension its files get, with the leading dot.
+// What the job needs of a format: its row's id, the engine's format code (ICF_*) and the
+// extension its files get, with the leading dot.
 struct OutputFormat {
-    int code = 4;
-    std::string extension = ".jpg";
+    common::formats::Format id = common::formats::kDefault;
+    int code = common::formats::Row(common::formats::kDefault).engineCode;
+    std::string extension =
+        "." + std::string(common::formats::Row(common::formats::kDefault).extension);
 };
 
-// Reads the format from an item text of the window's format list: the text is searched, with
-// case, for ".tif", ".jpg", ".bmp", ".gif", ".png", ".pcx", ".wmf", ".emf", ".tga", ".jp2",
-// ".ras" and ".jpc" in this order; a match counts only after the first character and each match
-// replaces an earlier one. Without a match the format is JPEG.
-OutputFormat FormatFromItemText(std::string_view itemText);
+// The format of a row.
+OutputFormat OutputFormatOf(common::formats::Format format);
 
-// The item text at `type` (common::words::format::kLabels), empty when `type` is outside the
-// list.
-std::string FormatItemText(int type);
+// The format at `type`, a position of the window's format list (the profile's "type"); the
+// default format (JPEG) for a position outside the list.
+OutputFormat OutputFormatAt(int type);
 
 }  // namespace job

@@ -5,8 +5,7 @@
 namespace settings {
 
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(ConvertSettings, resize, width, height, angle, xdpi, ydpi,
-                                   each, bmpc, pngc, pcxc, gifc, tgac, jp2c, rasc, jpcc, jpgc, JQu,
-                                   tifc, compress, TJQu, multpage)
+                                   each, colours, JQu, compress, TJQu, multpage)
 
 }  // namespace settings
 

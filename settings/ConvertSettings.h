@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <string>
+
+#include "common/OutputFormats.h"
 
 namespace settings {
 
@@ -11,8 +14,16 @@ enum class IfExists {
     Rename,   // the new image goes under the first free name beside it: "B_001 (2).png"
 };
 
-// The conversion settings; every field is named after its key in section "Set" of Profile.ini.
+// The conversion settings; every field is named after its key in section "Set" of Profile.ini,
+// but for the colour modes.
 struct ConvertSettings {
+    std::string& Colour(common::formats::Format format) {
+        return colours[common::formats::IndexOf(format)];
+    }
+    const std::string& Colour(common::formats::Format format) const {
+        return colours[common::formats::IndexOf(format)];
+    }
+
     int resize = 0;
     int width = 0;
     int height = 0;
@@ -20,17 +31,10 @@ struct ConvertSettings {
     int xdpi = 0;
     int ydpi = 0;
     int each = 0;
-    std::string bmpc;
-    std::string pngc;
-    std::string pcxc;
-    std::string gifc;
-    std::string tgac;
-    std::string jp2c;
-    std::string rasc;
-    std::string jpcc;
-    std::string jpgc;
+    // The colour mode of each format, by its row in common/OutputFormats.h; the profile keeps
+    // it under the row's colour key ("pngc"). Empty for a format without a colour choice.
+    std::array<std::string, common::formats::kCount> colours;
     int JQu = 0;
-    std::string tifc;
     int compress = 0;
     int TJQu = 0;
     int multpage = 0;

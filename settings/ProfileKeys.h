@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/OutputFormats.h"
 #include "common/ProductWords.h"
 
 namespace settings {
@@ -15,7 +16,7 @@ inline constexpr const char* kDefaultOutputFolderName = "My Doc";
 inline constexpr const char* kKeyType = "type";
 inline constexpr const char* kKeyMode = "mode";
 inline constexpr const char* kKeyOutput = "output";
-inline constexpr int kDefaultType = common::words::format::kJpg;
+inline constexpr int kDefaultType = common::formats::TypeOf(common::formats::kDefault);
 inline constexpr int kDefaultMode = 1;  // "Convert to the specified directory"
 
 // Common page.
@@ -35,19 +36,8 @@ inline constexpr int kDefaultWidth = 594;
 inline constexpr int kDefaultHeight = 842;
 inline constexpr int kDefaultResize = 0;
 
-// Format pages: colour modes.
-inline constexpr const char* kKeyBmpColour = "bmpc";
-inline constexpr const char* kKeyGifColour = "gifc";
-inline constexpr const char* kKeyPcxColour = "pcxc";
-inline constexpr const char* kKeyPngColour = "pngc";
-inline constexpr const char* kKeyJpgColour = "jpgc";
-inline constexpr const char* kKeyJp2Colour = "jp2c";
-inline constexpr const char* kKeyJpcColour = "jpcc";
-inline constexpr const char* kKeyTgaColour = "tgac";
-inline constexpr const char* kKeyRasColour = "rasc";
-inline constexpr const char* kKeyTifColour = "tifc";
-inline constexpr const char* kDefaultColour = common::words::colour::kTrueColour;
-inline constexpr const char* kDefaultGifColour = common::words::colour::k256Colours;
+// Format pages: the colour modes' keys and defaults are the format rows'
+// (common/OutputFormats.h).
 
 // JPEG and TIFF pages.
 inline constexpr const char* kKeyJpegQuality = "JQu";

@@ -29,17 +29,13 @@ ConvertSettings ReadSettings(const ProfileStore& store) {
     s.width = ReadInt(store, kKeyWidth, kDefaultWidth);
     s.height = ReadInt(store, kKeyHeight, kDefaultHeight);
     s.resize = ReadInt(store, kKeyResize, kDefaultResize);
-    s.bmpc = ReadText(store, kKeyBmpColour, kDefaultColour);
-    s.gifc = ReadText(store, kKeyGifColour, kDefaultGifColour);
-    s.pcxc = ReadText(store, kKeyPcxColour, kDefaultColour);
-    s.pngc = ReadText(store, kKeyPngColour, kDefaultColour);
-    s.jpgc = ReadText(store, kKeyJpgColour, kDefaultColour);
-    s.jp2c = ReadText(store, kKeyJp2Colour, kDefaultColour);
-    s.jpcc = ReadText(store, kKeyJpcColour, kDefaultColour);
-    s.tgac = ReadText(store, kKeyTgaColour, kDefaultColour);
-    s.rasc = ReadText(store, kKeyRasColour, kDefaultColour);
+    for (const common::formats::FormatRow& row : common::formats::kRows) {
+        if (!row.colourKey.empty()) {
+            s.Colour(row.id) = ReadText(store, std::string(row.colourKey).c_str(),
+                                        std::string(row.defaultColour).c_str());
+        }
+    }
     s.JQu = ReadInt(store, kKeyJpegQuality, kDefaultQuality);
-    s.tifc = ReadText(store, kKeyTifColour, kDefaultColour);
     s.TJQu = ReadInt(store, kKeyTiffJpegQuality, kDefaultQuality);
     s.compress = ReadInt(store, kKeyCompress, kDefaultCompress);
     s.multpage = ReadInt(store, kKeyMultipage, kDefaultMultipage);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/OutputFormats.h"
 #include "engine/codecs/ImageIO.h"
 #include "engine/imgconv.h"
 #include "engine/kit/ColourReduction.h"
@@ -22,24 +23,27 @@ enum class ColourStep {
     kGray,     // gray conversion when asked; the depth stays 8 or 24
 };
 
+// The colour steps of each raster format; the kit's format that writes it is the format row's
+// (common/OutputFormats.h).
 struct RasterFormat {
     int code;
-    int kitFormat;
     ColourStep colourStep;
     bool usesQuality;  // JPEG quality, or JPEG 2000 rate
 };
 
+// clang-format off
 constexpr RasterFormat kRasterFormats[] = {
-    {ICF_BMP, kit::kFormatBmp, ColourStep::kPalette, false},
-    {ICF_JPG, kit::kFormatJpeg, ColourStep::kGray, true},
-    {ICF_PNG, kit::kFormatPng, ColourStep::kPalette, false},
-    {ICF_GIF, kit::kFormatGif, ColourStep::kPalette, false},
-    {ICF_PCX, kit::kFormatPcx, ColourStep::kPalette, false},
-    {ICF_TGA, kit::kFormatTga, ColourStep::kTarga, false},
-    {ICF_JP2, kit::kFormatJp2, ColourStep::kGray, true},
-    {ICF_RAS, kit::kFormatRas, ColourStep::kGray, false},
-    {ICF_JPC, kit::kFormatJpc, ColourStep::kGray, true},
+    {ICF_BMP, ColourStep::kPalette, false},
+    {ICF_JPG, ColourStep::kGray, true},
+    {ICF_PNG, ColourStep::kPalette, false},
+    {ICF_GIF, ColourStep::kPalette, false},
+    {ICF_PCX, ColourStep::kPalette, false},
+    {ICF_TGA, ColourStep::kTarga, false},
+    {ICF_JP2, ColourStep::kGray, true},
+    {ICF_RAS, ColourStep::kGray, false},
+    {ICF_JPC, ColourStep::kGray, true},
 };
+// clang-format on
 
 const RasterFormat* FindRasterFormat(int code) {
     for (const RasterFormat& format : kRasterFormats) {
@@ -130,7 +134,9 @@ Status RunRasterWriter(const CImgConverter& converter) {
             return status;
         }
     }
-    return codecs::SaveImage(image, converter.outputPath, format->kitFormat);
+    const common::formats::FormatRow* row = common::formats::RowOfEngineCode(format->code);
+    return codecs::SaveImage(image, converter.outputPath,
+                             row ? row->kitFormat : kit::kFormatUnknown);
 }
 
 }  // namespace engine::api

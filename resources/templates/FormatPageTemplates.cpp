@@ -2,6 +2,7 @@
 #include <span>
 #include <string_view>
 
+#include "common/OutputFormats.h"
 #include "common/ProductWords.h"
 #include "resources/templates/SheetPageTemplates.h"
 
@@ -10,9 +11,9 @@ namespace {
 
 using K = ControlKind;
 using namespace format_page;
-namespace colour = common::words::colour;
 namespace compression = common::words::compression;
-namespace format = common::words::format;
+namespace formats = common::formats;
+using formats::Format;
 
 // The layout shared by the pages that hold a colour list only.
 constexpr std::array<ControlTemplate, 4> ColourOnlyPage(int listId,
@@ -26,20 +27,21 @@ constexpr std::array<ControlTemplate, 4> ColourOnlyPage(int listId,
     }};
 }
 
-constexpr auto kBmpControls = ColourOnlyPage(kBmpColour, colour::OfferedFor(format::kBmp), 225);
-constexpr auto kPngControls = ColourOnlyPage(kPngColour, colour::OfferedFor(format::kPng), 225);
-constexpr auto kPcxControls = ColourOnlyPage(kPcxColour, colour::OfferedFor(format::kPcx), 225);
-constexpr auto kGifControls = ColourOnlyPage(kGifColour, colour::OfferedFor(format::kGif), 230);
-constexpr auto kJp2Controls = ColourOnlyPage(kJp2Colour, colour::OfferedFor(format::kJp2), 230);
-constexpr auto kJpcControls = ColourOnlyPage(kJpcColour, colour::OfferedFor(format::kJpc), 230);
-constexpr auto kRasControls = ColourOnlyPage(kRasColour, colour::OfferedFor(format::kRas), 230);
-constexpr auto kTgaControls = ColourOnlyPage(kTgaColour, colour::OfferedFor(format::kTga), 230);
+constexpr auto kBmpControls = ColourOnlyPage(kBmpColour, formats::Row(Format::Bmp).colours, 225);
+constexpr auto kPngControls = ColourOnlyPage(kPngColour, formats::Row(Format::Png).colours, 225);
+constexpr auto kPcxControls = ColourOnlyPage(kPcxColour, formats::Row(Format::Pcx).colours, 225);
+constexpr auto kGifControls = ColourOnlyPage(kGifColour, formats::Row(Format::Gif).colours, 230);
+constexpr auto kJp2Controls = ColourOnlyPage(kJp2Colour, formats::Row(Format::Jp2).colours, 230);
+constexpr auto kJpcControls = ColourOnlyPage(kJpcColour, formats::Row(Format::Jpc).colours, 230);
+constexpr auto kRasControls = ColourOnlyPage(kRasColour, formats::Row(Format::Ras).colours, 230);
+constexpr auto kTgaControls = ColourOnlyPage(kTgaColour, formats::Row(Format::Tga).colours, 230);
 
 constexpr std::array<ControlTemplate, 9> kJpegControls = {{
     {kNoId, K::Label, "Introduce:", 10, 5, 35, 8},
     {kDescription, K::Label, "", 10, 15, 225, 25},
     {kNoId, K::GroupBox, "Color", 10, 40, 225, 40},
-    {kJpegColour, K::DropDownList, "", 20, 55, 205, 30, kNoStyle, colour::OfferedFor(format::kJpg)},
+    {kJpegColour, K::DropDownList, "", 20, 55, 205, 30, kNoStyle,
+     formats::Row(Format::Jpg).colours},
     {kNoId, K::GroupBox, "Quality", 10, 85, 225, 40},
     {kNoId, K::Label, "Small Size", 20, 103, 32, 8},
     {kJpegQuality, K::Slider, "", 55, 95, 125, 20, kTicksOnTop},
@@ -51,7 +53,8 @@ constexpr std::array<ControlTemplate, 10> kTiffControls = {{
     {kNoId, K::Label, "Introduce:", 10, 5, 35, 8},
     {kDescription, K::Label, "", 10, 15, 225, 25},
     {kNoId, K::GroupBox, "Color", 10, 40, 225, 40},
-    {kTiffColour, K::DropDownList, "", 20, 55, 205, 30, kNoStyle, colour::OfferedFor(format::kTif)},
+    {kTiffColour, K::DropDownList, "", 20, 55, 205, 30, kNoStyle,
+     formats::Row(Format::Tif).colours},
     {kNoId, K::GroupBox, "Compress", 10, 85, 225, 40},
     {kTiffCompression, K::DropDownList, "", 20, 99, 95, 30, kNoStyle, compression::kNames},
     {kTiffQualityLabel, K::Label, "Quality", 120, 102, 24, 8},

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "common/OutputFormats.h"
 #include "common/ProductWords.h"
 
 namespace resources::templates {
@@ -17,7 +18,7 @@ constexpr std::array<ControlTemplate, 19> kControls = {{
     {1007, K::PushButton, "Add File(s)", 5, 5, 70, 25},
     {1001, K::ListView, "", 5, 35, 390, 140, kReportView | kShowSelectionAlways | kBorder},
     {1002, K::PushButton, words::kStartConverting, 300, 184, 95, 56, kDisabled},
-    {1003, K::DropDownList, "", 15, 190, 110, 100, kNoStyle, words::format::kLabels},
+    {1003, K::DropDownList, "", 15, 190, 110, 100, kNoStyle, common::formats::kLabels},
     {1008, K::PushButton, "Add Folder", 77, 5, 70, 25},
     {1009, K::PushButton, "Remove", 149, 5, 70, 25, kDisabled},
     {1010, K::PushButton, "Settings", 221, 5, 70, 25},

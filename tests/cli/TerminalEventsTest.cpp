@@ -13,6 +13,7 @@
 #include "cli/CliOptions.h"
 #include "cli/ReportSettings.h"
 #include "cli/TerminalEvents.h"
+#include "common/OutputFormats.h"
 
 namespace {
 
@@ -271,8 +272,8 @@ TEST(ReportSettings, WhatShapedTheOutputs) {
     settings::ConvertSettings s;
     s.xdpi = 200;
     s.ydpi = 100;
-    s.tifc = "True Color";
-    s.pngc = "256 Grays";
+    s.Colour(common::formats::Format::Tif) = "True Color";
+    s.Colour(common::formats::Format::Png) = "256 Grays";
     s.compress = 3;  // JPEG
     s.TJQu = 60;
     s.JQu = 90;

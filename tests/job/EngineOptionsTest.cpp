@@ -1,3 +1,4 @@
+#include "common/OutputFormats.h"
 #include "job/EngineOptions.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ TEST(EngineOptions, ColourNamesGiveDepthAndGray) {
           Case{"16 Grays", {{ICO_GRAYSCALE, 1}, {ICO_BPP, 4}}}, Case{"b&w", {{ICO_BPP, 1}}},
           Case{"256", {{ICO_BPP, 24}}}, Case{"", {{ICO_BPP, 24}}}}) {
         settings::ConvertSettings s = Defaults();
-        s.pngc = c.colour;
+        s.Colour(common::formats::Format::Png) = c.colour;
         std::vector<EngineOption> expected = {
             {ICO_XDPI, 150}, {ICO_YDPI, 200}, {ICO_FORMAT, ICF_PNG}};
         expected.insert(expected.end(), c.tail.begin(), c.tail.end());
@@ -41,16 +42,16 @@ TEST(EngineOptions, ColourNamesGiveDepthAndGray) {
 
 TEST(EngineOptions, EachFormatReadsItsOwnColourField) {
     settings::ConvertSettings s = Defaults();
-    s.bmpc = "B&W";
-    s.gifc = "16 Color";
-    s.jpgc = "256 Grays";
-    s.pcxc = "256 Color";
-    s.tgac = "256 Color";
-    s.jp2c = "256 Grays";
-    s.rasc = "256 Grays";
-    s.jpcc = "256 Grays";
-    s.pngc = "B&W";
-    s.tifc = "16 Grays";
+    s.Colour(common::formats::Format::Bmp) = "B&W";
+    s.Colour(common::formats::Format::Gif) = "16 Color";
+    s.Colour(common::formats::Format::Jpg) = "256 Grays";
+    s.Colour(common::formats::Format::Pcx) = "256 Color";
+    s.Colour(common::formats::Format::Tga) = "256 Color";
+    s.Colour(common::formats::Format::Jp2) = "256 Grays";
+    s.Colour(common::formats::Format::Ras) = "256 Grays";
+    s.Colour(common::formats::Format::Jpc) = "256 Grays";
+    s.Colour(common::formats::Format::Png) = "B&W";
+    s.Colour(common::formats::Format::Tif) = "16 Grays";
     struct Case {
         int format;
         int bpp;
@@ -71,7 +72,7 @@ TEST(EngineOptions, FormatOptionsSizeAndAngleInOrder) {
     s.width = 800;
     s.height = 600;
     s.angle = 90;
-    s.jpgc = "256 Grays";
+    s.Colour(common::formats::Format::Jpg) = "256 Grays";
     EXPECT_EQ(job::EngineOptionsFor(ICF_JPG, s), (std::vector<EngineOption>{{ICO_WIDTH, 800},
                                                                             {ICO_HEIGHT, 600},
                                                                             {ICO_ANGLE, 90},
@@ -84,7 +85,7 @@ TEST(EngineOptions, FormatOptionsSizeAndAngleInOrder) {
 
     s.resize = 0;  // size and a zero or negative angle are left out
     s.angle = -90;
-    s.tifc = "True Color";
+    s.Colour(common::formats::Format::Tif) = "True Color";
     EXPECT_EQ(job::EngineOptionsFor(ICF_TIF, s), (std::vector<EngineOption>{{ICO_XDPI, 150},
                                                                             {ICO_YDPI, 200},
                                                                             {ICO_FORMAT, ICF_TIF},

@@ -52,7 +52,7 @@ protected:
         setup.settings.each = each;
         setup.settings.multpage = multpage;
         setup.choice = {type, 1, out_};
-        setup.format = job::FormatFromItemText(job::FormatItemText(type));
+        setup.format = job::OutputFormatAt(type);
         setup.workers = workers;
         setup.rendererPath = FAKE_RENDERER_PATH;
         setup.tempRoot = temp_;

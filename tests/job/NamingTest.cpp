@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/OutputFormats.h"
 #include "engine/imgconv.h"
 #include "job/FormatMap.h"
 #include "job/OutputNaming.h"
@@ -7,7 +8,8 @@
 
 namespace {
 
-TEST(FormatMap, EveryItemGivesItsCodeAndExtension) {
+// The profile keeps the list position: each position keeps its engine code and extension.
+TEST(FormatMap, EveryListPositionGivesItsCodeAndExtension) {
     struct Expected {
         int code;
         const char* extension;
@@ -17,30 +19,16 @@ TEST(FormatMap, EveryItemGivesItsCodeAndExtension) {
                               {ICF_WMF, ".wmf"}, {ICF_EMF, ".emf"}, {ICF_TGA, ".tga"},
                               {ICF_JP2, ".jp2"}, {ICF_JPC, ".jpc"}, {ICF_RAS, ".ras"}};
     for (int type = 0; type < 12; ++type) {
-        const job::OutputFormat format = job::FormatFromItemText(job::FormatItemText(type));
+        const job::OutputFormat format = job::OutputFormatAt(type);
         EXPECT_EQ(format.code, table[type].code) << type;
         EXPECT_EQ(format.extension, table[type].extension) << type;
+        EXPECT_EQ(common::formats::TypeOf(format.id), type);
     }
-    EXPECT_EQ(job::FormatItemText(1), "TIFF Files(*.tif) ");
-}
-
-TEST(FormatMap, SearchRules) {
-    struct Case {
-        const char* text;
-        int code;
-        const char* extension;
-    };
-    for (const Case& c :
-         {Case{"", ICF_JPG, ".jpg"}, Case{"no extension", ICF_JPG, ".jpg"},
-          Case{".png at the start", ICF_JPG, ".jpg"}, Case{"x.PNG upper case", ICF_JPG, ".jpg"},
-          Case{"a.png and .tif", ICF_PNG, ".png"},  // later in search order wins
-          Case{"a.jpc and .jp2", ICF_JPC, ".jpc"}}) {
-        const job::OutputFormat format = job::FormatFromItemText(c.text);
-        EXPECT_EQ(format.code, c.code) << c.text;
-        EXPECT_EQ(format.extension, c.extension) << c.text;
+    // A position the list does not have (a damaged profile) gives JPEG.
+    for (const int type : {-1, static_cast<int>(common::formats::kCount), 1000}) {
+        EXPECT_EQ(job::OutputFormatAt(type).code, ICF_JPG) << type;
+        EXPECT_EQ(job::OutputFormatAt(type).extension, ".jpg") << type;
     }
-    EXPECT_EQ(job::FormatItemText(-1), "");
-    EXPECT_EQ(job::FormatItemText(12), "");
 }
 
 TEST(OutputNaming, DocumentFolder) {

@@ -29,7 +29,7 @@ protected:
         setup.settings.multpage = multpage;
         setup.settings.each = 1;
         setup.choice = {type, 1, out};
-        setup.format = job::FormatFromItemText(job::FormatItemText(type));
+        setup.format = job::OutputFormatAt(type);
         setup.workers = workers;
         setup.tempRoot = scratch_.File("tmp/");
         setup.pause = std::chrono::milliseconds(0);

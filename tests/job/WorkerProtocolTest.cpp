@@ -1,3 +1,4 @@
+#include "common/OutputFormats.h"
 #include "job/WorkerProtocol.h"
 
 #include <gtest/gtest.h>
@@ -31,13 +32,13 @@ TEST(WorkerProtocol, SettingsAndRepliesRoundTrip) {
     settings::ConvertSettings s;
     s.xdpi = 150;
     s.ydpi = 300;
-    s.pngc = "256 Grays";
+    s.Colour(common::formats::Format::Png) = "256 Grays";
     s.multpage = 1;
     const auto setup = ParseRequest(job::protocol::SetupLine(5, s));
     ASSERT_EQ(setup.kind, Kind::Setup);
     EXPECT_EQ(setup.formatCode, 5);
     EXPECT_EQ(setup.settings.ydpi, 300);
-    EXPECT_EQ(setup.settings.pngc, "256 Grays");
+    EXPECT_EQ(setup.settings.Colour(common::formats::Format::Png), "256 Grays");
     EXPECT_EQ(setup.settings.multpage, 1);
     EXPECT_FALSE(setup.strict);
     EXPECT_TRUE(ParseRequest(job::protocol::SetupLine(5, s, true)).strict);

@@ -53,7 +53,7 @@ protected:
         setup.settings.multpage = family.multpage;
         setup.settings.each = 0;
         setup.choice = {family.type, 1, scratch_.File("out/")};
-        setup.format = job::FormatFromItemText(job::FormatItemText(family.type));
+        setup.format = job::OutputFormatAt(family.type);
         setup.workers = 1;
         setup.tempRoot = scratch_.File("tmp/");
         setup.pause = std::chrono::milliseconds(0);

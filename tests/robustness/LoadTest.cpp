@@ -71,7 +71,7 @@ protected:
         setup.settings.xdpi = setup.settings.ydpi = 72;
         setup.settings.each = 0;
         setup.choice = {2 /* BMP */, 1, scratch_.File("out/")};
-        setup.format = job::FormatFromItemText(job::FormatItemText(2));
+        setup.format = job::OutputFormatAt(2);
         setup.tempRoot = scratch_.File("tmp/");
         setup.pause = std::chrono::milliseconds(0);
         return setup;

@@ -1,3 +1,4 @@
+#include "common/OutputFormats.h"
 #include "settings/ProfileSettings.h"
 
 #include <gtest/gtest.h>
@@ -60,11 +61,14 @@ TEST(ReadSettings, DefaultsWithoutAProfile) {
     EXPECT_EQ(s.resize, 0);
     EXPECT_EQ(s.angle, 0);
     EXPECT_EQ(s.each, 0);
-    for (const std::string* colour :
-         {&s.bmpc, &s.pngc, &s.pcxc, &s.tgac, &s.jp2c, &s.rasc, &s.jpcc, &s.jpgc, &s.tifc}) {
-        EXPECT_EQ(*colour, "True Color");
+    using common::formats::Format;
+    for (const Format format : {Format::Bmp, Format::Png, Format::Pcx, Format::Tga, Format::Jp2,
+                                Format::Ras, Format::Jpc, Format::Jpg, Format::Tif}) {
+        EXPECT_EQ(s.Colour(format), "True Color") << common::formats::Row(format).label;
     }
-    EXPECT_EQ(s.gifc, "256 Color");
+    EXPECT_EQ(s.Colour(Format::Gif), "256 Color");
+    EXPECT_EQ(s.Colour(Format::Wmf), "");
+    EXPECT_EQ(s.Colour(Format::Emf), "");
     EXPECT_EQ(s.JQu, 75);
     EXPECT_EQ(s.TJQu, 75);
     EXPECT_EQ(s.compress, 3);
@@ -98,7 +102,7 @@ TEST(ReadSettings, ClampsOnlyTheResolution) {
     EXPECT_EQ(s.TJQu, 300);
     EXPECT_EQ(s.compress, 9);
     EXPECT_EQ(s.angle, 45);
-    EXPECT_EQ(s.gifc, "b&w");
+    EXPECT_EQ(s.Colour(common::formats::Format::Gif), "b&w");
     EXPECT_EQ(s.multpage, 1);
     EXPECT_EQ(s.each, 1);
     EXPECT_EQ(s.resize, 1);

@@ -42,8 +42,7 @@ bool CConvertDlg::StartWorker() {
     job::JobSetup setup;
     setup.settings = settings_;
     setup.choice = settings::OutputChoice{type_, mode_, output_};
-    setup.format = job::FormatFromItemText(type_ >= 0 ? format_->itemText(type_).toStdString()
-                                                      : std::string());
+    setup.format = job::OutputFormatAt(type_);
     setup.rendererPath = options_.rendererPath;
     setup.tempRoot = options_.tempRoot;
     setup.pause = options_.statusPause;

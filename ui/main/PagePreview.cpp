@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "common/OutputFormats.h"
 #include "common/ProductWords.h"
 #include "job/ConversionJob.h"
 #include "job/FormatMap.h"
@@ -50,10 +51,11 @@ PagePreview RenderFirstPage(const QString& document, const PreviewSetup& setup,
     job::JobSetup jobSetup;
     jobSetup.settings.xdpi = kPreviewDpi;
     jobSetup.settings.ydpi = kPreviewDpi;
-    jobSetup.settings.pngc = words::colour::kTrueColour;
+    jobSetup.settings.Colour(common::formats::Format::Png) = words::colour::kTrueColour;
     jobSetup.settings.pages = "1";
-    jobSetup.choice = {words::format::kPng, 1, folder.filePath(QStringLiteral("out/")).toStdString()};
-    jobSetup.format = job::FormatFromItemText(job::FormatItemText(words::format::kPng));
+    const int png = static_cast<int>(common::formats::IndexOf(common::formats::Format::Png));
+    jobSetup.choice = {png, 1, folder.filePath(QStringLiteral("out/")).toStdString()};
+    jobSetup.format = job::OutputFormatOf(common::formats::Format::Png);
     jobSetup.workers = 1;
     jobSetup.rendererPath = setup.rendererPath;
     jobSetup.tempRoot = folder.filePath(QStringLiteral("work")).toStdString();

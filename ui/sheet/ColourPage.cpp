@@ -4,24 +4,21 @@
 #include <QLabel>
 
 #include "resources/templates/SheetPageTemplates.h"
-#include "settings/ProfileKeys.h"
 
 namespace ui::sheet {
 namespace {
 
 namespace ids = resources::templates::format_page;
-using Record = settings::ConvertSettings;
+using common::formats::Format;
 
 }  // namespace
 
-CColourPage::CColourPage(const resources::templates::DialogTemplate& dialog, PageFormat format,
-                         int colourListId, const char* colourKey,
-                         std::string settings::ConvertSettings::*colourField, QWidget* parent)
+CColourPage::CColourPage(const resources::templates::DialogTemplate& dialog, Format format,
+                         int colourListId, QWidget* parent)
     : CSettingsPage(dialog, parent),
       format_(format),
       colourListId_(colourListId),
-      colourKey_(colourKey),
-      colourField_(colourField) {}
+      colourKey_(common::formats::Row(format).colourKey) {}
 
 QComboBox* CColourPage::ColourList() const {
     return Require<QComboBox>(colourListId_);
@@ -33,13 +30,13 @@ void CColourPage::OnInitDialog() {
 }
 
 void CColourPage::SelectStoredColour() {
-    SelectFirstWithPrefix(*ColourList(), QString::fromStdString(Copy().*colourField_));
+    SelectFirstWithPrefix(*ColourList(), QString::fromStdString(Copy().Colour(format_)));
 }
 
 void CColourPage::WriteColour() const {
     const QString colour = SelectedText(*ColourList());
     if (!colour.isEmpty()) {
-        WriteKey(colourKey_, colour);
+        WriteKey(colourKey_.c_str(), colour);
     }
 }
 
@@ -52,28 +49,20 @@ void CColourPage::OnOK() {
 }
 
 CBmpp::CBmpp(QWidget* parent)
-    : CColourPage(resources::templates::BmpPageTemplate(), PageFormat::Bmp, ids::kBmpColour,
-                  settings::kKeyBmpColour, &Record::bmpc, parent) {}
+    : CColourPage(resources::templates::BmpPageTemplate(), Format::Bmp, ids::kBmpColour, parent) {}
 CGif::CGif(QWidget* parent)
-    : CColourPage(resources::templates::GifPageTemplate(), PageFormat::Gif, ids::kGifColour,
-                  settings::kKeyGifColour, &Record::gifc, parent) {}
+    : CColourPage(resources::templates::GifPageTemplate(), Format::Gif, ids::kGifColour, parent) {}
 CPng::CPng(QWidget* parent)
-    : CColourPage(resources::templates::PngPageTemplate(), PageFormat::Png, ids::kPngColour,
-                  settings::kKeyPngColour, &Record::pngc, parent) {}
+    : CColourPage(resources::templates::PngPageTemplate(), Format::Png, ids::kPngColour, parent) {}
 CPcx::CPcx(QWidget* parent)
-    : CColourPage(resources::templates::PcxPageTemplate(), PageFormat::Pcx, ids::kPcxColour,
-                  settings::kKeyPcxColour, &Record::pcxc, parent) {}
+    : CColourPage(resources::templates::PcxPageTemplate(), Format::Pcx, ids::kPcxColour, parent) {}
 CJp2::CJp2(QWidget* parent)
-    : CColourPage(resources::templates::Jp2PageTemplate(), PageFormat::Jp2, ids::kJp2Colour,
-                  settings::kKeyJp2Colour, &Record::jp2c, parent) {}
+    : CColourPage(resources::templates::Jp2PageTemplate(), Format::Jp2, ids::kJp2Colour, parent) {}
 CJpc::CJpc(QWidget* parent)
-    : CColourPage(resources::templates::JpcPageTemplate(), PageFormat::Jpc, ids::kJpcColour,
-                  settings::kKeyJpcColour, &Record::jpcc, parent) {}
+    : CColourPage(resources::templates::JpcPageTemplate(), Format::Jpc, ids::kJpcColour, parent) {}
 CRas::CRas(QWidget* parent)
-    : CColourPage(resources::templates::RasPageTemplate(), PageFormat::Ras, ids::kRasColour,
-                  settings::kKeyRasColour, &Record::rasc, parent) {}
+    : CColourPage(resources::templates::RasPageTemplate(), Format::Ras, ids::kRasColour, parent) {}
 CTga::CTga(QWidget* parent)
-    : CColourPage(resources::templates::TgaPageTemplate(), PageFormat::Tga, ids::kTgaColour,
-                  settings::kKeyTgaColour, &Record::tgac, parent) {}
+    : CColourPage(resources::templates::TgaPageTemplate(), Format::Tga, ids::kTgaColour, parent) {}
 
 }  // namespace ui::sheet

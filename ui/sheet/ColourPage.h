@@ -14,10 +14,9 @@ class CColourPage : public CSettingsPage {
     Q_OBJECT
 
 public:
-    // colourField: the member of the record that holds this format's colour mode.
-    CColourPage(const resources::templates::DialogTemplate& dialog, PageFormat format,
-                int colourListId, const char* colourKey,
-                std::string settings::ConvertSettings::*colourField, QWidget* parent);
+    // The format's row gives the description, the profile key and the record's colour mode.
+    CColourPage(const resources::templates::DialogTemplate& dialog, common::formats::Format format,
+                int colourListId, QWidget* parent);
 
     void OnOK() override;
 
@@ -32,10 +31,9 @@ protected:
     void WriteColour() const;
 
 private:
-    PageFormat format_;
+    common::formats::Format format_;
     int colourListId_;
-    const char* colourKey_;
-    std::string settings::ConvertSettings::*colourField_;
+    std::string colourKey_;
 };
 
 // The pages that hold a colour list only.

@@ -2,59 +2,63 @@
 
 namespace ui::sheet {
 
-QString FormatDescription(PageFormat format) {
+QString FormatDescription(common::formats::Format format) {
+    using common::formats::Format;
     switch (format) {
-        case PageFormat::Bmp:
+        case Format::Bmp:
             return QStringLiteral(
                 "The BMP file format, also known as bitmap or Device Independent Bitmap (DIB) "
                 "file format, is a image file format used to store bitmap digital images, "
                 "especially on Microsoft Windows and OS/2 operating systems.");
-        case PageFormat::Tiff:
+        case Format::Tif:
             return QStringLiteral(
                 "Tagged Image File Format (abbreviated TIFF) is a file format for storing "
                 "images, including photographs and line art.");
-        case PageFormat::Jpeg:
+        case Format::Jpg:
             return QStringLiteral(
                 "JPEG is a compression method specifically intended for continuous-tone "
                 "images.");
-        case PageFormat::Gif:
+        case Format::Gif:
             return QStringLiteral(
                 "The Graphics Interchange Format (GIF) is a bitmap image format that was "
                 "introduced by CompuServe in 1987 and has since come into widespread usage on "
                 "the World Wide Web due to its wide support and portability.");
-        case PageFormat::Png:
+        case Format::Png:
             return QStringLiteral(
                 "Portable Network Graphics is a bitmapped image format that employs lossless "
                 "data compression.");
-        case PageFormat::Pcx:
+        case Format::Pcx:
             return QStringLiteral(
                 "PCX is the native file format for PC Paintbrush (PCX = 'Personal Computer "
                 "eXchange') and became one of the first widely accepted DOS imaging "
                 "standards.");
-        case PageFormat::Jp2:
+        case Format::Jp2:
             return QStringLiteral(
                 "JPEG 2000 is an image compression standard and coding system. It was created "
                 "by the Joint Photographic Experts Group committee in 2000 with the intention "
                 "of superseding their original discrete cosine transform-based JPEG standard "
                 "(created in 1992) with a newly designed, wavelet-based method.");
-        case PageFormat::Jpc:
+        case Format::Jpc:
             return QStringLiteral(
                 "JPC is an image file similar to JPEG-1, and it is in connection with File "
                 "containing JPEG 2000 Code. There is no standardized extension for code-stream "
                 "data because code-stream data is not to be considered to be stored in files in "
                 "first place, though when done for testing purposes, the extension .JPC or .J2K "
                 "appear frequently.");
-        case PageFormat::Ras:
+        case Format::Ras:
             return QStringLiteral(
                 "The RAS file extension is related to Sun Raster format. The Sun Raster format "
                 "is the native bitmap format on the Sun UNIX platforms. It is a simple bitmap "
                 "format with wide distribution, particularly in the UNIX world. The default "
                 "extension for Sun Raster files is RAS.");
-        case PageFormat::Tga:
+        case Format::Tga:
             return QStringLiteral(
                 "Truevision TGA, often referred to as TARGA, is a raster graphics file format. "
                 "TARGA is an acronym for Truevision Advanced Raster Graphics Adapter; TGA is an "
                 "initialism for Truevision Graphics Adapter.");
+        case Format::Wmf:
+        case Format::Emf:
+            break;  // the metafile formats have no page
     }
     return {};
 }

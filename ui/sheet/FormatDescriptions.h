@@ -2,12 +2,12 @@
 
 #include <QString>
 
+#include "common/OutputFormats.h"
+
 namespace ui::sheet {
 
-// The output formats that have a page of their own.
-enum class PageFormat { Bmp, Tiff, Jpeg, Gif, Png, Pcx, Jp2, Jpc, Ras, Tga };
-
-// The short description shown under "Introduce:" on a format's page.
-QString FormatDescription(PageFormat format);
+// The short description shown under "Introduce:" on a format's page; empty for a format
+// without a page of its own.
+QString FormatDescription(common::formats::Format format);
 
 }  // namespace ui::sheet

@@ -15,8 +15,8 @@ namespace ids = resources::templates::format_page;
 }  // namespace
 
 CJpg::CJpg(QWidget* parent)
-    : CColourPage(resources::templates::JpegPageTemplate(), PageFormat::Jpeg, ids::kJpegColour,
-                  settings::kKeyJpgColour, &settings::ConvertSettings::jpgc, parent) {}
+    : CColourPage(resources::templates::JpegPageTemplate(), common::formats::Format::Jpg,
+                  ids::kJpegColour, parent) {}
 
 QSlider* CJpg::QualitySlider() const {
     return Require<QSlider>(ids::kJpegQuality);

@@ -18,8 +18,8 @@ namespace ids = resources::templates::format_page;
 }  // namespace
 
 CTiff::CTiff(QWidget* parent)
-    : CColourPage(resources::templates::TiffPageTemplate(), PageFormat::Tiff, ids::kTiffColour,
-                  settings::kKeyTifColour, &settings::ConvertSettings::tifc, parent) {}
+    : CColourPage(resources::templates::TiffPageTemplate(), common::formats::Format::Tif,
+                  ids::kTiffColour, parent) {}
 
 QSlider* CTiff::QualitySlider() const {
     return Require<QSlider>(ids::kTiffQuality);
@@ -48,7 +48,7 @@ void CTiff::UpdateData(bool takeFromControls) {
 
 void CTiff::OnInitDialog() {
     UpdateData(false);
-    Require<QLabel>(ids::kDescription)->setText(FormatDescription(PageFormat::Tiff));
+    Require<QLabel>(ids::kDescription)->setText(FormatDescription(common::formats::Format::Tif));
     compress_ = Copy().compress;
     merge_ = Copy().multpage;
     SetUpQualitySlider(*QualitySlider(), *Require<QLabel>(ids::kQualityValue), Copy().TJQu);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/OutputFormats.h"
 #include "engine/imgconv.h"
 #include "tests/engine/api/OutputProbe.h"
 #include "tests/engine/api/TestBitmaps.h"
@@ -115,6 +116,27 @@ TEST(ResultingOutput, DepthAndGrayAgainstEveryRasterFormat) {
         ++count;
     }
     EXPECT_EQ(count, outputs.size());
+}
+
+// The format table's engine code (and, behind it, the kit's writer) of every row writes the
+// format its extension names.
+TEST(ResultingOutput, EveryFormatRowWritesItsOwnFormat) {
+    ScratchDir ws;
+    const std::string input = ws.File("in.bmp");
+    WriteBytes(input, Bmp24(GradientPicture(61, 37)));
+    for (const common::formats::FormatRow& row : common::formats::kRows) {
+        const std::string extension(row.extension);
+        SCOPED_TRACE(extension);
+        const std::string output = ws.File("row." + extension);
+        Engine engine;
+        engine.Set(ICO_FORMAT, row.engineCode);
+        engine.SetText(ICO_OUTPUT_FILE, output.c_str());
+        engine.Add(input);
+        ASSERT_EQ(engine.Convert(), 1);
+        const std::string probed = ProbeFile(output).format;
+        EXPECT_EQ(probed, extension == "jpg" ? "jpeg" : extension == "tif" ? "tiff" : extension);
+        EXPECT_EQ(row.kind == common::formats::Kind::Vector, probed == "wmf" || probed == "emf");
+    }
 }
 
 }  // namespace

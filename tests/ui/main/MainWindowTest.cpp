@@ -22,6 +22,7 @@
 
 #include <memory>
 
+#include "common/OutputFormats.h"
 #include "common/ProductWords.h"
 #include "resources/templates/MainWindowTemplate.h"
 #include "resources/templates/SheetPageTemplates.h"
@@ -109,7 +110,7 @@ private slots:
         QVERIFY(window.Output().ends_with("/My Doc/"));
         QCOMPARE(edit(window, ids::kOutputFolder)->text(), QString::fromStdString(window.Output()));
         QCOMPARE(window.Settings().xdpi, 72);
-        QCOMPARE(window.Settings().gifc, std::string("256 Color"));
+        QCOMPARE(window.Settings().Colour(common::formats::Format::Gif), std::string("256 Color"));
         QCOMPARE(window.FileList()->columnCount(), 4);
         QCOMPARE(window.FileList()->EntryCount(), 0);
 

@@ -11,7 +11,7 @@
 #include "ui/sheet/CommonPage.h"
 
 using Keys = std::vector<std::string>;
-namespace common = resources::templates::common_page;
+namespace common_page = resources::templates::common_page;
 namespace format = resources::templates::format_page;
 
 class PropSheetTest : public QObject {
@@ -95,7 +95,7 @@ void PropSheetTest::cancelAndCloseBoxWriteNothing() {
     for (bool closeBox : {false, true}) {
         SheetFixture fixture;
         ui::sheet::CMyPropSheet& sheet = fixture.Open();
-        fixture.Find<QLineEdit>(tab::kCommon, common::kWidth)->setText(QStringLiteral("100"));
+        fixture.Find<QLineEdit>(tab::kCommon, common_page::kWidth)->setText(QStringLiteral("100"));
         sheet.SetCurrentPage(tab::kJpeg);
         fixture.Find<QSlider>(tab::kJpeg, format::kJpegQuality)->setValue(20);
         sheet.SetCurrentPage(tab::kPng);
@@ -113,11 +113,11 @@ void PropSheetTest::typedResolutionIsHeldToItsRange() {
     SheetFixture fixture;
     fixture.Store().WriteString("Set", "xdpi", "1000");
     ui::sheet::CMyPropSheet& sheet = fixture.Open();
-    auto* xdpi = fixture.Find<QComboBox>(tab::kCommon, common::kXDpi);
+    auto* xdpi = fixture.Find<QComboBox>(tab::kCommon, common_page::kXDpi);
     // The record holds the value as read, 600; that is what the box shows.
     QCOMPARE(xdpi->currentText(), QStringLiteral("600"));
 
-    auto* ydpi = fixture.Find<QComboBox>(tab::kCommon, common::kYDpi);
+    auto* ydpi = fixture.Find<QComboBox>(tab::kCommon, common_page::kYDpi);
     ydpi->lineEdit()->clear();
     // A fourth digit is refused; 100 is in range and kept.
     QTest::keyClicks(ydpi->lineEdit(), QStringLiteral("1000"));

@@ -1,0 +1,173 @@
+#pragma once
+
+// The output formats, one row each, in the order of the window's format list. Every part that
+// needs to know a format reads its row here: the window's list and settings pages, the profile's
+// colour keys, the command line's --format names, the job's engine code and file extension.
+//
+// A row's position is the number the profile keeps as "type" (and the window's list index):
+// rows are only ever added at the end, and an id is never reused.
+//
+// A new format needs:
+//   - a row at the end of kRows (and its id at the end of Format): its extension, its list label
+//     (which names "(*.<extension>)"), the engine's code (ICF_* in engine/imgconv.h), the kit's
+//     format id (engine/kit/Image.h), its colour key and default colour mode and the modes it
+//     offers (or none), raster or vector, its --format name, whether the JPEG page's quality
+//     goes with it;
+//   - its writer in the engine (engine/codecs, and its entry in engine/api/RasterWriter.cpp for
+//     the colour steps it takes);
+//   - its settings page (ui/sheet, a CColourPage with its template in resources/templates) and
+//     its description (ui/sheet/FormatDescriptions.cpp) when it offers colour modes.
+// The settings record holds a colour mode for every row (settings::ConvertSettings::colours),
+// so the profile, the command line's --colour and the report take the new format as they are.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "common/ProductWords.h"
+
+namespace common::formats {
+
+// The formats' ids; the value is the row's position.
+enum class Format : int { Jpg, Tif, Bmp, Png, Gif, Pcx, Wmf, Emf, Tga, Jp2, Jpc, Ras };
+
+enum class Kind {
+    Raster,  // pixels: the engine decodes, scales, reduces and encodes the page
+    Vector,  // a metafile that holds the page's picture
+};
+
+struct FormatRow {
+    Format id;
+    // The extension of the format's files, without the dot.
+    std::string_view extension;
+    // The window's list entry. Profiles and the window show it: every byte counts.
+    std::string_view label;
+    // The engine's format code (ICF_* in engine/imgconv.h).
+    int engineCode;
+    // The kit's format id (engine/kit/Image.h), 0 for a format the kit does not write.
+    int kitFormat;
+    // The profile key of the format's colour mode, its value when the profile has none and the
+    // modes offered, in list order; all empty for a format without a colour choice.
+    std::string_view colourKey;
+    std::string_view defaultColour;
+    std::span<const std::string_view> colours;
+    Kind kind;
+    // The name --format takes.
+    std::string_view cliName;
+    // The JPEG page's quality goes with this format in the run's report.
+    bool jpegQuality;
+};
+
+namespace colour = common::words::colour;
+
+inline constexpr std::array<FormatRow, 12> kRows = {{
+    {Format::Jpg, "jpg", "JPEG Files(*.jpg)", 4, 3, "jpgc", colour::kTrueColour,
+     colour::kTrueOrGrays, Kind::Raster, "jpg", true},
+    // The TIFF entry ends with a blank, as the list has always shown it.
+    {Format::Tif, "tif", "TIFF Files(*.tif) ", 7, 6, "tifc", colour::kTrueColour, colour::kAll,
+     Kind::Raster, "tif", false},
+    {Format::Bmp, "bmp", "BMP Files(*.bmp)", 1, 1, "bmpc", colour::kTrueColour, colour::kAll,
+     Kind::Raster, "bmp", false},
+    {Format::Png, "png", "PNG Files(*.png)", 5, 4, "pngc", colour::kTrueColour, colour::kAll,
+     Kind::Raster, "png", false},
+    {Format::Gif, "gif", "GIF Files(*.gif)", 6, 2, "gifc", colour::k256Colours, colour::kForGif,
+     Kind::Raster, "gif", false},
+    {Format::Pcx, "pcx", "PCX Files(*.pcx)", 8, 8, "pcxc", colour::kTrueColour, colour::kAll,
+     Kind::Raster, "pcx", false},
+    {Format::Wmf, "wmf", "WMF Files(*.wmf)", 3, 0, "", "", {}, Kind::Vector, "wmf", false},
+    {Format::Emf, "emf", "EMF Files(*.emf)", 2, 0, "", "", {}, Kind::Vector, "emf", false},
+    {Format::Tga, "tga", "TGA Files(*.tga)", 9, 7, "tgac", colour::kTrueColour, colour::kForTga,
+     Kind::Raster, "tga", false},
+    {Format::Jp2, "jp2", "JPEG2000 Files(*.jp2)", 10, 11, "jp2c", colour::kTrueColour,
+     colour::kTrueOrGrays, Kind::Raster, "jp2", true},
+    {Format::Jpc, "jpc", "JPEG2000 Files(*.jpc)", 12, 12, "jpcc", colour::kTrueColour,
+     colour::kTrueOrGrays, Kind::Raster, "jpc", true},
+    {Format::Ras, "ras", "RAS Files(*.ras)", 11, 15, "rasc", colour::kTrueColour,
+     colour::kTrueOrGrays, Kind::Raster, "ras", false},
+}};
+
+inline constexpr std::size_t kCount = kRows.size();
+
+// The format the window starts with and the profile names when it has no "type".
+inline constexpr Format kDefault = Format::Jpg;
+
+constexpr std::size_t IndexOf(Format format) {
+    return static_cast<std::size_t>(format);
+}
+
+constexpr const FormatRow& Row(Format format) {
+    return kRows[IndexOf(format)];
+}
+
+// The row at a position of the format list (the profile's "type"); none outside the list.
+constexpr const FormatRow* RowAt(int type) {
+    if (type < 0 || type >= static_cast<int>(kCount)) {
+        return nullptr;
+    }
+    return &kRows[static_cast<std::size_t>(type)];
+}
+
+constexpr int TypeOf(Format format) {
+    return static_cast<int>(format);
+}
+
+// The row of an engine format code; none for a code no row names.
+constexpr const FormatRow* RowOfEngineCode(int code) {
+    for (const FormatRow& row : kRows) {
+        if (row.engineCode == code) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// The row whose --format name is `name` (with case); none for another name.
+constexpr const FormatRow* RowOfCliName(std::string_view name) {
+    for (const FormatRow& row : kRows) {
+        if (row.cliName == name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// The list entries in list order, for the window's format list.
+inline constexpr std::array<std::string_view, kCount> kLabels = [] {
+    std::array<std::string_view, kCount> labels{};
+    for (std::size_t i = 0; i < kCount; ++i) {
+        labels[i] = kRows[i].label;
+    }
+    return labels;
+}();
+
+// Every row sits at its id's position, names its own extension as "(*.<extension>)" and offers
+// its default colour mode when it has a colour key.
+static_assert([] {
+    for (std::size_t i = 0; i < kCount; ++i) {
+        const FormatRow& row = kRows[i];
+        if (IndexOf(row.id) != i) {
+            return false;
+        }
+        const std::size_t at = row.label.find("(*.");
+        if (at == std::string_view::npos ||
+            row.label.substr(at + 3, row.extension.size()) != row.extension ||
+            row.label.substr(at + 3 + row.extension.size(), 1) != ")") {
+            return false;
+        }
+        if (row.colourKey.empty() != row.colours.empty()) {
+            return false;
+        }
+        bool offered = row.colourKey.empty();
+        for (std::string_view mode : row.colours) {
+            offered = offered || mode == row.defaultColour;
+        }
+        if (!offered) {
+            return false;
+        }
+    }
+    return true;
+}());
+
+}  // namespace common::formats
