@@ -51,6 +51,8 @@ inline constexpr std::array<std::string_view, 7> kNames = {
 // under way, then how it ended. The command line's status lines use the same outcome words.
 namespace status {
 inline constexpr char kReady[] = "Ready";
+// Set on every listed document when a run starts, until the run reaches it.
+inline constexpr char kWaiting[] = "Waiting";
 inline constexpr char kBegun[] = "Converting.";
 inline constexpr char kRendering[] = "Converting..";
 inline constexpr char kConverting[] = "Converting...";
@@ -59,6 +61,8 @@ inline constexpr char kSucceedWithWarnings[] = "Succeed with warnings";
 inline constexpr char kFailed[] = "Failed";
 inline constexpr char kAborted[] = "Aborted";
 inline constexpr char kSkipped[] = "Skipped";
+// A run that was stopped or could not go on ended before it reached the document.
+inline constexpr char kNotReached[] = "Not reached";
 }  // namespace status
 
 // The start/stop button's caption in its two looks.

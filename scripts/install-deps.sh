@@ -16,8 +16,9 @@ packages=(
   # independent readers used by the tests, a display for screenshots, peers for the benchmarks
   imagemagick libtiff-tools libopenjp2-tools netpbm python3-pil emf2svg libwmf-bin gsfonts
   mupdf-tools libvips-tools xvfb xauth zip unzip fonts-dejavu-core
-  # drives the desktop program under Xvfb for its screenshot (scripts/screenshot-main.sh)
-  xdotool
+  # drives the desktop program under Xvfb for its screenshot (scripts/screenshot-main.sh);
+  # reads the clipboard in the mouse runs
+  xdotool xclip
   # command line: option parsing, JSON reports; zip directory index for long documents
   libcli11-dev nlohmann-json3-dev libzip-dev
   # fuzzing (libFuzzer ships with clang's runtime)

@@ -8,7 +8,9 @@ namespace ui::app {
 class CConvertApp {
 public:
     // Returns the process's exit code. A later copy hands its documents to the running one,
-    // which lists them and comes forward, and returns 0 at once, showing nothing.
+    // which lists them and comes forward, and returns 0 at once, showing nothing. When the
+    // running copy is closing it refuses them: the later copy waits for it to end and opens
+    // the window with its documents itself.
     int Run(int argc, char** argv);
 };
 

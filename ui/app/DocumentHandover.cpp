@@ -40,6 +40,14 @@ bool IsOwnSocket(const QString& path) {
            info.st_uid == ::geteuid();
 }
 
+constexpr char kTaken = 'Y';
+constexpr char kRefused = 'N';
+
+// A message ends with an empty part: one zero byte alone, or two in a row after a path.
+bool IsComplete(const QByteArray& message) {
+    return message == QByteArray(1, '\0') || message.endsWith(QByteArray(2, '\0'));
+}
+
 QStringList ParseMessage(const QByteArray& message) {
     QStringList paths;
     for (const QByteArray& part : message.split('\0')) {
@@ -65,6 +73,10 @@ bool DocumentReceiver::Listen(const QString& socketPath) {
     return server_.listen(socketPath);
 }
 
+void DocumentReceiver::StopListening() {
+    server_.close();
+}
+
 void DocumentReceiver::OnConnection() {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
         if (!PeerIsThisUser(*socket)) {
@@ -73,28 +85,42 @@ void DocumentReceiver::OnConnection() {
             continue;
         }
         auto message = std::make_shared<QByteArray>();
-        connect(socket, &QLocalSocket::readyRead, socket, [socket, message] {
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, message] {
+            if (socket->property("answered").toBool()) {
+                socket->readAll();
+                return;
+            }
             message->append(socket->readAll());
             if (message->size() > kMessageLimit) {
                 message->clear();
                 socket->abort();
+                return;
+            }
+            if (!IsComplete(*message)) {
+                return;
+            }
+            socket->setProperty("answered", true);
+            const QStringList paths = ParseMessage(*message);
+            const bool taken = !taking_ || taking_();
+            socket->write(QByteArray(1, taken ? kTaken : kRefused));
+            socket->flush();
+            socket->disconnectFromServer();
+            if (taken) {
+                emit documentsReceived(paths);
             }
         });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket, message] {
-            message->append(socket->readAll());
-            socket->deleteLater();
-            emit documentsReceived(ParseMessage(*message));
-        });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     }
 }
 
-bool HandOverDocuments(const QString& socketPath, const QStringList& documents,
-                       std::chrono::milliseconds patience) {
+HandOverResult HandOverDocuments(const QString& socketPath, const QStringList& documents,
+                                 std::chrono::milliseconds patience) {
     QByteArray message;
     for (const QString& document : documents) {
         message += QFile::encodeName(document);
         message += '\0';
     }
+    message += '\0';
     QElapsedTimer clock;
     clock.start();
     const auto remaining = [&] {
@@ -108,17 +134,21 @@ bool HandOverDocuments(const QString& socketPath, const QStringList& documents,
                 socket.write(message);
                 while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(remaining())) {
                 }
-                const bool written = socket.bytesToWrite() == 0;
-                socket.disconnectFromServer();
-                if (socket.state() != QLocalSocket::UnconnectedState) {
-                    socket.waitForDisconnected(remaining());
+                // The answer; a copy that ends meanwhile answers nothing, which is a refusal.
+                QByteArray answer;
+                while (answer.isEmpty() && socket.state() == QLocalSocket::ConnectedState &&
+                       socket.waitForReadyRead(remaining())) {
+                    answer += socket.readAll();
                 }
-                return written;
+                answer += socket.readAll();
+                socket.abort();
+                return answer.startsWith(kTaken) ? HandOverResult::Taken
+                                                 : HandOverResult::Refused;
             }
         }
         QThread::msleep(50);
     }
-    return false;
+    return HandOverResult::NotFound;
 }
 
 QStringList DocumentArguments(const QStringList& arguments) {
@@ -147,11 +177,14 @@ QStringList DocumentArguments(const QStringList& arguments) {
 }
 
 void ForwardToWindow(DocumentReceiver& receiver, ui::main::CConvertDlg& window) {
+    receiver.SetTaking([&window] { return !window.IsClosing(); });
     QObject::connect(&receiver, &DocumentReceiver::documentsReceived, &window,
                      [&window](const QStringList& paths) {
                          window.AddDocuments(paths);
                          window.BringToFront();
                      });
+    QObject::connect(&window, &ui::main::CConvertDlg::closing, &receiver,
+                     &DocumentReceiver::StopListening);
 }
 
 }  // namespace ui::app

@@ -28,6 +28,7 @@
 #include "ui/controls/ThemedButton.h"
 #include "ui/main/CFileList.h"
 #include "ui/main/JobSummaryText.h"
+#include "ui/main/PathRefusal.h"
 
 namespace ui::main {
 
@@ -149,6 +150,7 @@ void CConvertDlg::BuildControls() {
     summary_->setWordWrap(false);
     summary_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     summary_->setGeometry(progress_->geometry());
+    AddListExtras();
     AnchorControls();
 }
 
@@ -158,6 +160,9 @@ void CConvertDlg::AnchorControls() {
         anchors_.Add(entry.widget, FollowOf(*entry.control));
     }
     anchors_.Add(summary_, ui::dialog::kAlongBottom);
+    for (const auto& [widget, follow] : extras_) {
+        anchors_.Add(widget, follow);
+    }
 }
 
 void CConvertDlg::resizeEvent(QResizeEvent* event) {
@@ -201,11 +206,28 @@ void CConvertDlg::AddDocuments(const QStringList& paths) {
     if (paths.isEmpty()) {
         return;
     }
+    if (const QStringList refusals = PathRefusals(paths); !refusals.isEmpty()) {
+        ShowNotListed(refusals);
+    }
     if (IsConverting()) {
         handedOver_ += paths;
         return;
     }
     fileList_->AddPaths(paths);
+}
+
+void CConvertDlg::ShowNotListed(const QStringList& refusals) {
+    // Over the window without holding it: a later launch or the job goes on meanwhile.
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromLatin1(kTitle),
+                                refusals.size() == 1
+                                    ? QStringLiteral("This was not listed:")
+                                    : QStringLiteral("These were not listed:"),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QString::fromLatin1(kNotListedName));
+    box->setInformativeText(refusals.join(QLatin1Char('\n')));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 void CConvertDlg::AddHandedOver() {
@@ -229,8 +251,12 @@ void CConvertDlg::JobEnded(const job::JobSummary& summary) {
     if (!handedOver_.isEmpty()) {
         QTimer::singleShot(0, this, &CConvertDlg::AddHandedOver);
     }
-    summary_->setText(JobSummaryText(summary));
+    const int notReached = fileList_->CountStatus(QString::fromLatin1(words::status::kNotReached));
+    summary_->setText(JobSummaryText(summary, notReached));
     summary_->setToolTip(summary_->text());
+    ShowProblemsButton();
+    // The preview follows the selection again, which the job has moved.
+    previewDelay_.start();
     const int firstFailed = fileList_->FindStatus(QString::fromLatin1(words::status::kFailed));
     if (firstFailed >= 0) {
         fileList_->scrollToItem(fileList_->topLevelItem(firstFailed));
@@ -303,17 +329,22 @@ void CConvertDlg::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
+        // Documents that come from outside while the question is open are refused (their
+        // launch tries again), not kept for a window that may be about to close.
         closing_ = true;
         if (!ConfirmStopAndClose()) {
             closing_ = false;
             event->ignore();
             return;
         }
+        // Later launches find no one listening and open their own window once this one is gone.
+        emit closing();
         // The job stops at its next check; its last calls to the window are served meanwhile.
         flags_.stopRequested.store(1);
         WaitForWorker();
-        closing_ = false;
     }
+    closing_ = true;
+    emit closing();
     SaveOutputChoice();
     QDialog::closeEvent(event);
 }

@@ -3,12 +3,14 @@
 #include <QDialog>
 #include <QIcon>
 #include <QStringList>
+#include <QTimer>
 
 #include <array>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "job/JobEvents.h"
@@ -25,6 +27,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QPushButton;
 
 namespace settings {
 class ProfileStore;
@@ -36,6 +39,7 @@ class CThemedButton;
 namespace ui::main {
 
 class CFileList;
+class PreviewPane;
 
 // What the window is started with. The program passes the documents and folders named on its
 // command line; tests point the renderer elsewhere and drop the pause between the first two
@@ -80,10 +84,17 @@ public:
     void OnOutputModeChanged();
     // F1: the help page, straight away.
     void OnHelpContents();
+    // The problems of the last run, with Copy and Retry Failed.
+    void OnProblems();
 
-    // Documents and folders from outside (a second launch): listed now, or when the running
-    // job has ended.
+    // Documents and folders from outside (the command line, a later launch): listed now, or
+    // when the running job has ended. Paths that are neither a folder nor a readable document
+    // are named in a message over the window (object name kNotListedName), each with why.
     void AddDocuments(const QStringList& paths);
+    static constexpr const char* kNotListedName = "notListed";
+    // From the moment a close is decided (or asked, while a job runs) the window takes no more
+    // documents from outside.
+    bool IsClosing() const { return closing_; }
     // Shows the window over the others, restored if it was minimised.
     void BringToFront();
     // The job has ended: the summary goes into the status bar's free pane, the first failed
@@ -92,6 +103,8 @@ public:
     void JobEnded(const job::JobSummary& summary);
     // The status pane that shows the last job's summary.
     QLabel* SummaryPane() const { return summary_; }
+    QPushButton* ProblemsButton() const { return problemsButton_; }
+    PreviewPane* Preview() const { return preview_; }
 
     // The output choice and the settings as the profile has them.
     void LoadOutputChoice();
@@ -118,6 +131,10 @@ public:
     void EndSession();
     // Blocks until the worker of the last job has ended, keeping the window's thread serving it.
     void WaitForWorker();
+
+signals:
+    // The window is going to close: whatever still arrives from outside is not listed.
+    void closing();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -150,12 +167,18 @@ private:
     bool StartWorker();
     void AnchorControls();
     void AddHandedOver();
+    void ShowNotListed(const QStringList& refusals);
+    // The preview and the problems button (ListExtras.cpp), placed before the anchors are set.
+    void AddListExtras();
+    void PreviewSelected();
+    void ShowProblemsButton();
     bool ConfirmStopAndClose();
 
     // JobWindow, carried out on the window's thread.
     int EntryCount() override;
     std::string EntryPath(int index) override;
     void SetEntryStatus(int index, const std::string& text) override;
+    void SetEntryPages(int index, int pages) override;
     void SelectOnly(int index) override;
     void SetProgress(int percent) override;
     void SetSelectedCounter(const std::string& text) override;
@@ -192,8 +215,12 @@ private:
     QIcon windowIcon_;
     std::thread worker_;
     bool centred_ = false;
-    bool closing_ = false;    // a close asks, or waits for the job to stop
+    bool closing_ = false;    // a close asks, waits for the job to stop, or is under way
     QStringList handedOver_;  // documents that came during a job
+    PreviewPane* preview_ = nullptr;
+    QPushButton* problemsButton_ = nullptr;
+    QTimer previewDelay_;
+    std::vector<std::pair<QWidget*, ui::dialog::Follow>> extras_;  // anchored with the rest
 };
 
 }  // namespace ui::main

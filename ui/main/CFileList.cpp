@@ -21,11 +21,13 @@ struct ColumnSpec {
 // What an entry keeps beside its texts, in the path column's data.
 constexpr int kDocumentKeyRole = Qt::UserRole;
 constexpr int kSubFolderRole = Qt::UserRole + 1;
+constexpr int kReasonRole = Qt::UserRole + 2;
 
 constexpr ColumnSpec kColumns[] = {
     {"Files", 300, Qt::AlignLeft | Qt::AlignVCenter},
     {"Size", 100, Qt::AlignHCenter | Qt::AlignVCenter},
     {"Status", 150, Qt::AlignHCenter | Qt::AlignVCenter},
+    {"Pages", 50, Qt::AlignHCenter | Qt::AlignVCenter},
 };
 
 }  // namespace
@@ -163,7 +165,22 @@ void CFileList::SetEntryStatus(int index, const QString& text) {
 void CFileList::SetStatusReason(int index, const QString& reason) {
     if (QTreeWidgetItem* item = topLevelItem(index)) {
         item->setToolTip(kStatusColumn, reason.isEmpty() ? item->text(kPathColumn) : reason);
+        item->setData(kStatusColumn, kReasonRole, reason);
     }
+}
+
+void CFileList::SetPagesOf(const QString& path, int pages) {
+    for (int index = 0; index < EntryCount(); ++index) {
+        if (EntryPath(index) == path) {
+            topLevelItem(index)->setText(kPagesColumn,
+                                         pages > 0 ? QString::number(pages) : QString());
+        }
+    }
+}
+
+QString CFileList::EntryReason(int index) const {
+    const QTreeWidgetItem* item = topLevelItem(index);
+    return item != nullptr ? item->data(kStatusColumn, kReasonRole).toString() : QString();
 }
 
 void CFileList::ClearStatusReasons() {
@@ -179,6 +196,14 @@ int CFileList::FindStatus(const QString& status) const {
         }
     }
     return -1;
+}
+
+int CFileList::CountStatus(const QString& status) const {
+    int count = 0;
+    for (int index = 0; index < EntryCount(); ++index) {
+        count += EntryStatus(index) == status ? 1 : 0;
+    }
+    return count;
 }
 
 int CFileList::SelectedCount() const {

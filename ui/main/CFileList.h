@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class QFileDialog;
 class QLabel;
@@ -31,7 +32,7 @@ struct FileListSurroundings {
 };
 
 // The list of documents waiting to be converted: a report view with the columns "Files",
-// "Size" and "Status". Besides those texts an entry keeps what identifies its document (so a
+// "Size", "Status" and "Pages". Besides those texts an entry keeps what identifies its document (so a
 // document is listed once, however it is reached) and, for a document found in a sub-folder of
 // a folder added, that sub-folder's path within it (so its images can go into the same
 // sub-folder of the output folder). The path column shows the end of a long path, where the
@@ -45,6 +46,7 @@ public:
     static constexpr int kPathColumn = 0;
     static constexpr int kSizeColumn = 1;
     static constexpr int kStatusColumn = 2;
+    static constexpr int kPagesColumn = 3;  // empty until the document's pages are counted
 
     explicit CFileList(QWidget* parent = nullptr);
     ~CFileList() override;
@@ -77,8 +79,14 @@ public:
     // cell back the entry's path. Reasons stay until set again or cleared.
     void SetStatusReason(int index, const QString& reason);
     void ClearStatusReasons();
+    // The page count of the document listed under `path` (empty for 0: not known).
+    void SetPagesOf(const QString& path, int pages);
+    // The reason last set, empty when none.
+    QString EntryReason(int index) const;
     // The first entry with the given status, or -1.
     int FindStatus(const QString& status) const;
+    // How many entries have the given status.
+    int CountStatus(const QString& status) const;
     int SelectedCount() const;
     // The first selected entry in list order, or -1.
     int FirstSelectedIndex() const;
@@ -102,6 +110,9 @@ public:
     void AddPaths(const QStringList& paths);
     void OnDropFiles(const QList<QUrl>& urls);
     void OnRemove();
+    // Removes the given entries (positions in the list), then the counters and the selection
+    // as after Remove.
+    void RemoveEntries(const std::vector<int>& indices);
     void OnClearAll();
     void OnViewOriginal();
     void OnListClick();

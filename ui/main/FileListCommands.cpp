@@ -200,11 +200,21 @@ void CFileList::OnRemove() {
             selected.push_back(index);
         }
     }
-    if (selected.empty()) {
+    RemoveEntries(selected);
+}
+
+void CFileList::RemoveEntries(const std::vector<int>& indices) {
+    if (Converting() || indices.empty()) {
         return;
     }
+    std::vector<int> selected = indices;
+    std::sort(selected.begin(), selected.end());
+    selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
         QTreeWidgetItem* item = takeTopLevelItem(*it);
+        if (item == nullptr) {
+            continue;
+        }
         ForgetEntry(item);
         delete item;
     }

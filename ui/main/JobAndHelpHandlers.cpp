@@ -20,6 +20,7 @@
 #include "ui/help/HelpFile.h"
 #include "ui/main/CConvertDlg.h"
 #include "ui/main/CFileList.h"
+#include "ui/main/PreviewPane.h"
 #include "ui/main/QueuedJobView.h"
 #include "ui/main/StartStop.h"
 #include "ui/main/WindowJobEvents.h"
@@ -97,6 +98,10 @@ void CConvertDlg::SetEntryReason(int index, const std::string& reason) {
     fileList_->SetStatusReason(index, QString::fromStdString(reason));
 }
 
+void CConvertDlg::SetEntryPages(int index, int pages) {
+    fileList_->SetPagesOf(fileList_->EntryPath(index), pages);
+}
+
 void CConvertDlg::ShowJobOutcome(const job::JobSummary& summary) {
     JobEnded(summary);
 }
@@ -129,6 +134,7 @@ void CConvertDlg::EnableEditing(bool enable) {
         summary_->clear();
         summary_->setToolTip(QString());
         fileList_->ClearStatusReasons();
+        problemsButton_->hide();
     }
     for (ButtonSlot slot : {kAddFiles, kAddFolder, kRemove, kSettings}) {
         buttons_[slot]->setEnabled(enable);
@@ -162,6 +168,12 @@ void CConvertDlg::OnSettings() {
         sample.name = QString::fromStdString(
             job::SplitDocumentPath(fileList_->EntryPath(selected).toStdString()).baseName);
         sample.folder = fileList_->EntrySubFolder(selected);
+        // What the preview found out: the page count and the first page's size.
+        if (const PagePreview* kept = preview_->Kept(fileList_->EntryPath(selected))) {
+            sample.pages = kept->pages;
+            sample.pageWidth = kept->pageWidth;
+            sample.pageHeight = kept->pageHeight;
+        }
     }
     if (ui::sheet::EditSettings(this, settings_, profilePath_, sample)) {
         LoadSettings();

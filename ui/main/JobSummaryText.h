@@ -7,8 +7,9 @@
 namespace ui::main {
 
 // The status bar's words for a finished job: "3 succeeded, 1 failed", with those of the
-// succeeded ones that have warnings ("3 succeeded (1 with warnings), 1 failed") and the
-// skipped ones when there are any, and "Stopped: " in front when a stop request ended the job.
-QString JobSummaryText(const job::JobSummary& summary);
+// succeeded ones that have warnings ("3 succeeded (1 with warnings), 1 failed"), then the
+// aborted, skipped and not reached ones when there are any, and "Stopped: " in front when a
+// stop request ended the job. `notReached`: the listed documents the job never reached.
+QString JobSummaryText(const job::JobSummary& summary, int notReached = 0);
 
 }  // namespace ui::main

@@ -17,6 +17,8 @@ public:
     virtual void SetEntryStatus(int index, const std::string& text) = 0;
     // Why a document failed (empty: nothing to tell); shown as the status cell's tooltip.
     virtual void SetEntryReason(int index, const std::string& reason) = 0;
+    // The page count the job found (the list's page column).
+    virtual void SetEntryPages(int index, int pages) = 0;
     virtual void SelectOnly(int index) = 0;
     virtual void SetProgress(int percent) = 0;
     virtual void SetSelectedCounter(const std::string& text) = 0;  // control 1048

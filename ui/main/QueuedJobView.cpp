@@ -69,6 +69,10 @@ void QueuedJobView::EnableEditing(bool enable) {
     RunOnWindowThread([&] { target_.EnableEditing(enable); });
 }
 
+void QueuedJobView::SetEntryPages(int index, int pages) {
+    RunOnWindowThread([&] { target_.SetEntryPages(index, pages); });
+}
+
 void QueuedJobView::SetEntryReason(int index, const std::string& reason) {
     RunOnWindowThread([&] { target_.SetEntryReason(index, reason); });
 }

@@ -20,6 +20,7 @@ public:
     int EntryCount() override;
     std::string EntryPath(int index) override;
     void SetEntryStatus(int index, const std::string& text) override;
+    void SetEntryPages(int index, int pages) override;
     void SelectOnly(int index) override;
     void SetProgress(int percent) override;
     void SetSelectedCounter(const std::string& text) override;

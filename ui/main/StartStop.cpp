@@ -20,6 +20,12 @@ StartStopResult OnStartStop(job::JobFlags& flags, JobWindow& view,
     flags.stopRequested.store(0);
     flags.converting.store(1);
     view.EnableEditing(false);
+    // Nothing of an earlier run stays on the list: every document waits until this run
+    // reaches it.
+    for (int index = 0; index < view.EntryCount(); ++index) {
+        view.SetEntryReason(index, {});
+        view.SetEntryStatus(index, words::status::kWaiting);
+    }
     if (!startWorker || !startWorker()) {
         ReturnToIdle(flags, view);
         return StartStopResult::StartFailed;

@@ -13,7 +13,7 @@ enum class StartStopResult { StopRequested, Started, StartFailed };
 
 // The start/stop button's logic, on the window's thread. While a job runs it only asks the job
 // to stop. Otherwise it shows the stop look, marks the job as running, locks the editing
-// controls and calls `startWorker`, which must start a worker that runs the job (and nothing
+// controls, sets every entry to waiting (its reason cleared) and calls `startWorker`, which must start a worker that runs the job (and nothing
 // else); when that fails the window goes straight back to idle.
 StartStopResult OnStartStop(job::JobFlags& flags, JobWindow& view,
                             const std::function<bool()>& startWorker);

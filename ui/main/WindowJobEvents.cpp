@@ -13,7 +13,8 @@ namespace ui::main {
 namespace status = common::words::status;
 
 WindowJobEvents::WindowJobEvents(JobWindow& window, job::JobFlags& flags, int documentCount)
-    : window_(window), flags_(flags), done_(static_cast<size_t>(std::max(documentCount, 0)), 0.0) {}
+    : window_(window), flags_(flags), done_(static_cast<size_t>(std::max(documentCount, 0)), 0.0),
+      finished_(done_.size(), false) {}
 
 void WindowJobEvents::DocumentStarted(int index) {
     window_.SelectOnly(index);
@@ -45,6 +46,9 @@ void WindowJobEvents::PagesDone(int index, int done, int total) {
 
 void WindowJobEvents::DocumentFinished(const job::DocumentResult& result) {
     window_.SetEntryStatus(result.index, job::ResultStatusText(result));
+    if (result.pages > 0) {
+        window_.SetEntryPages(result.index, result.pages);
+    }
     // A failure tells its reason; a document written under a numbered name says why, one that
     // kept existing files names them; a document drawn with warnings lists them, one a line.
     std::string reason = result.reason;
@@ -70,11 +74,19 @@ void WindowJobEvents::DocumentFinished(const job::DocumentResult& result) {
     window_.SetEntryReason(result.index, reason);
     if (result.index >= 0 && static_cast<size_t>(result.index) < done_.size()) {
         done_[static_cast<size_t>(result.index)] = 1.0;
+        finished_[static_cast<size_t>(result.index)] = true;
     }
     ShowProgress();
 }
 
 void WindowJobEvents::JobFinished(const job::JobSummary& summary) {
+    // A stopped job, or one that could not go on, leaves the documents it never reached: they
+    // say so rather than keep "Waiting".
+    for (std::size_t index = 0; index < finished_.size(); ++index) {
+        if (!finished_[index]) {
+            window_.SetEntryStatus(static_cast<int>(index), status::kNotReached);
+        }
+    }
     // After the way back to idle, which selects the first entry: the outcome may scroll a
     // failure further down into view.
     ReturnToIdle(flags_, window_);

@@ -12,7 +12,7 @@ namespace ui::main {
 // reason of a failure or the warnings of a document drawn with warnings as the status cell's
 // tooltip, the selection following the document the
 // job has reached, a progress bar that moves with the pages done, and the way back to idle when
-// the job ends.
+// the job ends, the documents it never reached marked as such.
 class WindowJobEvents : public job::JobEvents {
 public:
     WindowJobEvents(JobWindow& window, job::JobFlags& flags, int documentCount);
@@ -28,7 +28,8 @@ private:
 
     JobWindow& window_;
     job::JobFlags& flags_;
-    std::vector<double> done_;  // share of each document done, 0 to 1
+    std::vector<double> done_;     // share of each document done, 0 to 1
+    std::vector<bool> finished_;  // whether each document's outcome has come
     int percent_ = -1;
 };
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -78,10 +79,10 @@ private slots:
 
     void columnsAndOneEntry() {
         ListBench bench;
-        QCOMPARE(bench.list->columnCount(), 3);
-        const QStringList headings = {"Files", "Size", "Status"};
-        const int widths[] = {300, 100, 150};
-        for (int c = 0; c < 3; ++c) {
+        QCOMPARE(bench.list->columnCount(), 4);
+        const QStringList headings = {"Files", "Size", "Status", "Pages"};
+        const int widths[] = {300, 100, 150, 50};
+        for (int c = 0; c < 4; ++c) {
             QCOMPARE(bench.list->headerItem()->text(c), headings[c]);
             QCOMPARE(bench.list->columnWidth(c), widths[c]);
         }
@@ -93,6 +94,7 @@ private slots:
         QCOMPARE(item->text(0), path);
         QCOMPARE(item->text(1), QString("1 KB"));
         QCOMPARE(item->text(2), QString("Ready"));
+        QCOMPARE(item->text(3), QString());  // counted when the document is previewed
         QCOMPARE(bench.SelectedRows(), QList<int>{0});
         // The counters are the callers' business.
         QCOMPARE(bench.filesCount.text(), QString("Files Count: 0"));
@@ -208,6 +210,53 @@ private slots:
         bench.list->OnClearAll();
         bench.list->AddChosenFiles({a});
         QCOMPARE(bench.list->EntryCount(), 1);
+    }
+
+    // Whatever ways a folder's documents arrive, and in whichever order, each is listed once:
+    // the folder twice, through a link to it, through a path with "..", dropped, and handed
+    // over together with one of its own documents.
+    void aDocumentIsListedOnceHoweverItArrives_data() {
+        QTest::addColumn<QStringList>("ways");
+        QTest::newRow("Add Folder twice") << QStringList{"folder", "folder"};
+        QTest::newRow("folder, then through a link") << QStringList{"folder", "link-folder"};
+        QTest::newRow("a file by .., then its folder") << QStringList{"dots-file", "folder"};
+        QTest::newRow("folder, then dropped files") << QStringList{"folder", "drop"};
+        QTest::newRow("a file and its folder handed over") << QStringList{"handover"};
+        QTest::newRow("handed over, then Add Folder") << QStringList{"handover", "folder"};
+    }
+
+    void aDocumentIsListedOnceHoweverItArrives() {
+        QFETCH(QStringList, ways);
+        ListBench bench;
+        const QTemporaryDir row;  // a folder of the row's own
+        const QDir root(row.path());
+        QVERIFY(root.mkpath("docs/sub"));
+        const QDir docs(root.filePath("docs"));
+        const QString a = WriteFile(docs, "a.xps", 10);
+        const QString b = WriteFile(docs, "b.xps", 10);
+        QVERIFY(QFile::link(docs.absolutePath(), root.filePath("link")));
+        for (const QString& way : ways) {
+            if (way == "folder") {
+                bench.list->AddFolderFiles(docs.absolutePath());
+            } else if (way == "link-folder") {
+                bench.list->AddFolderFiles(root.filePath("link"));
+            } else if (way == "dots-file") {
+                bench.list->AddChosenFiles({docs.absolutePath() + "/sub/../a.xps"});
+            } else if (way == "drop") {
+                bench.list->OnDropFiles({QUrl::fromLocalFile(b), QUrl::fromLocalFile(a),
+                                         QUrl::fromLocalFile(root.filePath("link/a.xps"))});
+            } else if (way == "handover") {
+                bench.list->AddPaths({a, docs.absolutePath(), root.filePath("link/b.xps")});
+            }
+        }
+        QCOMPARE(bench.list->EntryCount(), 2);
+        QCOMPARE(bench.filesCount.text(), QString("Files Count: 2"));
+        QStringList names;
+        for (int index = 0; index < bench.list->EntryCount(); ++index) {
+            names << QFileInfo(bench.list->EntryPath(index)).fileName();
+        }
+        names.sort();
+        QCOMPARE(names, (QStringList{"a.xps", "b.xps"}));
     }
 
     // A document is known by its content when it is added by itself: an XPS package saved as

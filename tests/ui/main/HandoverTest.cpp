@@ -100,6 +100,80 @@ private slots:
         QCOMPARE(window.FileList()->EntryCount(), 2);
     }
 
+    // A launch that comes while the running window closes is refused there and opens a window
+    // of its own as soon as the closing copy lets go of the lock; that window then takes the
+    // launches after it.
+    void aLaunchDuringACloseTakesOver() {
+        platform::InstanceLock lock =
+            platform::InstanceLock::Acquire("vellora", path("run").toStdString());
+        QCOMPARE(lock.outcome(), platform::InstanceLock::Outcome::Acquired);
+        const QString socket = QString::fromStdString(lock.socketPath());
+        ui::main::ConvertDlgOptions options;
+        options.rendererPath = VELLORA_TEST_RENDERER;
+        options.tempRoot = path("tmp").toStdString();
+        auto window = std::make_unique<ui::main::CConvertDlg>(nullptr, options);
+        QVERIFY(window->OnInitDialog());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        ui::app::DocumentReceiver receiver;
+        QVERIFY(receiver.Listen(socket));
+        ui::app::ForwardToWindow(receiver, *window);
+
+        QVERIFY(testsupport::WriteXpsDocument(path("docs/Other.xps").toStdString(),
+                                              testsupport::StandardPages(1)));
+        // The window is closing: it takes nothing more and its socket goes.
+        window->close();
+        QVERIFY(window->IsClosing());
+        QVERIFY(!QFile::exists(socket));
+        QProcess* later = Start({"Other.xps"});
+        QTest::qWait(1500);
+        QCOMPARE(later->state(), QProcess::Running);  // waiting for the lock, not gone
+        QCOMPARE(window->FileList()->EntryCount(), 0);
+
+        // The closing copy ends: the later one takes the lock and listens in its place.
+        window.reset();
+        lock.Release();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 15000);
+        QCOMPARE(later->state(), QProcess::Running);
+        QProcess* third = Start({});
+        QTRY_VERIFY_WITH_TIMEOUT(third->state() == QProcess::NotRunning, 15000);
+        QCOMPARE(third->exitCode(), 0);
+        QCOMPARE(later->state(), QProcess::Running);
+        later->terminate();
+        QTRY_VERIFY_WITH_TIMEOUT(later->state() == QProcess::NotRunning, 15000);
+        QCOMPARE(later->exitCode(), 0);
+    }
+
+    // A window that is asking whether to close refuses; once it stays open it takes the same
+    // message again.
+    void aWindowAskingToCloseRefusesThenTakes() {
+        platform::InstanceLock lock =
+            platform::InstanceLock::Acquire("vellora", path("run").toStdString());
+        QCOMPARE(lock.outcome(), platform::InstanceLock::Outcome::Acquired);
+        ui::main::ConvertDlgOptions options;
+        options.rendererPath = VELLORA_TEST_RENDERER;
+        options.tempRoot = path("tmp").toStdString();
+        ui::main::CConvertDlg window(nullptr, options);
+        QVERIFY(window.OnInitDialog());
+        ui::app::DocumentReceiver receiver;
+        QVERIFY(receiver.Listen(QString::fromStdString(lock.socketPath())));
+        bool closing = true;
+        receiver.SetTaking([&closing] { return !closing; });
+        QStringList received;
+        connect(&receiver, &ui::app::DocumentReceiver::documentsReceived,
+                [&received](const QStringList& paths) { received += paths; });
+        QVERIFY(testsupport::WriteXpsDocument(path("docs/Asked.xps").toStdString(),
+                                              testsupport::StandardPages(1)));
+        QProcess* later = Start({"Asked.xps"});
+        QTest::qWait(1000);
+        QCOMPARE(later->state(), QProcess::Running);
+        QVERIFY(received.isEmpty());
+        closing = false;
+        QTRY_VERIFY_WITH_TIMEOUT(later->state() == QProcess::NotRunning, 15000);
+        QCOMPARE(later->exitCode(), 0);
+        QCOMPARE(received, QStringList{path("docs/Asked.xps")});
+    }
+
 private:
     QString path(const QString& relative) const { return sandbox_->Path(relative); }
 

@@ -1,6 +1,12 @@
 // The main window as a whole: start-up, the state of its controls, keys, closing, and
 // conversions run through it with the real renderer and engine.
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -28,6 +34,8 @@
 #include "ui/controls/ThemedButton.h"
 #include "ui/main/CConvertDlg.h"
 #include "ui/main/CFileList.h"
+#include "ui/main/PreviewPane.h"
+#include "ui/main/ProblemsDialog.h"
 #include "ui/sheet/PropSheet.h"
 
 using ui::main::CConvertDlg;
@@ -116,7 +124,7 @@ private slots:
         QCOMPARE(edit(window, ids::kOutputFolder)->text(), QString::fromStdString(window.Output()));
         QCOMPARE(window.Settings().xdpi, 72);
         QCOMPARE(window.Settings().Colour(common::formats::Format::Gif), std::string("256 Color"));
-        QCOMPARE(window.FileList()->columnCount(), 3);
+        QCOMPARE(window.FileList()->columnCount(), 4);
         QCOMPARE(window.FileList()->EntryCount(), 0);
 
         QVERIFY(ShowsIcon(window.Button(CConvertDlg::kAddFiles), icon::kAddFiles));
@@ -256,6 +264,9 @@ private slots:
         QVERIFY(QFile::copy(report, inFolder));
         ui::main::ConvertDlgOptions options =
             Options(std::string(), std::chrono::milliseconds(300));
+        QFile notes(path("notes.txt"));
+        QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("a note") > 0);
+        notes.close();
         options.documents = {report, path("folder"), path("notes.txt"), path("missing.xps")};
         CConvertDlg window(nullptr, options);
         QVERIFY(window.OnInitDialog());
@@ -265,6 +276,13 @@ private slots:
         QVERIFY(control(window, ids::kStartStop)->isEnabled());
         QCOMPARE(qobject_cast<QLabel*>(control(window, ids::kFilesCount))->text(),
                  QString("Files Count: 2"));
+        // What was not listed is named in the window, each with why.
+        auto* notListed = window.findChild<QMessageBox*>(CConvertDlg::kNotListedName);
+        QVERIFY(notListed != nullptr);
+        QCOMPARE(notListed->informativeText(),
+                 path("notes.txt") + ": not a readable XPS document\n" + path("missing.xps") +
+                     ": no such file or folder");
+        notListed->close();
 
         SelectOutputFolder(window, path("out/"));
         window.Button(CConvertDlg::kStartStop)->click();
@@ -315,7 +333,15 @@ private slots:
         summary.aborted = 1;
         summary.stopped = true;
         window.JobEnded(summary);
-        QCOMPARE(window.SummaryPane()->text(), QString("Stopped: 1 succeeded, 0 failed, 3 skipped"));
+        QCOMPARE(window.SummaryPane()->text(),
+                 QString("Stopped: 1 succeeded, 0 failed, 1 aborted, 3 skipped"));
+        // The documents a stopped job left are counted from the list.
+        for (int index = 5; index < 60; ++index) {
+            list->SetEntryStatus(index, "Not reached");
+        }
+        window.JobEnded(summary);
+        QCOMPARE(window.SummaryPane()->text(),
+                 QString("Stopped: 1 succeeded, 0 failed, 1 aborted, 3 skipped, 55 not reached"));
     }
 
     void enterAndEscDoNothing() {
@@ -516,6 +542,100 @@ private slots:
         QCOMPARE(QDir(path("out")).entryList(QDir::Files).size(), 4);
     }
 
+    // A run's failures and warnings in one view: each document with its reasons, Copy puts
+    // them on the clipboard, Retry Failed leaves the failed documents waiting, alone.
+    void theProblemsViewCopiesAndRetries() {
+        CConvertDlg window(nullptr, Options());
+        QVERIFY(window.OnInitDialog());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ui::main::CFileList* list = window.FileList();
+        list->AddChosenFiles({WriteDocument("Good.xps", 1), WriteDocument("Broken.xps", 1),
+                              WriteDocument("Warned.xps", 1), WriteDocument("Lost.xps", 1)});
+        const QStringList statuses = {"Succeed", "Failed", "Succeed with warnings", "Failed"};
+        const QStringList reasons = {"", "the package has no pages",
+                                     "page 1: an image could not be drawn\npage 1: a font was "
+                                     "replaced",
+                                     ""};
+        for (int index = 0; index < 4; ++index) {
+            list->SetEntryStatus(index, statuses[index]);
+            list->SetStatusReason(index, reasons[index]);
+        }
+        QVERIFY(!window.ProblemsButton()->isVisible());
+        job::JobSummary summary;
+        summary.succeeded = 2;
+        summary.withWarnings = 1;
+        summary.failed = 2;
+        window.JobEnded(summary);
+        QVERIFY(window.ProblemsButton()->isVisible());
+
+        QStringList rows;
+        QString copied;
+        QTimer::singleShot(0, [&] {
+            auto* view = qobject_cast<ui::main::ProblemsDialog*>(QApplication::activeModalWidget());
+            QVERIFY(view != nullptr);
+            for (int index = 0; index < view->View()->topLevelItemCount(); ++index) {
+                const QTreeWidgetItem* item = view->View()->topLevelItem(index);
+                rows << QFileInfo(item->text(0)).fileName() + " " + item->text(1) + " " +
+                            QString::number(item->childCount());
+            }
+            view->CopyButton()->click();
+            copied = QApplication::clipboard()->text();
+            view->RetryButton()->click();
+        });
+        window.ProblemsButton()->click();
+        QCOMPARE(rows, (QStringList{"Broken.xps Failed 1", "Warned.xps Succeed with warnings 2",
+                                    "Lost.xps Failed 1"}));
+        QCOMPARE(copied, "2 succeeded (1 with warnings), 2 failed\n" + path("Broken.xps") + ": Failed\n    the package has no pages\n" +
+                             path("Warned.xps") +
+                             ": Succeed with warnings\n    page 1: an image could not be "
+                             "drawn\n    page 1: a font was replaced\n" +
+                             path("Lost.xps") + ": Failed\n    no reason was given\n");
+        QCOMPARE(list->EntryCount(), 2);
+        QCOMPARE(list->EntryPath(0), path("Broken.xps"));
+        QCOMPARE(list->EntryPath(1), path("Lost.xps"));
+        QCOMPARE(list->EntryStatus(0), QString("Waiting"));
+        QCOMPARE(list->EntryStatus(1), QString("Waiting"));
+        QVERIFY(!window.ProblemsButton()->isVisible());
+        QCOMPARE(qobject_cast<QLabel*>(control(window, ids::kFilesCount))->text(),
+                 QString("Files Count: 2"));
+    }
+
+    // The selected document's first page is drawn in a render worker: its picture, its page
+    // count in the list and its page size, kept for the settings. A malformed document gets a
+    // reason in place of a picture, and the window goes on.
+    void theSelectedDocumentIsPreviewed() {
+        CConvertDlg window(nullptr, Options());
+        QVERIFY(window.OnInitDialog());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString good = WriteDocument("Three.xps", 3);
+        const QString broken = path("Broken.xps");
+        QVERIFY(testsupport::WriteZip(broken.toStdString(),
+                                      {{"_rels/.rels", "<Relationships>not closed"}}));
+        window.FileList()->AddChosenFiles({good, broken});
+        window.FileList()->SelectOnly(0);
+        ui::main::PreviewPane* preview = window.Preview();
+        QTRY_VERIFY_WITH_TIMEOUT(preview->Kept(good) != nullptr, 30000);
+        QTRY_VERIFY(preview->Picture()->pixmap().width() > 0);
+        QCOMPARE(preview->Kept(good)->pages, 3);
+        QCOMPARE(preview->Kept(good)->pageWidth, 144.0);
+        QCOMPARE(preview->Kept(good)->pageHeight, 72.0);
+        QCOMPARE(preview->Caption()->text(), QString("3 pages\n2.00 × 1.00 in"));
+        QCOMPARE(window.FileList()->topLevelItem(0)->text(3), QString("3"));
+
+        window.FileList()->SelectOnly(1);
+        QTRY_VERIFY_WITH_TIMEOUT(preview->Kept(broken) != nullptr, 30000);
+        QTRY_VERIFY(preview->Caption()->text().startsWith("No preview: "));
+        QVERIFY(preview->Picture()->pixmap().isNull());
+        QCOMPARE(window.FileList()->topLevelItem(1)->text(3), QString());
+        // Back to the first: kept, not drawn again.
+        window.FileList()->SelectOnly(0);
+        QTRY_COMPARE(preview->Caption()->text(), QString("3 pages\n2.00 × 1.00 in"));
+        QVERIFY(!preview->Busy());
+        QTRY_VERIFY(QDir(path("tmp")).isEmpty());
+    }
+
     void aStopEndsTheJobAtTheCurrentDocument() {
         CConvertDlg window(nullptr, Options(std::string(), std::chrono::milliseconds(400)));
         QVERIFY(window.OnInitDialog());
@@ -524,7 +644,16 @@ private slots:
         SelectOutputFolder(window, path("out/"));
         window.FileList()->AddChosenFiles({WriteDocument("One.xps", 3), WriteDocument("Two.xps", 2),
                                            WriteDocument("Three.xps", 1)});
+        // What an earlier run left: none of it may show during or after this one.
+        for (int index = 0; index < 3; ++index) {
+            window.FileList()->SetEntryStatus(index, "Succeed");
+            window.FileList()->SetStatusReason(index, "an earlier reason");
+        }
         window.Button(CConvertDlg::kStartStop)->click();
+        for (int index = 0; index < 3; ++index) {
+            QCOMPARE(window.FileList()->EntryStatus(index), QString("Waiting"));
+            QVERIFY(!window.FileList()->topLevelItem(index)->toolTip(2).contains("earlier"));
+        }
         // The first document has begun: its pages are not rendered yet.
         QTRY_COMPARE_WITH_TIMEOUT(window.FileList()->EntryStatus(0), QString("Converting."), 20000);
         window.Button(CConvertDlg::kStartStop)->click();
@@ -533,8 +662,10 @@ private slots:
         window.WaitForWorker();
 
         QCOMPARE(window.FileList()->EntryStatus(0), QString("Aborted"));
-        QCOMPARE(window.FileList()->EntryStatus(1), QString("Ready"));
-        QCOMPARE(window.FileList()->EntryStatus(2), QString("Ready"));
+        QCOMPARE(window.FileList()->EntryStatus(1), QString("Not reached"));
+        QCOMPARE(window.FileList()->EntryStatus(2), QString("Not reached"));
+        QCOMPARE(window.SummaryPane()->text(),
+                 QString("Stopped: 0 succeeded, 0 failed, 1 aborted, 2 not reached"));
         QVERIFY(!QFileInfo::exists(path("out/One_001.jpg")));
         QVERIFY(!QFileInfo::exists(path("out/Two_001.jpg")));
         QVERIFY(QDir(path("tmp")).isEmpty());
@@ -566,7 +697,7 @@ private slots:
         QVERIFY(!window.isVisible());
         QVERIFY(!window.IsConverting());
         QCOMPARE(window.FileList()->EntryStatus(0), QString("Aborted"));
-        QCOMPARE(window.FileList()->EntryStatus(1), QString("Ready"));
+        QCOMPARE(window.FileList()->EntryStatus(1), QString("Not reached"));
         QVERIFY(QDir(path("tmp")).isEmpty());
         QCOMPARE(settings::ProfileStore(window.ProfilePath()).GetString("Set", "output", ""),
                  path("out/").toStdString());
@@ -588,7 +719,7 @@ private slots:
         QVERIFY(!window.IsConverting());
         QVERIFY(!window.isVisible());
         QCOMPARE(window.FileList()->EntryStatus(0), QString("Aborted"));
-        QCOMPARE(window.FileList()->EntryStatus(1), QString("Ready"));
+        QCOMPARE(window.FileList()->EntryStatus(1), QString("Not reached"));
         QVERIFY(QDir(path("tmp")).isEmpty());
         QCOMPARE(settings::ProfileStore(window.ProfilePath()).GetString("Set", "output", ""),
                  path("out/").toStdString());

@@ -6,7 +6,9 @@
 declare -A cx cy
 while read -r id x y; do cx[$id]=$x; cy[$id]=$y; done < <("$HELPER" centres)
 
-"$PROGRAM" > "$WORK/program.log" 2>&1 &
+# PROGRAM_ARGS: documents for the command line, without blanks in their paths.
+# shellcheck disable=SC2086
+"$PROGRAM" ${PROGRAM_ARGS:-} > "$WORK/program.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Pelquin Vellora$' | head -n1)

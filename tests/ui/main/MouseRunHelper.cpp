@@ -1,7 +1,10 @@
 // Helper of the mouse-driven run (MouseRun.sh), run on the same display as the program:
 //   mouse_run_helper centres            prints "ID X Y" for every control of the main window,
-//                                       the centre in window coordinates at the start size
-//   mouse_run_helper document PATH N    writes an XPS document of N pages
+//                                       the centre in window coordinates at the start size,
+//                                       then "problemsButton X Y" and "preview X Y"
+//   mouse_run_helper document PATH N [SIDE]
+//                                       writes an XPS document of N pages (SIDE: square pages
+//                                       of SIDE XPS units)
 //   mouse_run_helper subfolders         prints "DX DY": the check mark of Add Folder's
 //                                       "Include sub-folders" box, from the dialog's left and
 //                                       bottom
@@ -23,19 +26,24 @@
 #include "tests/support/TestDocuments.h"
 #include "ui/main/CConvertDlg.h"
 #include "ui/main/CFileList.h"
+#include "ui/main/PreviewPane.h"
 #include "ui/sheet/PropSheet.h"
 #include "ui/sheet/SettingsPage.h"
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string_view(argv[1]) == "document") {
-        return testsupport::WriteXpsDocument(argv[2], testsupport::StandardPages(std::atoi(argv[3])))
-                   ? 0
-                   : 1;
+    if ((argc == 4 || argc == 5) && std::string_view(argv[1]) == "document") {
+        // A fifth argument makes square pages of that many XPS units (1/96 inch) a side,
+        // slow enough to draw that a run can be stopped halfway.
+        const double side = argc == 5 ? std::atof(argv[4]) : 0;
+        const auto pages = side > 0 ? testsupport::StandardPages(std::atoi(argv[3]), side, side)
+                                    : testsupport::StandardPages(std::atoi(argv[3]));
+        return testsupport::WriteXpsDocument(argv[2], pages) ? 0 : 1;
     }
     if (argc != 2 ||
         (std::string_view(argv[1]) != "centres" && std::string_view(argv[1]) != "subfolders" &&
          std::string_view(argv[1]) != "sheet")) {
-        std::fprintf(stderr, "usage: %s centres | subfolders | sheet | document PATH PAGES\n",
+        std::fprintf(stderr,
+                     "usage: %s centres | subfolders | sheet | document PATH PAGES [SIDE]\n",
                      argv[0]);
         return 2;
     }
@@ -97,6 +105,12 @@ int main(int argc, char** argv) {
             const QPoint centre = entry.widget->geometry().center();
             out << entry.widget->objectName() << ' ' << centre.x() << ' ' << centre.y() << '\n';
         }
+    }
+    // The controls beside the template's: the problems button and the preview.
+    for (const QWidget* extra : {static_cast<const QWidget*>(window.ProblemsButton()),
+                                 static_cast<const QWidget*>(window.Preview())}) {
+        const QPoint centre = extra->geometry().center();
+        out << extra->objectName() << ' ' << centre.x() << ' ' << centre.y() << '\n';
     }
     return 0;
 }

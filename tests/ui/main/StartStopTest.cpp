@@ -25,6 +25,9 @@ public:
     void SetEntryReason(int index, const std::string& reason) override {
         calls.push_back("Reason " + std::to_string(index) + " " + reason);
     }
+    void SetEntryPages(int index, int pages) override {
+        calls.push_back("Pages " + std::to_string(index) + " " + std::to_string(pages));
+    }
     void SelectOnly(int index) override { calls.push_back("SelectOnly " + std::to_string(index)); }
     void SetProgress(int percent) override { progress.push_back(percent); }
     void SetSelectedCounter(const std::string& text) override { calls.push_back("Counter " + text); }
@@ -56,8 +59,11 @@ TEST(StartStop, StartsAWorkerOrAsksItToStop) {
     EXPECT_TRUE(started);
     EXPECT_EQ(flags.converting.load(), 1);
     EXPECT_EQ(flags.stopRequested.load(), 0);
+    // Every entry waits, whatever an earlier run left on it, before the worker starts.
     EXPECT_EQ(view.calls,
-              (Strings{"ButtonIcon 150", "ButtonText Stop Converting", "EnableEditing 0"}));
+              (Strings{"ButtonIcon 150", "ButtonText Stop Converting", "EnableEditing 0",
+                       "Reason 0 ", "Status 0 Waiting", "Reason 1 ", "Status 1 Waiting",
+                       "Reason 2 ", "Status 2 Waiting"}));
 
     view.calls.clear();
     EXPECT_EQ(ui::main::OnStartStop(flags, view, [] { return ADD_FAILURE(), false; }),
@@ -121,6 +127,30 @@ TEST(WindowJobEvents, EventsBecomeTheWindowsWordsAndProgressFollowsPages) {
                        "SelectOnly 0", "Outcome 1 1"}));
     EXPECT_EQ(view.progress, (std::vector<int>{0, 12, 25, 50, 100}));
     EXPECT_EQ(flags.converting.load(), 0);
+}
+
+// A stop after the first document: the documents the job never reached say so, and the
+// first, which finished, keeps its outcome.
+TEST(WindowJobEvents, DocumentsAStoppedJobNeverReachedSaySo) {
+    RecordingWindow view;
+    job::JobFlags flags;
+    flags.converting = 1;
+    ui::main::WindowJobEvents events(view, flags, 3);
+    events.DocumentStarted(0);
+    job::DocumentResult aborted;
+    aborted.index = 0;
+    aborted.outcome = job::Outcome::Aborted;
+    aborted.pages = 7;
+    events.DocumentFinished(aborted);
+    EXPECT_EQ(view.calls[view.calls.size() - 2], "Pages 0 7");
+    view.calls.clear();
+    job::JobSummary summary;
+    summary.aborted = 1;
+    summary.stopped = true;
+    events.JobFinished(summary);
+    EXPECT_EQ(Strings(view.calls.begin(), view.calls.begin() + 2),
+              (Strings{"Status 1 Not reached", "Status 2 Not reached"}));
+    EXPECT_EQ(view.calls.back(), "Outcome 0 0");
 }
 
 TEST(WindowJobEvents, ADocumentWithWarningsSaysSoAndItsTooltipListsThem) {
