@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/codecs/ImageIO.h"
+#include "engine/codecs/PictureInput.h"
 #include "engine/imgconv.h"
 #include "engine/kit/ColourReduction.h"
 #include "engine/kit/Gray.h"
@@ -106,7 +107,7 @@ Status RunRasterWriter(const CImgConverter& converter) {
     }
 
     Image image;
-    if (Status status = codecs::LoadImage(image, converter.inputs.front(), converter.inputType);
+    if (Status status = codecs::LoadInput(image, converter.inputs.front(), converter.inputType);
         !status) {
         return status;
     }
