@@ -4,6 +4,7 @@
 
 #include "engine/codecs/ImageIO.h"
 #include "engine/codecs/PictureInput.h"
+#include "engine/codecs/RowStream.h"
 #include "engine/imgconv.h"
 #include "engine/kit/ColourReduction.h"
 #include "engine/kit/Gray.h"
@@ -104,6 +105,15 @@ Status RunRasterWriter(const CImgConverter& converter) {
     }
     if (converter.inputs.empty()) {
         return Status::Fail("no input to convert");
+    }
+
+    // A page that goes out as it comes in is written band by band, never whole.
+    const codecs::PictureInput& input = converter.inputs.front();
+    if (format->code == ICF_PNG && converter.paletteDepth == 0 && converter.gray == 0 &&
+        converter.angle == 0 && !(converter.width > 0 && converter.height > 0) &&
+        codecs::CanStreamRows(input, format->kitFormat)) {
+        codecs::RowStream rows(*input.pixels, converter.xDpi, converter.yDpi);
+        return codecs::SaveRows(rows, converter.outputPath, format->kitFormat);
     }
 
     Image image;

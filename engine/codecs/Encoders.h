@@ -10,6 +10,8 @@
 // holds an unfinished file that the caller throws away (ImageIO does so through AtomicFile).
 namespace engine::codecs {
 
+class RowStream;
+
 // JFIF with the resolution in dots per inch. Colour as YCbCr 4:2:0, gray-palette pictures as one
 // gray component. CodecOption(kFormatJpeg): bit 1 baseline tables, bit 8 optimised Huffman tables,
 // bit 16 progressive. Quality from JpegQuality(), limited to 1..100.
@@ -18,6 +20,8 @@ kit::Status EncodeJpeg(const kit::Image& image, FILE* out);
 // Not interlaced; evenly spaced gray palettes as gray, other palettes indexed, 24 bits as RGB;
 // the resolution in a pHYs chunk.
 kit::Status EncodePng(const kit::Image& image, FILE* out);
+// The same for a 24-bit picture read from its top row down (RowStream.h), never whole.
+kit::Status EncodePngRows(RowStream& rows, FILE* out);
 
 // GIF89a with the palette as global colour table and one LZW-coded image. Palette pictures only.
 kit::Status EncodeGif(const kit::Image& image, FILE* out);
