@@ -109,7 +109,7 @@ Status RunRasterWriter(const CImgConverter& converter) {
 
     // A page that goes out as it comes in is written band by band, never whole.
     const codecs::PictureInput& input = converter.inputs.front();
-    if (format->code == ICF_PNG && converter.paletteDepth == 0 && converter.gray == 0 &&
+    if (converter.paletteDepth == 0 && converter.gray == 0 &&
         converter.angle == 0 && !(converter.width > 0 && converter.height > 0) &&
         codecs::CanStreamRows(input, format->kitFormat)) {
         codecs::RowStream rows(*input.pixels, converter.xDpi, converter.yDpi);

@@ -32,10 +32,12 @@ kit::Status EncodePcx(const kit::Image& image, FILE* out);
 
 // Uncompressed Truevision TGA: 8 bits colour-mapped (256-entry map), 24 bits true colour.
 kit::Status EncodeTga(const kit::Image& image, FILE* out);
+kit::Status EncodeTgaRows(RowStream& rows, FILE* out);  // 24 bits, never whole
 
 // Sun Raster of the standard type: 24 bits as blue, green, red; the evenly spaced 8-bit gray
 // scale without a colour map; other palette pictures as 8 bits with a colour map.
 kit::Status EncodeRas(const kit::Image& image, FILE* out);
+kit::Status EncodeRasRows(RowStream& rows, FILE* out);  // 24 bits, never whole
 
 // JPEG 2000 as JP2 file and as bare code stream. The code stream is at most JpegQuality() / 100
 // of the uncompressed size; from 100 on the coding is lossless.

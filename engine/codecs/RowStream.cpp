@@ -47,13 +47,33 @@ const uint8_t* RowStream::Row(int top) {
     return band_.data() + size_t(top - bandFirst_) * rowBytes;
 }
 
+namespace {
+
+using RowEncoder = Status (*)(RowStream&, FILE*);
+
+RowEncoder RowEncoderFor(int formatId) {
+    switch (formatId) {
+        case kit::kFormatPng:
+            return EncodePngRows;
+        case kit::kFormatTga:
+            return EncodeTgaRows;
+        case kit::kFormatRas:
+            return EncodeRasRows;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
 bool CanStreamRows(const PictureInput& input, int formatId) {
     return input.pixels && input.pixels->pixelType == kPixelsBgr24 &&
-           formatId == kit::kFormatPng && PixelInputProblem(*input.pixels).empty();
+           RowEncoderFor(formatId) != nullptr && PixelInputProblem(*input.pixels).empty();
 }
 
 Status SaveRows(RowStream& rows, const std::string& path, int formatId) {
-    if (formatId != kit::kFormatPng) {
+    const RowEncoder encode = RowEncoderFor(formatId);
+    if (encode == nullptr) {
         return Status::Fail("Cannot save format " + std::to_string(formatId) + " row by row");
     }
     if (path.empty()) {
@@ -64,7 +84,7 @@ Status SaveRows(RowStream& rows, const std::string& path, int formatId) {
         if (Status opened = file.Open(); !opened) {
             return opened;
         }
-        Status encoded = EncodePngRows(rows, file.Stream());
+        Status encoded = encode(rows, file.Stream());
         if (!encoded) {
             // The source's own words when it was the source that failed.
             Status failed = rows.Failure() ? file.WriteFailure(std::move(encoded)) : rows.Failure();

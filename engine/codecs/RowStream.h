@@ -40,10 +40,11 @@ private:
     kit::Status failure_;
 };
 
-// Whether `input` can be written by SaveRows as `formatId`: blue, green, red pixels for a PNG.
+// Whether `input` can be written by SaveRows as `formatId`: blue, green, red pixels for a PNG,
+// a TGA or a Sun Raster file.
 bool CanStreamRows(const PictureInput& input, int formatId);
 
-// Writes the stream's rows as `formatId` at `path` (PNG only), the same bytes SaveImage writes
+// Writes the stream's rows as `formatId` at `path` (PNG, TGA, Sun Raster: 24 bits), the same bytes SaveImage writes
 // for the same picture; as there, the file appears only once complete, and a failure (the
 // source's included) leaves no file and an older file at `path` untouched.
 kit::Status SaveRows(RowStream& rows, const std::string& path, int formatId);

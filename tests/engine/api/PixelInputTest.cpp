@@ -273,40 +273,44 @@ int CountedRows(void* context, int firstRow, int rowCount, unsigned char* rows, 
     return 1;
 }
 
-TEST(PixelInput, APngFromARowSourceIsWrittenBandByBandAsTheWholePictureWouldBe) {
+TEST(PixelInput, RowsFromASourceAreWrittenBandByBandAsTheWholePictureWouldBe) {
     ScratchDir scratch;
     // Over 4 MiB of rows: the engine asks for them in more than one band.
     const Picture picture = apitest::GradientPicture(1501, 1003);
     const size_t rowBytes = size_t(picture.width) * 3;
     const std::vector<uint8_t> rows = BgrRows(picture, rowBytes);
-    const FormatCase png{"png", ICF_PNG, 24, 0};
-    const std::vector<uint8_t> whole = Convert(scratch, png, "whole", [&](ImgConvHandle h) {
-        return ImgConv_AddImage(h, rows.data(), picture.width, picture.height,
-                                ptrdiff_t(rowBytes), ICP_BGR24, 150, 150);
-    });
-    ASSERT_FALSE(whole.empty());
-    Counted source{&rows, rowBytes, picture.height};
-    EXPECT_EQ(Convert(scratch, png, "banded", [&](ImgConvHandle h) {
-                  return ImgConv_AddImageRows(h, picture.width, picture.height, ICP_BGR24, 150,
-                                              150, CountedRows, &source);
-              }),
-              whole);
-    EXPECT_GE(source.calls, 2);
-    // A source that fails on its second band leaves nothing, not half a file.
-    const std::string output = scratch.File("failed.png");
-    Counted failing{&rows, rowBytes, picture.height, 0, 2};
-    const ImgConvHandle engine = ImgConv_Create();
-    ImgConv_SetOption(engine, ICO_OUTPUT_FILE, output.c_str(), 0, nullptr);
-    ImgConv_SetOption(engine, ICO_FORMAT, nullptr, ICF_PNG, nullptr);
-    ASSERT_EQ(ImgConv_AddImageRows(engine, picture.width, picture.height, ICP_BGR24, 150, 150,
-                                   CountedRows, &failing),
-              1);
-    EXPECT_EQ(ImgConv_Convert(engine), -1);
-    EXPECT_NE(std::string(ImgConv_GetLastError(engine)).find("rows could not be had"),
-              std::string::npos)
-        << ImgConv_GetLastError(engine);
-    ImgConv_Destroy(engine);
-    EXPECT_EQ(scratch.List(), (std::vector<std::string>{"banded", "whole"}));
+    for (const FormatCase& format : {FormatCase{"png", ICF_PNG, 24, 0},
+                                     FormatCase{"tga", ICF_TGA, 24, 0},
+                                     FormatCase{"ras", ICF_RAS, 24, 0}}) {
+        SCOPED_TRACE(format.name);
+        const std::vector<uint8_t> whole = Convert(scratch, format, "whole", [&](ImgConvHandle h) {
+            return ImgConv_AddImage(h, rows.data(), picture.width, picture.height,
+                                    ptrdiff_t(rowBytes), ICP_BGR24, 150, 150);
+        });
+        ASSERT_FALSE(whole.empty());
+        Counted source{&rows, rowBytes, picture.height};
+        EXPECT_EQ(Convert(scratch, format, "banded", [&](ImgConvHandle h) {
+                      return ImgConv_AddImageRows(h, picture.width, picture.height, ICP_BGR24,
+                                                  150, 150, CountedRows, &source);
+                  }),
+                  whole);
+        EXPECT_GE(source.calls, 2);
+        // A source that fails on its second band leaves nothing, not half a file.
+        const std::string output = scratch.File("failed");
+        Counted failing{&rows, rowBytes, picture.height, 0, 2};
+        const ImgConvHandle engine = ImgConv_Create();
+        ImgConv_SetOption(engine, ICO_OUTPUT_FILE, output.c_str(), 0, nullptr);
+        ImgConv_SetOption(engine, ICO_FORMAT, nullptr, format.format, nullptr);
+        ASSERT_EQ(ImgConv_AddImageRows(engine, picture.width, picture.height, ICP_BGR24, 150,
+                                       150, CountedRows, &failing),
+                  1);
+        EXPECT_EQ(ImgConv_Convert(engine), -1);
+        EXPECT_NE(std::string(ImgConv_GetLastError(engine)).find("rows could not be had"),
+                  std::string::npos)
+            << ImgConv_GetLastError(engine);
+        ImgConv_Destroy(engine);
+        EXPECT_EQ(scratch.List(), (std::vector<std::string>{"banded", "whole"}));
+    }
 }
 
 }  // namespace
