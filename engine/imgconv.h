@@ -2,6 +2,7 @@
 #ifndef PELQUIN_IMGCONV_H
 #define PELQUIN_IMGCONV_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "imgconv_export.h"
@@ -50,12 +51,48 @@ enum {
     ICF_JPC = 12
 };
 
+/* Input types for ImgConv_AddFile: the decoder tried first (the others are tried after it). */
+enum {
+    ICI_BMP = 1,
+    ICI_GIF = 2,
+    ICI_JPEG = 3,
+    ICI_PNG = 4,
+    ICI_TIFF = 6
+};
+
+/* Pixel layouts for ImgConv_AddImage and ImgConv_AddImageRows. Rows go from the top of the
+ * picture down, with no padding required between them. */
+enum {
+    ICP_BGR24 = 1, /* blue, green, red: a 24-bit picture */
+    ICP_RGB24 = 2, /* red, green, blue: a 24-bit picture */
+    ICP_GRAY8 = 3  /* one byte of gray: an 8-bit gray picture */
+};
+
+/* Asked by ImgConv_Convert for the rows [firstRow, firstRow + rowCount) of a picture added with
+ * ImgConv_AddImageRows: row firstRow + i goes to rows + i * stride (stride may be negative),
+ * width times the layout's bytes each. Returns 1 when it filled them; anything else fails the
+ * conversion, writing nothing. */
+typedef int (*ImgConvRowSource)(void* context, int firstRow, int rowCount, unsigned char* rows,
+                                ptrdiff_t stride);
+
 /* Every call taking a handle returns 0 when the handle is not greater than zero.
  * ImgConv_Create returns 0 when memory runs out; ImgConv_AddFile and ImgConv_SetOption return 1,
  * or -1 when memory runs out (nothing is changed then). Paths are made absolute against the
  * current directory when they are given, never shortened. */
 IMGCONV_EXPORT ImgConvHandle ImgConv_Create(void);
 IMGCONV_EXPORT int ImgConv_AddFile(ImgConvHandle h, const char* path, int inputType);
+/* Pixels in memory as the next input, in place of a file: width by height pixels in layout
+ * pixelType (ICP_*), row k at pixels + k * stride, at xDpi by yDpi (the output's resolution unless
+ * ICO_XDPI or ICO_YDPI is set). The pixels are read by ImgConv_Convert, not copied here: they
+ * must stay as they are until then. ImgConv_AddImageRows takes the pixels from `source` instead,
+ * which ImgConv_Convert asks for them (with `context`). Both return 1, or -1 for pixels that
+ * cannot be taken (no pixels or source, a size not above 0, an unknown layout, a stride shorter
+ * than a row), with the reason for ImgConv_GetLastError. */
+IMGCONV_EXPORT int ImgConv_AddImage(ImgConvHandle h, const void* pixels, int width, int height,
+                                    ptrdiff_t stride, int pixelType, int xDpi, int yDpi);
+IMGCONV_EXPORT int ImgConv_AddImageRows(ImgConvHandle h, int width, int height, int pixelType,
+                                        int xDpi, int yDpi, ImgConvRowSource source,
+                                        void* context);
 IMGCONV_EXPORT int ImgConv_SetOption(ImgConvHandle h, int code, const char* text, int value,
                                      void* reserved);
 /* 1 when every output asked for was written, -1 when an input could not be loaded or an output

@@ -53,18 +53,18 @@ std::string SinglePagePath(const std::string& folder, const std::string& baseNam
     return folder + baseName + extension;
 }
 
-std::string PagePath(const std::string& folder, const std::string& pageFile,
+std::string PagePath(const std::string& folder, const std::string& baseName, int pageNumber,
                      const std::string& extension) {
-    return folder + WithoutExtension(common::FileNameOf(pageFile)) + extension;
-}
-
-std::string PageBitmapPath(const std::string& pageFolder, const std::string& baseName,
-                           int pageNumber) {
     std::string number = std::to_string(pageNumber);
     if (number.size() < 3) {
         number.insert(0, 3 - number.size(), '0');
     }
-    return pageFolder + baseName + "_" + number + ".bmp";
+    return folder + baseName + "_" + number + extension;
+}
+
+std::string PageBitmapPath(const std::string& pageFolder, const std::string& baseName,
+                           int pageNumber) {
+    return PagePath(pageFolder, baseName, pageNumber, ".bmp");
 }
 
 }  // namespace job

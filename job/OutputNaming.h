@@ -35,11 +35,11 @@ std::string NumberedBaseName(const std::string& baseName, int attempt);
 std::string MergedTiffPath(const std::string& folder, const std::string& baseName);
 std::string SinglePagePath(const std::string& folder, const std::string& baseName,
                            const std::string& extension);
-std::string PagePath(const std::string& folder, const std::string& pageFile,
+// A page's image is named B + "_" + the page number with at least three digits + E.
+std::string PagePath(const std::string& folder, const std::string& baseName, int pageNumber,
                      const std::string& extension);
 
-// A page bitmap's path in the page folder: B + "_" + the page number with at least three
-// digits + ".bmp".
+// A page bitmap's path in the page folder: the page's name with ".bmp".
 std::string PageBitmapPath(const std::string& pageFolder, const std::string& baseName,
                            int pageNumber);
 

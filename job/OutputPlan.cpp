@@ -72,8 +72,8 @@ OutputPlan PlanOutputs(const std::string& documentPath, const std::string& baseN
         } else {
             plan.outputs.reserve(pages.size());
             for (const int page : pages) {
-                plan.outputs.push_back(PagePath(
-                    plan.folder, PageBitmapPath({}, plan.baseName, page), format.extension));
+                plan.outputs.push_back(
+                    PagePath(plan.folder, plan.baseName, page, format.extension));
             }
         }
         return plan;

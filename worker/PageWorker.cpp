@@ -1,39 +1,11 @@
 #include "worker/PageWorker.h"
 
-#include <unistd.h>
-
 #include <utility>
 
-#include "engine/imgconv.h"
-#include "job/EngineOptions.h"
 #include "job/OutputNaming.h"
+#include "worker/PageImage.h"
 
 namespace worker {
-namespace {
-
-constexpr int kBmpInput = 1;  // the engine's input type for BMP files
-
-// Writes one page bitmap as `output`; empty on success, else why not.
-std::string Encode(const std::string& bitmap, const std::string& output, int formatCode,
-                   const settings::ConvertSettings& settings) {
-    const ImgConvHandle engine = ImgConv_Create();
-    if (engine <= 0) {
-        return "out of memory while writing " + output;
-    }
-    ImgConv_SetOption(engine, ICO_OUTPUT_FILE, output.c_str(), 0, nullptr);
-    ImgConv_AddFile(engine, bitmap.c_str(), kBmpInput);
-    job::SetEngineOptions(engine, formatCode, settings);
-    const bool written = ImgConv_Convert(engine) == 1;
-    std::string reason;
-    if (!written) {
-        const char* why = ImgConv_GetLastError(engine);
-        reason = why != nullptr && why[0] != '\0' ? why : "cannot write " + output;
-    }
-    ImgConv_Destroy(engine);
-    return reason;
-}
-
-}  // namespace
 
 PageWorker::PageWorker(render::bridge::RenderBridge& renderer, std::string pageFolder,
                        const std::atomic<bool>& stop)
@@ -70,43 +42,27 @@ bool PageWorker::Count(const job::protocol::Request& request, ReplyFn reply) {
     return reply(job::protocol::CountReplyLine(count, reason));
 }
 
-std::string PageWorker::RenderFailure(int page, int code) const {
-    std::string reason = renderer_.LastErrorText();
-    if (reason.empty()) {
-        reason = "page " + std::to_string(page) + " could not be rendered (renderer code " +
-                 std::to_string(code) + ")";
-    }
-    return reason;
-}
-
 bool PageWorker::Pages(const job::protocol::Request& request, ReplyFn reply) {
     const bool keepBitmaps = request.outputs.empty();
     for (int page = request.first; page <= request.last; ++page) {
         if (stop_.load()) {
             return false;
         }
-        const std::string bitmap = job::PageBitmapPath(pageFolder_, request.baseName, page);
-        const int code = renderer_.RenderPages(request.document, pageFolder_, request.baseName,
-                                               page, page, settings_.xdpi, settings_.ydpi);
-        const std::vector<std::string>& warnings = renderer_.Warnings();
-        std::string line;
-        if (code < 0) {
-            ::unlink(bitmap.c_str());
-            line = job::protocol::PageReplyLine(page, false, RenderFailure(page, code), {},
-                                                warnings);
-        } else if (strict_ && !warnings.empty()) {
-            // A page not drawn as the document shows it is not written at all.
-            ::unlink(bitmap.c_str());
-            line = job::protocol::PageReplyLine(page, false, warnings.front(), {}, warnings);
-        } else if (keepBitmaps) {
-            line = job::protocol::PageReplyLine(page, true, {}, bitmap, warnings);
-        } else {
-            const std::string& output =
-                request.outputs[static_cast<size_t>(page - request.first)];
-            const std::string reason = Encode(bitmap, output, formatCode_, settings_);
-            ::unlink(bitmap.c_str());
-            line = job::protocol::PageReplyLine(page, reason.empty(), reason, {}, warnings);
-        }
+        // A page is written straight from the renderer's rows; only a merged TIFF's pages are
+        // left as bitmaps, for the job to append in page order.
+        const std::string target =
+            keepBitmaps ? job::PageBitmapPath(pageFolder_, request.baseName, page)
+                        : request.outputs[static_cast<size_t>(page - request.first)];
+        PageImageFormat format;
+        format.formatCode = formatCode_;
+        format.settings = &settings_;
+        format.bitmapForTheJob = keepBitmaps;
+        format.strict = strict_;
+        const PageImageResult written =
+            WritePageImage(renderer_, request.document, page, target, format);
+        const std::string line = job::protocol::PageReplyLine(
+            page, written.ok, written.reason, written.ok && keepBitmaps ? target : std::string(),
+            written.warnings);
         if (!reply(line)) {
             return false;
         }

@@ -8,10 +8,9 @@
 
 namespace worker {
 
-// Carries out a job's requests in a render worker: counts a document's pages and renders
-// windows of pages into bitmaps in the worker's own page folder, writing each page's image
-// through the engine as soon as it is rendered (or leaving the bitmap for the job, when no
-// outputs are asked for). Every reply line goes to `reply` as soon as it is known.
+// Carries out a job's requests in a render worker: counts a document's pages and writes
+// windows of pages, each page's image through the engine straight from the renderer's rows
+// (or, when no outputs are asked for, as a bitmap in the worker's own page folder for the job). Every reply line goes to `reply` as soon as it is known.
 class PageWorker {
 public:
     using ReplyFn = bool (*)(const std::string& line);
@@ -26,7 +25,6 @@ public:
 private:
     bool Count(const job::protocol::Request& request, ReplyFn reply);
     bool Pages(const job::protocol::Request& request, ReplyFn reply);
-    std::string RenderFailure(int page, int code) const;
 
     render::bridge::RenderBridge& renderer_;
     std::string pageFolder_;

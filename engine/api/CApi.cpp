@@ -2,6 +2,7 @@
 // codes. Each call on a handle leaves why it failed (or nothing) for ImgConv_GetLastError.
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "engine/api/Converter.h"
 #include "engine/api/Options.h"
@@ -34,6 +35,30 @@ void Fail(engine::api::CImgConverter& converter, const std::string& text) {
     }
 }
 
+static_assert(int(ICP_BGR24) == int(engine::codecs::kPixelsBgr24) &&
+              int(ICP_RGB24) == int(engine::codecs::kPixelsRgb24) &&
+              int(ICP_GRAY8) == int(engine::codecs::kPixelsGray8));
+static_assert(std::is_same_v<ImgConvRowSource, engine::codecs::RowSource>);
+
+int AddPixelInput(ImgConvHandle h, const engine::codecs::PixelInput& input, int xDpi, int yDpi) {
+    engine::api::CImgConverter* converter = FromHandle(h);
+    if (converter == nullptr) {
+        return kRefused;
+    }
+    converter->lastError.clear();
+    try {
+        const std::string problem = engine::api::AddPixels(*converter, input, xDpi, yDpi);
+        if (!problem.empty()) {
+            Fail(*converter, problem);
+            return kFailed;
+        }
+        return kDone;
+    } catch (...) {
+        Fail(*converter, kOutOfMemory);
+        return kFailed;
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -59,6 +84,28 @@ int ImgConv_AddFile(ImgConvHandle h, const char* path, int inputType) {
         Fail(*converter, kOutOfMemory);
         return kFailed;
     }
+}
+
+int ImgConv_AddImage(ImgConvHandle h, const void* pixels, int width, int height, ptrdiff_t stride,
+                     int pixelType, int xDpi, int yDpi) {
+    engine::codecs::PixelInput input;
+    input.width = width;
+    input.height = height;
+    input.pixelType = pixelType;
+    input.memory = static_cast<const uint8_t*>(pixels);
+    input.stride = stride;
+    return AddPixelInput(h, input, xDpi, yDpi);
+}
+
+int ImgConv_AddImageRows(ImgConvHandle h, int width, int height, int pixelType, int xDpi,
+                         int yDpi, ImgConvRowSource source, void* context) {
+    engine::codecs::PixelInput input;
+    input.width = width;
+    input.height = height;
+    input.pixelType = pixelType;
+    input.source = source;
+    input.context = context;
+    return AddPixelInput(h, input, xDpi, yDpi);
 }
 
 int ImgConv_SetOption(ImgConvHandle h, int code, const char* text, int value, void* /*reserved*/) {

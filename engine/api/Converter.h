@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/codecs/PictureInput.h"
 #include "engine/kit/Image.h"
 
 namespace engine::tiff {
@@ -19,7 +20,7 @@ struct CImgConverter {
     CImgConverter(const CImgConverter&) = delete;
     CImgConverter& operator=(const CImgConverter&) = delete;
 
-    std::vector<std::string> inputs;  // absolute paths, in the order added
+    std::vector<codecs::PictureInput> inputs;  // files (absolute paths) and pixels, in order
     std::string outputPath;           // single-file formats
     std::string mergedTiffPath;       // merged TIFF
     int format = 4;                   // ICF_JPG
@@ -34,6 +35,7 @@ struct CImgConverter {
     int height = 0;
     int xDpi = 150;
     int yDpi = 150;
+    bool dpiGiven = false;  // set by ICO_XDPI or ICO_YDPI; else pixels bring their own
     int paletteDepth = 0;                          // set by every run: 0, 1, 4 or 8
     std::unique_ptr<tiff::MergedTiff> mergedFile;  // open merged file and its writer state, or none
     kit::Image tiffImage;                          // the instance's own TIFF image

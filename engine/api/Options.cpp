@@ -33,8 +33,22 @@ int FormatOrDefault(int value) {
 }  // namespace
 
 void AddInput(CImgConverter& converter, const char* path, int inputType) {
-    converter.inputs.push_back(path == nullptr ? std::string() : MakeAbsolute(path));
+    converter.inputs.push_back({path == nullptr ? std::string() : MakeAbsolute(path), {}});
     converter.inputType = inputType;
+}
+
+std::string AddPixels(CImgConverter& converter, const codecs::PixelInput& pixels, int xDpi,
+                      int yDpi) {
+    std::string problem = codecs::PixelInputProblem(pixels);
+    if (!problem.empty()) {
+        return "Cannot take the picture in memory: " + problem;
+    }
+    converter.inputs.push_back({{}, pixels});
+    if (!converter.dpiGiven) {
+        converter.xDpi = std::clamp(xDpi, kMinDpi, kMaxDpi);
+        converter.yDpi = std::clamp(yDpi, kMinDpi, kMaxDpi);
+    }
+    return {};
 }
 
 void ApplyOption(CImgConverter& converter, int code, const char* text, int value) {
@@ -53,9 +67,11 @@ void ApplyOption(CImgConverter& converter, int code, const char* text, int value
             break;
         case ICO_XDPI:
             converter.xDpi = std::clamp(value, kMinDpi, kMaxDpi);
+            converter.dpiGiven = true;
             break;
         case ICO_YDPI:
             converter.yDpi = std::clamp(value, kMinDpi, kMaxDpi);
+            converter.dpiGiven = true;
             break;
         case ICO_QUALITY:
             converter.quality = value;

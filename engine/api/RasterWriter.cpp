@@ -4,6 +4,8 @@
 
 #include "common/OutputFormats.h"
 #include "engine/codecs/ImageIO.h"
+#include "engine/codecs/PictureInput.h"
+#include "engine/codecs/RowStream.h"
 #include "engine/imgconv.h"
 #include "engine/kit/ColourReduction.h"
 #include "engine/kit/Gray.h"
@@ -109,8 +111,17 @@ Status RunRasterWriter(const CImgConverter& converter) {
         return Status::Fail("no input to convert");
     }
 
+    // A page that goes out as it comes in is written band by band, never whole.
+    const codecs::PictureInput& input = converter.inputs.front();
+    if (converter.paletteDepth == 0 && converter.gray == 0 &&
+        converter.angle == 0 && !(converter.width > 0 && converter.height > 0) &&
+        codecs::CanStreamRows(input, format->kitFormat)) {
+        codecs::RowStream rows(*input.pixels, converter.xDpi, converter.yDpi);
+        return codecs::SaveRows(rows, converter.outputPath, format->kitFormat);
+    }
+
     Image image;
-    if (Status status = codecs::LoadImage(image, converter.inputs.front(), converter.inputType);
+    if (Status status = codecs::LoadInput(image, converter.inputs.front(), converter.inputType);
         !status) {
         return status;
     }

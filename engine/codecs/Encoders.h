@@ -10,6 +10,8 @@
 // holds an unfinished file that the caller throws away (ImageIO does so through AtomicFile).
 namespace engine::codecs {
 
+class RowStream;
+
 // JFIF with the resolution in dots per inch. Colour as YCbCr 4:2:0, gray-palette pictures as one
 // gray component. CodecOption(kFormatJpeg): bit 1 baseline tables, bit 8 optimised Huffman tables,
 // bit 16 progressive. Quality from JpegQuality(), limited to 1..100.
@@ -18,6 +20,8 @@ kit::Status EncodeJpeg(const kit::Image& image, FILE* out);
 // Not interlaced; evenly spaced gray palettes as gray, other palettes indexed, 24 bits as RGB;
 // the resolution in a pHYs chunk.
 kit::Status EncodePng(const kit::Image& image, FILE* out);
+// The same for a 24-bit picture read from its top row down (RowStream.h), never whole.
+kit::Status EncodePngRows(RowStream& rows, FILE* out);
 
 // GIF89a with the palette as global colour table and one LZW-coded image. Palette pictures only.
 kit::Status EncodeGif(const kit::Image& image, FILE* out);
@@ -28,10 +32,12 @@ kit::Status EncodePcx(const kit::Image& image, FILE* out);
 
 // Uncompressed Truevision TGA: 8 bits colour-mapped (256-entry map), 24 bits true colour.
 kit::Status EncodeTga(const kit::Image& image, FILE* out);
+kit::Status EncodeTgaRows(RowStream& rows, FILE* out);  // 24 bits, never whole
 
 // Sun Raster of the standard type: 24 bits as blue, green, red; the evenly spaced 8-bit gray
 // scale without a colour map; other palette pictures as 8 bits with a colour map.
 kit::Status EncodeRas(const kit::Image& image, FILE* out);
+kit::Status EncodeRasRows(RowStream& rows, FILE* out);  // 24 bits, never whole
 
 // JPEG 2000 as JP2 file and as bare code stream. The code stream is at most JpegQuality() / 100
 // of the uncompressed size; from 100 on the coding is lossless.

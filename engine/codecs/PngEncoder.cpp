@@ -3,6 +3,7 @@
 #include "engine/codecs/Encoders.h"
 #include "engine/codecs/PixelRows.h"
 #include "engine/codecs/PngErrors.h"
+#include "engine/codecs/RowStream.h"
 
 namespace engine::codecs {
 
@@ -38,16 +39,29 @@ void SetPalette(png_structp png, png_infop info, const Image& image) {
     png_set_PLTE(png, info, entries.data(), static_cast<int>(count));
 }
 
+// What the header of the file says of the picture.
+struct PngHeader {
+    int width;
+    int height;
+    int32_t xPelsPerMeter;
+    int32_t yPelsPerMeter;
+    PngKind kind;
+    const Image* palette;  // the picture whose palette is written, for palette pictures
+};
+
 // Everything between the library's setjmp and the end of the file. Kept apart so that no local
-// of the caller changes after setjmp.
-void WriteFile(png_structp png, png_infop info, const Image& image, FILE* out) {
-    const PngKind kind = KindOf(image);
+// of the caller changes after setjmp. `topRow(y)` gives row y from the top, or null when it
+// cannot be had (the write then fails).
+template <typename TopRow>
+void WriteFile(png_structp png, png_infop info, const PngHeader& header, TopRow topRow,
+               FILE* out) {
+    const PngKind kind = header.kind;
     png_init_io(png, out);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.Width()),
-                 static_cast<png_uint_32>(image.Height()), kind.bitDepth, kind.colourType,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(header.width),
+                 static_cast<png_uint_32>(header.height), kind.bitDepth, kind.colourType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (kind.colourType == PNG_COLOR_TYPE_PALETTE) {
-        SetPalette(png, info, image);
+        SetPalette(png, info, *header.palette);
     }
     // Filters rarely pay off on palette indices or packed pixels. On rendered pages "sub" and
     // "up" alone give files as small as trying every filter, in two thirds of the time.
@@ -63,33 +77,29 @@ void WriteFile(png_structp png, png_infop info, const Image& image, FILE* out) {
         // larger.
         png_set_compression_level(png, 3);
     }
-    png_set_pHYs(png, info, static_cast<png_uint_32>(image.XPelsPerMeter()),
-                 static_cast<png_uint_32>(image.YPelsPerMeter()), PNG_RESOLUTION_METER);
+    png_set_pHYs(png, info, static_cast<png_uint_32>(header.xPelsPerMeter),
+                 static_cast<png_uint_32>(header.yPelsPerMeter), PNG_RESOLUTION_METER);
     png_write_info(png, info);
     if (kind.colourType == PNG_COLOR_TYPE_RGB) {
         png_set_bgr(png);  // the picture stores blue, green, red
     }
-    for (int y = image.Height() - 1; y >= 0; --y) {
-        png_write_row(png, image.Row(y));
+    for (int y = 0; y < header.height; ++y) {
+        const uint8_t* row = topRow(y);
+        if (row == nullptr) {
+            png_error(png, "the picture's rows could not be had");
+        }
+        png_write_row(png, row);
     }
     png_write_end(png, info);
 }
 
-}  // namespace
-
-Status EncodePng(const Image& image, FILE* out) {
-    if (!image.IsValid()) {
-        return Status::Fail("PNG: the image is empty");
-    }
-    const int bpp = image.Bpp();
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24) {
-        return Status::Fail("PNG: unsupported bit depth " + std::to_string(bpp));
-    }
-    if (uint32_t(image.Width()) > kMaxSide || uint32_t(image.Height()) > kMaxSide ||
-        image.XPelsPerMeter() < 0 || image.YPelsPerMeter() < 0) {
+// Makes the library's write state and runs WriteFile with it.
+template <typename TopRow>
+Status Encode(const PngHeader& header, TopRow topRow, FILE* out) {
+    if (uint32_t(header.width) > kMaxSide || uint32_t(header.height) > kMaxSide ||
+        header.xPelsPerMeter < 0 || header.yPelsPerMeter < 0) {
         return Status::Fail("PNG: the picture's size or resolution does not fit the format");
     }
-
     png::ErrorText error;
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, png::OnError, png::OnWarning);
@@ -105,12 +115,34 @@ Status EncodePng(const Image& image, FILE* out) {
         png_destroy_write_struct(&png, &info);
         return Status::Fail(std::string("PNG: ") + error.text);
     }
-    WriteFile(png, info, image, out);
+    WriteFile(png, info, header, topRow, out);
     png_destroy_write_struct(&png, &info);
     if (std::ferror(out) != 0) {
         return Status::Fail("PNG: cannot write the file");
     }
     return Status::Ok();
+}
+
+}  // namespace
+
+Status EncodePng(const Image& image, FILE* out) {
+    if (!image.IsValid()) {
+        return Status::Fail("PNG: the image is empty");
+    }
+    const int bpp = image.Bpp();
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24) {
+        return Status::Fail("PNG: unsupported bit depth " + std::to_string(bpp));
+    }
+    const PngHeader header{image.Width(),         image.Height(), image.XPelsPerMeter(),
+                           image.YPelsPerMeter(), KindOf(image),  &image};
+    const int last = image.Height() - 1;
+    return Encode(header, [&image, last](int y) { return image.Row(last - y); }, out);
+}
+
+Status EncodePngRows(RowStream& rows, FILE* out) {
+    const PngHeader header{rows.Width(),         rows.Height(), rows.XPelsPerMeter(),
+                           rows.YPelsPerMeter(), PngKind{},     nullptr};
+    return Encode(header, [&rows](int y) { return rows.Row(y); }, out);
 }
 
 }  // namespace engine::codecs

@@ -6,6 +6,7 @@
 #include "common/ByteOrder.h"
 #include "engine/codecs/Encoders.h"
 #include "engine/codecs/PixelRows.h"
+#include "engine/codecs/RowStream.h"
 
 namespace engine::codecs {
 
@@ -43,29 +44,28 @@ std::vector<uint8_t> MakeColourMap(const Image& image) {
     return map;
 }
 
-}  // namespace
-
-Status EncodeRas(const Image& image, FILE* out) {
-    if (!image.IsValid()) {
-        return Status::Fail("Sun Raster: the image is empty");
-    }
-    const RasKind kind = KindOf(image);
+// The file from its header on. `image` is the picture for palette kinds (its map and indices);
+// `topRow(y)` gives row y from the top of a true-colour or gray picture, null when it cannot be
+// had.
+template <typename TopRow>
+Status WriteRas(int width, int height, RasKind kind, const Image* image, TopRow topRow,
+                FILE* out) {
     const size_t bytesPerPixel = kind == RasKind::kTrueColour ? 3 : 1;
-    const size_t used = size_t(image.Width()) * bytesPerPixel;
+    const size_t used = size_t(width) * bytesPerPixel;
     const size_t lineBytes = used + (used & 1);  // rows end on a 16-bit boundary
-    const uint64_t length = uint64_t(lineBytes) * uint64_t(image.Height());
+    const uint64_t length = uint64_t(lineBytes) * uint64_t(height);
     if (length > std::numeric_limits<uint32_t>::max()) {
         return Status::Fail("Sun Raster: the picture is too large for the format");
     }
 
     std::vector<uint8_t> map;
     if (kind == RasKind::kMapped) {
-        map = MakeColourMap(image);
+        map = MakeColourMap(*image);
     }
     std::array<uint8_t, 32> header{};
     common::PutBe32(&header[0], kMagic);
-    common::PutBe32(&header[4], static_cast<uint32_t>(image.Width()));
-    common::PutBe32(&header[8], static_cast<uint32_t>(image.Height()));
+    common::PutBe32(&header[4], static_cast<uint32_t>(width));
+    common::PutBe32(&header[8], static_cast<uint32_t>(height));
     common::PutBe32(&header[12], kind == RasKind::kTrueColour ? 24 : 8);
     common::PutBe32(&header[16], static_cast<uint32_t>(length));
     common::PutBe32(&header[20], kTypeStandard);
@@ -77,17 +77,37 @@ Status EncodeRas(const Image& image, FILE* out) {
     }
 
     std::vector<uint8_t> line(lineBytes, 0);
-    for (int y = image.Height() - 1; y >= 0; --y) {
+    for (int y = 0; y < height; ++y) {
         if (kind == RasKind::kMapped) {
-            rows::UnpackIndices(image, y, line.data());
+            rows::UnpackIndices(*image, height - 1 - y, line.data());
         } else {
-            std::memcpy(line.data(), image.Row(y), used);
+            const uint8_t* row = topRow(y);
+            if (row == nullptr) {
+                return Status::Fail("Sun Raster: the picture's rows could not be had");
+            }
+            std::memcpy(line.data(), row, used);
         }
         if (std::fwrite(line.data(), 1, lineBytes, out) != lineBytes) {
             return Status::Fail("Sun Raster: cannot write the file");
         }
     }
     return Status::Ok();
+}
+
+}  // namespace
+
+Status EncodeRasRows(RowStream& rows, FILE* out) {
+    return WriteRas(rows.Width(), rows.Height(), RasKind::kTrueColour, nullptr,
+                    [&rows](int y) { return rows.Row(y); }, out);
+}
+
+Status EncodeRas(const Image& image, FILE* out) {
+    if (!image.IsValid()) {
+        return Status::Fail("Sun Raster: the image is empty");
+    }
+    const int last = image.Height() - 1;
+    return WriteRas(image.Width(), image.Height(), KindOf(image), &image,
+                    [&image, last](int y) { return image.Row(last - y); }, out);
 }
 
 }  // namespace engine::codecs

@@ -3,6 +3,7 @@
 
 #include "common/ByteOrder.h"
 #include "engine/codecs/Encoders.h"
+#include "engine/codecs/RowStream.h"
 
 namespace engine::codecs {
 
@@ -16,8 +17,8 @@ constexpr int kMapEntries = 256;
 constexpr uint8_t kColourMapped = 1;
 constexpr uint8_t kTrueColour = 2;
 
-std::array<uint8_t, 18> MakeHeader(const Image& image) {
-    const bool mapped = image.Bpp() == 8;
+std::array<uint8_t, 18> MakeHeader(int width, int height, int bpp) {
+    const bool mapped = bpp == 8;
     std::array<uint8_t, 18> header{};
     header[1] = mapped ? 1 : 0;  // colour map present
     header[2] = mapped ? kColourMapped : kTrueColour;
@@ -25,9 +26,9 @@ std::array<uint8_t, 18> MakeHeader(const Image& image) {
         common::PutLe16(&header[5], kMapEntries);
         header[7] = 24;  // bits per map entry
     }
-    common::PutLe16(&header[12], static_cast<uint32_t>(image.Width()));
-    common::PutLe16(&header[14], static_cast<uint32_t>(image.Height()));
-    header[16] = static_cast<uint8_t>(image.Bpp());
+    common::PutLe16(&header[12], static_cast<uint32_t>(width));
+    common::PutLe16(&header[14], static_cast<uint32_t>(height));
+    header[16] = static_cast<uint8_t>(bpp);
     // Rows from the top down. Readers disagree on the bottom-up order: some hand it on as an
     // orientation tag instead of turning the rows.
     header[17] = 0x20;
@@ -45,7 +46,42 @@ std::vector<uint8_t> MakeColourMap(const Image& image) {
     return map;
 }
 
+// The file from its header on; `topRow(y)` gives row y from the top, null when it cannot be had.
+template <typename TopRow>
+Status WriteTga(int width, int height, const Image* mapped, TopRow topRow, FILE* out) {
+    if (width > kMaxSide || height > kMaxSide) {
+        return Status::Fail("TGA: width and height must be at most 65535 pixels");
+    }
+    const int bpp = mapped != nullptr ? 8 : 24;
+    const auto header = MakeHeader(width, height, bpp);
+    if (std::fwrite(header.data(), 1, header.size(), out) != header.size()) {
+        return Status::Fail("TGA: cannot write the file");
+    }
+    if (mapped != nullptr) {
+        const auto map = MakeColourMap(*mapped);
+        if (std::fwrite(map.data(), 1, map.size(), out) != map.size()) {
+            return Status::Fail("TGA: cannot write the file");
+        }
+    }
+    const size_t rowBytes = size_t(width) * size_t(bpp / 8);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = topRow(y);
+        if (row == nullptr) {
+            return Status::Fail("TGA: the picture's rows could not be had");
+        }
+        if (std::fwrite(row, 1, rowBytes, out) != rowBytes) {
+            return Status::Fail("TGA: cannot write the file");
+        }
+    }
+    return Status::Ok();
+}
+
 }  // namespace
+
+Status EncodeTgaRows(RowStream& rows, FILE* out) {
+    return WriteTga(rows.Width(), rows.Height(), nullptr, [&rows](int y) { return rows.Row(y); },
+                    out);
+}
 
 Status EncodeTga(const Image& image, FILE* out) {
     if (!image.IsValid()) {
@@ -54,27 +90,9 @@ Status EncodeTga(const Image& image, FILE* out) {
     if (image.Bpp() != 8 && image.Bpp() != 24) {
         return Status::Fail("Bit depth must be 8 or 24");
     }
-    if (image.Width() > kMaxSide || image.Height() > kMaxSide) {
-        return Status::Fail("TGA: width and height must be at most 65535 pixels");
-    }
-
-    const auto header = MakeHeader(image);
-    if (std::fwrite(header.data(), 1, header.size(), out) != header.size()) {
-        return Status::Fail("TGA: cannot write the file");
-    }
-    if (image.Bpp() == 8) {
-        const auto map = MakeColourMap(image);
-        if (std::fwrite(map.data(), 1, map.size(), out) != map.size()) {
-            return Status::Fail("TGA: cannot write the file");
-        }
-    }
-    const size_t rowBytes = size_t(image.Width()) * size_t(image.Bpp() / 8);
-    for (int y = image.Height() - 1; y >= 0; --y) {
-        if (std::fwrite(image.Row(y), 1, rowBytes, out) != rowBytes) {
-            return Status::Fail("TGA: cannot write the file");
-        }
-    }
-    return Status::Ok();
+    const int last = image.Height() - 1;
+    return WriteTga(image.Width(), image.Height(), image.Bpp() == 8 ? &image : nullptr,
+                    [&image, last](int y) { return image.Row(last - y); }, out);
 }
 
 }  // namespace engine::codecs

@@ -2,6 +2,7 @@
 
 #include "engine/api/Converter.h"
 #include "engine/codecs/ImageIO.h"
+#include "engine/codecs/PictureInput.h"
 #include "engine/kit/Image.h"
 #include "engine/kit/Rotate.h"
 #include "engine/metafile/EmfRecords.h"
@@ -26,12 +27,12 @@ Status LoadPicture(const CImgConverter& converter, Image& picture) {
     if (converter.inputs.empty()) {
         return Status::Fail("no input to convert");
     }
-    const std::string& input = converter.inputs.front();
-    if (Status loaded = codecs::LoadImage(picture, input, converter.inputType); !loaded) {
+    const codecs::PictureInput& input = converter.inputs.front();
+    if (Status loaded = codecs::LoadInput(picture, input, converter.inputType); !loaded) {
         return loaded;
     }
     if (!picture.IsValid()) {
-        return Status::Fail("Cannot load " + input);
+        return Status::Fail("Cannot load " + input.Name());
     }
     if (converter.angle != 0) {
         return kit::Rotate(picture, float(converter.angle));

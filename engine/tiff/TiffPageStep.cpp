@@ -1,6 +1,7 @@
 #include "engine/tiff/TiffPageStep.h"
 
 #include "engine/codecs/ImageIO.h"
+#include "engine/codecs/PictureInput.h"
 #include "engine/kit/ColourReduction.h"
 #include "engine/kit/Gray.h"
 #include "engine/kit/Resample.h"
@@ -45,14 +46,14 @@ Status ColourStep(Image& page, TiffPageSettings& settings) {
 
 }  // namespace
 
-Status PrepareTiffPage(Image& page, const std::string& path, TiffPageSettings& settings) {
+Status PrepareTiffPage(Image& page, const codecs::PictureInput& input, TiffPageSettings& settings) {
     page.Clear();
-    if (Status loaded = codecs::LoadImage(page, path, settings.inputType); !loaded) {
+    if (Status loaded = codecs::LoadInput(page, input, settings.inputType); !loaded) {
         page.Clear();
         return loaded;
     }
     if (!page.IsValid()) {
-        return Status::Fail("Cannot load " + path);
+        return Status::Fail("Cannot load " + input.Name());
     }
     if (Status coloured = ColourStep(page, settings); !coloured) {
         return coloured;

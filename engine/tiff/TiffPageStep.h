@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/codecs/PictureInput.h"
 #include "engine/kit/Image.h"
 #include "engine/kit/Status.h"
 
@@ -21,9 +22,10 @@ struct TiffPageSettings {
     int height = 0;
 };
 
-// Loads `path` into `page` (which then holds only what this load produced) and prepares it
+// Loads `input` into `page` (which then holds only what this load produced) and prepares it
 // for the TIFF encoder: colour step, resolution, TIFF codec option, JPEG quality, rotation,
 // resize. On a load failure `page` is left empty.
-kit::Status PrepareTiffPage(kit::Image& page, const std::string& path, TiffPageSettings& settings);
+kit::Status PrepareTiffPage(kit::Image& page, const codecs::PictureInput& input,
+                            TiffPageSettings& settings);
 
 }  // namespace engine::tiff

@@ -39,7 +39,7 @@ void Remember(Status& first, Status next) {
 // One page of the merged file. The file is opened by the first page that needs it and stays
 // open for the instance's life, so further runs append to it; opening is tried again at every
 // page while it fails.
-Status AppendMergedPage(CImgConverter& converter, const std::string& input,
+Status AppendMergedPage(CImgConverter& converter, const codecs::PictureInput& input,
                         TiffPageSettings& settings) {
     // A file that never opened holds nothing: start again with the path as it is now.
     if (!converter.mergedFile || !converter.mergedFile->IsOpen()) {
@@ -69,7 +69,7 @@ Status RunTiffWriter(CImgConverter& converter) {
             result = SaveSingleTiff(converter.tiffImage, converter.outputPath);
         }
     } else {
-        for (const std::string& input : converter.inputs) {
+        for (const codecs::PictureInput& input : converter.inputs) {
             Remember(result, AppendMergedPage(converter, input, settings));
         }
     }

@@ -24,6 +24,9 @@ struct RenderBridge::EntryPoints {
     using CountPagesFn = int (*)(void*, const char*);
     using GetLastErrorFn = const char* (*)(void*);
     using GetWarningsFn = const char* (*)(void*);
+    using PageSizeFn = int (*)(void*, const char*, int, double, double, int*, int*);
+    using RenderRowsFn = int (*)(void*, const char*, int, double, double, int, int,
+                                 unsigned char*, ptrdiff_t);
 
     NewInstanceFn newInstance = nullptr;
     InitWithArgsFn initWithArgs = nullptr;
@@ -32,6 +35,9 @@ struct RenderBridge::EntryPoints {
     CountPagesFn countPages = nullptr;
     GetLastErrorFn getLastError = nullptr;
     GetWarningsFn getWarnings = nullptr;
+    // Reached by name; null in a renderer without them.
+    PageSizeFn pageSize = nullptr;
+    RenderRowsFn renderRows = nullptr;
 };
 
 namespace {
@@ -110,6 +116,9 @@ int RenderBridge::LoadRenderer() {
         lastError_ = std::string("cannot load ") + kLibraryName + ": " + loadError_;
         return 0;
     }
+    entry->pageSize = reinterpret_cast<EntryPoints::PageSizeFn>(library_->Symbol("PageRip_PageSize"));
+    entry->renderRows =
+        reinterpret_cast<EntryPoints::RenderRowsFn>(library_->Symbol("PageRip_RenderRows"));
     entry_ = std::move(entry);
     return 1;
 }
@@ -260,6 +269,42 @@ int RenderBridge::RenderPages(const std::string& documentPath, const std::string
         ResolutionArgument(xdpi, ydpi),
         DocumentArgument(documentPath)};
     return Init(instance_, arguments, kWindowArgumentCount);
+}
+
+int RenderBridge::PageSize(const std::string& documentPath, int page, int xdpi, int ydpi,
+                           int* width, int* height) {
+    warnings_.clear();
+    if (!entry_ || !entry_->pageSize) {
+        lastError_ = entry_ ? "the renderer cannot hand over pages in memory"
+                            : "the renderer is not loaded";
+        return kNotLoaded;
+    }
+    if (const int started = KeptInstance(); started != 0) {
+        return started;
+    }
+    const int code = entry_->pageSize(instance_, documentPath.c_str(), page, xdpi, ydpi, width,
+                                      height);
+    RecordError(instance_, code);
+    return code;
+}
+
+int RenderBridge::RenderRows(const std::string& documentPath, int page, int xdpi, int ydpi,
+                             int firstRow, int rowCount, unsigned char* buffer,
+                             ptrdiff_t stride) {
+    warnings_.clear();
+    if (!entry_ || !entry_->renderRows) {
+        lastError_ = entry_ ? "the renderer cannot hand over pages in memory"
+                            : "the renderer is not loaded";
+        return kNotLoaded;
+    }
+    if (const int started = KeptInstance(); started != 0) {
+        return started;
+    }
+    const int code = entry_->renderRows(instance_, documentPath.c_str(), page, xdpi, ydpi,
+                                        firstRow, rowCount, buffer, stride);
+    RecordError(instance_, code);
+    RecordWarnings(instance_);
+    return code;
 }
 
 std::string RenderBridge::LastErrorText() const {

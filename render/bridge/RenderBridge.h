@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,16 @@ public:
     // folder must exist. Returns the renderer's code, or kNotLoaded.
     int RenderPages(const std::string& documentPath, const std::string& folder,
                     const std::string& baseName, int first, int last, int xdpi, int ydpi);
+    // Pages into memory through the kept renderer instance, with no page file: the size in
+    // pixels of page `page` (from 1) at xdpi by ydpi, and its rows [firstRow, firstRow +
+    // rowCount) as blue, green, red triples, row firstRow + i at buffer + i * stride (see
+    // PageRip_PageSize and PageRip_RenderRows). 0 or a negative code: the renderer's, or
+    // kNotLoaded (also for a renderer without these entry points). Warnings() holds the page's
+    // warnings once its last row has been drawn.
+    int PageSize(const std::string& documentPath, int page, int xdpi, int ydpi, int* width,
+                 int* height);
+    int RenderRows(const std::string& documentPath, int page, int xdpi, int ydpi, int firstRow,
+                   int rowCount, unsigned char* buffer, ptrdiff_t stride);
     // One line on the last call's failure: the renderer's own text, or the bridge's ("cannot
     // load libpagerip.so: ..."); empty after a success.
     std::string LastErrorText() const;

@@ -25,6 +25,9 @@ public:
         return data_;
     }
 
+    // The memory the last Reserve gave; null when none is held.
+    unsigned char* Data() const { return data_; }
+
     void Release() {
         UnmapHuge(data_, size_);
         data_ = nullptr;

@@ -23,7 +23,8 @@ RenderSession::RenderSession(size_t memoryLimit)
     : budget_(memoryLimit),
       memoryLimit_(memoryLimit),
       ctx_(mu::NewContext(&budget_, &warnings_)),
-      document_(ctx_) {}
+      document_(ctx_),
+      rows_(ctx_) {}
 
 RenderSession::~RenderSession() {
     DropDocument();
@@ -50,6 +51,7 @@ int RenderSession::Report(const Result& result) {
 }
 
 void RenderSession::DropDocument() {
+    rows_.Drop();
     document_.Close();
     identity_ = {};
 }
@@ -80,6 +82,7 @@ Result RenderSession::Use(const std::string& path) {
 }
 
 int RenderSession::Run(int argc, const char* const* argv) {
+    rows_.Drop();  // it shares the warnings
     error_.clear();
     warnings_.Clear();
     warningLines_.clear();
@@ -126,11 +129,83 @@ int RenderSession::CountPages(const char* documentPath) {
     return used ? document_.PageCount() : Report(used);
 }
 
+int RenderSession::UsePage(const char* documentPath, int page, double xDpi, double yDpi) {
+    error_.clear();
+    if (!documentPath || !*documentPath) {
+        return Fail(PAGERIP_E_ARGUMENTS, "bad arguments: no document");
+    }
+    if (!(xDpi > 0 && xDpi <= kMaxDpi && yDpi > 0 && yDpi <= kMaxDpi)) {
+        return Fail(PAGERIP_E_ARGUMENTS, "bad arguments: resolution out of range");
+    }
+    if (Result used = Use(documentPath); !used) {
+        return Report(used);
+    }
+    if (page < 1 || page > document_.PageCount()) {
+        return Fail(PAGERIP_E_ARGUMENTS, "bad arguments: page " + std::to_string(page) +
+                                             " is not in the document's " +
+                                             std::to_string(document_.PageCount()) + " pages");
+    }
+    if (!rows_.Holds(page, xDpi, yDpi)) {
+        warningLines_.clear();
+    }
+    return Report(rows_.Use(document_, page, xDpi, yDpi, &warnings_));
+}
+
+int RenderSession::PageSize(const char* documentPath, int page, double xDpi, double yDpi,
+                            int* width, int* height) {
+    if (!width || !height) {
+        return Fail(PAGERIP_E_ARGUMENTS, "bad arguments: nowhere to put the size");
+    }
+    *width = 0;
+    *height = 0;
+    const int code = UsePage(documentPath, page, xDpi, yDpi);
+    if (code == PAGERIP_OK) {
+        *width = rows_.Width();
+        *height = rows_.Height();
+    }
+    return code;
+}
+
+int RenderSession::RenderRows(const char* documentPath, int page, double xDpi, double yDpi,
+                              int firstRow, int rowCount, unsigned char* buffer,
+                              ptrdiff_t stride) {
+    if (!buffer) {
+        return Fail(PAGERIP_E_ARGUMENTS, "bad arguments: no buffer");
+    }
+    if (const int code = UsePage(documentPath, page, xDpi, yDpi); code != PAGERIP_OK) {
+        return code;
+    }
+    const ptrdiff_t rowBytes = ptrdiff_t(rows_.Width()) * 3;
+    if (stride < rowBytes && -stride < rowBytes) {
+        return Fail(PAGERIP_E_ARGUMENTS, "bad arguments: a stride of " + std::to_string(stride) +
+                                             " bytes is less than a row's " +
+                                             std::to_string(rowBytes));
+    }
+    if (firstRow < 0 || rowCount < 1 || rowCount > rows_.Height() - firstRow) {
+        return Fail(PAGERIP_E_ARGUMENTS,
+                    "bad arguments: rows " + std::to_string(firstRow) + " to " +
+                        std::to_string(int64_t(firstRow) + rowCount - 1) +
+                        " are not in the page's " + std::to_string(rows_.Height()));
+    }
+    const Result copied = rows_.Copy(firstRow, rowCount, buffer, stride, &warnings_);
+    if (rows_.Complete() || !copied) {
+        warningLines_.clear();
+        for (const std::string& warning : warnings_.Kept()) {
+            warningLines_ += warning + "\n";
+        }
+    }
+    if (!copied) {
+        rows_.Drop();  // a page that failed is loaded afresh when asked for again
+    }
+    return Report(copied);
+}
+
 void RenderSession::Release() {
     error_.clear();
     warnings_.Clear();
     warningLines_.clear();
     DropDocument();
+    rows_.Release();
     band_.Release();
     fz_empty_store(ctx_);
 }

@@ -12,6 +12,7 @@
 #include "render/pagerip/BandBuffer.h"
 #include "render/pagerip/MemoryBudget.h"
 #include "render/pagerip/PagedDocument.h"
+#include "render/pagerip/PageRows.h"
 #include "render/pagerip/PageWarnings.h"
 #include "render/pagerip/Result.h"
 
@@ -36,6 +37,13 @@ public:
     int Run(int argc, const char* const* argv);
     // The document's page count (at least 1) or a negative result code.
     int CountPages(const char* documentPath);
+    // The pixel size of page `page` (from 1) at xDpi by yDpi: 0 or a negative result code.
+    int PageSize(const char* documentPath, int page, double xDpi, double yDpi, int* width,
+                 int* height);
+    // Draws the rows [firstRow, firstRow + rowCount) of that page into `buffer`, row
+    // firstRow + i at buffer + i * stride: 0 or a negative result code.
+    int RenderRows(const char* documentPath, int page, double xDpi, double yDpi, int firstRow,
+                   int rowCount, unsigned char* buffer, ptrdiff_t stride);
     // Closes the kept document, empties MuPDF's caches and gives back the pixel memory.
     void Release();
 
@@ -67,6 +75,8 @@ private:
 
     // Makes the document at `path` the kept one, opening it unless it is already.
     Result Use(const std::string& path);
+    // Makes the page current in rows_, checking the call's arguments first.
+    int UsePage(const char* documentPath, int page, double xDpi, double yDpi);
     void DropDocument();
 
     MemoryBudget budget_;     // outlives the context, which allocates from it
@@ -74,6 +84,7 @@ private:
     size_t memoryLimit_;
     fz_context* ctx_ = nullptr;
     PagedDocument document_;
+    PageRows rows_;  // the page drawn row by row; dropped before its document
     BandBuffer band_;
     FileIdentity identity_;
     std::string error_;

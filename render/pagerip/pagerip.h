@@ -35,6 +35,8 @@
  * point k (1 NewInstance, 2 InitWithArgs, 3 Exit, 4 DeleteInstance, 5 CountPages,
  * 6 GetLastError, 7 GetWarnings). */
 
+#include <stddef.h>
+
 #include "pagerip_export.h"
 
 #ifdef __cplusplus
@@ -67,6 +69,24 @@ PAGERIP_EXPORT const char* PageRip_GetLastError(void* instance);
  * each, "page N: ...", each ended by '\n', in page order; "" when every page was drawn cleanly.
  * Valid until the next call on the instance. */
 PAGERIP_EXPORT const char* PageRip_GetWarnings(void* instance);
+
+/* Pages into the caller's memory, without page files. PageRip_PageSize gives the size in pixels
+ * of page `page` (from 1) at xDpi by yDpi (*width and *height are 0 after a failure);
+ * PageRip_RenderRows draws the rows [firstRow, firstRow + rowCount) of that page, anti-aliased
+ * on white, as blue, green, red triples: row firstRow + i at buffer + i * stride, so a negative
+ * stride fills a bottom-up picture from its last stored row. The rows are the same however the
+ * page is asked for (whole, band by band, in any order) and the same as in the page's file.
+ * The page stays loaded for the calls that follow until another page, resolution or document is
+ * asked for; PageRip_GetWarnings tells what was not drawn as the document shows it once every
+ * row of the page has been drawn. Both return 0 or a negative PageRipCode: PAGERIP_E_ARGUMENTS
+ * for no document, a null size or buffer, a page or rows the page does not have, a stride
+ * shorter than a row (width * 3) or a resolution out of range; PAGERIP_E_OPEN for a document
+ * that cannot be read; PAGERIP_E_TOO_LARGE for a page over 2^31 bits. Reached by name only. */
+PAGERIP_EXPORT int PageRip_PageSize(void* instance, const char* documentPath, int page,
+                                    double xDpi, double yDpi, int* width, int* height);
+PAGERIP_EXPORT int PageRip_RenderRows(void* instance, const char* documentPath, int page,
+                                      double xDpi, double yDpi, int firstRow, int rowCount,
+                                      unsigned char* buffer, ptrdiff_t stride);
 
 PAGERIP_EXPORT extern const void* const pagerip_ordinals[];
 PAGERIP_EXPORT extern const int pagerip_ordinal_count;

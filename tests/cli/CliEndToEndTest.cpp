@@ -215,14 +215,7 @@ TEST_F(Cli, InterruptStopsAtTheNextStopPointAndCleansUp) {
                             scratch_.Path(), Environment());
     // Interrupt while the long document's pages are being rendered.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    auto rendering = [&] {
-        for (const std::string& file : ListTree(scratch_.File("tmp"))) {
-            if (file.size() > 4 && file.compare(file.size() - 4, 4, ".bmp") == 0) {
-                return true;
-            }
-        }
-        return false;
-    };
+    auto rendering = [&] { return !ListTree(scratch_.File("out")).empty(); };
     while (!rendering() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -232,7 +225,7 @@ TEST_F(Cli, InterruptStopsAtTheNextStopPointAndCleansUp) {
     EXPECT_EQ(result.out, "docs/Two.xps: Aborted, 80 pages\n") << "One.xps is not begun";
     EXPECT_TRUE(Contains(result.err, "interrupted")) << result.err;
     EXPECT_LT(ListTree(scratch_.File("out")).size(), 80u);
-    EXPECT_EQ(ListFolder(scratch_.File("tmp")), Strings{}) << "page bitmaps left behind";
+    EXPECT_EQ(ListFolder(scratch_.File("tmp")), Strings{}) << "temporary files left behind";
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 //   count_ms=C     wait C ms before answering how many pages there are
 //   hold_ms=H      wait H ms after writing each page's bitmap, so that it stays in its folder
 //                  long enough for a test that watches the folder to see it
-//   corrupt=K      page K is written as a file that is no BMP
+//   corrupt=K      page K is written as a file that is no BMP; into memory, it is larger than
+//                  the engine takes a picture (70000 x 70000 pixels)
 //   warn=K         page K is drawn with a warning, "page K: fake warning" (repeatable)
 //   crash=K        the process crashes when page K is rendered (0: when the pages are counted)
 //   hang=K         rendering page K never ends (0: counting never ends)
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -252,6 +254,69 @@ FAKE_EXPORT int PageRip_InitWithArgs(void* instance, int argc, char** argv) {
         self.lastError =
             "page " + std::to_string(std::max(first, written + 1)) + " could not be rendered";
         return -3;
+    }
+    return 0;
+}
+
+// Pages into memory: the same pages, script and failures as the page files above.
+FAKE_EXPORT int PageRip_PageSize(void* instance, const char* documentPath, int page, double,
+                                 double, int* width, int* height) {
+    Instance& self = *static_cast<Instance*>(instance);
+    self.lastError.clear();
+    self.warnings.clear();
+    *width = 0;
+    *height = 0;
+    Script script;
+    if (documentPath == nullptr || !ReadScript(documentPath, &script)) {
+        self.lastError = "not a test document";
+        return -2;
+    }
+    if (page < 1 || page > script.pages) {
+        self.lastError = "bad arguments: no page " + std::to_string(page);
+        return -1;
+    }
+    if (script.delayMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(script.delayMs));
+    }
+    Misbehave(script, page);
+    if (script.failAfter >= 0 && page > script.failAfter) {
+        self.lastError = "page " + std::to_string(page) + " could not be rendered";
+        return -3;
+    }
+    *width = page == script.corrupt ? 70000 : 8 + page;
+    *height = page == script.corrupt ? 70000 : 6;
+    return 0;
+}
+
+FAKE_EXPORT int PageRip_RenderRows(void* instance, const char* documentPath, int page, double,
+                                   double, int firstRow, int rowCount, unsigned char* buffer,
+                                   ptrdiff_t stride) {
+    Instance& self = *static_cast<Instance*>(instance);
+    int width = 0;
+    int height = 0;
+    if (const int code = PageRip_PageSize(instance, documentPath, page, 0, 0, &width, &height);
+        code < 0) {
+        return code;
+    }
+    Script script;
+    ReadScript(documentPath, &script);
+    const uint32_t colour = (0x102030u * static_cast<uint32_t>(page)) & 0xFFFFFF;
+    for (int y = 0; y < rowCount; ++y) {
+        unsigned char* row = buffer + ptrdiff_t(y) * stride;
+        for (int x = 0; x < width; ++x) {
+            row[x * 3] = static_cast<unsigned char>(colour & 0xFF);
+            row[x * 3 + 1] = static_cast<unsigned char>((colour >> 8) & 0xFF);
+            row[x * 3 + 2] = static_cast<unsigned char>((colour >> 16) & 0xFF);
+        }
+    }
+    if (firstRow + rowCount == height) {
+        if (std::find(script.warn.begin(), script.warn.end(), page) != script.warn.end()) {
+            self.warnings = "page " + std::to_string(page) + ": fake warning\n";
+        }
+        DieInTheNextWrite(script, page);
+        if (script.holdMs > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(script.holdMs));
+        }
     }
     return 0;
 }

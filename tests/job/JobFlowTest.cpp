@@ -169,10 +169,9 @@ TEST_F(JobFlow, AFailingPageFailsItsDocumentAndTheOtherPagesAreStillWritten) {
     EXPECT_EQ(events.outcomes, (Strings{"Failed", "Failed", "Succeeded"}));
     EXPECT_EQ(ListTree(out_), (Strings{"Bad_001.jpg", "Bad_003.jpg", "Cut_001.jpg", "Cut_002.jpg",
                                        "Good_001.jpg", "Good_002.jpg"}));
-    // The engine's own words: the page bitmap it was given is no bitmap.
-    EXPECT_TRUE(StartsWith(events.results[0].reason, "Cannot load ") &&
-                events.results[0].reason.find("Bad_002.bmp: BMP: file too short") !=
-                    std::string::npos)
+    // The engine's own words: the page it was given is larger than it takes.
+    EXPECT_TRUE(StartsWith(events.results[0].reason, "Cannot load the picture in memory: ") &&
+                events.results[0].reason.find("exceeded") != std::string::npos)
         << events.results[0].reason;
     EXPECT_EQ(events.results[1].reason, "page 3 could not be rendered")
         << "the earliest failing page names the reason, whichever worker saw it first";
@@ -316,7 +315,7 @@ TEST_F(JobFlow, OutputsDoNotDependOnTheNumberOfWorkers) {
     }
 }
 
-TEST_F(JobFlow, TheTemporaryFolderHoldsOnlyAFewPagesPerWorker) {
+TEST_F(JobFlow, TheTemporaryFolderHoldsOnlyTheMergedTiffsWaitingPages) {
     for (int multpage : {0, 1}) {
         std::atomic<bool> running{true};
         size_t peak = 0;
@@ -337,10 +336,15 @@ TEST_F(JobFlow, TheTemporaryFolderHoldsOnlyAFewPagesPerWorker) {
         running = false;
         watcher.join();
         EXPECT_EQ(events.outcomes, Strings{"Succeeded"});
+        if (multpage == 0) {
+            // Pages go from the renderer to the engine in memory.
+            EXPECT_EQ(peak, 0u) << "page files in the temporary folder";
+            continue;
+        }
         EXPECT_GT(peak, 0u) << "the watcher saw the page bitmaps";
-        // One bitmap (and its temporary name) per worker; a merged file may also hold the pages
-        // rendered ahead of the one being appended.
-        EXPECT_LE(peak, multpage == 1 ? 2u * 4 + 4 : 4u) << "multpage " << multpage;
+        // One bitmap (and its temporary name) per worker, and the pages rendered ahead of the
+        // one being appended.
+        EXPECT_LE(peak, 2u * 4 + 4);
     }
 }
 

@@ -91,8 +91,8 @@ TEST(OutputNaming, SplitsDocumentPaths) {
 TEST(OutputNaming, FileNamesForTheThreeCases) {
     EXPECT_EQ(job::MergedTiffPath("/out/Report/", "Report"), "/out/Report/Report.tif");
     EXPECT_EQ(job::SinglePagePath("/out/", "Memo", ".png"), "/out/Memo.png");
-    EXPECT_EQ(job::PagePath("/docs/", "/tmp/x/mtmp/Report_002.bmp", ".jpg"),
-              "/docs/Report_002.jpg");
+    EXPECT_EQ(job::PagePath("/docs/", "Report", 2, ".jpg"), "/docs/Report_002.jpg");
+    EXPECT_EQ(job::PagePath("/docs/", "v1.2", 12, ".png"), "/docs/v1.2_012.png");
     EXPECT_EQ(job::PageBitmapPath("/tmp/x/mtmp/", "Report", 7), "/tmp/x/mtmp/Report_007.bmp");
     EXPECT_EQ(job::PageBitmapPath("/t/", "R", 1000), "/t/R_1000.bmp");
 }

@@ -1,6 +1,6 @@
 # Fails unless the library's defined dynamic symbols are exactly the engine's C API.
 # Usage: cmake -DLIBRARY=<path> -P CheckExports.cmake
-set(expected ImgConv_AddFile ImgConv_ClearFiles ImgConv_Convert ImgConv_Create ImgConv_Destroy
+set(expected ImgConv_AddFile ImgConv_AddImage ImgConv_AddImageRows ImgConv_ClearFiles ImgConv_Convert ImgConv_Create ImgConv_Destroy
   ImgConv_EndMergedFile ImgConv_GetLastError ImgConv_SetOption)
 
 execute_process(COMMAND nm -D --defined-only ${LIBRARY}

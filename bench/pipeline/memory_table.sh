@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Pages in memory and big pages in bands, two builds side by side with mutool draw in one run:
+#   1. a 200-page document (mb09's page) to PNG at 150 dpi, wall time / `mutool draw -T 2 -B 128`;
+#   2. the minbar documents to PNG at 150 dpi, wall time / `mutool draw` per document;
+#   3. one 600-dpi page (mb09) to PNG, wall time / `mutool draw -T 2 -B 128`;
+#   4. peak memory of the largest process for that page (/usr/bin/time's maximum resident set,
+#      which covers the program and the workers it waits for), and mutool's;
+#   5. peak resident memory of program and workers together, 200 pages at 600 dpi (sampled);
+#   6. peak size of the temporary folder during the runs of 5.
+# Usage: bench/pipeline/memory_table.sh BEFORE_BIN_DIR AFTER_BIN_DIR [CORPUS_DIR]
+#   RUNS (default 3) runs per timed case; PARTS (default "1 2 3 4 5") the cases to run (6 comes
+#   with 5).
+set -euo pipefail
+before=$(cd "$1" && pwd)
+after=$(cd "$2" && pwd)
+find_corpus() {
+  local dir
+  dir=$(cd "$(dirname "$0")" && pwd)
+  while [ "$dir" != / ]; do
+    dir=$(dirname "$dir")
+    [ -d "$dir/shared/xps-corpus" ] && { echo "$dir/shared/xps-corpus"; return; }
+  done
+}
+corpus=${3:-${VELLORA_XPS_CORPUS:-$(find_corpus)}}
+if [ -z "$corpus" ] || [ ! -d "$corpus/minbar" ]; then
+  echo "no XPS corpus with a minbar folder: pass CORPUS_DIR or set VELLORA_XPS_CORPUS" >&2
+  exit 2
+fi
+runs=${RUNS:-3}
+parts=" ${PARTS:-1 2 3 4 5} "
+want() { [[ $parts == *" $1 "* ]]; }
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export TMPDIR="$work/tmp" HOME="$work/home"
+mkdir -p "$TMPDIR" "$HOME"
+minbar=("$corpus"/minbar/*.xps)
+page="$corpus/minbar/mb09.xps"
+python3 "$here/make_long_xps.py" "$page" 200 "$work/long200.xps"
+
+wall_ms() {  # mean wall milliseconds of `runs` runs of a command line
+  local total=0 i start end
+  for ((i = 0; i < runs; i++)); do
+    rm -rf "$work/out" && mkdir -p "$work/out"
+    start=$(date +%s%N)
+    eval "$1" >/dev/null 2>&1
+    end=$(date +%s%N)
+    total=$((total + (end - start) / 1000000))
+  done
+  echo $((total / runs))
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# The three figures of one timed case: before, after, mutool.
+timed() {  # label, our options and documents, mutool's command
+  local label=$1 ours=$2 peer=$3 b a m
+  b=$(wall_ms "'$before/vellora-convert' --quiet --format png --output '$work/out' $ours")
+  a=$(wall_ms "'$after/vellora-convert' --quiet --format png --output '$work/out' $ours")
+  m=$(wall_ms "$peer")
+  echo "$label: before $b ms, after $a ms, mutool $m ms; ratio before $(ratio "$b" "$m"), after $(ratio "$a" "$m")"
+}
+peak_kib() {  # the largest process's peak resident memory, in KiB, of a command line
+  rm -rf "$work/out" && mkdir -p "$work/out"
+  /usr/bin/time -f "%M" -o "$work/time" bash -c "$1" >/dev/null 2>&1 || true
+  tail -1 "$work/time"
+}
+echo "machine: $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg); $runs runs per timed case"
+
+if want 1; then
+  timed "1. 200 pages to PNG at 150 dpi / mutool draw -T 2 -B 128" "--dpi 150 '$work/long200.xps'" \
+    "mutool draw -q -r 150 -T 2 -B 128 -o '$work/out/p%d.png' '$work/long200.xps'"
+fi
+if want 2; then
+  timed "2. minbar to PNG at 150 dpi / mutool draw per document" "--dpi 150 ${minbar[*]}" \
+    "for d in ${minbar[*]}; do mutool draw -q -r 150 -o '$work/out/'\$(basename \$d .xps)_%d.png \$d; done"
+fi
+if want 3; then
+  timed "3. one 600-dpi page (mb09) to PNG / mutool draw -T 2 -B 128" "--dpi 600 '$page'" \
+    "mutool draw -q -r 600 -T 2 -B 128 -o '$work/out/p%d.png' '$page'"
+fi
+if want 4; then
+  b=$(peak_kib "'$before/vellora-convert' --quiet --format png --dpi 600 --output '$work/out' '$page'")
+  a=$(peak_kib "'$after/vellora-convert' --quiet --format png --dpi 600 --output '$work/out' '$page'")
+  m=$(peak_kib "mutool draw -q -r 600 -T 2 -B 128 -o '$work/out/p%d.png' '$page'")
+  echo "4. peak memory of the largest process, one 600-dpi page: before $((b / 1024)) MiB, after $((a / 1024)) MiB, mutool $((m / 1024)) MiB"
+fi
+
+# Samples every 50 ms: the temporary folder's size and the resident memory of the program and
+# its workers together.
+sample_kib() {
+  local size rss
+  size=$(du -sk "$TMPDIR" 2>/dev/null | cut -f1) || true
+  rss=$(ps -o rss= --ppid "$1" -p "$1" 2>/dev/null | awk '{ s += $1 } END { print s + 0 }') || true
+  echo "${size:-0} ${rss:-0}"
+}
+if want 5; then
+  for build in before after; do
+    bin=$before
+    [ $build = after ] && bin=$after
+    rm -rf "$work/out" && mkdir -p "$work/out"
+    start=$(date +%s%N)
+    "$bin/vellora-convert" --quiet --format png --dpi 600 --output "$work/out" "$work/long200.xps" &
+    pid=$!
+    peak=0
+    rss=0
+    while kill -0 "$pid" 2>/dev/null; do
+      read -r size now < <(sample_kib "$pid")
+      [ "$size" -gt "$peak" ] && peak=$size
+      [ "$now" -gt "$rss" ] && rss=$now
+      sleep 0.05
+    done
+    wait "$pid" || echo "5. vellora-convert ($build) failed"
+    end=$(date +%s%N)
+    echo "5./6. 200 pages at 600 dpi, $build: peak resident memory (program and workers) $((rss / 1024)) MiB, peak temporary folder $((peak / 1024)) MiB ($peak KiB), $(((end - start) / 1000000)) ms"
+  done
+fi

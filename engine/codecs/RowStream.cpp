@@ -1,0 +1,100 @@
+#include "engine/codecs/RowStream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "engine/codecs/Encoders.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/kit/Image.h"
+
+namespace engine::codecs {
+
+using kit::Status;
+
+RowStream::RowStream(const PixelInput& input, int xDpi, int yDpi, size_t bandBytes)
+    : input_(input),
+      xPelsPerMeter_(kit::Image::DpiToPelsPerMeter(xDpi)),
+      yPelsPerMeter_(kit::Image::DpiToPelsPerMeter(yDpi)),
+      bandRows_(int(std::clamp<size_t>(bandBytes / (size_t(input.width) * 3), 1,
+                                       size_t(std::max(input.height, 1))))),
+      failure_(Status::Ok()) {}
+
+const uint8_t* RowStream::Row(int top) {
+    if (!failure_) {
+        return nullptr;
+    }
+    const size_t rowBytes = size_t(input_.width) * 3;
+    if (bandFirst_ < 0 || top < bandFirst_ || top >= bandFirst_ + bandRows_) {
+        const int first = top / bandRows_ * bandRows_;
+        const int count = std::min(bandRows_, input_.height - first);
+        band_.resize(rowBytes * size_t(bandRows_));
+        bandFirst_ = -1;
+        if (input_.source != nullptr) {
+            if (input_.source(input_.context, first, count, band_.data(), ptrdiff_t(rowBytes)) !=
+                1) {
+                failure_ = Status::Fail("Cannot read the picture in memory: its rows could not be had");
+                return nullptr;
+            }
+        } else {
+            for (int i = 0; i < count; ++i) {
+                std::memcpy(band_.data() + size_t(i) * rowBytes,
+                            input_.memory + ptrdiff_t(first + i) * input_.stride, rowBytes);
+            }
+        }
+        bandFirst_ = first;
+    }
+    return band_.data() + size_t(top - bandFirst_) * rowBytes;
+}
+
+namespace {
+
+using RowEncoder = Status (*)(RowStream&, FILE*);
+
+RowEncoder RowEncoderFor(int formatId) {
+    switch (formatId) {
+        case kit::kFormatPng:
+            return EncodePngRows;
+        case kit::kFormatTga:
+            return EncodeTgaRows;
+        case kit::kFormatRas:
+            return EncodeRasRows;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+bool CanStreamRows(const PictureInput& input, int formatId) {
+    return input.pixels && input.pixels->pixelType == kPixelsBgr24 &&
+           RowEncoderFor(formatId) != nullptr && PixelInputProblem(*input.pixels).empty();
+}
+
+Status SaveRows(RowStream& rows, const std::string& path, int formatId) {
+    const RowEncoder encode = RowEncoderFor(formatId);
+    if (encode == nullptr) {
+        return Status::Fail("Cannot save format " + std::to_string(formatId) + " row by row");
+    }
+    if (path.empty()) {
+        return Status::Fail("No output path");
+    }
+    try {
+        io::AtomicFile file(path);
+        if (Status opened = file.Open(); !opened) {
+            return opened;
+        }
+        Status encoded = encode(rows, file.Stream());
+        if (!encoded) {
+            // The source's own words when it was the source that failed.
+            Status failed = rows.Failure() ? file.WriteFailure(std::move(encoded)) : rows.Failure();
+            file.Abort();
+            return failed;
+        }
+        return file.Commit();
+    } catch (const std::bad_alloc&) {
+        return Status::Fail("Cannot save " + path + ": out of memory");
+    }
+}
+
+}  // namespace engine::codecs

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/codecs/PictureInput.h"
+#include "engine/kit/Status.h"
+
+namespace engine::codecs {
+
+// A 24-bit picture in memory read from its top row down, a band of rows at a time, so that a
+// page can be encoded without ever being whole: the rows of one band are asked of the input's
+// source (or copied from its memory) when the first of them is wanted.
+class RowStream {
+public:
+    // Bands of at most `bandBytes` (at least one row). The input must be blue, green, red.
+    RowStream(const PixelInput& input, int xDpi, int yDpi, size_t bandBytes = kBandBytes);
+
+    static constexpr size_t kBandBytes = size_t{4} << 20;
+
+    int Width() const { return input_.width; }
+    int Height() const { return input_.height; }
+    int32_t XPelsPerMeter() const { return xPelsPerMeter_; }
+    int32_t YPelsPerMeter() const { return yPelsPerMeter_; }
+
+    // Row `top` (0 the top row), blue, green, red; rows are asked for in order. Null when the
+    // source failed; Failure() then says so.
+    const uint8_t* Row(int top);
+    const kit::Status& Failure() const { return failure_; }
+
+private:
+    PixelInput input_;
+    int32_t xPelsPerMeter_;
+    int32_t yPelsPerMeter_;
+    int bandRows_;
+    int bandFirst_ = -1;  // the first row the band holds
+    std::vector<uint8_t> band_;
+    kit::Status failure_;
+};
+
+// Whether `input` can be written by SaveRows as `formatId`: blue, green, red pixels for a PNG,
+// a TGA or a Sun Raster file.
+bool CanStreamRows(const PictureInput& input, int formatId);
+
+// Writes the stream's rows as `formatId` at `path` (PNG, TGA, Sun Raster: 24 bits), the same bytes SaveImage writes
+// for the same picture; as there, the file appears only once complete, and a failure (the
+// source's included) leaves no file and an older file at `path` untouched.
+kit::Status SaveRows(RowStream& rows, const std::string& path, int formatId);
+
+}  // namespace engine::codecs

@@ -1,0 +1,46 @@
+// The entry points that hand a page's rows to the caller's memory: thin shells around the
+// instance's RenderSession, which no exception leaves. Reached by name (they have no ordinal).
+
+#include <new>
+
+#include "render/pagerip/RenderSession.h"
+#include "render/pagerip/pagerip.h"
+
+namespace {
+
+template <typename Call>
+int Guarded(void* instance, Call call) {
+    auto* session = static_cast<render::pagerip::RenderSession*>(instance);
+    if (!session) {
+        return PAGERIP_E_INSTANCE;
+    }
+    try {
+        return call(*session);
+    } catch (const std::bad_alloc&) {
+        return session->Fail(PAGERIP_E_MEMORY, "");
+    } catch (...) {
+        return session->Fail(PAGERIP_E_RENDER, "unexpected failure inside the renderer");
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+int PageRip_PageSize(void* instance, const char* documentPath, int page, double xDpi, double yDpi,
+                     int* width, int* height) {
+    return Guarded(instance, [&](render::pagerip::RenderSession& session) {
+        return session.PageSize(documentPath, page, xDpi, yDpi, width, height);
+    });
+}
+
+int PageRip_RenderRows(void* instance, const char* documentPath, int page, double xDpi,
+                       double yDpi, int firstRow, int rowCount, unsigned char* buffer,
+                       ptrdiff_t stride) {
+    return Guarded(instance, [&](render::pagerip::RenderSession& session) {
+        return session.RenderRows(documentPath, page, xDpi, yDpi, firstRow, rowCount, buffer,
+                                  stride);
+    });
+}
+
+}  // extern "C"

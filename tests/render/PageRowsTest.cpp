@@ -1,0 +1,227 @@
+// A page's rows into the caller's memory (PageRip_PageSize, PageRip_RenderRows): the same
+// pixels as the page's file however they are asked for (whole, bottom-up, in bands of the
+// caller's that cut across the renderer's own), failures as values, and the page's warnings
+// once its last row is drawn.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/pagerip/pagerip.h"
+#include "tests/render/PageRipInstance.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestDocuments.h"
+
+namespace {
+
+using testsupport::ScratchDir;
+
+// The page's rows top-down as the renderer's file holds them, without the rows' padding.
+std::vector<uint8_t> FileRows(const std::string& path, int* width, int* height) {
+    testsupport::BmpImage image;
+    EXPECT_TRUE(testsupport::ReadBmp(path, &image));
+    *width = image.width;
+    *height = image.height;
+    std::vector<uint8_t> rows;
+    const size_t rowBytes = size_t(image.width) * 3;
+    for (int y = image.height - 1; y >= 0; --y) {
+        const uint8_t* row = image.rows.data() + size_t(y) * image.stride;
+        rows.insert(rows.end(), row, row + rowBytes);
+    }
+    return rows;
+}
+
+// Compares row by row, naming the first row that differs.
+void ExpectSameRows(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want,
+                    size_t rowBytes, const char* how) {
+    SCOPED_TRACE(how);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t row = 0; row * rowBytes < want.size(); ++row) {
+        if (!std::equal(got.begin() + ptrdiff_t(row * rowBytes),
+                        got.begin() + ptrdiff_t((row + 1) * rowBytes),
+                        want.begin() + ptrdiff_t(row * rowBytes))) {
+            ADD_FAILURE() << "row " << row << " differs";
+            return;
+        }
+    }
+}
+
+// Page `page` of `document` three ways against its file: whole, bottom-up with a padded
+// stride, and in bands of `bandRows` from the last band up.
+void CheckPage(const std::string& document, int page, int dpi, int bandRows) {
+    SCOPED_TRACE(document + " page " + std::to_string(page) + " at " + std::to_string(dpi));
+    ScratchDir scratch;
+    pageriptest::Instance files("-r" + std::to_string(dpi));
+    ASSERT_EQ(files.Render(document, scratch.File("p_%d.bmp"),
+                           {"-dFirstPage=" + std::to_string(page),
+                            "-dLastPage=" + std::to_string(page)}),
+              PAGERIP_OK);
+    int width = 0;
+    int height = 0;
+    const std::vector<uint8_t> want =
+        FileRows(scratch.File("p_" + std::to_string(page) + ".bmp"), &width, &height);
+
+    pageriptest::Instance rows("-r72");
+    void* h = rows.Handle();
+    const char* path = document.c_str();
+    int w = 0;
+    int ht = 0;
+    ASSERT_EQ(PageRip_PageSize(h, path, page, dpi, dpi, &w, &ht), PAGERIP_OK) << rows.Error();
+    ASSERT_EQ(w, width);
+    ASSERT_EQ(ht, height);
+    const size_t rowBytes = size_t(width) * 3;
+
+    std::vector<uint8_t> whole(want.size(), 0x5A);
+    ASSERT_EQ(PageRip_RenderRows(h, path, page, dpi, dpi, 0, height, whole.data(),
+                                 ptrdiff_t(rowBytes)),
+              PAGERIP_OK);
+    ExpectSameRows(whole, want, rowBytes, "whole");
+
+    const size_t padded = rowBytes + 5;
+    std::vector<uint8_t> upwards(padded * size_t(height), 0x5A);
+    ASSERT_EQ(PageRip_RenderRows(h, path, page, dpi, dpi, 0, height,
+                                 upwards.data() + padded * size_t(height - 1), -ptrdiff_t(padded)),
+              PAGERIP_OK);
+    std::vector<uint8_t> unpadded;
+    for (int y = height - 1; y >= 0; --y) {
+        unpadded.insert(unpadded.end(), upwards.begin() + ptrdiff_t(size_t(y) * padded),
+                        upwards.begin() + ptrdiff_t(size_t(y) * padded + rowBytes));
+    }
+    ExpectSameRows(unpadded, want, rowBytes, "bottom-up");
+
+    std::vector<uint8_t> banded(want.size(), 0x5A);
+    for (int first = (height - 1) / bandRows * bandRows; first >= 0; first -= bandRows) {
+        const int count = std::min(bandRows, height - first);
+        ASSERT_EQ(PageRip_RenderRows(h, path, page, dpi, dpi, first, count,
+                                     banded.data() + size_t(first) * rowBytes,
+                                     ptrdiff_t(rowBytes)),
+                  PAGERIP_OK);
+    }
+    ExpectSameRows(banded, want, rowBytes, "in bands from the bottom");
+}
+
+TEST(PageRows, RowsAreThoseOfThePageFileHoweverTheyAreAskedFor) {
+    ScratchDir scratch;
+    const std::string made = scratch.File("made.xps");
+    ASSERT_TRUE(testsupport::WriteXpsDocument(made, testsupport::StandardPages(3)));
+    CheckPage(made, 2, 150, 7);
+    const std::vector<std::string> documents = testsupport::XpsCorpusFiles("minbar");
+    if (documents.empty()) {
+        GTEST_SKIP() << "sample documents not found";
+    }
+    for (const std::string& document : documents) {
+        CheckPage(document, 1, 100, 97);
+    }
+    // Several of the renderer's own bands: 400 dpi of a letter page is over 16 MiB.
+    CheckPage(documents.back(), 1, 400, 1000);
+}
+
+TEST(PageRows, FailuresComeBackAsValuesWithAReason) {
+    ScratchDir scratch;
+    const std::string good = scratch.File("good.xps");
+    ASSERT_TRUE(testsupport::WriteXpsDocument(good, testsupport::StandardPages(2)));
+    const std::string damaged = scratch.File("damaged.xps");
+    ASSERT_TRUE(testsupport::WriteFile(damaged, "PK\x03\x04 this is no package at all"));
+    pageriptest::Instance renderer("-r72");
+    void* h = renderer.Handle();
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(PageRip_PageSize(h, good.c_str(), 1, 96, 96, &width, &height), PAGERIP_OK);
+    std::vector<uint8_t> buffer(size_t(width) * 3 * size_t(height));
+    const auto rowBytes = ptrdiff_t(width) * 3;
+    struct Case {
+        const char* name;
+        const char* document;
+        int page;
+        double dpi;
+        int first;
+        int count;
+        uint8_t* buffer;
+        ptrdiff_t stride;
+        int code;
+    };
+    const std::string missing = scratch.File("missing.xps");
+    const Case cases[] = {
+        {"no document", nullptr, 1, 96, 0, 1, buffer.data(), rowBytes, PAGERIP_E_ARGUMENTS},
+        {"null buffer", good.c_str(), 1, 96, 0, 1, nullptr, rowBytes, PAGERIP_E_ARGUMENTS},
+        {"stride short of a row", good.c_str(), 1, 96, 0, 2, buffer.data(), rowBytes - 1,
+         PAGERIP_E_ARGUMENTS},
+        {"upward stride short of a row", good.c_str(), 1, 96, 0, 2, buffer.data() + rowBytes,
+         -(rowBytes - 1), PAGERIP_E_ARGUMENTS},
+        {"page 0", good.c_str(), 0, 96, 0, 1, buffer.data(), rowBytes, PAGERIP_E_ARGUMENTS},
+        {"page past the end", good.c_str(), 3, 96, 0, 1, buffer.data(), rowBytes,
+         PAGERIP_E_ARGUMENTS},
+        {"rows before the page", good.c_str(), 1, 96, -1, 1, buffer.data(), rowBytes,
+         PAGERIP_E_ARGUMENTS},
+        {"no rows", good.c_str(), 1, 96, 0, 0, buffer.data(), rowBytes, PAGERIP_E_ARGUMENTS},
+        {"rows past the page", good.c_str(), 1, 96, height - 1, 2, buffer.data(), rowBytes,
+         PAGERIP_E_ARGUMENTS},
+        {"no resolution", good.c_str(), 1, 0, 0, 1, buffer.data(), rowBytes,
+         PAGERIP_E_ARGUMENTS},
+        {"damaged document", damaged.c_str(), 1, 96, 0, 1, buffer.data(), rowBytes,
+         PAGERIP_E_OPEN},
+        {"missing document", missing.c_str(), 1, 96, 0, 1, buffer.data(), rowBytes,
+         PAGERIP_E_OPEN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::fill(buffer.begin(), buffer.end(), 0x33);
+        EXPECT_EQ(PageRip_RenderRows(h, c.document, c.page, c.dpi, c.dpi, c.first, c.count,
+                                     c.buffer, c.stride),
+                  c.code);
+        EXPECT_NE(renderer.Error(), "");
+        // Nothing was drawn into the caller's memory.
+        EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](uint8_t b) { return b == 0x33; }));
+        if (c.buffer != nullptr) {
+            int w = -1;
+            int ht = -1;
+            const int sized = PageRip_PageSize(h, c.document, c.page, c.dpi, c.dpi, &w, &ht);
+            EXPECT_EQ(sized < 0, c.page < 1 || c.page > 2 || c.dpi <= 0 || c.document != good.c_str());
+            if (sized < 0) {
+                EXPECT_EQ(w, 0);
+                EXPECT_EQ(ht, 0);
+            }
+        }
+    }
+    EXPECT_EQ(PageRip_PageSize(h, good.c_str(), 1, 96, 96, nullptr, &height), PAGERIP_E_ARGUMENTS);
+    EXPECT_EQ(PageRip_RenderRows(nullptr, good.c_str(), 1, 96, 96, 0, 1, buffer.data(), rowBytes),
+              PAGERIP_E_INSTANCE);
+    EXPECT_EQ(PageRip_PageSize(nullptr, good.c_str(), 1, 96, 96, &width, &height),
+              PAGERIP_E_INSTANCE);
+    // The instance goes on after its failures.
+    EXPECT_EQ(PageRip_RenderRows(h, good.c_str(), 1, 96, 96, 0, height, buffer.data(), rowBytes),
+              PAGERIP_OK);
+    EXPECT_EQ(renderer.Error(), "");
+}
+
+TEST(PageRows, APagesWarningsAreKnownOnceItsLastRowIsDrawn) {
+    ScratchDir scratch;
+    const std::string document = scratch.File("doc.xps");
+    const std::string damagedPng = std::string("\x89PNG\r\n\x1a\n", 8) + "\0\0\0\x0dIHDR-x";
+    ASSERT_TRUE(testsupport::WriteImageXpsDocument(document, {{}, {"bad.png", damagedPng}}));
+    pageriptest::Instance renderer("-r72");
+    void* h = renderer.Handle();
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(PageRip_PageSize(h, document.c_str(), 2, 96, 96, &width, &height), PAGERIP_OK);
+    std::vector<uint8_t> buffer(size_t(width) * 3 * size_t(height));
+    const auto rowBytes = ptrdiff_t(width) * 3;
+    ASSERT_EQ(PageRip_RenderRows(h, document.c_str(), 2, 96, 96, 0, height, buffer.data(),
+                                 rowBytes),
+              PAGERIP_OK);
+    EXPECT_NE(renderer.Warnings().find("page 2: an image could not be drawn"), std::string::npos)
+        << renderer.Warnings();
+    // Another page starts with none of them.
+    ASSERT_EQ(PageRip_PageSize(h, document.c_str(), 1, 96, 96, &width, &height), PAGERIP_OK);
+    EXPECT_EQ(renderer.Warnings(), "");
+    ASSERT_EQ(PageRip_RenderRows(h, document.c_str(), 1, 96, 96, 0, height, buffer.data(),
+                                 rowBytes),
+              PAGERIP_OK);
+    EXPECT_EQ(renderer.Warnings(), "");
+}
+
+}  // namespace

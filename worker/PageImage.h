@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "render/bridge/RenderBridge.h"
+#include "settings/ConvertSettings.h"
+
+namespace worker {
+
+// How writing one page came out.
+struct PageImageResult {
+    bool ok = false;
+    std::string reason;                 // why not, when not ok
+    std::vector<std::string> warnings;  // what the renderer could not draw as the document shows it
+};
+
+// What to write a page as: the engine's format code and the job's settings, or a 24-bit BMP
+// for the job to take up later (a merged TIFF's page waiting for its turn).
+struct PageImageFormat {
+    int formatCode = 0;
+    const settings::ConvertSettings* settings = nullptr;
+    bool bitmapForTheJob = false;
+    bool strict = false;  // a page with warnings is not written and fails with its first one
+};
+
+// Renders page `page` of `document` at the settings' resolution and writes it as `output`: the
+// engine asks the renderer for the page's rows, which go straight into the engine's picture, so
+// no page file is made on the way. A failure writes nothing; it is the renderer's (with its
+// code when it gives no words), the engine's, or the page's first warning in strict mode.
+PageImageResult WritePageImage(render::bridge::RenderBridge& renderer, const std::string& document,
+                               int page, const std::string& output, const PageImageFormat& format);
+
+}  // namespace worker
