@@ -24,6 +24,7 @@ struct RenderBridge::EntryPoints {
     using CountPagesFn = int (*)(void*, const char*);
     using GetLastErrorFn = const char* (*)(void*);
     using GetWarningsFn = const char* (*)(void*);
+    using WritePdfFn = int (*)(void*, const char*, const char*, const int*, int);
 
     NewInstanceFn newInstance = nullptr;
     InitWithArgsFn initWithArgs = nullptr;
@@ -32,6 +33,7 @@ struct RenderBridge::EntryPoints {
     CountPagesFn countPages = nullptr;
     GetLastErrorFn getLastError = nullptr;
     GetWarningsFn getWarnings = nullptr;
+    WritePdfFn writePdf = nullptr;  // null for a renderer without the PDF writer
 };
 
 namespace {
@@ -104,6 +106,10 @@ int RenderBridge::LoadRenderer() {
                           Resolve(*library_, 5, &entry->countPages, &error) &&
                           Resolve(*library_, 6, &entry->getLastError, &error) &&
                           Resolve(*library_, 7, &entry->getWarnings, &error);
+    if (complete) {
+        std::string absent;
+        Resolve(*library_, 8, &entry->writePdf, &absent);
+    }
     if (!complete) {
         loadError_ = error;
         FreeRenderer();
@@ -260,6 +266,28 @@ int RenderBridge::RenderPages(const std::string& documentPath, const std::string
         ResolutionArgument(xdpi, ydpi),
         DocumentArgument(documentPath)};
     return Init(instance_, arguments, kWindowArgumentCount);
+}
+
+int RenderBridge::WritePdf(const std::string& documentPath, const std::string& outputPath,
+                           const std::vector<int>& pages) {
+    warnings_.clear();
+    if (!entry_) {
+        lastError_ = "the renderer is not loaded";
+        return kNotLoaded;
+    }
+    if (!entry_->writePdf) {
+        lastError_ = std::string(kLibraryName) + " cannot write PDF files";
+        return kNoPdfWriter;
+    }
+    const int started = KeptInstance();
+    if (started != 0) {
+        return started;
+    }
+    const int code = entry_->writePdf(instance_, documentPath.c_str(), outputPath.c_str(),
+                                      pages.data(), static_cast<int>(pages.size()));
+    RecordError(instance_, code);
+    RecordWarnings(instance_);
+    return code;
 }
 
 std::string RenderBridge::LastErrorText() const {

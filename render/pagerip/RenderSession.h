@@ -36,6 +36,9 @@ public:
     int Run(int argc, const char* const* argv);
     // The document's page count (at least 1) or a negative result code.
     int CountPages(const char* documentPath);
+    // Writes the pages `pages[0..count)` (from 1; every page when count is 0) of the document as
+    // one PDF file at `outputPath` (PdfExport.h). 0 or a negative result code.
+    int WritePdf(const char* documentPath, const char* outputPath, const int* pages, int count);
     // Closes the kept document, empties MuPDF's caches and gives back the pixel memory.
     void Release();
 

@@ -13,7 +13,8 @@ foreach(line IN LISTS lines)
 endforeach()
 list(SORT names)
 set(expected PageRip_CountPages PageRip_DeleteInstance PageRip_Exit PageRip_GetLastError
-  PageRip_GetWarnings PageRip_InitWithArgs PageRip_NewInstance pagerip_ordinal_count pagerip_ordinals)
+  PageRip_GetWarnings PageRip_InitWithArgs PageRip_NewInstance PageRip_WritePdf pagerip_ordinal_count
+  pagerip_ordinals)
 if(NOT names STREQUAL expected)
   message(FATAL_ERROR "exported: ${names}\nexpected: ${expected}")
 endif()
