@@ -7,6 +7,7 @@
 #include "engine/imgconv.h"
 #include "job/EngineOptions.h"
 #include "job/OutputNaming.h"
+#include "worker/PdfDocument.h"
 
 namespace worker {
 namespace {
@@ -52,6 +53,8 @@ bool PageWorker::Handle(const job::protocol::Request& request, ReplyFn reply) {
             return Count(request, reply);
         case Kind::Pages:
             return ready_ && Pages(request, reply);
+        case Kind::Pdf:
+            return ready_ && WritePdfDocument(renderer_, request, reply);
         case Kind::Invalid:
             break;
     }

@@ -112,8 +112,8 @@ Status EncodeAvif(const Image& image, FILE* out) {
     picture.yuvRange = AVIF_RANGE_FULL;
     picture.colorPrimaries = AVIF_COLOR_PRIMARIES_BT709;
     picture.transferCharacteristics = AVIF_TRANSFER_CHARACTERISTICS_SRGB;
-    picture.matrixCoefficients = lossless && !gray ? AVIF_MATRIX_COEFFICIENTS_IDENTITY
-                                                   : AVIF_MATRIX_COEFFICIENTS_BT601;
+    picture.matrixCoefficients =
+        lossless && !gray ? AVIF_MATRIX_COEFFICIENTS_IDENTITY : AVIF_MATRIX_COEFFICIENTS_BT601;
     if (avifResult r = gray ? FillGray(image, picture) : FillColour(image, picture);
         r != AVIF_RESULT_OK) {
         return Status::Fail(std::string("AVIF: ") + avifResultToString(r));

@@ -85,8 +85,7 @@ bool SetUp(JxlEncoder* encoder, const Image& image, bool gray, bool lossless) {
     return JxlEncoderSetColorEncoding(encoder, &colour) == JXL_ENC_SUCCESS;
 }
 
-bool AddFrame(JxlEncoder* encoder, const Image& image, const TopDownPixels& pixels,
-              bool lossless) {
+bool AddFrame(JxlEncoder* encoder, const Image& image, const TopDownPixels& pixels, bool lossless) {
     JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(encoder, nullptr);
     if (settings == nullptr) {
         return false;

@@ -10,8 +10,8 @@ namespace engine::codecs {
 
 // A picture's pixels as the newer codecs take them: top row first, rows packed without padding,
 // 8 bits a sample. Pictures with a gray palette become one gray sample a pixel when the format
-// has gray (`keepGray`); every other picture three samples, in the order asked for. The buffer's allocation can fail
-// (std::bad_alloc, as with every picture the kit allocates).
+// has gray (`keepGray`); every other picture three samples, in the order asked for. The buffer's
+// allocation can fail (std::bad_alloc, as with every picture the kit allocates).
 class TopDownPixels {
 public:
     enum class Order { kRgb, kBgr };

@@ -76,8 +76,7 @@ Status EncodeWebp(const Image& image, FILE* out) {
     }
     if (image.Width() > WEBP_MAX_DIMENSION || image.Height() > WEBP_MAX_DIMENSION) {
         return Status::Fail("WebP: the picture is " + std::to_string(image.Width()) + " x " +
-                            std::to_string(image.Height()) +
-                            " pixels; the format holds at most " +
+                            std::to_string(image.Height()) + " pixels; the format holds at most " +
                             std::to_string(WEBP_MAX_DIMENSION) + " on a side");
     }
     WebPConfig config;

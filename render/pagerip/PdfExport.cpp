@@ -127,12 +127,11 @@ Result WritePages(fz_context* ctx, PagedDocument& document, const std::vector<in
             }
         }
         if (!located) {
-            const std::string what = located.code() == PAGERIP_E_MEMORY
-                                         ? "page " + std::to_string(number) + ": " +
-                                               located.error() + ": out of memory"
-                                         : "page " + std::to_string(number) +
-                                               " could not be written to the PDF: " +
-                                               located.error();
+            const std::string what =
+                located.code() == PAGERIP_E_MEMORY
+                    ? "page " + std::to_string(number) + ": " + located.error() + ": out of memory"
+                    : "page " + std::to_string(number) +
+                          " could not be written to the PDF: " + located.error();
             return Result::Fail(located.code(), what);
         }
     }
@@ -166,7 +165,8 @@ Result WritePdf(fz_context* ctx, PagedDocument& document, const std::vector<int>
     if (written) {
         written = CloseWriter(ctx, writer);
         if (!written && written.code() == PAGERIP_E_WRITE) {
-            written = Result::Fail(PAGERIP_E_WRITE, "cannot write " + target + ": " + written.error());
+            written =
+                Result::Fail(PAGERIP_E_WRITE, "cannot write " + target + ": " + written.error());
         }
     }
     if (writer != nullptr) {

@@ -5,8 +5,8 @@
 
 #include <mupdf/fitz.h>
 
-#include "render/pagerip/PagedDocument.h"
 #include "render/pagerip/PageWarnings.h"
+#include "render/pagerip/PagedDocument.h"
 #include "render/pagerip/Result.h"
 
 namespace render::pagerip {

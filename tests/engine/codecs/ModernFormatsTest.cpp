@@ -57,8 +57,8 @@ Image PagePicture(int width, int height, bool gray) {
                 g = uint8_t(60 + y / 4);
                 b = uint8_t(120 + x / 3);
             } else if (y > height / 2 + 8) {
-                const double shade = std::sin(x * 0.21 + std::cos(y * 0.13) * 3.0) *
-                                     std::cos(y * 0.17 - x * 0.05);
+                const double shade =
+                    std::sin(x * 0.21 + std::cos(y * 0.13) * 3.0) * std::cos(y * 0.17 - x * 0.05);
                 r = uint8_t(150 + 60 * shade);
                 g = uint8_t(110 + 50 * shade);
                 b = uint8_t(90 - 40 * shade);
@@ -143,8 +143,8 @@ TEST_P(ModernWriter, LosslessGivesThePixelsOfThePngOfTheSamePicture) {
         SCOPED_TRACE(gray ? "gray" : "colour");
         Image image = PagePicture(97, 61, gray);
         image.SetCodecOption(engine::kit::kCodecLossless, format.kitFormat);
-        const Written png = Write({"PNG", engine::codecs::EncodePng, 0, "png", "", false}, image,
-                                  dir, "page");
+        const Written png =
+            Write({"PNG", engine::codecs::EncodePng, 0, "png", "", false}, image, dir, "page");
         const auto reference = DecodeWithNetpbm("pngtopnm", png.path, dir);
         if (!reference) {
             GTEST_SKIP() << "pngtopnm is not installed";
@@ -169,8 +169,8 @@ TEST_P(ModernWriter, LossyIsCloseSmallerThanPngAndFollowsTheQuality) {
     for (const bool gray : {false, true}) {
         SCOPED_TRACE(gray ? "gray" : "colour");
         Image image = PagePicture(240, 160, gray);
-        const Written png = Write({"PNG", engine::codecs::EncodePng, 0, "png", "", false}, image,
-                                  dir, "page");
+        const Written png =
+            Write({"PNG", engine::codecs::EncodePng, 0, "png", "", false}, image, dir, "page");
         const auto reference = DecodeWithNetpbm("pngtopnm", png.path, dir);
         if (!reference) {
             GTEST_SKIP() << "pngtopnm is not installed";
