@@ -3,7 +3,7 @@
 namespace job {
 
 bool WritesWholeDocument(const OutputFormat& format) {
-    return format.extension == ".pdf";
+    return common::formats::Row(format.id).kind == common::formats::Kind::Document;
 }
 
 std::string WholeDocumentRefusal(const OutputFormat& format, const settings::ConvertSettings& s) {

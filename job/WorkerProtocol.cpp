@@ -7,7 +7,8 @@
 namespace settings {
 
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(ConvertSettings, resize, width, height, angle, xdpi, ydpi,
-                                   each, colours, JQu, compress, TJQu, multpage)
+                                   each, colours, JQu, compress, TJQu, multpage, webpQu,
+                                   webpLossless, avifQu, avifLossless, jxlQu, jxlLossless)
 
 }  // namespace settings
 
