@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "job/ConversionJob.h"
+#include "job/FormatMap.h"
 #include "settings/ProfileSettings.h"
 #include "tests/job/RecordingEvents.h"
 #include "tests/support/Files.h"
@@ -44,7 +45,7 @@ protected:
         job::JobSetup setup;
         setup.settings = settings::ReadSettings(settings::ProfileStore(scratch_.File("none.ini")));
         setup.choice = {0, 1, out};
-        setup.format.extension = ".pdf";
+        setup.format = job::OutputFormatOf(common::formats::Format::Pdf);
         setup.workers = 2;
         setup.tempRoot = scratch_.File("tmp/");
         setup.pause = std::chrono::milliseconds(0);
