@@ -55,9 +55,19 @@ std::string ApplyOptions(const CliOptions& options, const std::string& currentFo
         s.xdpi = *options.xdpi;
         s.ydpi = *options.ydpi;
     }
+    const LossyFields lossy = LossyFieldsOf(row.id);
     if (options.quality) {
         s.JQu = *options.quality;
         s.TJQu = *options.quality;
+        if (lossy.quality) {
+            s.*lossy.quality = *options.quality;
+        }
+    }
+    if (options.lossless && !lossy.lossless) {
+        return "--lossless applies to webp, avif and jxl output only, not to " + name;
+    }
+    if (options.lossless) {
+        s.*lossy.lossless = 1;
     }
     if (options.width) {
         s.resize = 1;
@@ -66,6 +76,11 @@ std::string ApplyOptions(const CliOptions& options, const std::string& currentFo
     }
     if (options.rotate) {
         s.angle = *options.rotate;
+    }
+    const bool document = row.kind == formats::Kind::Document;
+    if (document && (options.width || (options.rotate && *options.rotate != 0))) {
+        return std::string(options.width ? "--resize" : "--rotate") + " does not apply to " + name +
+               " output: a " + name + " file keeps each page as the document draws it";
     }
     if ((options.merge || options.compress) && !tiff) {
         return std::string(options.merge ? "--merge" : "--compress") +
@@ -92,7 +107,9 @@ std::string ApplyOptions(const CliOptions& options, const std::string& currentFo
     if (std::string why;
         !s.nameTemplate.empty() &&
         !job::CheckNameTemplate(s.nameTemplate,
-                                (tiff && s.multpage == 1) || job::ChoosesOnePage(ranges), &why)) {
+                                (tiff && s.multpage == 1) || document ||
+                                    job::ChoosesOnePage(ranges),
+                                &why)) {
         return why;
     }
 

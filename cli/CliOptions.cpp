@@ -303,9 +303,10 @@ struct FlagOption {
     bool CliOptions::*field;
 };
 
-constexpr std::array<FlagOption, 8> kFlagOptions = {{
+constexpr std::array<FlagOption, 9> kFlagOptions = {{
     {"--each", &CliOptions::each},
     {"--merge", &CliOptions::merge},
+    {"--lossless", &CliOptions::lossless},
     {"--quiet", &CliOptions::quiet},
     {"--skip-existing", &CliOptions::skipExisting},
     {"--strict", &CliOptions::strict},
@@ -420,13 +421,16 @@ const char* const kUsageText =
     "its sub-folders). A document named directly may have any extension.\n"
     "\n"
     "Options (they override the settings of the profile):\n"
-    "  --format EXT      jpg tif bmp png gif pcx wmf emf tga jp2 jpc ras\n"
+    "  --format EXT      jpg tif bmp png gif pcx wmf emf tga jp2 jpc ras webp avif jxl\n"
+    "                    pdf (one PDF per document, text and drawings kept)\n"
     "  --output DIR      write the images into DIR (default: beside each document)\n"
     "  --each            put each document's images into a folder named after it\n"
     "  --dpi N | XxY     resolution, 72 to 600 dots per inch\n"
     "  --colour NAME     \"True Color\", \"256 Color\", \"256 Grays\", \"16 Color\",\n"
     "                    \"16 Grays\" or \"B&W\", as the format offers them\n"
-    "  --quality N       JPEG quality, also for JPEG inside TIFF, 1 to 100\n"
+    "  --quality N       JPEG quality, also for JPEG inside TIFF, JPEG 2000, WebP,\n"
+    "                    AVIF and JPEG XL, 1 to 100\n"
+    "  --lossless        WebP, AVIF and JPEG XL keep every pixel\n"
     "  --compress NAME   TIFF compression: Uncompressed, LZW, RLE, JPEG, PACKBITS,\n"
     "                    \"CCITT FAX3\", \"CCITT FAX4\"\n"
     "  --merge           all pages of a document into one TIFF file\n"

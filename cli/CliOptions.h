@@ -22,6 +22,7 @@ struct CliOptions {
     std::optional<int> ydpi;
     std::optional<std::string> colour;  // one of the colour-mode names, as listed
     std::optional<int> quality;
+    bool lossless = false;  // WebP, AVIF and JPEG XL keep every pixel
     std::optional<int> compress;  // index of the TIFF compression list
     bool merge = false;
     std::optional<int> width;

@@ -26,6 +26,13 @@ nlohmann::ordered_json ReportSettings(const settings::ConvertSettings& s,
     json["colour"] = colour.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(colour);
     json["quality"] =
         jpegQuality ? nlohmann::ordered_json(tiff ? s.TJQu : s.JQu) : nlohmann::ordered_json();
+    if (const settings::LossyFields lossy = settings::LossyFieldsOf(row.id); lossy.quality) {
+        // Lossless files have no quality; the formats that can be either say which they are.
+        const bool lossless = s.*lossy.lossless != 0;
+        json["quality"] =
+            lossless ? nlohmann::ordered_json() : nlohmann::ordered_json(s.*lossy.quality);
+        json["lossless"] = lossless;
+    }
     json["compression"] =
         tiff ? nlohmann::ordered_json(CompressionName(s.compress)) : nlohmann::ordered_json();
     json["merge"] = tiff && s.multpage == 1;

@@ -8,6 +8,9 @@ find_package(GIF REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 pkg_check_modules(OPENJPEG REQUIRED IMPORTED_TARGET libopenjp2)
+pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
+pkg_check_modules(AVIF REQUIRED IMPORTED_TARGET libavif)
+pkg_check_modules(JXL REQUIRED IMPORTED_TARGET libjxl libjxl_threads)
 
 # MuPDF ships as static archives; its own dependencies are linked explicitly.
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)

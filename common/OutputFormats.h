@@ -31,11 +31,14 @@
 namespace common::formats {
 
 // The formats' ids; the value is the row's position.
-enum class Format : int { Jpg, Tif, Bmp, Png, Gif, Pcx, Wmf, Emf, Tga, Jp2, Jpc, Ras };
+enum class Format : int { Jpg, Tif, Bmp, Png, Gif, Pcx, Wmf, Emf, Tga, Jp2, Jpc, Ras, Webp, Avif, Jxl, Pdf };
 
 enum class Kind {
     Raster,  // pixels: the engine decodes, scales, reduces and encodes the page
     Vector,  // a metafile that holds the page's picture
+    // One file per document that the renderer writes from the pages themselves (PDF: text,
+    // drawings and images as the document has them); the engine takes no part.
+    Document,
 };
 
 struct FormatRow {
@@ -44,7 +47,7 @@ struct FormatRow {
     std::string_view extension;
     // The window's list entry. Profiles and the window show it: every byte counts.
     std::string_view label;
-    // The engine's format code (ICF_* in engine/imgconv.h).
+    // The engine's format code (ICF_* in engine/imgconv.h); 0 for a Document format.
     int engineCode;
     // The kit's format id (engine/kit/Image.h), 0 for a format the kit does not write.
     int kitFormat;
@@ -62,7 +65,7 @@ struct FormatRow {
 
 namespace colour = common::words::colour;
 
-inline constexpr std::array<FormatRow, 12> kRows = {{
+inline constexpr std::array<FormatRow, 16> kRows = {{
     {Format::Jpg, "jpg", "JPEG Files(*.jpg)", 4, 3, "jpgc", colour::kTrueColour,
      colour::kTrueOrGrays, Kind::Raster, "jpg", true},
     // The TIFF entry ends with a blank, as the list has always shown it.
@@ -86,6 +89,13 @@ inline constexpr std::array<FormatRow, 12> kRows = {{
      colour::kTrueOrGrays, Kind::Raster, "jpc", true},
     {Format::Ras, "ras", "RAS Files(*.ras)", 11, 15, "rasc", colour::kTrueColour,
      colour::kTrueOrGrays, Kind::Raster, "ras", false},
+    {Format::Webp, "webp", "WebP Files(*.webp)", 13, 16, "webpc", colour::kTrueColour,
+     colour::kTrueOrGrays, Kind::Raster, "webp", false},
+    {Format::Avif, "avif", "AVIF Files(*.avif)", 14, 17, "avifc", colour::kTrueColour,
+     colour::kTrueOrGrays, Kind::Raster, "avif", false},
+    {Format::Jxl, "jxl", "JPEG XL Files(*.jxl)", 15, 18, "jxlc", colour::kTrueColour,
+     colour::kTrueOrGrays, Kind::Raster, "jxl", false},
+    {Format::Pdf, "pdf", "PDF Files(*.pdf)", 0, 0, "", "", {}, Kind::Document, "pdf", false},
 }};
 
 inline constexpr std::size_t kCount = kRows.size();
@@ -113,10 +123,11 @@ constexpr int TypeOf(Format format) {
     return static_cast<int>(format);
 }
 
-// The row of an engine format code; none for a code no row names.
+// The row of an engine format code; none for a code no row names (nor for 0, which the
+// Document formats give as theirs).
 constexpr const FormatRow* RowOfEngineCode(int code) {
     for (const FormatRow& row : kRows) {
-        if (row.engineCode == code) {
+        if (row.engineCode == code && row.kind != Kind::Document) {
             return &row;
         }
     }

@@ -32,6 +32,9 @@ enum {
      * written (value > 0; 0 makes it unknown again). Each page records it beside its own number
      * (TIFF PageNumber: page counted from 0, total; 0 when unknown). */
     ICO_PAGE_TOTAL = 16,
+    /* WebP, AVIF and JPEG XL: 1 keeps every pixel exactly (ICO_QUALITY is then not used), 0
+     * (the default) codes lossy at ICO_QUALITY, 1..100. */
+    ICO_LOSSLESS = 17,
     ICO_JPEG_MODE = 30
 };
 
@@ -48,7 +51,10 @@ enum {
     ICF_TGA = 9,
     ICF_JP2 = 10,
     ICF_RAS = 11,
-    ICF_JPC = 12
+    ICF_JPC = 12,
+    ICF_WEBP = 13,
+    ICF_AVIF = 14,
+    ICF_JXL = 15
 };
 
 /* Input types for ImgConv_AddFile: the decoder tried first (the others are tried after it). */

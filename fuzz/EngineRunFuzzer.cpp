@@ -1,5 +1,5 @@
 // A whole engine run through the C API, the way the job drives it: one fuzzed BMP page file
-// with fuzzed options (format, depth, size, angle, quality, compression, gray, merge), written
+// with fuzzed options (format, depth, size, angle, quality, lossless, compression, gray, merge), written
 // into a scratch folder.
 //
 // Besides the sanitizers' checks: the run either reports the output written and the file is
@@ -19,16 +19,16 @@ namespace {
 using fuzzsupport::Require;
 
 const char* Extension(int format) {
-    static const char* const kNames[] = {"bmp", "emf", "wmf", "jpg", "png", "gif",
-                                         "tif", "pcx", "tga", "jp2", "ras", "jpc"};
-    return (format >= ICF_BMP && format <= ICF_JPC) ? kNames[format - 1] : "jpg";
+    static const char* const kNames[] = {"bmp", "emf", "wmf", "jpg", "png",  "gif",  "tif", "pcx",
+                                         "tga", "jp2", "ras", "jpc", "webp", "avif", "jxl"};
+    return (format >= ICF_BMP && format <= ICF_JXL) ? kNames[format - 1] : "jpg";
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
-    const int format = in.ConsumeIntegralInRange(0, 13);
+    const int format = in.ConsumeIntegralInRange(0, 16);
     const int bpp = in.PickValueInArray({0, 1, 4, 8, 16, 24, 32, -1});
     const int width = in.ConsumeIntegralInRange(-1, 320);
     const int height = in.ConsumeIntegralInRange(-1, 320);
@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int jpegMode = in.ConsumeIntegralInRange(0, 4);
     const bool gray = in.ConsumeBool();
     const bool merge = in.ConsumeBool();
+    const bool lossless = in.ConsumeBool();
     const int pages = in.ConsumeIntegralInRange(1, 3);
     const std::string bmp = in.ConsumeRemainingBytesAsString();
 
@@ -60,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ImgConv_SetOption(h, ICO_XDPI, nullptr, xDpi, nullptr);
         ImgConv_SetOption(h, ICO_YDPI, nullptr, yDpi, nullptr);
         ImgConv_SetOption(h, ICO_QUALITY, nullptr, quality, nullptr);
+        ImgConv_SetOption(h, ICO_LOSSLESS, nullptr, lossless ? 1 : 0, nullptr);
         ImgConv_SetOption(h, ICO_COMPRESSION, nullptr, compression, nullptr);
         ImgConv_SetOption(h, ICO_MULTIPAGE, nullptr, merge ? 1 : 0, nullptr);
         ImgConv_SetOption(h, ICO_GRAYSCALE, nullptr, gray ? 1 : 0, nullptr);

@@ -14,7 +14,9 @@
 #include "job/PageRanges.h"
 #include "job/PartialOutput.h"
 #include "job/RenderWorker.h"
+#include "job/WholeDocumentFormat.h"
 #include "job/WorkerPool.h"
+#include "job/WorkerProgram.h"
 #include "job/WorkerProtocol.h"
 #include "platform/ChildProcess.h"
 
@@ -86,7 +88,8 @@ private:
     bool GiveCount(RenderWorker& worker);
     bool ReachNextDocument();
     int WindowSize(const DocumentRun& doc) const;
-    void Send(RenderWorker& worker, const RenderWorker::Task& task, const std::string& line);
+    void Send(RenderWorker& worker, const RenderWorker::Task& task, const std::string& line,
+              int pages = 1);
 
     void Wait();
     void OnLine(RenderWorker& worker, const std::string& line) override;
@@ -157,9 +160,13 @@ ConversionJob::Scheduler::Scheduler(JobSetup setup, std::vector<std::string> doc
     if (!ParsePageRanges(setup_.settings.pages, &ranges_, &refusal)) {
         refusal = UnreadablePageRanges(setup_.settings.pages, refusal);
     } else if (!setup_.settings.nameTemplate.empty()) {
-        const bool merged = setup_.format.code == ICF_TIF && setup_.settings.multpage == 1;
+        const bool merged = (setup_.format.code == ICF_TIF && setup_.settings.multpage == 1) ||
+                            WritesWholeDocument(setup_.format);
         CheckNameTemplate(setup_.settings.nameTemplate, merged || ChoosesOnePage(ranges_),
                           &refusal);
+    }
+    if (refusal.empty()) {
+        refusal = WholeDocumentRefusal(setup_.format, setup_.settings);
     }
     if (!refusal.empty()) {
         for (DocumentRun& doc : docs_) {
@@ -241,10 +248,10 @@ int ConversionJob::Scheduler::WindowSize(const DocumentRun& doc) const {
 }
 
 void ConversionJob::Scheduler::Send(RenderWorker& worker, const RenderWorker::Task& task,
-                                    const std::string& line) {
+                                    const std::string& line, int pages) {
     DocumentRun& doc = docs_[static_cast<size_t>(task.document)];
     ++doc.tasksInFlight;
-    if (!worker.Assign(task, line, Clock::now() + setup_.pageTimeLimit)) {
+    if (!worker.Assign(task, line, Clock::now() + setup_.pageTimeLimit * pages)) {
         WorkerLost(worker, "could not be reached");
     }
 }
@@ -254,6 +261,20 @@ bool ConversionJob::Scheduler::GivePages(RenderWorker& worker) {
         DocumentRun& doc = docs_[i];
         if (doc.stage != Stage::Pages || doc.nextToDispatch >= doc.render.size()) {
             continue;
+        }
+        if (WritesWholeDocument(setup_.format)) {
+            // The renderer writes the chosen pages as one file in one go, with a page's time
+            // for each page.
+            RenderWorker::Task task;
+            task.kind = RenderWorker::Task::Kind::Pages;
+            task.document = static_cast<int>(i);
+            task.first = doc.render.front();
+            task.last = doc.render.back();
+            task.current = task.first;
+            doc.nextToDispatch = doc.render.size();
+            Send(worker, task, protocol::PdfLine(doc.path, doc.plan.outputs.front(), doc.render),
+                 static_cast<int>(doc.render.size()));
+            return true;
         }
         int window = WindowSize(doc);
         // A merged file takes its pages in order: bitmaps rendered far ahead of the page being
@@ -368,6 +389,12 @@ void ConversionJob::Scheduler::OnLine(RenderWorker& worker, const std::string& l
     if (task.kind == RenderWorker::Task::Kind::Pages && reply.kind == Kind::Page &&
         reply.page == task.current && reply.page <= task.last) {
         task.current = reply.page + 1;
+        if (WritesWholeDocument(setup_.format)) {
+            // The chosen pages, which need not follow each other; after a failure, nothing.
+            const std::vector<int>& render = docs_[static_cast<size_t>(task.document)].render;
+            const auto next = std::upper_bound(render.begin(), render.end(), reply.page);
+            task.current = reply.ok && next != render.end() ? *next : task.last + 1;
+        }
         worker.SetDeadline(Clock::now() + setup_.pageTimeLimit);
         HandlePage(task.document, reply);
         return;
@@ -468,7 +495,7 @@ void ConversionJob::Scheduler::StartPages(int index) {
             return;
         }
     }
-    if (doc.plan.merged && !doc.render.empty()) {
+    if (doc.plan.merged && !doc.render.empty() && !WritesWholeDocument(setup_.format)) {
         doc.merged =
             std::make_unique<MergedTiffSink>(doc.plan.outputs.front(), setup_.settings, doc.render);
     }
@@ -538,8 +565,8 @@ void ConversionJob::Scheduler::WorkerLost(RenderWorker& worker, const std::strin
         DocumentRun& doc = docs_[static_cast<size_t>(task.document)];
         --doc.tasksInFlight;
         // Killed while the engine wrote the page's image, it leaves the image's hidden file.
-        if (task.kind == RenderWorker::Task::Kind::Pages && !doc.plan.merged &&
-            task.current <= task.last) {
+        if (task.kind == RenderWorker::Task::Kind::Pages &&
+            (!doc.plan.merged || WritesWholeDocument(setup_.format)) && task.current <= task.last) {
             RemovePartialOutput(OutputOf(doc, task.current));
         }
         // After a stop request a worker leaves as soon as its page is done: that is no fault.

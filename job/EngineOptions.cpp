@@ -63,6 +63,11 @@ std::vector<EngineOption> EngineOptionsFor(int formatCode, const settings::Conve
     } else if (formatCode == ICF_TIF) {
         options.push_back({ICO_COMPRESSION, CompressionCode(s.compress)});
         options.push_back({ICO_QUALITY, s.TJQu});
+    } else if (const common::formats::FormatRow* row = common::formats::RowOfEngineCode(formatCode)) {
+        if (const settings::LossyFields lossy = settings::LossyFieldsOf(row->id); lossy.quality) {
+            options.push_back({ICO_QUALITY, s.*lossy.quality});
+            options.push_back({ICO_LOSSLESS, s.*lossy.lossless});
+        }
     }
     const std::string* colour = ColourField(formatCode, s);
     const ColourDepth depth = ColourModeDepth(colour ? *colour : std::string_view());

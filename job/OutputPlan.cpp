@@ -1,4 +1,5 @@
 #include "job/OutputPlan.h"
+#include "job/WholeDocumentFormat.h"
 
 #include <errno.h>
 #include <sys/stat.h>
@@ -59,13 +60,16 @@ OutputPlan PlanOutputs(const std::string& documentPath, const std::string& baseN
     OutputPlan plan;
     plan.baseName = numberName ? NumberedBaseName(baseName, attempt) : baseName;
     plan.numberedName = attempt > 1 ? NumberedBaseName(baseName, attempt) : std::string();
-    plan.merged = format.code == ICF_TIF && settings.multpage == 1;
+    const bool wholeDocument = WritesWholeDocument(format);
+    plan.merged = (format.code == ICF_TIF && settings.multpage == 1) || wholeDocument;
+    const std::string mergedExtension = wholeDocument ? format.extension : std::string(".tif");
     plan.pages = pages;
     if (text.empty()) {
         plan.folder =
             DocumentOutputFolder(documentPath, plan.baseName, choice, settings.each, subFolder);
         if (plan.merged) {
-            plan.outputs.push_back(MergedTiffPath(plan.folder, plan.baseName));
+            plan.outputs.push_back(wholeDocument ? plan.folder + plan.baseName + format.extension
+                                                 : MergedTiffPath(plan.folder, plan.baseName));
         } else if (pageCount == 1) {
             plan.outputs.assign(pages.size(),
                                 SinglePagePath(plan.folder, plan.baseName, format.extension));
@@ -91,7 +95,7 @@ OutputPlan PlanOutputs(const std::string& documentPath, const std::string& baseN
         fields.page = page;
         std::string name = ExpandNameTemplate(text, fields);
         return plan.folder + (numberName ? name : NumberedBaseName(name, attempt)) +
-               (plan.merged ? std::string(".tif") : format.extension);
+               (plan.merged ? mergedExtension : format.extension);
     };
     if (plan.merged) {
         plan.outputs.push_back(nameOf(pages.empty() ? 1 : pages.front()));

@@ -14,7 +14,7 @@ struct OutputPlan {
     std::string baseName;              // the name the outputs are made from
     std::string numberedName;          // "B (2)" when numbered to keep clear of another document
     std::string folder;                // ends with '/'
-    bool merged = false;               // one multi-page TIFF instead of one file per page
+    bool merged = false;               // one file for the document (a merged TIFF, a PDF)
     std::vector<int> pages;            // the chosen pages, in page order
     std::vector<std::string> outputs;  // the merged file, or one file per chosen page (as `pages`)
 };

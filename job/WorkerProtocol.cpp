@@ -2,10 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace settings {
 
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(ConvertSettings, resize, width, height, angle, xdpi, ydpi,
-                                   each, colours, JQu, compress, TJQu, multpage)
+                                   each, colours, JQu, compress, TJQu, multpage, webpQu,
+                                   webpLossless, avifQu, avifLossless, jxlQu, jxlLossless)
 
 }  // namespace settings
 
@@ -102,6 +105,14 @@ std::string PagesLine(const std::string& document, const std::string& baseName, 
                  {"outputs", paths}});
 }
 
+std::string PdfLine(const std::string& document, const std::string& output,
+                    const std::vector<int>& pages) {
+    return Line({{"op", "pdf"},
+                 {"doc", EscapeBytes(document)},
+                 {"output", EscapeBytes(output)},
+                 {"pages", pages}});
+}
+
 Request ParseRequest(std::string_view line) {
     Request request;
     const json object = Parse(line);
@@ -134,6 +145,15 @@ Request ParseRequest(std::string_view line) {
                                    request.last - request.first + 1;
             if (request.first >= 1 && request.last >= request.first && sized) {
                 request.kind = Request::Kind::Pages;
+            }
+        } else if (op == "pdf") {
+            request.document = PathField(object, "doc");
+            request.outputs.push_back(PathField(object, "output"));
+            request.pages = object.at("pages").get<std::vector<int>>();
+            const bool numbered = std::all_of(request.pages.begin(), request.pages.end(),
+                                              [](int page) { return page >= 1; });
+            if (!request.pages.empty() && numbered && !request.outputs.front().empty()) {
+                request.kind = Request::Kind::Pdf;
             }
         }
     } catch (const json::exception&) {

@@ -6,6 +6,10 @@
 //                   {"op":"count", "doc":D}                             -> one count reply
 //                   {"op":"pages", "doc":D, "base":B, "first":a, "last":b, "outputs":[...]}
 //                                                                       -> one page reply per page, then done
+//                   {"op":"pdf", "doc":D, "output":O, "pages":[k...]}   the pages as one PDF file
+//                                                                       -> once O is written, a page reply
+//                                                                          per page; else one failed
+//                                                                          page reply; then done
 //   worker -> job   {"ready":true} or {"ready":false, "reason":R}        once, first, when it starts
 //                   {"count":N} or {"count":-code, "reason":R}
 //                   {"page":k, "ok":true}                               the page's output is written
@@ -28,16 +32,18 @@
 namespace job::protocol {
 
 struct Request {
-    enum class Kind { Setup, Count, Pages, Invalid };
+    enum class Kind { Setup, Count, Pages, Pdf, Invalid };
     Kind kind = Kind::Invalid;
     int formatCode = 0;                   // Setup
     settings::ConvertSettings settings;   // Setup
     bool strict = false;                  // Setup: a page with warnings fails
-    std::string document;                 // Count, Pages
+    std::string document;                 // Count, Pages, Pdf
     std::string baseName;                 // Pages: page bitmaps are named after it
     int first = 0;                        // Pages, from 1
     int last = 0;
-    std::vector<std::string> outputs;     // Pages: one per page, or none to keep the bitmaps
+    std::vector<std::string> outputs;     // Pages: one per page, or none to keep the bitmaps;
+                                          // Pdf: the one file
+    std::vector<int> pages;               // Pdf: page numbers from 1, in the file's order
 };
 
 struct Reply {
@@ -56,6 +62,8 @@ std::string SetupLine(int formatCode, const settings::ConvertSettings& settings,
 std::string CountLine(const std::string& document);
 std::string PagesLine(const std::string& document, const std::string& baseName, int first,
                       int last, const std::vector<std::string>& outputs);
+std::string PdfLine(const std::string& document, const std::string& output,
+                    const std::vector<int>& pages);
 Request ParseRequest(std::string_view line);
 
 std::string ReadyReplyLine(bool ready, const std::string& reason);

@@ -38,12 +38,39 @@ struct ConvertSettings {
     int compress = 0;
     int TJQu = 0;
     int multpage = 0;
+    // WebP, AVIF and JPEG XL: quality 1..100 and lossless (0 or 1).
+    int webpQu = 0;
+    int webpLossless = 0;
+    int avifQu = 0;
+    int avifLossless = 0;
+    int jxlQu = 0;
+    int jxlLossless = 0;
     // Which pages, how their files are named, and what happens to a file that is there
     // already: keys "Pages", "NameTemplate" and "IfExists" (see ProfileKeys.h).
     std::string pages;         // "1-3,7" style ranges; empty: every page
     std::string nameTemplate;  // "{name}_{page:03}" style; empty: the usual names
     IfExists ifExists = IfExists::Replace;
 };
+
+// The quality and lossless fields of a format that has them (WebP, AVIF, JPEG XL); both null for
+// the others.
+struct LossyFields {
+    int ConvertSettings::*quality = nullptr;
+    int ConvertSettings::*lossless = nullptr;
+};
+inline LossyFields LossyFieldsOf(common::formats::Format format) {
+    using common::formats::Format;
+    switch (format) {
+        case Format::Webp:
+            return {&ConvertSettings::webpQu, &ConvertSettings::webpLossless};
+        case Format::Avif:
+            return {&ConvertSettings::avifQu, &ConvertSettings::avifLossless};
+        case Format::Jxl:
+            return {&ConvertSettings::jxlQu, &ConvertSettings::jxlLossless};
+        default:
+            return {};
+    }
+}
 
 // The main window's own values kept beside the record.
 struct OutputChoice {

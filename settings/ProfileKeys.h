@@ -50,6 +50,16 @@ inline constexpr int kDefaultQuality = 75;
 inline constexpr int kDefaultCompress = common::words::compression::kJpeg;
 inline constexpr int kDefaultMultipage = 0;
 
+// WebP, AVIF and JPEG XL pages: lossy quality 1..100, and lossless (1) or not (0).
+inline constexpr const char* kKeyWebpQuality = "webpQu";
+inline constexpr const char* kKeyWebpLossless = "webpLossless";
+inline constexpr const char* kKeyAvifQuality = "avifQu";
+inline constexpr const char* kKeyAvifLossless = "avifLossless";
+inline constexpr const char* kKeyJxlQuality = "jxlQu";
+inline constexpr const char* kKeyJxlLossless = "jxlLossless";
+inline constexpr int kDefaultModernQuality = 80;
+inline constexpr int kDefaultLossless = 0;
+
 // File list: the last file taken from its Add File(s) dialog (default: the user's home folder,
 // see DefaultAddFileStart).
 inline constexpr const char* kKeyAddFile = "AddFile";

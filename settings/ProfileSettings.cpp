@@ -39,6 +39,12 @@ ConvertSettings ReadSettings(const ProfileStore& store) {
     s.TJQu = ReadInt(store, kKeyTiffJpegQuality, kDefaultQuality);
     s.compress = ReadInt(store, kKeyCompress, kDefaultCompress);
     s.multpage = ReadInt(store, kKeyMultipage, kDefaultMultipage);
+    s.webpQu = ReadInt(store, kKeyWebpQuality, kDefaultModernQuality);
+    s.webpLossless = ReadInt(store, kKeyWebpLossless, kDefaultLossless) != 0 ? 1 : 0;
+    s.avifQu = ReadInt(store, kKeyAvifQuality, kDefaultModernQuality);
+    s.avifLossless = ReadInt(store, kKeyAvifLossless, kDefaultLossless) != 0 ? 1 : 0;
+    s.jxlQu = ReadInt(store, kKeyJxlQuality, kDefaultModernQuality);
+    s.jxlLossless = ReadInt(store, kKeyJxlLossless, kDefaultLossless) != 0 ? 1 : 0;
     s.pages = ReadText(store, kKeyPages, kDefaultPages);
     s.nameTemplate = ReadText(store, kKeyNameTemplate, kDefaultNameTemplate);
     s.ifExists = IfExistsFromWord(ReadText(store, kKeyIfExists, kDefaultIfExists))

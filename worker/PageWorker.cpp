@@ -4,6 +4,7 @@
 
 #include "job/OutputNaming.h"
 #include "worker/PageImage.h"
+#include "worker/PdfDocument.h"
 
 namespace worker {
 
@@ -24,6 +25,8 @@ bool PageWorker::Handle(const job::protocol::Request& request, ReplyFn reply) {
             return Count(request, reply);
         case Kind::Pages:
             return ready_ && Pages(request, reply);
+        case Kind::Pdf:
+            return ready_ && WritePdfDocument(renderer_, request, reply);
         case Kind::Invalid:
             break;
     }

@@ -41,6 +41,7 @@ struct CImgConverter {
     kit::Image tiffImage;                          // the instance's own TIFF image
     int inputType = 1;                             // BMP
     int jpegMode = 0;
+    int lossless = 0;       // WebP, AVIF, JPEG XL
     int pageTotal = 0;      // pages the merged file will hold; 0 when not known
     std::string lastError;  // why the last call failed; empty after a success
 };

@@ -26,6 +26,9 @@ int ResolvedDepth(CImgConverter& converter) {
         case ICF_JP2:
         case ICF_JPC:
         case ICF_RAS:
+        case ICF_WEBP:
+        case ICF_AVIF:
+        case ICF_JXL:
             return converter.gray != 0 ? 8 : 24;
         default:
             return depth;

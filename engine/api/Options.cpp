@@ -27,7 +27,7 @@ void SetPositiveOption(int& field, int value) {
 }
 
 int FormatOrDefault(int value) {
-    return (value < ICF_BMP || value > ICF_JPC) ? ICF_JPG : value;
+    return (value < ICF_BMP || value > ICF_JXL) ? ICF_JPG : value;
 }
 
 }  // namespace
@@ -93,6 +93,9 @@ void ApplyOption(CImgConverter& converter, int code, const char* text, int value
             break;
         case ICO_ANGLE:
             SetPositiveOption(converter.angle, value);
+            break;
+        case ICO_LOSSLESS:
+            converter.lossless = value != 0 ? 1 : 0;
             break;
         case ICO_PAGE_TOTAL:
             converter.pageTotal = std::max(value, 0);

@@ -30,7 +30,7 @@ enum class ColourStep {
 struct RasterFormat {
     int code;
     ColourStep colourStep;
-    bool usesQuality;  // JPEG quality, or JPEG 2000 rate
+    bool usesQuality;  // JPEG quality, JPEG 2000 rate, or the newer formats' lossy quality
 };
 
 // clang-format off
@@ -44,6 +44,9 @@ constexpr RasterFormat kRasterFormats[] = {
     {ICF_JP2, ColourStep::kGray, true},
     {ICF_RAS, ColourStep::kGray, false},
     {ICF_JPC, ColourStep::kGray, true},
+    {ICF_WEBP, ColourStep::kGray, true},
+    {ICF_AVIF, ColourStep::kGray, true},
+    {ICF_JXL, ColourStep::kGray, true},
 };
 // clang-format on
 
@@ -111,13 +114,16 @@ Status RunRasterWriter(const CImgConverter& converter) {
         return Status::Fail("no input to convert");
     }
 
+    const common::formats::FormatRow* row = common::formats::RowOfEngineCode(format->code);
+    const int kitFormat = row ? row->kitFormat : kit::kFormatUnknown;
+
     // A page that goes out as it comes in is written band by band, never whole.
     const codecs::PictureInput& input = converter.inputs.front();
     if (converter.paletteDepth == 0 && converter.gray == 0 &&
         converter.angle == 0 && !(converter.width > 0 && converter.height > 0) &&
-        codecs::CanStreamRows(input, format->kitFormat)) {
+        codecs::CanStreamRows(input, kitFormat)) {
         codecs::RowStream rows(*input.pixels, converter.xDpi, converter.yDpi);
-        return codecs::SaveRows(rows, converter.outputPath, format->kitFormat);
+        return codecs::SaveRows(rows, converter.outputPath, kitFormat);
     }
 
     Image image;
@@ -127,6 +133,11 @@ Status RunRasterWriter(const CImgConverter& converter) {
     }
     if (format->code == ICF_JPG) {
         image.SetCodecOption(JpegCodecOption(converter.jpegMode), kit::kFormatJpeg);
+    }
+    const bool hasLossless = format->code == ICF_WEBP || format->code == ICF_AVIF ||
+                             format->code == ICF_JXL;
+    if (hasLossless && converter.lossless != 0) {
+        image.SetCodecOption(kit::kCodecLossless, kitFormat);
     }
     if (Status status =
             ApplyColourStep(image, format->colourStep, converter.paletteDepth, converter.gray != 0);
@@ -145,9 +156,7 @@ Status RunRasterWriter(const CImgConverter& converter) {
             return status;
         }
     }
-    const common::formats::FormatRow* row = common::formats::RowOfEngineCode(format->code);
-    return codecs::SaveImage(image, converter.outputPath,
-                             row ? row->kitFormat : kit::kFormatUnknown);
+    return codecs::SaveImage(image, converter.outputPath, kitFormat);
 }
 
 }  // namespace engine::api

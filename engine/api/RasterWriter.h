@@ -6,7 +6,7 @@
 namespace engine::api {
 
 // True for the formats the raster writer handles (BMP, JPEG, PNG, GIF, PCX, TGA, JP2, Sun
-// Raster, JPC).
+// Raster, JPC, WebP, AVIF, JPEG XL).
 bool IsRasterFormat(int format);
 
 // Converts the first input of the instance into its output path in the instance's raster

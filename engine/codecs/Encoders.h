@@ -44,4 +44,11 @@ kit::Status EncodeRasRows(RowStream& rows, FILE* out);  // 24 bits, never whole
 kit::Status EncodeJp2(const kit::Image& image, FILE* out);
 kit::Status EncodeJpc(const kit::Image& image, FILE* out);
 
+// WebP, AVIF and JPEG XL: lossy at JpegQuality() (1..100, mapped to each library's own scale),
+// or lossless when CodecOption() of the format has kit::kCodecLossless. Each file's opening
+// comment gives the mapping, the colour layout and the encoder speed.
+kit::Status EncodeWebp(const kit::Image& image, FILE* out);
+kit::Status EncodeAvif(const kit::Image& image, FILE* out);
+kit::Status EncodeJxl(const kit::Image& image, FILE* out);
+
 }  // namespace engine::codecs

@@ -80,6 +80,12 @@ Encoder EncoderFor(int formatId) {
             return EncodeJpc;
         case kit::kFormatRas:
             return EncodeRas;
+        case kit::kFormatWebp:
+            return EncodeWebp;
+        case kit::kFormatAvif:
+            return EncodeAvif;
+        case kit::kFormatJxl:
+            return EncodeJxl;
         default:
             return nullptr;
     }

@@ -14,7 +14,7 @@ namespace engine::codecs {
 kit::Status LoadImage(kit::Image& image, const std::string& path, int inputType);
 
 // Saves `image` at `path` in the format with kit id `formatId` (BMP, GIF, JPEG, PNG, TGA, PCX,
-// JP2, JPC, Sun Raster). The file appears only once it is complete: a failure leaves no file
+// JP2, JPC, Sun Raster, WebP, AVIF, JPEG XL). The file appears only once it is complete: a failure leaves no file
 // behind and an existing file at `path` untouched.
 kit::Status SaveImage(const kit::Image& image, const std::string& path, int formatId);
 

@@ -168,6 +168,8 @@ void Image::SetCodecOption(uint32_t value, int formatId) {
         jpegCodecOption_ = value;
     } else if (formatId == kFormatTiff) {
         tiffCodecOption_ = value;
+    } else if (formatId >= kFormatWebp && formatId <= kFormatJxl) {
+        modernCodecOptions_[formatId - kFormatWebp] = value;
     }
 }
 
@@ -177,6 +179,9 @@ uint32_t Image::CodecOption(int formatId) const {
     }
     if (formatId == kFormatTiff) {
         return tiffCodecOption_;
+    }
+    if (formatId >= kFormatWebp && formatId <= kFormatJxl) {
+        return modernCodecOptions_[formatId - kFormatWebp];
     }
     return 0;
 }

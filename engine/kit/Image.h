@@ -33,7 +33,13 @@ enum KitFormat : int {
     kFormatJp2 = 11,
     kFormatJpc = 12,
     kFormatRas = 15,
+    kFormatWebp = 16,
+    kFormatAvif = 17,
+    kFormatJxl = 18,
 };
+
+// Codec option bit of the WebP, AVIF and JPEG XL writers: every pixel kept exactly.
+inline constexpr uint32_t kCodecLossless = 1;
 
 // A picture of 1, 4, 8 or 24 bits per pixel, stored like a device-independent bitmap:
 // rows bottom-up (row 0 is the first stored row, the bottom of the picture), each row padded
@@ -98,7 +104,7 @@ public:
     void SetJpegQuality(uint8_t quality) { jpegQuality_ = quality; }
     uint8_t JpegQuality() const { return jpegQuality_; }
 
-    // Codec options by kit format id (3 JPEG, 6 TIFF); 0 when never set.
+    // Codec options by kit format id (JPEG, TIFF, WebP, AVIF, JPEG XL); 0 when never set.
     void SetCodecOption(uint32_t value, int formatId);
     uint32_t CodecOption(int formatId) const;
 
@@ -125,6 +131,7 @@ private:
     uint8_t jpegQuality_ = 90;
     uint32_t jpegCodecOption_ = 0;
     uint32_t tiffCodecOption_ = 0;
+    uint32_t modernCodecOptions_[3] = {};  // WebP, AVIF, JPEG XL
     std::string lastError_;
 };
 

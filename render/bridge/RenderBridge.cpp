@@ -27,6 +27,7 @@ struct RenderBridge::EntryPoints {
     using PageSizeFn = int (*)(void*, const char*, int, double, double, int*, int*);
     using RenderRowsFn = int (*)(void*, const char*, int, double, double, int, int,
                                  unsigned char*, ptrdiff_t);
+    using WritePdfFn = int (*)(void*, const char*, const char*, const int*, int);
 
     NewInstanceFn newInstance = nullptr;
     InitWithArgsFn initWithArgs = nullptr;
@@ -38,6 +39,7 @@ struct RenderBridge::EntryPoints {
     // Reached by name; null in a renderer without them.
     PageSizeFn pageSize = nullptr;
     RenderRowsFn renderRows = nullptr;
+    WritePdfFn writePdf = nullptr;  // null for a renderer without the PDF writer
 };
 
 namespace {
@@ -110,6 +112,10 @@ int RenderBridge::LoadRenderer() {
                           Resolve(*library_, 5, &entry->countPages, &error) &&
                           Resolve(*library_, 6, &entry->getLastError, &error) &&
                           Resolve(*library_, 7, &entry->getWarnings, &error);
+    if (complete) {
+        std::string absent;
+        Resolve(*library_, 8, &entry->writePdf, &absent);
+    }
     if (!complete) {
         loadError_ = error;
         FreeRenderer();
@@ -302,6 +308,28 @@ int RenderBridge::RenderRows(const std::string& documentPath, int page, int xdpi
     }
     const int code = entry_->renderRows(instance_, documentPath.c_str(), page, xdpi, ydpi,
                                         firstRow, rowCount, buffer, stride);
+    RecordError(instance_, code);
+    RecordWarnings(instance_);
+    return code;
+}
+
+int RenderBridge::WritePdf(const std::string& documentPath, const std::string& outputPath,
+                           const std::vector<int>& pages) {
+    warnings_.clear();
+    if (!entry_) {
+        lastError_ = "the renderer is not loaded";
+        return kNotLoaded;
+    }
+    if (!entry_->writePdf) {
+        lastError_ = std::string(kLibraryName) + " cannot write PDF files";
+        return kNoPdfWriter;
+    }
+    const int started = KeptInstance();
+    if (started != 0) {
+        return started;
+    }
+    const int code = entry_->writePdf(instance_, documentPath.c_str(), outputPath.c_str(),
+                                      pages.data(), static_cast<int>(pages.size()));
     RecordError(instance_, code);
     RecordWarnings(instance_);
     return code;

@@ -23,6 +23,7 @@ public:
     // Codes of the bridge's own, beside the renderer's: no renderer loaded, no temporary folder.
     static constexpr int kNotLoaded = -1000;
     static constexpr int kNoTempFolder = -1001;
+    static constexpr int kNoPdfWriter = -1002;  // a renderer library without WritePdf
     // Entries of the argument vector handed to the renderer (a null entry follows them).
     static constexpr int kArgumentCount = 8;
     static constexpr int kWindowArgumentCount = 10;  // with the first and last page
@@ -37,7 +38,7 @@ public:
     RenderBridge(const RenderBridge&) = delete;
     RenderBridge& operator=(const RenderBridge&) = delete;
 
-    int LoadRenderer();  // 1 when the library and its seven entry points are there, else 0
+    int LoadRenderer();  // 1 when the library and its seven page entry points are there, else 0
     int FreeRenderer();  // 1; ends the kept renderer instance first
     bool IsLoaded() const;
     // Why the last LoadRenderer failed, as the system's loader put it ("" after a success).
@@ -63,6 +64,12 @@ public:
                  int* height);
     int RenderRows(const std::string& documentPath, int page, int xdpi, int ydpi, int firstRow,
                    int rowCount, unsigned char* buffer, ptrdiff_t stride);
+    // Writes the pages (numbers from 1, in this order; empty: every page) of the document as one
+    // PDF file at outputPath, with the kept renderer instance (render/pagerip/pagerip.h,
+    // PageRip_WritePdf). Returns the renderer's code, kNotLoaded or kNoPdfWriter; Warnings()
+    // then holds what was not drawn as the document shows it.
+    int WritePdf(const std::string& documentPath, const std::string& outputPath,
+                 const std::vector<int>& pages);
     // One line on the last call's failure: the renderer's own text, or the bridge's ("cannot
     // load libpagerip.so: ..."); empty after a success.
     std::string LastErrorText() const;

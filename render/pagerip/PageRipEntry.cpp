@@ -74,6 +74,16 @@ int PageRip_CountPages(void* instance, const char* documentPath) {
     return Guarded(session, [&] { return session->CountPages(documentPath); });
 }
 
+int PageRip_WritePdf(void* instance, const char* documentPath, const char* outputPath,
+                     const int* pages, int count) {
+    render::pagerip::RenderSession* session = FromHandle(instance);
+    if (!session) {
+        return PAGERIP_E_INSTANCE;
+    }
+    return Guarded(session,
+                   [&] { return session->WritePdf(documentPath, outputPath, pages, count); });
+}
+
 const char* PageRip_GetLastError(void* instance) {
     render::pagerip::RenderSession* session = FromHandle(instance);
     return session ? session->LastError().c_str() : "no renderer instance";
@@ -92,6 +102,7 @@ const void* const pagerip_ordinals[] = {
     reinterpret_cast<const void*>(&PageRip_CountPages),
     reinterpret_cast<const void*>(&PageRip_GetLastError),
     reinterpret_cast<const void*>(&PageRip_GetWarnings),
+    reinterpret_cast<const void*>(&PageRip_WritePdf),
 };
 
 const int pagerip_ordinal_count = int(sizeof pagerip_ordinals / sizeof pagerip_ordinals[0]);

@@ -9,6 +9,7 @@
 #include "render/pagerip/DocumentRenderer.h"
 #include "render/pagerip/MuPdfPages.h"
 #include "render/pagerip/OutputTemplate.h"
+#include "render/pagerip/PdfExport.h"
 #include "render/pagerip/pagerip.h"
 
 namespace render::pagerip {
@@ -198,6 +199,31 @@ int RenderSession::RenderRows(const char* documentPath, int page, double xDpi, d
         rows_.Drop();  // a page that failed is loaded afresh when asked for again
     }
     return Report(copied);
+}
+
+int RenderSession::WritePdf(const char* documentPath, const char* outputPath, const int* pages,
+                            int count) {
+    error_.clear();
+    warnings_.Clear();
+    warningLines_.clear();
+    if (!documentPath || !*documentPath || !outputPath || !*outputPath || count < 0 ||
+        (count > 0 && !pages)) {
+        return Fail(PAGERIP_E_ARGUMENTS, "bad arguments: no document, output file or pages");
+    }
+    if (Result used = Use(documentPath); !used) {
+        return Report(used);
+    }
+    std::vector<int> chosen(pages, pages + count);
+    if (chosen.empty()) {
+        for (int number = 1; number <= document_.PageCount(); ++number) {
+            chosen.push_back(number);
+        }
+    }
+    const Result written = render::pagerip::WritePdf(ctx_, document_, chosen, outputPath, &warnings_);
+    for (const std::string& warning : warnings_.Kept()) {
+        warningLines_ += warning + "\n";
+    }
+    return Report(written);
 }
 
 void RenderSession::Release() {

@@ -44,6 +44,9 @@ public:
     // firstRow + i at buffer + i * stride: 0 or a negative result code.
     int RenderRows(const char* documentPath, int page, double xDpi, double yDpi, int firstRow,
                    int rowCount, unsigned char* buffer, ptrdiff_t stride);
+    // Writes the pages `pages[0..count)` (from 1; every page when count is 0) of the document as
+    // one PDF file at `outputPath` (PdfExport.h). 0 or a negative result code.
+    int WritePdf(const char* documentPath, const char* outputPath, const int* pages, int count);
     // Closes the kept document, empties MuPDF's caches and gives back the pixel memory.
     void Release();
 

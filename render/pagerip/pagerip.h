@@ -33,7 +33,7 @@
  *
  * The library is also reachable by ordinal: pagerip_ordinals[k - 1] is the address of entry
  * point k (1 NewInstance, 2 InitWithArgs, 3 Exit, 4 DeleteInstance, 5 CountPages,
- * 6 GetLastError, 7 GetWarnings). */
+ * 6 GetLastError, 7 GetWarnings, 8 WritePdf). */
 
 #include <stddef.h>
 
@@ -69,6 +69,15 @@ PAGERIP_EXPORT const char* PageRip_GetLastError(void* instance);
  * each, "page N: ...", each ended by '\n', in page order; "" when every page was drawn cleanly.
  * Valid until the next call on the instance. */
 PAGERIP_EXPORT const char* PageRip_GetWarnings(void* instance);
+/* Writes pages of the document as one PDF file at outputPath through MuPDF's document writer:
+ * text stays text, paths stay vectors, images keep their own resolution, and each page has the
+ * size of its XPS page. pages[0..count) are the page numbers (from 1) in the order they are
+ * written; count 0 writes every page. The file appears only complete: a failure leaves nothing
+ * at outputPath and an existing file there as it was. 0 or a negative PageRipCode (a page not in
+ * the document is PAGERIP_E_ARGUMENTS). PageRip_GetWarnings then tells what was not drawn as
+ * the document shows it. */
+PAGERIP_EXPORT int PageRip_WritePdf(void* instance, const char* documentPath,
+                                    const char* outputPath, const int* pages, int count);
 
 /* Pages into the caller's memory, without page files. PageRip_PageSize gives the size in pixels
  * of page `page` (from 1) at xDpi by yDpi (*width and *height are 0 after a failure);

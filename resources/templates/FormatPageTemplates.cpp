@@ -63,6 +63,27 @@ constexpr std::array<ControlTemplate, 10> kTiffControls = {{
     {kTiffMerge, K::CheckBox, "&Merge images into one TIFF file", 10, 130, 116, 10},
 }};
 
+// The WebP, AVIF and JPEG XL pages: colour mode, quality, lossless.
+constexpr std::array<ControlTemplate, 10> LossyPage(int listId,
+                                                   std::span<const std::string_view> modes) {
+    return {{
+        {kNoId, K::Label, "Introduce:", 10, 5, 35, 8},
+        {kDescription, K::Label, "", 10, 15, 225, 25},
+        {kNoId, K::GroupBox, "Color", 10, 40, 225, 40},
+        {listId, K::DropDownList, "", 20, 55, 205, 30, kNoStyle, modes},
+        {kNoId, K::GroupBox, "Quality", 10, 85, 225, 40},
+        {kNoId, K::Label, "Small Size", 20, 103, 32, 8},
+        {kLossyQuality, K::Slider, "", 55, 95, 125, 20, kTicksOnTop},
+        {kNoId, K::Label, "High Quality", 185, 103, 40, 8},
+        {kQualityValue, K::Label, "80", 120, 115, 15, 8},
+        {kLossless, K::CheckBox, "Lossless: keep every pixel", 10, 130, 116, 10},
+    }};
+}
+
+constexpr auto kWebpControls = LossyPage(kWebpColour, formats::Row(Format::Webp).colours);
+constexpr auto kAvifControls = LossyPage(kAvifColour, formats::Row(Format::Avif).colours);
+constexpr auto kJxlControls = LossyPage(kJxlColour, formats::Row(Format::Jxl).colours);
+
 constexpr DialogTemplate Page(int id, std::string_view caption,
                               std::span<const ControlTemplate> controls) {
     return {id, caption, 247, 164, "Tahoma", 8, kChildPage, controls};
@@ -78,6 +99,9 @@ constexpr DialogTemplate kTga = Page(162, "TGA", kTgaControls);
 constexpr DialogTemplate kJp2 = Page(163, "JP2", kJp2Controls);
 constexpr DialogTemplate kJpc = Page(164, "JPC", kJpcControls);
 constexpr DialogTemplate kRas = Page(165, "RAS", kRasControls);
+constexpr DialogTemplate kWebp = Page(167, "WebP", kWebpControls);
+constexpr DialogTemplate kAvif = Page(168, "AVIF", kAvifControls);
+constexpr DialogTemplate kJxl = Page(169, "JXL", kJxlControls);
 
 }  // namespace
 
@@ -110,6 +134,16 @@ const DialogTemplate& RasPageTemplate() {
 }
 const DialogTemplate& TgaPageTemplate() {
     return kTga;
+}
+
+const DialogTemplate& WebpPageTemplate() {
+    return kWebp;
+}
+const DialogTemplate& AvifPageTemplate() {
+    return kAvif;
+}
+const DialogTemplate& JxlPageTemplate() {
+    return kJxl;
 }
 
 }  // namespace resources::templates

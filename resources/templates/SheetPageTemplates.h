@@ -42,6 +42,13 @@ inline constexpr int kTgaColour = 1050;
 inline constexpr int kRasColour = 1051;
 inline constexpr int kJpcColour = 1052;
 inline constexpr int kJp2Colour = 1053;
+// The WebP, AVIF and JPEG XL pages: colour list, quality slider (with kQualityValue) and
+// lossless box.
+inline constexpr int kWebpColour = 1074;
+inline constexpr int kAvifColour = 1075;
+inline constexpr int kJxlColour = 1076;
+inline constexpr int kLossyQuality = 1077;
+inline constexpr int kLossless = 1078;
 }  // namespace format_page
 
 // Control ids of the Output page: which pages, the file-name template, files that exist.
@@ -70,6 +77,9 @@ const DialogTemplate& Jp2PageTemplate();
 const DialogTemplate& JpcPageTemplate();
 const DialogTemplate& RasPageTemplate();
 const DialogTemplate& TgaPageTemplate();
+const DialogTemplate& WebpPageTemplate();
+const DialogTemplate& AvifPageTemplate();
+const DialogTemplate& JxlPageTemplate();
 const DialogTemplate& OutputPageTemplate();
 
 }  // namespace resources::templates

@@ -10,8 +10,8 @@
 namespace resources::templates {
 namespace {
 
-constexpr std::array<int, 14> kDialogIds = {102, 140, 143, 144, 145, 146, 147,
-                                            148, 149, 162, 163, 164, 165, 166};
+constexpr std::array<int, 17> kDialogIds = {102, 140, 143, 144, 145, 146, 147, 148, 149,
+                                            162, 163, 164, 165, 166, 167, 168, 169};
 
 }  // namespace
 
@@ -20,7 +20,8 @@ const DialogTemplate* FindDialogTemplate(int id) {
         &MainWindowTemplate(), &AboutTemplate(),      &JpegPageTemplate(), &CommonPageTemplate(),
         &BmpPageTemplate(),    &TiffPageTemplate(),   &PngPageTemplate(),  &GifPageTemplate(),
         &PcxPageTemplate(),    &TgaPageTemplate(),    &Jp2PageTemplate(),  &JpcPageTemplate(),
-        &RasPageTemplate(),    &OutputPageTemplate(),
+        &RasPageTemplate(),    &OutputPageTemplate(),   &WebpPageTemplate(), &AvifPageTemplate(),
+        &JxlPageTemplate(),
     };
     for (const DialogTemplate* dialog : all) {
         if (dialog->id == id) {

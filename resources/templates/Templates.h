@@ -20,6 +20,9 @@ inline constexpr int kJp2Page = 163;
 inline constexpr int kJpcPage = 164;
 inline constexpr int kRasPage = 165;
 inline constexpr int kOutputPage = 166;
+inline constexpr int kWebpPage = 167;
+inline constexpr int kAvifPage = 168;
+inline constexpr int kJxlPage = 169;
 
 // The dialog template with the given id, or nullptr.
 const DialogTemplate* FindDialogTemplate(int id);

@@ -113,14 +113,16 @@ TEST(FormatRows, EveryRowRoundTripsThroughEachLayer) {
         EXPECT_EQ(format.id, row.id);
         EXPECT_EQ(format.code, row.engineCode);
         EXPECT_EQ(format.extension, "." + std::string(row.extension));
-        EXPECT_EQ(formats::RowOfEngineCode(row.engineCode), &row);
+        // A Document format (PDF) is no engine format: its code names no row.
+        EXPECT_EQ(formats::RowOfEngineCode(row.engineCode),
+                  row.kind == formats::Kind::Document ? nullptr : &row);
         EXPECT_EQ(formats::RowOfCliName(row.cliName), &row);
 
         const nlohmann::ordered_json report = cli::ReportSettings(s, choice);
         EXPECT_EQ(report["format"], std::string(row.cliName));
 
         if (row.colourKey.empty()) {
-            EXPECT_EQ(row.kind, formats::Kind::Vector);
+            EXPECT_NE(row.kind, formats::Kind::Raster);
             EXPECT_TRUE(report["colour"].is_null());
             EXPECT_EQ(cli::ColourModeOf(s, type), "");
             ChoiceFromCommandLine({"--format", std::string(row.cliName), "--colour", "B&W", "a"}, s,

@@ -17,8 +17,8 @@ namespace {
 using pageriptest::Render;
 using testsupport::ScratchDir;
 
-TEST(PageRipLibrary, OrdinalTableNamesTheSevenEntryPoints) {
-    ASSERT_EQ(pagerip_ordinal_count, 7);
+TEST(PageRipLibrary, OrdinalTableNamesTheEightEntryPoints) {
+    ASSERT_EQ(pagerip_ordinal_count, 8);
     EXPECT_EQ(pagerip_ordinals[0], reinterpret_cast<const void*>(&PageRip_NewInstance));
     EXPECT_EQ(pagerip_ordinals[1], reinterpret_cast<const void*>(&PageRip_InitWithArgs));
     EXPECT_EQ(pagerip_ordinals[2], reinterpret_cast<const void*>(&PageRip_Exit));
@@ -26,6 +26,7 @@ TEST(PageRipLibrary, OrdinalTableNamesTheSevenEntryPoints) {
     EXPECT_EQ(pagerip_ordinals[4], reinterpret_cast<const void*>(&PageRip_CountPages));
     EXPECT_EQ(pagerip_ordinals[5], reinterpret_cast<const void*>(&PageRip_GetLastError));
     EXPECT_EQ(pagerip_ordinals[6], reinterpret_cast<const void*>(&PageRip_GetWarnings));
+    EXPECT_EQ(pagerip_ordinals[7], reinterpret_cast<const void*>(&PageRip_WritePdf));
 }
 
 TEST(PageRipLibrary, RendersEachPageAtTheRequestedResolution) {

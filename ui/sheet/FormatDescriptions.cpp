@@ -56,9 +56,22 @@ QString FormatDescription(common::formats::Format format) {
                 "Truevision TGA, often referred to as TARGA, is a raster graphics file format. "
                 "TARGA is an acronym for Truevision Advanced Raster Graphics Adapter; TGA is an "
                 "initialism for Truevision Graphics Adapter.");
+        case Format::Webp:
+            return QStringLiteral(
+                "WebP keeps pages small, lossy like JPEG or lossless like PNG, and is read by "
+                "every current web browser.");
+        case Format::Avif:
+            return QStringLiteral(
+                "AVIF stores a page as one frame of the AV1 video format: the smallest lossy "
+                "files for their quality, and lossless as well.");
+        case Format::Jxl:
+            return QStringLiteral(
+                "JPEG XL is the successor of JPEG for photographs and documents alike, lossy at "
+                "a chosen quality or lossless.");
         case Format::Wmf:
         case Format::Emf:
-            break;  // the metafile formats have no page
+        case Format::Pdf:
+            break;  // the metafile formats and PDF have no page
     }
     return {};
 }

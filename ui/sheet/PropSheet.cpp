@@ -11,6 +11,7 @@
 #include "ui/sheet/ColourPage.h"
 #include "ui/sheet/CommonPage.h"
 #include "ui/sheet/JpegPage.h"
+#include "ui/sheet/LossyPage.h"
 #include "ui/sheet/OutputPage.h"
 #include "ui/sheet/SettingsPage.h"
 #include "ui/sheet/TiffPage.h"
@@ -145,6 +146,9 @@ void AddStandardPages(CMyPropSheet& sheet, const settings::ConvertSettings& reco
         common,          output,         new CBmpp(host), new CTiff(host),
         new CJpg(host),  new CGif(host), new CPng(host),  new CPcx(host),
         new CJp2(host),  new CJpc(host), new CRas(host),  new CTga(host),
+        new CLossyPage(common::formats::Format::Webp, host),
+        new CLossyPage(common::formats::Format::Avif, host),
+        new CLossyPage(common::formats::Format::Jxl, host),
     };
     for (CSettingsPage* page : pages) {
         sheet.AddPage(page);

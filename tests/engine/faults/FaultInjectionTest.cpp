@@ -45,7 +45,8 @@ struct Family {
 const Family kFamilies[] = {
     {"BMP", ICF_BMP, "bmp", 4, false},   {"PNG", ICF_PNG, "png", 24, false},
     {"JPEG", ICF_JPG, "jpg", 24, false}, {"TIFF merged", ICF_TIF, "tif", 24, true},
-    {"EMF", ICF_EMF, "emf", 24, false},
+    {"EMF", ICF_EMF, "emf", 24, false},  {"WebP", ICF_WEBP, "webp", 24, false},
+    {"AVIF", ICF_AVIF, "avif", 24, false}, {"JPEG XL", ICF_JXL, "jxl", 24, false},
 };
 
 struct Fault {

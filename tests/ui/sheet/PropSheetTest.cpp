@@ -18,7 +18,7 @@ class PropSheetTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void opensOnCommonWithTwelveTabs();
+    void opensOnCommonWithFifteenTabs();
     void okAndCancelOnlyAtTheRightEnd();
     void okAtOnceWritesTheCommonKeysOnly();
     void onlyPagesBroughtIntoViewWriteInTabOrder();
@@ -27,7 +27,7 @@ private slots:
     void editSettingsReportsOk();
 };
 
-void PropSheetTest::opensOnCommonWithTwelveTabs() {
+void PropSheetTest::opensOnCommonWithFifteenTabs() {
     SheetFixture fixture;
     fixture.Store().WriteString("Set", "type", "1");  // the window shows TIFF
     ui::sheet::CMyPropSheet& sheet = fixture.Open();
@@ -37,7 +37,7 @@ void PropSheetTest::opensOnCommonWithTwelveTabs() {
         captions << sheet.Tabs()->tabText(i);
     }
     QCOMPARE(captions, (QStringList{"Common", "Output", "BMP", "TIFF", "JPEG", "GIF", "PNG", "PCX",
-                                    "JP2", "JPC", "RAS", "TGA"}));
+                                    "JP2", "JPC", "RAS", "TGA", "WebP", "AVIF", "JXL"}));
     QCOMPARE(sheet.Tabs()->currentIndex(), tab::kCommon);
     QVERIFY(sheet.Page(tab::kCommon)->IsCreated());
     for (int i = 1; i < sheet.PageCount(); ++i) {
