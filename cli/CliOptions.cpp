@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "cli/OptionTable.h"
 #include "common/OutputFormats.h"
 #include "common/ProductWords.h"
 #include "common/Text.h"
@@ -107,9 +108,6 @@ ParsedCommandLine Usage(std::string message) {
 std::string Bad(const char* name, const std::string& value) {
     return "invalid value '" + value + "' for " + name;
 }
-
-// Each option with a value checks and applies one given value; an error text when it is bad.
-using ApplyValue = std::string (*)(const std::string& value, CliOptions& options);
 
 std::string ApplyFormat(const std::string& value, CliOptions& options) {
     std::string_view ext = value;
@@ -272,48 +270,105 @@ std::string ApplyIfExists(const std::string& value, CliOptions& options) {
     return {};
 }
 
-struct ValueOption {
-    const char* name;
-    ApplyValue apply;
-};
+}  // namespace
 
-// In the order their errors are reported.
-constexpr std::array<ValueOption, 17> kValueOptions = {{
-    {"--format", ApplyFormat},
-    {"--output", ApplyOutput},
-    {"--dpi", ApplyDpi},
-    {"--colour", ApplyColour},
-    {"--quality", ApplyQuality},
-    {"--compress", ApplyCompress},
-    {"--resize", ApplyResize},
-    {"--rotate", ApplyRotate},
-    {"--profile", ApplyProfile},
-    {"--jobs", ApplyJobs},
-    {"--report", ApplyReport},
-    {"--files-from", ApplyFilesFrom},
-    {"--shard", ApplyShard},
-    {"--page-time-limit", ApplyPageTimeLimit},
-    {"--pages", ApplyPages},
-    {"--name", ApplyName},
-    {"--if-exists", ApplyIfExists},
-}};
+std::span<const OptionGroupWords> OptionGroups() {
+    static constexpr OptionGroupWords kGroups[] = {
+        {OptionGroup::Output, "Options (they override the settings of the profile):", "Output"},
+        {OptionGroup::Pages, "Pages and file names:", "Pages and file names"},
+        {OptionGroup::Documents, "Documents and runs:", "Documents"},
+        {OptionGroup::Running, "Documents and runs:", "Running"},
+    };
+    return kGroups;
+}
 
-struct FlagOption {
-    const char* name;
-    bool CliOptions::*field;
-};
+std::span<const OptionRow> OptionRows() {
+    using G = OptionGroup;
+    using O = CliOptions;
+    static constexpr OptionRow kRows[] = {
+        {"--format", "", "EXT", "{formats}", G::Output, ApplyFormat},
+        {"--output", "", "DIR", "write the images into DIR (default: beside each document)",
+         G::Output, ApplyOutput},
+        {"--each", "", "", "put each document's images into a folder named after it", G::Output,
+         nullptr, &O::each},
+        {"--dpi", "", "N | XxY", "resolution, 72 to 600 dots per inch", G::Output, ApplyDpi},
+        {"--colour", "", "NAME",
+         "\"True Color\", \"256 Color\", \"256 Grays\", \"16 Color\",\n"
+         "\"16 Grays\" or \"B&W\", as the format offers them",
+         G::Output, ApplyColour},
+        {"--quality", "", "N",
+         "JPEG quality, also for JPEG inside TIFF, JPEG 2000, WebP,\n"
+         "AVIF and JPEG XL, 1 to 100",
+         G::Output, ApplyQuality},
+        {"--lossless", "", "", "WebP, AVIF and JPEG XL keep every pixel", G::Output, nullptr,
+         &O::lossless},
+        {"--compress", "", "NAME",
+         "TIFF compression: Uncompressed, LZW, RLE, JPEG, PACKBITS,\n"
+         "\"CCITT FAX3\", \"CCITT FAX4\"",
+         G::Output, ApplyCompress},
+        {"--merge", "", "", "all pages of a document into one TIFF file", G::Output, nullptr,
+         &O::merge},
+        {"--resize", "", "WxH", "scale every page to W x H pixels", G::Output, ApplyResize},
+        {"--rotate", "", "DEG", "0, 90, 180 or 270", G::Output, ApplyRotate},
+        {"--profile", "", "FILE",
+         "start from the settings in FILE instead of the user's Profile.ini", G::Output,
+         ApplyProfile},
 
-constexpr std::array<FlagOption, 9> kFlagOptions = {{
-    {"--each", &CliOptions::each},
-    {"--merge", &CliOptions::merge},
-    {"--lossless", &CliOptions::lossless},
-    {"--quiet", &CliOptions::quiet},
-    {"--skip-existing", &CliOptions::skipExisting},
-    {"--strict", &CliOptions::strict},
-    {"--null", &CliOptions::nullSeparated},
-    {"--progress", &CliOptions::progress},
-    {"--help", nullptr},
-}};
+        {"--pages", "", "RANGES",
+         "convert only these pages: N, N-M, N- (to the end), in a comma\n"
+         "list (\"1-3,7,10-\"), counted from 1; files keep the page's\n"
+         "number; a document with none of them fails",
+         G::Pages, ApplyPages},
+        {"--name", "", "TEMPLATE",
+         "name the files after TEMPLATE (the format adds the extension):\n"
+         "{name} the document's name, {page} its page number, {page:0N}\n"
+         "padded to N digits, {pages} its page count, {folder} its\n"
+         "sub-folder (with --recursive and --output); '/' makes\n"
+         "sub-folders. Default: {name} for a one-page document, else\n"
+         "{name}_{page:03}. A merged TIFF takes its first page's name.",
+         G::Pages, ApplyName},
+        {"--if-exists", "", "POLICY",
+         "for a file that is there already: replace (default),\n"
+         "keep (left untouched, its page counts as kept), or rename\n"
+         "(written as \"name_001 (2).png\", the first free number)",
+         G::Pages, ApplyIfExists},
+
+        {"--recursive", "-r", "",
+         "a folder also gives the documents of its sub-folders; with\n"
+         "--output, their images go into the same sub-folders of DIR",
+         G::Documents, nullptr, &O::recursive},
+        {"--files-from", "", "FILE", "read more paths from FILE, one a line (- for standard input)",
+         G::Documents, ApplyFilesFrom},
+        {"--null", "", "", "the --files-from paths end with NUL bytes (find -print0)", G::Documents,
+         nullptr, &O::nullSeparated},
+        {"--shard", "", "I/N", "convert only shard I of N (0 <= I < N) of the documents",
+         G::Documents, ApplyShard},
+        {"--skip-existing", "", "", "skip documents whose outputs all exist and are newer",
+         G::Documents, nullptr, &O::skipExisting},
+
+        {"--strict", "", "",
+         "a document with warnings (an image that could not be\n"
+         "decoded, a missing font...) fails; such pages are not written",
+         G::Running, nullptr, &O::strict},
+        {"--jobs", "", "N", "convert with N worker processes (default: one per processor)",
+         G::Running, ApplyJobs},
+        {"--report", "", "FILE",
+         "one JSON line per finished document (- for standard output);\n"
+         "its folder is made when missing",
+         G::Running, ApplyReport},
+        {"--page-time-limit", "", "SECONDS", "fail a document whose page takes longer (default 60)",
+         G::Running, ApplyPageTimeLimit},
+        {"--progress", "", "", "on a terminal, show pages done, documents done and failures",
+         G::Running, nullptr, &O::progress},
+        {"--quiet", "", "", "print only the documents that failed, on standard error", G::Running,
+         nullptr, &O::quiet},
+        {"--help", "", "", "show this text", G::Running},
+        {"--version", "", "", "show the version", G::Running},
+    };
+    return kRows;
+}
+
+namespace {
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -322,9 +377,9 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 // The library's own words name the option in one of two shapes; ours stay as they were.
 std::string Translate(const CLI::ParseError& error) {
     const std::string_view text = error.what();
-    for (const ValueOption& option : kValueOptions) {
-        if (StartsWith(text, std::string(option.name) + ":")) {
-            return std::string("option ") + option.name + " needs a value";
+    for (const OptionRow& option : OptionRows()) {
+        if (option.apply != nullptr && StartsWith(text, std::string(option.name) + ":")) {
+            return "option " + std::string(option.name) + " needs a value";
         }
     }
     constexpr std::string_view kOverride = " was given a disallowed flag override";
@@ -339,25 +394,32 @@ std::string Translate(const CLI::ParseError& error) {
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
-    // Long options only: no short forms, no configuration file, no environment variables.
+    // No configuration file, no environment variables; the one short form is the table's.
     CLI::App app("vellora-convert");
     app.set_help_flag();
     app.allow_extras();
-    std::array<CLI::Option*, kValueOptions.size()> values{};
-    for (size_t i = 0; i < kValueOptions.size(); ++i) {
-        values[i] = app.add_option(kValueOptions[i].name)
-                        ->expected(1)
-                        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    const std::span<const OptionRow> rows = OptionRows();
+    std::vector<CLI::Option*> given;
+    for (const OptionRow& row : rows) {
+        std::string names(row.name);
+        if (!row.shortName.empty()) {
+            names = std::string(row.shortName) + "," + names;
+        }
+        given.push_back(row.apply != nullptr
+                            ? app.add_option(names)->expected(1)->multi_option_policy(
+                                  CLI::MultiOptionPolicy::TakeAll)
+                            : app.add_flag(names)->disable_flag_override());
     }
-    std::array<CLI::Option*, kFlagOptions.size()> flags{};
-    for (size_t i = 0; i < kFlagOptions.size(); ++i) {
-        flags[i] = app.add_flag(kFlagOptions[i].name)->disable_flag_override();
-    }
-    CLI::Option* version = app.add_flag("--version")->disable_flag_override();
-    // The one option with a short form, as other tools that walk folder trees have it.
-    CLI::Option* recursive = app.add_flag("-r,--recursive")->disable_flag_override();
     std::vector<std::string> paths;
     app.add_option("path", paths);
+    const auto asked = [&](std::string_view name) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].name == name) {
+                return given[i]->count() > 0;
+            }
+        }
+        return false;
+    };
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -377,28 +439,30 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         paths.push_back(extra);
     }
-    if (flags.back()->count() > 0) {
+    if (asked("--help")) {
         result.action = Action::Help;
         return result;
     }
-    if (version->count() > 0) {
+    if (asked("--version")) {
         result.action = Action::Version;
         return result;
     }
-    for (size_t i = 0; i < kValueOptions.size(); ++i) {
-        for (const std::string& value : values[i]->results()) {
-            std::string error = kValueOptions[i].apply(value, options);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].apply == nullptr) {
+            continue;
+        }
+        for (const std::string& value : given[i]->results()) {
+            std::string error = rows[i].apply(value, options);
             if (!error.empty()) {
                 return Usage(std::move(error));
             }
         }
     }
-    for (size_t i = 0; i < kFlagOptions.size(); ++i) {
-        if (kFlagOptions[i].field != nullptr) {
-            options.*(kFlagOptions[i].field) = flags[i]->count() > 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].flag != nullptr) {
+            options.*(rows[i].flag) = given[i]->count() > 0;
         }
     }
-    options.recursive = recursive->count() > 0;
     options.paths = std::move(paths);
     if (options.nullSeparated && !options.filesFrom) {
         return Usage("--null applies to --files-from only");
@@ -413,68 +477,5 @@ std::string CompressionName(int index) {
     const auto& names = words::compression::kNames;
     return index >= 0 && size_t(index) < names.size() ? std::string(names[size_t(index)]) : "";
 }
-
-const char* const kUsageText =
-    "Usage: vellora-convert [OPTIONS] PATH...\n"
-    "Converts XPS documents (.xps, .oxps) into image files, one per page.\n"
-    "PATH is a document or a folder (its documents; with --recursive, also those of\n"
-    "its sub-folders). A document named directly may have any extension.\n"
-    "\n"
-    "Options (they override the settings of the profile):\n"
-    "  --format EXT      jpg tif bmp png gif pcx wmf emf tga jp2 jpc ras webp avif jxl\n"
-    "                    pdf (one PDF per document, text and drawings kept)\n"
-    "  --output DIR      write the images into DIR (default: beside each document)\n"
-    "  --each            put each document's images into a folder named after it\n"
-    "  --dpi N | XxY     resolution, 72 to 600 dots per inch\n"
-    "  --colour NAME     \"True Color\", \"256 Color\", \"256 Grays\", \"16 Color\",\n"
-    "                    \"16 Grays\" or \"B&W\", as the format offers them\n"
-    "  --quality N       JPEG quality, also for JPEG inside TIFF, JPEG 2000, WebP,\n"
-    "                    AVIF and JPEG XL, 1 to 100\n"
-    "  --lossless        WebP, AVIF and JPEG XL keep every pixel\n"
-    "  --compress NAME   TIFF compression: Uncompressed, LZW, RLE, JPEG, PACKBITS,\n"
-    "                    \"CCITT FAX3\", \"CCITT FAX4\"\n"
-    "  --merge           all pages of a document into one TIFF file\n"
-    "  --resize WxH      scale every page to W x H pixels\n"
-    "  --rotate DEG      0, 90, 180 or 270\n"
-    "  --profile FILE    start from the settings in FILE instead of the user's Profile.ini\n"
-    "\n"
-    "Pages and file names:\n"
-    "  --pages RANGES    convert only these pages: N, N-M, N- (to the end), in a comma\n"
-    "                    list (\"1-3,7,10-\"), counted from 1; files keep the page's\n"
-    "                    number; a document with none of them fails\n"
-    "  --name TEMPLATE   name the files after TEMPLATE (the format adds the extension):\n"
-    "                    {name} the document's name, {page} its page number, {page:0N}\n"
-    "                    padded to N digits, {pages} its page count, {folder} its\n"
-    "                    sub-folder (with --recursive and --output); '/' makes\n"
-    "                    sub-folders. Default: {name} for a one-page document, else\n"
-    "                    {name}_{page:03}. A merged TIFF takes its first page's name.\n"
-    "  --if-exists POLICY  for a file that is there already: replace (default),\n"
-    "                    keep (left untouched, its page counts as kept), or rename\n"
-    "                    (written as \"name_001 (2).png\", the first free number)\n"
-    "\n"
-    "Documents and runs:\n"
-    "  -r, --recursive   a folder also gives the documents of its sub-folders; with\n"
-    "                    --output, their images go into the same sub-folders of DIR\n"
-    "  --files-from FILE read more paths from FILE, one a line (- for standard input)\n"
-    "  --null            the --files-from paths end with NUL bytes (find -print0)\n"
-    "  --shard I/N       convert only shard I of N (0 <= I < N) of the documents\n"
-    "  --skip-existing   skip documents whose outputs all exist and are newer\n"
-    "  --strict          a document with warnings (an image that could not be\n"
-    "                    decoded, a missing font...) fails; such pages are not written\n"
-    "  --jobs N          convert with N worker processes (default: one per processor)\n"
-    "  --report FILE     one JSON line per finished document (- for standard output);\n"
-    "                    its folder is made when missing\n"
-    "  --page-time-limit SECONDS\n"
-    "                    fail a document whose page takes longer (default 60)\n"
-    "  --progress        on a terminal, show pages done, documents done and failures\n"
-    "  --quiet           print only the documents that failed, on standard error\n"
-    "  --help            show this text\n"
-    "  --version         show the version\n"
-    "\n"
-    "Exit status: 0 every document succeeded or was skipped, 1 a document failed,\n"
-    "2 the command line is wrong, 3 the machine: no renderer, or the temporary\n"
-    "folder, the report or the output folder cannot be made or written,\n"
-    "130 the run was interrupted.\n"
-    "See vellora-convert(1) for the report's fields and how documents fall into shards.\n";
 
 }  // namespace cli

@@ -61,8 +61,6 @@ struct ParsedCommandLine {
 // "--name=value"; "--" ends the options. An option given twice keeps its last value.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-extern const char* const kUsageText;
-
 // The seconds one page may take to render and write before its document fails. The heaviest
 // sample page takes 11 s at 600 dpi in JPEG 2000, the slowest format, on two processors loaded
 // three times over (2 s in TIFF); a page that never finishes holds a batch for a minute.

@@ -11,6 +11,7 @@
 #include "cli/ApplyOptions.h"
 #include "cli/CliOptions.h"
 #include "cli/DocumentList.h"
+#include "cli/OptionTable.h"
 #include "cli/OutputFolder.h"
 #include "cli/PathList.h"
 #include "cli/ReportFile.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     const cli::ParsedCommandLine parsed = cli::ParseCommandLine(args);
     switch (parsed.action) {
         case cli::ParsedCommandLine::Action::Help:
-            std::fputs(cli::kUsageText, stdout);
+            std::fputs(cli::UsageText().c_str(), stdout);
             return kExitSucceeded;
         case cli::ParsedCommandLine::Action::Version:
             std::printf("vellora-convert (Pelquin Vellora) %s\n", VELLORA_VERSION);

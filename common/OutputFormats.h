@@ -16,13 +16,17 @@
 //   - its writer in the engine (engine/codecs, and its entry in engine/api/RasterWriter.cpp for
 //     the colour steps it takes);
 //   - its settings page (ui/sheet, a CColourPage with its template in resources/templates) and
-//     its description (ui/sheet/FormatDescriptions.cpp) when it offers colour modes.
+//     its description (ui/sheet/FormatDescriptions.cpp, whose switch names every id) when it
+//     offers colour modes;
+//   - its --format name in the manual (docs/man/vellora-convert.1; a test holds the manual to
+//     this table).
 // The settings record holds a colour mode for every row (settings::ConvertSettings::colours),
-// so the profile, the command line's --colour and the report take the new format as they are.
+// so the profile, the command line's --format, --colour and --help, the job and the report take
+// the new format as they are.
 
 #include <array>
 #include <cstddef>
-#include <optional>
+#include <iterator>
 #include <span>
 #include <string_view>
 
@@ -65,7 +69,7 @@ struct FormatRow {
 
 namespace colour = common::words::colour;
 
-inline constexpr std::array<FormatRow, 16> kRows = {{
+inline constexpr FormatRow kRows[] = {
     {Format::Jpg, "jpg", "JPEG Files(*.jpg)", 4, 3, "jpgc", colour::kTrueColour,
      colour::kTrueOrGrays, Kind::Raster, "jpg", true},
     // The TIFF entry ends with a blank, as the list has always shown it.
@@ -96,9 +100,9 @@ inline constexpr std::array<FormatRow, 16> kRows = {{
     {Format::Jxl, "jxl", "JPEG XL Files(*.jxl)", 15, 18, "jxlc", colour::kTrueColour,
      colour::kTrueOrGrays, Kind::Raster, "jxl", false},
     {Format::Pdf, "pdf", "PDF Files(*.pdf)", 0, 0, "", "", {}, Kind::Document, "pdf", false},
-}};
+};
 
-inline constexpr std::size_t kCount = kRows.size();
+inline constexpr std::size_t kCount = std::size(kRows);
 
 // The format the window starts with and the profile names when it has no "type".
 inline constexpr Format kDefault = Format::Jpg;

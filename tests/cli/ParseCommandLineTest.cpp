@@ -4,11 +4,14 @@
 
 #include <fstream>
 #include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/CliOptions.h"
+#include "cli/OptionTable.h"
+#include "common/OutputFormats.h"
 
 namespace {
 
@@ -156,40 +159,170 @@ TEST(ParseCommandLine, ShardsMustNameOneOfThem) {
     EXPECT_EQ(ParseCommandLine({"--shard", "999999/1000000", "d"}).action, Action::Convert);
 }
 
-// Every option the help text offers is read by the parser and described in the manual.
-TEST(ParseCommandLine, HelpManualAndParserAgree) {
-    std::ifstream manual(VELLORA_MAN_PAGE);
-    ASSERT_TRUE(manual) << VELLORA_MAN_PAGE;
-    std::ostringstream text;
-    text << manual.rdbuf();
-    std::string roff = text.str();
-    // The manual writes "\-" for a hyphen.
-    for (size_t at = roff.find("\\-"); at != std::string::npos; at = roff.find("\\-", at)) {
-        roff.erase(at, 1);
+// The manual's OPTIONS section as it lists the options: each .TP item's option, its short
+// form, whether it takes a value and the value's name, and the .SS heading above it.
+struct ManualOption {
+    std::string heading;
+    std::string name;
+    std::string shortName;
+    std::string valueName;  // blanks and font changes taken out
+    bool takesValue = false;
+    std::string text;  // the paragraph that describes it
+};
+
+// Takes out roff's font changes (\fB, \fR, \fP, \fI) and the backslash before a hyphen.
+std::string PlainRoff(std::string text) {
+    for (size_t at = text.find("\\f"); at != std::string::npos; at = text.find("\\f", at)) {
+        text.erase(at, 3);
     }
-    std::istringstream usage(cli::kUsageText);
-    int options = 0;
-    for (std::string line; std::getline(usage, line);) {
-        if (line.rfind("  --", 0) != 0) {
+    for (size_t at = text.find("\\-"); at != std::string::npos; at = text.find("\\-", at)) {
+        text.erase(at, 1);
+    }
+    return text;
+}
+
+std::string WithoutBlanks(std::string text) {
+    std::erase(text, ' ');
+    std::erase(text, '"');
+    return text;
+}
+
+std::vector<ManualOption> ManualOptions() {
+    std::ifstream manual(VELLORA_MAN_PAGE);
+    EXPECT_TRUE(manual) << VELLORA_MAN_PAGE;
+    std::vector<ManualOption> options;
+    std::string heading;
+    bool inOptions = false;
+    bool itemNext = false;
+    for (std::string line; std::getline(manual, line);) {
+        if (line.rfind(".SH", 0) == 0) {
+            inOptions = line == ".SH OPTIONS";
+            itemNext = false;
             continue;
         }
-        const std::string name = line.substr(2, line.find(' ', 2) - 2);
-        ++options;
-        const bool described = roff.find(".B " + name) != std::string::npos ||
-                               roff.find(".BI " + name) != std::string::npos;
-        EXPECT_TRUE(described) << name << " is not in the manual";
-        const cli::ParsedCommandLine parsed = ParseCommandLine({name});
-        EXPECT_NE(parsed.error, "unknown option " + name);
+        if (!inOptions) {
+            continue;
+        }
+        if (line.rfind(".SS ", 0) == 0) {
+            heading = line.substr(4);
+        } else if (line == ".TP") {
+            itemNext = true;
+        } else if (itemNext) {
+            itemNext = false;
+            ManualOption option;
+            option.heading = heading;
+            option.takesValue = line.rfind(".BI ", 0) == 0;
+            const std::string item = PlainRoff(line.substr(line.find(' ') + 1));
+            std::istringstream words(item);
+            std::string word;
+            words >> word;
+            if (word.back() == ',') {
+                option.shortName = word.substr(0, word.size() - 1);
+                words >> word;
+            }
+            option.name = word;
+            std::string rest;
+            std::getline(words, rest);
+            option.valueName = WithoutBlanks(rest);
+            options.push_back(option);
+        } else if (!options.empty() && line.rfind(".", 0) != 0) {
+            options.back().text += PlainRoff(line) + " ";
+        }
     }
-    EXPECT_GE(options, 22) << "the help text lists the options";
+    return options;
+}
+
+std::string ManualHeading(cli::OptionGroup group) {
+    for (const cli::OptionGroupWords& words : cli::OptionGroups()) {
+        if (words.group == group) {
+            return std::string(words.manHeading);
+        }
+    }
+    return {};
+}
+
+// The manual describes exactly the table's options, in its order and groups, with their short
+// forms and value names; every format name is in --format's paragraph.
+TEST(OptionTable, ManualListsExactlyTheTablesOptions) {
+    const std::vector<ManualOption> manual = ManualOptions();
+    const std::span<const cli::OptionRow> rows = cli::OptionRows();
+    ASSERT_EQ(manual.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const cli::OptionRow& row = rows[i];
+        SCOPED_TRACE(std::string(row.name));
+        EXPECT_EQ(manual[i].name, row.name);
+        EXPECT_EQ(manual[i].shortName, row.shortName);
+        EXPECT_EQ(manual[i].takesValue, row.apply != nullptr);
+        EXPECT_EQ(manual[i].valueName, WithoutBlanks(std::string(row.valueName)));
+        EXPECT_EQ(manual[i].heading, ManualHeading(row.group));
+        if (row.name == "--format") {
+            for (const common::formats::FormatRow& format : common::formats::kRows) {
+                EXPECT_NE(manual[i].text.find(" " + std::string(format.cliName)), std::string::npos)
+                    << format.cliName;
+            }
+        }
+        if (row.name == "--page-time-limit") {
+            EXPECT_NE(
+                manual[i].text.find("the default is " + std::to_string(cli::kDefaultPageTimeLimit)),
+                std::string::npos);
+        }
+    }
+}
+
+// --help lists exactly the table's options, in its order; each is read by the parser (an
+// option with a value asks for one), and the groups' headings stand above them.
+TEST(OptionTable, HelpListsExactlyTheTablesOptionsAndTheParserReadsThem) {
+    const std::string usage = cli::UsageText();
+    std::istringstream lines(usage);
+    std::vector<std::string> listed;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  -", 0) == 0) {
+            std::istringstream words(line);
+            std::string word;
+            words >> word;
+            listed.push_back(word.back() == ',' ? (words >> word, word) : word);
+        }
+    }
+    std::vector<std::string> names;
+    for (const cli::OptionRow& row : cli::OptionRows()) {
+        names.emplace_back(row.name);
+        const cli::ParsedCommandLine parsed = ParseCommandLine({std::string(row.name)});
+        EXPECT_NE(parsed.error, "unknown option " + std::string(row.name));
+        EXPECT_EQ(parsed.error == "option " + std::string(row.name) + " needs a value",
+                  row.apply != nullptr)
+            << row.name << ": " << parsed.error;
+        if (!row.shortName.empty()) {
+            EXPECT_NE(ParseCommandLine({std::string(row.shortName), "d"}).action,
+                      Action::UsageError);
+        }
+    }
+    EXPECT_EQ(listed, names);
+    for (const cli::OptionGroupWords& group : cli::OptionGroups()) {
+        EXPECT_NE(usage.find("\n" + std::string(group.helpHeading) + "\n"), std::string::npos);
+    }
+    for (const common::formats::FormatRow& format : common::formats::kRows) {
+        EXPECT_NE(usage.find(" " + std::string(format.cliName)), std::string::npos);
+    }
     const std::string defaultLimit = "(default " + std::to_string(cli::kDefaultPageTimeLimit) + ")";
-    EXPECT_NE(std::string(cli::kUsageText).find(defaultLimit), std::string::npos);
-    EXPECT_NE(roff.find("the default is " + std::to_string(cli::kDefaultPageTimeLimit)),
-              std::string::npos);
+    EXPECT_NE(usage.find(defaultLimit), std::string::npos);
     for (const char* code :
          {"0 every", "1 a document failed", "2 the command line", "3 the", "130 the run"}) {
-        EXPECT_NE(std::string(cli::kUsageText).find(code), std::string::npos) << code;
+        EXPECT_NE(usage.find(code), std::string::npos) << code;
     }
+}
+
+// The help text keeps its columns: option names from the third, texts from the 21st.
+TEST(OptionTable, HelpKeepsItsColumns) {
+    std::istringstream lines(cli::UsageText());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  -", 0) == 0 && line.size() > 20 && line.find("  ", 2) < 20) {
+            EXPECT_NE(line[20], ' ') << line;
+        }
+    }
+    const std::string usage = cli::UsageText();
+    EXPECT_NE(usage.find("\n  --format EXT      jpg tif bmp png"), std::string::npos);
+    EXPECT_NE(usage.find("\n  --page-time-limit SECONDS\n                    fail"),
+              std::string::npos);
 }
 
 }  // namespace
