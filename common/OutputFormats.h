@@ -63,7 +63,7 @@ struct FormatRow {
     Kind kind;
     // The name --format takes.
     std::string_view cliName;
-    // The JPEG page's quality goes with this format in the run's report.
+    // The JPEG page's quality goes with this format (the run takes it, the report shows it).
     bool jpegQuality;
 };
 

@@ -58,13 +58,15 @@ std::vector<EngineOption> EngineOptionsFor(int formatCode, const settings::Conve
     options.push_back({ICO_XDPI, s.xdpi});
     options.push_back({ICO_YDPI, s.ydpi});
     options.push_back({ICO_FORMAT, formatCode});
-    if (formatCode == ICF_JPG) {
-        options.push_back({ICO_QUALITY, s.JQu});
-    } else if (formatCode == ICF_TIF) {
+    const common::formats::FormatRow* formatRow = common::formats::RowOfEngineCode(formatCode);
+    if (formatCode == ICF_TIF) {
         options.push_back({ICO_COMPRESSION, CompressionCode(s.compress)});
         options.push_back({ICO_QUALITY, s.TJQu});
-    } else if (const common::formats::FormatRow* row = common::formats::RowOfEngineCode(formatCode)) {
-        if (const settings::LossyFields lossy = settings::LossyFieldsOf(row->id); lossy.quality) {
+    } else if (formatRow && formatRow->jpegQuality) {
+        // JPEG's quality; for JPEG 2000 the engine takes it as the rate.
+        options.push_back({ICO_QUALITY, s.JQu});
+    } else if (formatRow) {
+        if (const settings::LossyFields lossy = settings::LossyFieldsOf(formatRow->id); lossy.quality) {
             options.push_back({ICO_QUALITY, s.*lossy.quality});
             options.push_back({ICO_LOSSLESS, s.*lossy.lossless});
         }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "settings/ProfileSettings.h"
@@ -92,6 +93,17 @@ TEST(EngineOptions, FormatOptionsSizeAndAngleInOrder) {
                                                                             {ICO_COMPRESSION, 2},
                                                                             {ICO_QUALITY, 60},
                                                                             {ICO_BPP, 24}}));
+}
+
+// The quality chosen for JPEG also sets the rate of JPEG 2000, in both of its containers.
+TEST(EngineOptions, JpegQualityReachesJpeg2000) {
+    const settings::ConvertSettings s = Defaults();
+    for (const int code : {ICF_JP2, ICF_JPC}) {
+        const std::vector<EngineOption> options = job::EngineOptionsFor(code, s);
+        EXPECT_NE(std::find(options.begin(), options.end(), EngineOption{ICO_QUALITY, 80}),
+                  options.end())
+            << code;
+    }
 }
 
 TEST(EngineOptions, CompressionIndexToEngineCode) {

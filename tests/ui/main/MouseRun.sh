@@ -16,7 +16,7 @@ cat > "$work/drive.sh" <<'DRIVE'
 set -euo pipefail
 source "$DRIVER"
 
-# The format list: a click opens it, a click on its fourth entry picks PNG.
+# The format list: a click opens it (all sixteen entries), a click on its fourth picks PNG.
 before=$(visible_windows)
 click 1003
 popup=""
@@ -27,7 +27,7 @@ for _ in $(seq 1 50); do
 done
 if [ -z "$popup" ]; then echo "the format list did not open on a click"; exit 1; fi
 eval "$(xdotool getwindowgeometry --shell "$popup")"
-row=$((HEIGHT / 12))
+row=$((HEIGHT / 16))
 xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 3 * row + row / 2)) click 1
 sleep 0.5
 

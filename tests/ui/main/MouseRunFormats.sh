@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The four newer formats as a user picks them, on a virtual X display with real mouse events: a
+# two-page document added through Add File(s), then for WebP, AVIF, JPEG XL and PDF in turn the
+# format list opened with a click, the format picked from it and Start pressed. Every file must
+# be read back by the format's own reader (dwebp, avifdec, djxl, pdfinfo). Exits 77 (skipped)
+# without Xvfb or xdotool.
+#   MouseRunFormats.sh PROGRAM HELPER
+set -euo pipefail
+source "$(dirname "$0")/MouseRunCommon.sh"
+mouse_run_begin "$1" "$2" mouse-formats
+mkdir -p "$work/docs"
+"$helper" document "$work/docs/Field Report.xps" 2
+# PNG into a folder of its own, as a user may have left it.
+mouse_run_profile 3
+
+cat > "$work/drive.sh" <<'DRIVE'
+#!/usr/bin/env bash
+set -euo pipefail
+source "$DRIVER"
+
+# Opens the format list with a click and picks entry $1 (from 0) of its $2 entries.
+pick_format() {
+  local before popup=""
+  before=$(visible_windows)
+  click 1003
+  for _ in $(seq 1 50); do
+    popup=$(comm -13 <(echo "$before") <(visible_windows) | head -n1)
+    [ -n "$popup" ] && break
+    sleep 0.1
+  done
+  if [ -z "$popup" ]; then echo "the format list did not open on a click"; exit 1; fi
+  eval "$(xdotool getwindowgeometry --shell "$popup")"
+  local row=$((HEIGHT / $2))
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + $1 * row + row / 2)) click 1
+  sleep 0.5
+}
+
+add_file "$DOCUMENT"
+
+for entry in 12:webp:_001 13:avif:_001 14:jxl:_001 15:pdf:; do
+  IFS=: read -r index extension suffix <<<"$entry"
+  pick_format "$index" 16
+  click 1002
+  for _ in $(seq 1 600); do
+    [ -s "$WORK/out/Field Report$suffix.$extension" ] && break
+    sleep 0.1
+  done
+  # The run's end: Start is offered again.
+  sleep 2
+done
+stop_program
+DRIVE
+
+mouse_run_drive DOCUMENT="$work/docs/Field Report.xps"
+
+read_back() {  # FILE EXTENSION: the format's own reader takes the file
+  case $2 in
+    webp) dwebp -quiet "$1" -o /dev/null ;;
+    avif) avifdec "$1" "$work/check.png" >/dev/null ;;
+    jxl) djxl "$1" "$work/check.png" >/dev/null 2>&1 ;;
+    pdf) [ "$(pdfinfo "$1" | sed -n 's/^Pages: *//p')" = 2 ] ;;
+  esac
+}
+for file in "Field Report_001.webp" "Field Report_002.webp" "Field Report_001.avif" \
+            "Field Report_002.avif" "Field Report_001.jxl" "Field Report_002.jxl" \
+            "Field Report.pdf"; do
+  if ! read_back "$work/out/$file" "${file##*.}"; then
+    echo "$file is missing or its reader refuses it"
+    status=1
+  fi
+done
+if ! grep -qx 'type=15' "$work/config/Pelquin/Vellora/Profile.ini"; then
+  echo "PDF was not the last chosen format:"; cat "$work/config/Pelquin/Vellora/Profile.ini"
+  status=1
+fi
+ls "$work/out" 2>/dev/null || true
+mouse_run_end
