@@ -76,7 +76,7 @@ constexpr std::array<ControlTemplate, 10> LossyPage(int listId,
         {kLossyQuality, K::Slider, "", 55, 95, 125, 20, kTicksOnTop},
         {kNoId, K::Label, "High Quality", 185, 103, 40, 8},
         {kQualityValue, K::Label, "80", 120, 115, 15, 8},
-        {kLossless, K::CheckBox, "Lossless: keep every pixel", 10, 130, 116, 10},
+        {kLossless, K::CheckBox, "&Lossless: keep every pixel", 10, 130, 116, 10},
     }};
 }
 

@@ -271,6 +271,13 @@ ImageFacts ProbeFile(const std::string& path) {
     } else if (b.Starts(std::string_view("\x01\x00\x09\x00", 4)) ||
                b.Starts(std::string_view("\x02\x00\x09\x00", 4))) {
         f.format = "wmf";
+    } else if (b.Starts("RIFF") && b.Starts("WEBP", 8)) {
+        f.format = "webp";
+    } else if (b.Starts("ftypavif", 4)) {
+        f.format = "avif";
+    } else if (b.Starts("\xFF\x0A") ||
+               b.Starts(std::string_view("\x00\x00\x00\x0CJXL \x0D\x0A\x87\x0A", 12))) {
+        f.format = "jxl";
     } else if (path.ends_with(".tga") && b.size() >= 18) {
         f.format = "tga";
         ProbeTga(b, f);

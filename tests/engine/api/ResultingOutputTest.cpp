@@ -125,6 +125,9 @@ TEST(ResultingOutput, EveryFormatRowWritesItsOwnFormat) {
     const std::string input = ws.File("in.bmp");
     WriteBytes(input, Bmp24(GradientPicture(61, 37)));
     for (const common::formats::FormatRow& row : common::formats::kRows) {
+        if (row.kind == common::formats::Kind::Document) {
+            continue;  // written by the renderer, not the engine
+        }
         const std::string extension(row.extension);
         SCOPED_TRACE(extension);
         const std::string output = ws.File("row." + extension);

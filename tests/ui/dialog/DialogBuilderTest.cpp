@@ -10,8 +10,10 @@
 #include <unistd.h>
 #include <csignal>
 #include <functional>
+#include <iterator>
 #include <string>
 
+#include "common/OutputFormats.h"
 #include "resources/templates/ListMenuTemplate.h"
 #include "resources/templates/MainWindowTemplate.h"
 #include "resources/templates/Templates.h"
@@ -123,7 +125,7 @@ void DialogBuilderTest::buildsMainWindowTemplate() {
 
     auto* formats = host.findChild<QComboBox*>(QStringLiteral("1003"));
     QVERIFY(formats);
-    QCOMPARE(formats->count(), 12);
+    QCOMPARE(formats->count(), static_cast<int>(std::size(common::formats::kRows)));
     QCOMPARE(formats->itemText(1), QStringLiteral("TIFF Files(*.tif) "));
     QCOMPARE(formats->currentIndex(), -1);
     QCOMPARE(formats->x(), units.ToPixelsX(15));
@@ -209,7 +211,7 @@ void DialogBuilderTest::everyTemplateIsFound() {
             QCOMPARE(dialog->height, 164);
         }
     }
-    QCOMPARE(resources::templates::DialogTemplateIds().size(), size_t(14));
+    QCOMPARE(resources::templates::DialogTemplateIds().size(), size_t(17));
     QVERIFY(resources::templates::FindDialogTemplate(141) == nullptr);
 
     const resources::templates::MenuTemplate* menu = resources::templates::FindMenuTemplate(142);

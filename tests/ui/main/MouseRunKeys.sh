@@ -101,8 +101,8 @@ for page in 001 002; do
   if ! is_png "$image"; then
     echo "no PNG image $image"
     status=1
-  elif [ "$(png_size "$image")" != "297 421" ]; then
-    echo "$image is $(png_size "$image"), not 297 x 421 (594 x 842 kept in proportion)"
+  elif [ "$(png_size "$image")" != "297 149" ]; then
+    echo "$image is $(png_size "$image"), not 297 x 149 (the document's 2:1 page in proportion)"
     status=1
   fi
 done
@@ -110,7 +110,7 @@ if [ -e "$work/out" ]; then
   echo "the folder the profile named was used, not the typed one"; status=1
 fi
 profile="$work/config/Pelquin/Vellora/Profile.ini"
-for line in "RecentOutput1=$typed/" "output=$typed/" 'resize=1' 'width=297' 'height=421'; do
+for line in "RecentOutput1=$typed/" "output=$typed/" 'resize=1' 'width=297' 'height=149'; do
   if ! grep -qxF "$line" "$profile"; then
     echo "the profile lacks $line:"; cat "$profile"
     status=1
