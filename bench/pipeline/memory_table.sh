@@ -13,19 +13,8 @@
 set -euo pipefail
 before=$(cd "$1" && pwd)
 after=$(cd "$2" && pwd)
-find_corpus() {
-  local dir
-  dir=$(cd "$(dirname "$0")" && pwd)
-  while [ "$dir" != / ]; do
-    dir=$(dirname "$dir")
-    [ -d "$dir/shared/xps-corpus" ] && { echo "$dir/shared/xps-corpus"; return; }
-  done
-}
-corpus=${3:-${VELLORA_XPS_CORPUS:-$(find_corpus)}}
-if [ -z "$corpus" ] || [ ! -d "$corpus/minbar" ]; then
-  echo "no XPS corpus with a minbar folder: pass CORPUS_DIR or set VELLORA_XPS_CORPUS" >&2
-  exit 2
-fi
+# shellcheck source=bench/pipeline/corpus.sh
+source "$(dirname "$0")/corpus.sh" "${3:-}"
 runs=${RUNS:-3}
 parts=" ${PARTS:-1 2 3 4 5} "
 want() { [[ $parts == *" $1 "* ]]; }

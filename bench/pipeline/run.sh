@@ -14,19 +14,8 @@
 #   RUNS (default 3) runs per case; PARTS (default "1 2 3 4 5") the cases to run.
 set -euo pipefail
 bin=$(cd "$1" && pwd)
-find_corpus() {
-  local dir
-  dir=$(cd "$(dirname "$0")" && pwd)
-  while [ "$dir" != / ]; do
-    dir=$(dirname "$dir")
-    [ -d "$dir/shared/xps-corpus" ] && { echo "$dir/shared/xps-corpus"; return; }
-  done
-}
-corpus=${2:-${VELLORA_XPS_CORPUS:-$(find_corpus)}}
-if [ -z "$corpus" ] || [ ! -d "$corpus/minbar" ]; then
-  echo "no XPS corpus with a minbar folder: pass CORPUS_DIR or set VELLORA_XPS_CORPUS" >&2
-  exit 2
-fi
+# shellcheck source=bench/pipeline/corpus.sh
+source "$(dirname "$0")/corpus.sh" "${2:-}"
 runs=${RUNS:-3}
 parts=" ${PARTS:-1 2 3 4 5} "
 want() { [[ $parts == *" $1 "* ]]; }

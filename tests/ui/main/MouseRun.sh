@@ -17,19 +17,7 @@ set -euo pipefail
 source "$DRIVER"
 
 # The format list: a click opens it (all sixteen entries), a click on its fourth picks PNG.
-before=$(visible_windows)
-click 1003
-popup=""
-for _ in $(seq 1 50); do
-  popup=$(comm -13 <(echo "$before") <(visible_windows) | head -n1)
-  [ -n "$popup" ] && break
-  sleep 0.1
-done
-if [ -z "$popup" ]; then echo "the format list did not open on a click"; exit 1; fi
-eval "$(xdotool getwindowgeometry --shell "$popup")"
-row=$((HEIGHT / 16))
-xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 3 * row + row / 2)) click 1
-sleep 0.5
+pick_format 3 16
 
 add_file "$DOCUMENT"
 

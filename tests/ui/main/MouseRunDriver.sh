@@ -1,8 +1,8 @@
 # Sourced by a mouse run's drive.sh on the virtual display: reads the main window's control
 # centres from the helper, starts the program, finds its window and offers click ID (the centre
 # of a main window control), visible_windows (the program's visible windows), add_file PATH
-# (through the Add File(s) dialog) and stop_program (ends it from outside, as a desktop session
-# would).
+# (through the Add File(s) dialog), pick_format ENTRY COUNT (from the format list, opened with a
+# click) and stop_program (ends it from outside, as a desktop session would).
 declare -A cx cy
 while read -r id x y; do cx[$id]=$x; cy[$id]=$y; done < <("$HELPER" centres)
 
@@ -35,6 +35,23 @@ add_file() {
   xdotool type --delay 2 "$1"
   xdotool key Return
   sleep 1
+}
+
+# Opens the format list with a click and picks its entry $1 (from 0) of $2, all of them shown.
+pick_format() {
+  local before popup=""
+  before=$(visible_windows)
+  click 1003
+  for _ in $(seq 1 50); do
+    popup=$(comm -13 <(echo "$before") <(visible_windows) | head -n1)
+    [ -n "$popup" ] && break
+    sleep 0.1
+  done
+  if [ -z "$popup" ]; then echo "the format list did not open on a click"; exit 1; fi
+  eval "$(xdotool getwindowgeometry --shell "$popup")"
+  local row=$((HEIGHT / $2))
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + $1 * row + row / 2)) click 1
+  sleep 0.5
 }
 
 stop_program() {

@@ -18,23 +18,6 @@ cat > "$work/drive.sh" <<'DRIVE'
 set -euo pipefail
 source "$DRIVER"
 
-# Opens the format list with a click and picks entry $1 (from 0) of its $2 entries.
-pick_format() {
-  local before popup=""
-  before=$(visible_windows)
-  click 1003
-  for _ in $(seq 1 50); do
-    popup=$(comm -13 <(echo "$before") <(visible_windows) | head -n1)
-    [ -n "$popup" ] && break
-    sleep 0.1
-  done
-  if [ -z "$popup" ]; then echo "the format list did not open on a click"; exit 1; fi
-  eval "$(xdotool getwindowgeometry --shell "$popup")"
-  local row=$((HEIGHT / $2))
-  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + $1 * row + row / 2)) click 1
-  sleep 0.5
-}
-
 add_file "$DOCUMENT"
 
 for entry in 12:webp:_001 13:avif:_001 14:jxl:_001 15:pdf:; do
