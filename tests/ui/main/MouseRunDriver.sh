@@ -3,6 +3,9 @@
 # of a main window control), visible_windows (the program's visible windows), add_file PATH
 # (through the Add File(s) dialog), pick_format ENTRY COUNT (from the format list, opened with a
 # click) and stop_program (ends it from outside, as a desktop session would).
+# A step that fails says which, before set -e ends the run.
+set -E
+trap 'echo "drive.sh stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
 declare -A cx cy
 while read -r id x y; do cx[$id]=$x; cy[$id]=$y; done < <("$HELPER" centres)
 

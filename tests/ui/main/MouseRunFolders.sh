@@ -25,9 +25,15 @@ read -r boxdx boxdy < <("$HELPER" subfolders)
 # Add Folder: its dialog comes up as a second window. With $1 = tick, the sub-folders box is
 # clicked; then the folder's path is typed and taken.
 add_folder() {
-  local dialog=""
-  click 1008
-  dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Select folder:$' | head -n1)
+  local dialog="" attempt
+  # A click that lands while the window is still busy showing itself (a loaded machine) is
+  # given once more before the run gives up.
+  for attempt in 1 2; do
+    click 1008
+    dialog=$(timeout 8 xdotool search --sync --onlyvisible --name '^Select folder:$' |
+      head -n1) || true
+    [ -n "$dialog" ] && break
+  done
   if [ -z "$dialog" ]; then echo "the folder dialog did not open"; exit 1; fi
   sleep 1
   if [ "${1:-}" = tick ]; then
