@@ -27,18 +27,8 @@ minbar=("$corpus"/minbar/*.xps)
 page="$corpus/minbar/mb09.xps"
 python3 "$here/make_long_xps.py" "$page" 200 "$work/long200.xps"
 
-wall_ms() {  # mean wall milliseconds of `runs` runs of a command line
-  local total=0 i start end
-  for ((i = 0; i < runs; i++)); do
-    rm -rf "$work/out" && mkdir -p "$work/out"
-    start=$(date +%s%N)
-    eval "$1" >/dev/null 2>&1
-    end=$(date +%s%N)
-    total=$((total + (end - start) / 1000000))
-  done
-  echo $((total / runs))
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# shellcheck source=bench/pipeline/timing.sh
+source "$(dirname "$0")/timing.sh"
 # The three figures of one timed case: before, after, mutool.
 timed() {  # label, our options and documents, mutool's command
   local label=$1 ours=$2 peer=$3 b a m

@@ -26,18 +26,8 @@ trap 'rm -rf "$work"' EXIT
 export TMPDIR="$work/tmp"
 mkdir -p "$TMPDIR"
 
-wall_ms() {  # mean wall milliseconds of `runs` runs of a command line
-  local total=0 i start end
-  for ((i = 0; i < runs; i++)); do
-    rm -rf "$work/out" && mkdir -p "$work/out"
-    start=$(date +%s%N)
-    eval "$1" >/dev/null 2>&1
-    end=$(date +%s%N)
-    total=$((total + (end - start) / 1000000))
-  done
-  echo $((total / runs))
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# shellcheck source=bench/pipeline/timing.sh
+source "$(dirname "$0")/timing.sh"
 
 minbar=("$corpus"/minbar/*.xps)
 echo "machine: $(nproc) processors; $runs runs per case"
