@@ -65,12 +65,6 @@ fi
 
 # Samples every 50 ms: the temporary folder's size and the resident memory of the program and
 # its workers together.
-sample_kib() {
-  local size rss
-  size=$(du -sk "$TMPDIR" 2>/dev/null | cut -f1) || true
-  rss=$(ps -o rss= --ppid "$1" -p "$1" 2>/dev/null | awk '{ s += $1 } END { print s + 0 }') || true
-  echo "${size:-0} ${rss:-0}"
-}
 if want 5; then
   for build in before after; do
     bin=$before
@@ -79,14 +73,7 @@ if want 5; then
     start=$(date +%s%N)
     "$bin/vellora-convert" --quiet --format png --dpi 600 --output "$work/out" "$work/long200.xps" &
     pid=$!
-    peak=0
-    rss=0
-    while kill -0 "$pid" 2>/dev/null; do
-      read -r size now < <(sample_kib "$pid")
-      [ "$size" -gt "$peak" ] && peak=$size
-      [ "$now" -gt "$rss" ] && rss=$now
-      sleep 0.05
-    done
+    watch_peaks "$pid"
     wait "$pid" || echo "5. vellora-convert ($build) failed"
     end=$(date +%s%N)
     echo "5./6. 200 pages at 600 dpi, $build: peak resident memory (program and workers) $((rss / 1024)) MiB, peak temporary folder $((peak / 1024)) MiB ($peak KiB), $(((end - start) / 1000000)) ms"

@@ -57,25 +57,12 @@ fi
 
 # Samples every 50 ms; files that go while du reads the folder, or a program that has just
 # ended, give a smaller figure for that sample, never an end to the run.
-sample_kib() {  # the temporary folder's size, and the resident memory of the program and workers
-  local size rss
-  size=$(du -sk "$TMPDIR" 2>/dev/null | cut -f1) || true
-  rss=$(ps -o rss= --ppid "$1" -p "$1" 2>/dev/null | awk '{ s += $1 } END { print s + 0 }') || true
-  echo "${size:-0} ${rss:-0}"
-}
 if want 4; then
 for dpi in 150 600; do
   rm -rf "$work/out" && mkdir -p "$work/out"
   "$convert" --quiet --format png --dpi "$dpi" --output "$work/out" "$work/long200.xps" &
   pid=$!
-  peak=0
-  rss=0
-  while kill -0 "$pid" 2>/dev/null; do
-    read -r size now < <(sample_kib "$pid")
-    [ "$size" -gt "$peak" ] && peak=$size
-    [ "$now" -gt "$rss" ] && rss=$now
-    sleep 0.05
-  done
+  watch_peaks "$pid"
   wait "$pid" || echo "4. vellora-convert failed at $dpi dpi"
   echo "4. 200 pages at $dpi dpi: peak temporary folder $((peak / 1024)) MiB, peak resident memory (program and workers) $((rss / 1024)) MiB"
 done

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/cli/CliFixture.h"
+#include "tests/support/Psnr.h"
 #include "tests/support/TestDocuments.h"
 #include "tests/support/Tools.h"
 
@@ -54,18 +55,6 @@ std::optional<std::vector<uint8_t>> DecodedPixels(const std::vector<std::string>
         }
     }
     return rgb;
-}
-
-double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    if (a.size() != b.size() || a.empty()) {
-        return 0;
-    }
-    double sum = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const double d = double(a[i]) - double(b[i]);
-        sum += d * d;
-    }
-    return sum == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 * double(a.size()) / sum);
 }
 
 struct Format {
@@ -126,7 +115,7 @@ TEST_F(CliModernFormats, LosslessIsThePngPixelForPixelAndLossyIsCloseAndSmaller)
             if (lossless) {
                 EXPECT_TRUE(*pixels == *reference) << "not every pixel of the page came back";
             } else {
-                EXPECT_GE(Psnr(*pixels, *reference), 30.0);
+                EXPECT_GE(testsupport::Psnr(*pixels, *reference), 30.0);
                 EXPECT_LT(testsupport::ReadFile(file).size(), pngBytes);
             }
         }

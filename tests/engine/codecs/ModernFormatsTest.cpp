@@ -11,6 +11,7 @@
 #include "engine/codecs/Encoders.h"
 #include "engine/kit/Image.h"
 #include "tests/engine/codecs/CodecTestSupport.h"
+#include "tests/support/Psnr.h"
 
 namespace codectest {
 namespace {
@@ -106,19 +107,6 @@ std::optional<Pnm> ReadBack(const Format& format, const std::string& file, const
     return pnm.has_value() ? pnm : std::optional<Pnm>(Pnm{});
 }
 
-double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    if (a.size() != b.size() || a.empty()) {
-        return 0;
-    }
-    double sum = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const double d = double(a[i]) - double(b[i]);
-        sum += d * d;
-    }
-    const double mse = sum / double(a.size());
-    return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
-}
-
 struct Written {
     std::string path;
     size_t bytes = 0;
@@ -184,8 +172,8 @@ TEST_P(ModernWriter, LossyIsCloseSmallerThanPngAndFollowsTheQuality) {
             GTEST_SKIP() << format.tool << " is not installed";
         }
         const auto decodedCoarse = ReadBack(format, coarse.path, dir);
-        const double psnrFine = Psnr(decodedFine->rgb, reference->rgb);
-        const double psnrCoarse = Psnr(decodedCoarse->rgb, reference->rgb);
+        const double psnrFine = testsupport::Psnr(decodedFine->rgb, reference->rgb);
+        const double psnrCoarse = testsupport::Psnr(decodedCoarse->rgb, reference->rgb);
         EXPECT_GE(psnrFine, 30.0) << "quality 90 is far from the picture";
         EXPECT_LT(psnrFine, 99.0) << "quality 90 came back exact: not lossy";
         EXPECT_GT(psnrFine, psnrCoarse) << "quality 20 is as close as quality 90";
