@@ -88,6 +88,7 @@ private:
     bool GiveCount(RenderWorker& worker);
     bool ReachNextDocument();
     int WindowSize(const DocumentRun& doc) const;
+    int ThreadsFor(const RenderWorker& given) const;
     void Send(RenderWorker& worker, const RenderWorker::Task& task, const std::string& line,
               int pages = 1);
 
@@ -256,6 +257,31 @@ void ConversionJob::Scheduler::Send(RenderWorker& worker, const RenderWorker::Ta
     }
 }
 
+// The threads a worker may use on the pages it is given: its own, and once nothing is left to
+// hand out (the last pages of the last document), those of the workers that stay idle, so that
+// a big last page is drawn and written on every core.
+int ConversionJob::Scheduler::ThreadsFor(const RenderWorker& given) const {
+    if (nextDoc_ < static_cast<int>(docs_.size())) {
+        return 1;
+    }
+    for (const DocumentRun& doc : docs_) {
+        const bool pagesToCome =
+            doc.stage == Stage::Begun || doc.stage == Stage::Counting ||
+            doc.stage == Stage::Counted ||
+            (doc.stage == Stage::Pages && doc.nextToDispatch < doc.render.size());
+        if (pagesToCome) {
+            return 1;
+        }
+    }
+    int threads = 1;
+    for (const auto& worker : pool_->Workers()) {
+        if (worker.get() != &given && worker->Running() && !worker->Busy()) {
+            ++threads;
+        }
+    }
+    return threads;
+}
+
 bool ConversionJob::Scheduler::GivePages(RenderWorker& worker) {
     for (size_t i = 0; i < docs_.size(); ++i) {
         DocumentRun& doc = docs_[i];
@@ -306,7 +332,8 @@ bool ConversionJob::Scheduler::GivePages(RenderWorker& worker) {
             outputs.push_back(OutputOf(doc, page));
         }
         Send(worker, task,
-             protocol::PagesLine(doc.path, doc.plan.baseName, task.first, task.last, outputs));
+             protocol::PagesLine(doc.path, doc.plan.baseName, task.first, task.last, outputs,
+                                 ThreadsFor(worker)));
         return true;
     }
     return false;

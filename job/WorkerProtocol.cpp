@@ -92,17 +92,21 @@ std::string CountLine(const std::string& document) {
 }
 
 std::string PagesLine(const std::string& document, const std::string& baseName, int first,
-                      int last, const std::vector<std::string>& outputs) {
+                      int last, const std::vector<std::string>& outputs, int threads) {
     json paths = json::array();
     for (const std::string& output : outputs) {
         paths.push_back(EscapeBytes(output));
     }
-    return Line({{"op", "pages"},
-                 {"doc", EscapeBytes(document)},
-                 {"base", EscapeBytes(baseName)},
-                 {"first", first},
-                 {"last", last},
-                 {"outputs", paths}});
+    json object{{"op", "pages"},
+                {"doc", EscapeBytes(document)},
+                {"base", EscapeBytes(baseName)},
+                {"first", first},
+                {"last", last},
+                {"outputs", paths}};
+    if (threads > 1) {
+        object["threads"] = threads;
+    }
+    return Line(object);
 }
 
 std::string PdfLine(const std::string& document, const std::string& output,
@@ -140,10 +144,14 @@ Request ParseRequest(std::string_view line) {
                                               ? UnescapeBytes(output.get<std::string>())
                                               : std::string());
             }
+            if (object.contains("threads")) {
+                request.threads = IntField(object, "threads");
+            }
             const bool sized = request.outputs.empty() ||
                                static_cast<int>(request.outputs.size()) ==
                                    request.last - request.first + 1;
-            if (request.first >= 1 && request.last >= request.first && sized) {
+            if (request.first >= 1 && request.last >= request.first && sized &&
+                request.threads >= 1) {
                 request.kind = Request::Kind::Pages;
             }
         } else if (op == "pdf") {

@@ -4,8 +4,10 @@
 //
 //   job -> worker   {"op":"setup", "format":F, "settings":{...}, "strict":S}  once, first
 //                   {"op":"count", "doc":D}                             -> one count reply
-//                   {"op":"pages", "doc":D, "base":B, "first":a, "last":b, "outputs":[...]}
-//                                                                       -> one page reply per page, then done
+//                   {"op":"pages", "doc":D, "base":B, "first":a, "last":b, "outputs":[...],
+//                    "threads":T}                                       -> one page reply per page, then done
+//                   T (1 when left out) is how many threads the worker may use on a page: more
+//                   than 1 only when the job has no other work for the cores of idle workers
 //                   {"op":"pdf", "doc":D, "output":O, "pages":[k...]}   the pages as one PDF file
 //                                                                       -> once O is written, a page reply
 //                                                                          per page; else one failed
@@ -44,6 +46,7 @@ struct Request {
     std::vector<std::string> outputs;     // Pages: one per page, or none to keep the bitmaps;
                                           // Pdf: the one file
     std::vector<int> pages;               // Pdf: page numbers from 1, in the file's order
+    int threads = 1;                      // Pages: threads the worker may use on a page
 };
 
 struct Reply {
@@ -61,7 +64,7 @@ std::string SetupLine(int formatCode, const settings::ConvertSettings& settings,
                       bool strict = false);
 std::string CountLine(const std::string& document);
 std::string PagesLine(const std::string& document, const std::string& baseName, int first,
-                      int last, const std::vector<std::string>& outputs);
+                      int last, const std::vector<std::string>& outputs, int threads = 1);
 std::string PdfLine(const std::string& document, const std::string& output,
                     const std::vector<int>& pages);
 Request ParseRequest(std::string_view line);

@@ -22,6 +22,7 @@ struct PageImageFormat {
     const settings::ConvertSettings* settings = nullptr;
     bool bitmapForTheJob = false;
     bool strict = false;  // a page with warnings is not written and fails with its first one
+    int threads = 1;      // threads the engine may use on the page
 };
 
 // Renders page `page` of `document` at the settings' resolution and writes it as `output`: the

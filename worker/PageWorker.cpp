@@ -61,6 +61,7 @@ bool PageWorker::Pages(const job::protocol::Request& request, ReplyFn reply) {
         format.settings = &settings_;
         format.bitmapForTheJob = keepBitmaps;
         format.strict = strict_;
+        format.threads = request.threads;
         const PageImageResult written =
             WritePageImage(renderer_, request.document, page, target, format);
         const std::string line = job::protocol::PageReplyLine(

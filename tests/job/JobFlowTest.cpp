@@ -8,11 +8,13 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "job/ConversionJob.h"
+#include "job/WorkerProgram.h"
 #include "settings/FileHelper.h"
 #include "settings/ProfileSettings.h"
 #include "tests/job/RecordingEvents.h"
@@ -312,6 +314,57 @@ TEST_F(JobFlow, OutputsDoNotDependOnTheNumberOfWorkers) {
         }
         EXPECT_FALSE(trees[0].empty());
         EXPECT_TRUE(trees[0] == trees[1]) << "type " << type << ": files differ";
+    }
+}
+
+// The worker is started through a script that keeps a copy of every line the job sends it.
+TEST_F(JobFlow, OnlyTheLastPagesAreGivenTheCoresOfIdleWorkers) {
+    const std::string log = scratch_.File("requests.log");
+    const std::string wrapper = scratch_.File("logging-worker.sh");
+    testsupport::WriteFile(wrapper, "#!/bin/sh\ntee -a '" + log + "' | '" +
+                                        job::FindWorkerProgram() + "' \"$@\"\n");
+    std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+    const auto pagesLines = [&log] {
+        Strings lines;
+        std::istringstream in(testsupport::ReadFile(log));
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("\"op\":\"pages\"") != std::string::npos) {
+                lines.push_back(line);
+            }
+        }
+        std::filesystem::remove(log);
+        return lines;
+    };
+    struct Case {
+        const char* what;
+        int workers;
+        Strings documents;
+        bool lastHasThreads;
+    };
+    const Case cases[] = {
+        {"one page, two workers", 2, {"pages=1"}, true},
+        {"one page, three workers", 3, {"pages=1"}, true},
+        {"one page, one worker", 1, {"pages=1"}, false},
+        {"a second document still to come", 2, {"pages=1", "pages=1\ncount_ms=300"}, true},
+    };
+    for (const Case& c : cases) {
+        job::JobSetup setup = Setup(3, 0, 0, c.workers);
+        setup.workerProgram = wrapper;
+        Strings documents;
+        for (size_t i = 0; i < c.documents.size(); ++i) {
+            documents.push_back(Doc("T" + std::to_string(i) + ".xps", c.documents[i]));
+        }
+        RecordingEvents events(static_cast<int>(documents.size()));
+        Run(events, setup, documents);
+        const Strings lines = pagesLines();
+        ASSERT_EQ(lines.size(), documents.size()) << c.what;
+        // Every page line but the last leaves work to hand out, so it is given one thread.
+        for (size_t i = 0; i + 1 < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].find("threads"), std::string::npos) << c.what << ": " << lines[i];
+        }
+        const std::string expected = "\"threads\":" + std::to_string(c.workers);
+        EXPECT_EQ(lines.back().find(expected) != std::string::npos, c.lastHasThreads)
+            << c.what << ": " << lines.back();
     }
 }
 

@@ -51,6 +51,9 @@ TEST(WorkerProtocol, SettingsAndRepliesRoundTrip) {
     EXPECT_EQ(count.reason, "not a package");
     EXPECT_EQ(ParseReply(job::protocol::DoneReplyLine()).kind, job::protocol::Reply::Kind::Done);
     EXPECT_TRUE(ParseReply(job::protocol::ReadyReplyLine(true, {})).ok);
+
+    EXPECT_EQ(ParseRequest(job::protocol::PagesLine("/a", "a", 1, 1, {})).threads, 1);
+    EXPECT_EQ(ParseRequest(job::protocol::PagesLine("/a", "a", 1, 1, {}, 3)).threads, 3);
 }
 
 TEST(WorkerProtocol, MalformedLinesAreRefused) {
@@ -59,6 +62,8 @@ TEST(WorkerProtocol, MalformedLinesAreRefused) {
                                        "\"outputs\":[]}",
           "{\"op\":\"pages\",\"doc\":\"/a\",\"first\":3,\"last\":2,\"outputs\":[]}",
           "{\"op\":\"pages\",\"doc\":\"/a\",\"first\":1,\"last\":2,\"outputs\":[\"x\"]}",
+          "{\"op\":\"pages\",\"doc\":\"/a\",\"first\":1,\"last\":1,\"outputs\":[],\"threads\":0}",
+          "{\"op\":\"pages\",\"doc\":\"/a\",\"first\":1,\"last\":1,\"outputs\":[],\"threads\":\"2\"}",
           "{\"op\":\"setup\",\"format\":1,\"settings\":{\"xdpi\":\"many\"}}",
           "{\"op\":\"launch\"}"}) {
         EXPECT_EQ(ParseRequest(line).kind, Kind::Invalid) << line;
