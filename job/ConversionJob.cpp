@@ -5,7 +5,6 @@
 #include <map>
 #include <utility>
 
-#include "engine/imgconv.h"
 #include "job/FailureReasons.h"
 #include "job/MergedTiffSink.h"
 #include "job/NameTemplate.h"
@@ -161,8 +160,7 @@ ConversionJob::Scheduler::Scheduler(JobSetup setup, std::vector<std::string> doc
     if (!ParsePageRanges(setup_.settings.pages, &ranges_, &refusal)) {
         refusal = UnreadablePageRanges(setup_.settings.pages, refusal);
     } else if (!setup_.settings.nameTemplate.empty()) {
-        const bool merged = (setup_.format.code == ICF_TIF && setup_.settings.multpage == 1) ||
-                            WritesWholeDocument(setup_.format);
+        const bool merged = WritesOneFilePerDocument(setup_.format, setup_.settings);
         CheckNameTemplate(setup_.settings.nameTemplate, merged || ChoosesOnePage(ranges_),
                           &refusal);
     }

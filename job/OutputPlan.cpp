@@ -8,7 +8,6 @@
 
 #include "common/Paths.h"
 #include "common/Text.h"
-#include "engine/imgconv.h"
 #include "job/NameTemplate.h"
 #include "job/OutputNaming.h"
 
@@ -61,7 +60,7 @@ OutputPlan PlanOutputs(const std::string& documentPath, const std::string& baseN
     plan.baseName = numberName ? NumberedBaseName(baseName, attempt) : baseName;
     plan.numberedName = attempt > 1 ? NumberedBaseName(baseName, attempt) : std::string();
     const bool wholeDocument = WritesWholeDocument(format);
-    plan.merged = (format.code == ICF_TIF && settings.multpage == 1) || wholeDocument;
+    plan.merged = WritesOneFilePerDocument(format, settings);
     const std::string mergedExtension = wholeDocument ? format.extension : std::string(".tif");
     plan.pages = pages;
     if (text.empty()) {

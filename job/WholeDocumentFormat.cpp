@@ -6,6 +6,11 @@ bool WritesWholeDocument(const OutputFormat& format) {
     return common::formats::Row(format.id).kind == common::formats::Kind::Document;
 }
 
+bool WritesOneFilePerDocument(const OutputFormat& format, const settings::ConvertSettings& s) {
+    return (format.id == common::formats::Format::Tif && s.multpage == 1) ||
+           WritesWholeDocument(format);
+}
+
 std::string WholeDocumentRefusal(const OutputFormat& format, const settings::ConvertSettings& s) {
     if (!WritesWholeDocument(format)) {
         return {};
