@@ -14,6 +14,8 @@ using kit::Status;
 
 RowStream::RowStream(const PixelInput& input, int xDpi, int yDpi, size_t bandBytes)
     : input_(input),
+      xDpi_(xDpi),
+      yDpi_(yDpi),
       xPelsPerMeter_(kit::Image::DpiToPelsPerMeter(xDpi)),
       yPelsPerMeter_(kit::Image::DpiToPelsPerMeter(yDpi)),
       bandRows_(int(std::clamp<size_t>(bandBytes / (size_t(input.width) * 3), 1,
@@ -59,6 +61,10 @@ RowEncoder RowEncoderFor(int formatId) {
             return EncodeTgaRows;
         case kit::kFormatRas:
             return EncodeRasRows;
+        case kit::kFormatJpeg:
+            return EncodeJpegRows;
+        case kit::kFormatBmp:
+            return EncodeBmpRows;
         default:
             return nullptr;
     }
@@ -66,9 +72,13 @@ RowEncoder RowEncoderFor(int formatId) {
 
 }  // namespace
 
-bool CanStreamRows(const PictureInput& input, int formatId) {
+bool HasBgrRows(const PictureInput& input) {
     return input.pixels && input.pixels->pixelType == kPixelsBgr24 &&
-           RowEncoderFor(formatId) != nullptr && PixelInputProblem(*input.pixels).empty();
+           PixelInputProblem(*input.pixels).empty();
+}
+
+bool CanStreamRows(const PictureInput& input, int formatId) {
+    return RowEncoderFor(formatId) != nullptr && HasBgrRows(input);
 }
 
 Status SaveRows(RowStream& rows, const std::string& path, int formatId) {
