@@ -59,8 +59,12 @@ private:
 // Whether `input` is pixels in memory, blue, green, red, that a RowStream can read.
 bool HasBgrRows(const PictureInput& input);
 
+// Whether the whole-picture path could hold `pixels` as one 24-bit picture (kit::Image's
+// limit).
+bool FitsOnePicture(const PixelInput& pixels);
+
 // Whether `input` can be written by SaveRows as `formatId`: blue, green, red pixels for a PNG,
-// a TGA, a Sun Raster, a JPEG or a BMP file.
+// a TGA or a Sun Raster file, and for a JPEG or a BMP file when they fit one picture.
 bool CanStreamRows(const PictureInput& input, int formatId);
 
 // Writes the stream's rows as `formatId` at `path` (PNG, TGA, Sun Raster, JPEG, BMP: 24 bits),

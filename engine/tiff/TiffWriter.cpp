@@ -58,11 +58,12 @@ Status AppendMergedPage(CImgConverter& converter, const codecs::PictureInput& in
 }
 
 // A single page that goes out as it comes in, 24-bit and neither turned nor resized, is
-// written strip by strip as its rows come, never whole.
+// written strip by strip as its rows come, never whole; a page too large for one picture
+// fails on the whole path as it always did.
 bool GoesOutAsItComes(const CImgConverter& converter, const codecs::PictureInput& input) {
     return converter.merge == 0 && converter.paletteDepth == 0 && converter.gray == 0 &&
            converter.angle == 0 && !(converter.width > 0 && converter.height > 0) &&
-           codecs::HasBgrRows(input);
+           codecs::HasBgrRows(input) && codecs::FitsOnePicture(*input.pixels);
 }
 
 Status SaveRowsAsSingleTiff(CImgConverter& converter, const TiffPageSettings& settings) {

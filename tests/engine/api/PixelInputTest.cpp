@@ -387,4 +387,27 @@ TEST(PixelInput, PagesThatAreChangedOnTheWayAreWrittenWhole) {
     }
 }
 
+// A page larger than one picture may be is refused before any row is asked for, band by band
+// or not, as for the same page written whole.
+TEST(PixelInput, APageTooLargeForOnePictureIsRefusedBeforeItsRowsAreAsked) {
+    ScratchDir scratch;
+    const std::vector<uint8_t> none;
+    for (const int format : {ICF_JPG, ICF_BMP, ICF_TIF}) {
+        SCOPED_TRACE(format);
+        const ImgConvHandle engine = ImgConv_Create();
+        ImgConv_SetOption(engine, ICO_OUTPUT_FILE, scratch.File("huge").c_str(), 0, nullptr);
+        ImgConv_SetOption(engine, ICO_FORMAT, nullptr, format, nullptr);
+        Counted source{&none, 0, 20000, 0, 1};
+        ASSERT_EQ(ImgConv_AddImageRows(engine, 20000, 20000, ICP_BGR24, 150, 150, CountedRows,
+                                       &source),
+                  1);
+        EXPECT_EQ(ImgConv_Convert(engine), -1);
+        EXPECT_NE(std::string(ImgConv_GetLastError(engine)).find("exceeded"), std::string::npos)
+            << ImgConv_GetLastError(engine);
+        EXPECT_EQ(source.calls, 0);
+        ImgConv_Destroy(engine);
+        EXPECT_TRUE(scratch.List().empty());
+    }
+}
+
 }  // namespace

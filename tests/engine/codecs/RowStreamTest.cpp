@@ -159,6 +159,15 @@ TEST(CanStreamRows, OnlyBlueGreenRedPixelsForTheFormatsWithARowEncoder) {
         EXPECT_FALSE(CanStreamRows(gray, format)) << format;
         EXPECT_FALSE(CanStreamRows(file, format)) << format;
     }
+    // A page too large for one picture: only the formats that always streamed such pages.
+    PictureInput huge = bgr;
+    huge.pixels->width = 20000;
+    huge.pixels->height = 20000;
+    EXPECT_FALSE(engine::codecs::FitsOnePicture(*huge.pixels));
+    EXPECT_TRUE(engine::codecs::FitsOnePicture(*bgr.pixels));
+    EXPECT_TRUE(CanStreamRows(huge, kit::kFormatPng));
+    EXPECT_FALSE(CanStreamRows(huge, kit::kFormatJpeg));
+    EXPECT_FALSE(CanStreamRows(huge, kit::kFormatBmp));
     // TIFF is streamed by the TIFF writer itself.
     for (const int format : {kit::kFormatGif, kit::kFormatPcx, kit::kFormatJp2, kit::kFormatJpc,
                              kit::kFormatTiff, kit::kFormatWebp, kit::kFormatAvif,
