@@ -123,6 +123,13 @@ Status RunRasterWriter(const CImgConverter& converter) {
         converter.angle == 0 && !(converter.width > 0 && converter.height > 0) &&
         codecs::CanStreamRows(input, kitFormat)) {
         codecs::RowStream rows(*input.pixels, converter.xDpi, converter.yDpi);
+        // As the picture below gets them.
+        if (format->code == ICF_JPG) {
+            rows.SetCodecOption(JpegCodecOption(converter.jpegMode));
+        }
+        if (format->usesQuality) {
+            rows.SetJpegQuality(static_cast<uint8_t>(converter.quality & 0xFF));
+        }
         return codecs::SaveRows(rows, converter.outputPath, kitFormat);
     }
 

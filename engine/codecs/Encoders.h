@@ -16,6 +16,14 @@ class RowStream;
 // gray component. CodecOption(kFormatJpeg): bit 1 baseline tables, bit 8 optimised Huffman tables,
 // bit 16 progressive. Quality from JpegQuality(), limited to 1..100.
 kit::Status EncodeJpeg(const kit::Image& image, FILE* out);
+// The same for a 24-bit picture read from its top row down (RowStream.h), never whole; the
+// option bits and the quality are the stream's.
+kit::Status EncodeJpegRows(RowStream& rows, FILE* out);
+
+// An uncompressed 24-bit BMP, the bytes kit::EncodeBmp writes for the same picture, from rows
+// read from the top down: each band is written at its place from the end of the file (the rows
+// are stored bottom-up), so `out` must be seekable.
+kit::Status EncodeBmpRows(RowStream& rows, FILE* out);
 
 // Not interlaced; evenly spaced gray palettes as gray, other palettes indexed, 24 bits as RGB;
 // the resolution in a pHYs chunk.

@@ -4,6 +4,7 @@
 #include "engine/codecs/Encoders.h"
 #include "engine/codecs/JpegErrors.h"
 #include "engine/codecs/PixelRows.h"
+#include "engine/codecs/RowStream.h"
 
 namespace engine::codecs {
 
@@ -18,24 +19,35 @@ constexpr uint32_t kOptionProgressive = 16;
 constexpr int kMaxSide = JPEG_MAX_DIMENSION;
 
 // How the rows reach the library: straight from the picture, or through one reused row buffer.
-enum class RowSource { kDirectColour, kDirectGray, kPaletteGray, kPaletteColour };
+enum class RowKind { kDirectColour, kDirectGray, kPaletteGray, kPaletteColour };
 
-RowSource SourceOf(const Image& image) {
+RowKind KindOf(const Image& image) {
     if (image.Bpp() == 24) {
-        return RowSource::kDirectColour;
+        return RowKind::kDirectColour;
     }
     if (image.Bpp() == 8 && image.IsGrayRamp()) {
-        return RowSource::kDirectGray;
+        return RowKind::kDirectGray;
     }
-    return rows::HasGrayPalette(image) ? RowSource::kPaletteGray : RowSource::kPaletteColour;
+    return rows::HasGrayPalette(image) ? RowKind::kPaletteGray : RowKind::kPaletteColour;
 }
 
-void SetDensity(jpeg_compress_struct& info, const Image& image) {
+// What the file's headers say of the picture, and how it is coded.
+struct JpegHeader {
+    int width;
+    int height;
+    int xDpi;
+    int yDpi;
+    uint8_t quality;
+    uint32_t option;  // the codec option bits
+    bool gray;
+};
+
+void SetDensity(jpeg_compress_struct& info, const JpegHeader& header) {
     info.write_JFIF_header = TRUE;
-    if (image.XDpi() > 0 && image.YDpi() > 0 && image.XDpi() <= 0xFFFF && image.YDpi() <= 0xFFFF) {
+    if (header.xDpi > 0 && header.yDpi > 0 && header.xDpi <= 0xFFFF && header.yDpi <= 0xFFFF) {
         info.density_unit = 1;  // dots per inch
-        info.X_density = static_cast<UINT16>(image.XDpi());
-        info.Y_density = static_cast<UINT16>(image.YDpi());
+        info.X_density = static_cast<UINT16>(header.xDpi);
+        info.Y_density = static_cast<UINT16>(header.yDpi);
     } else {
         info.density_unit = 0;  // aspect ratio only
         info.X_density = 1;
@@ -43,9 +55,10 @@ void SetDensity(jpeg_compress_struct& info, const Image& image) {
     }
 }
 
-void Configure(jpeg_compress_struct& info, const Image& image, bool gray) {
-    info.image_width = static_cast<JDIMENSION>(image.Width());
-    info.image_height = static_cast<JDIMENSION>(image.Height());
+void Configure(jpeg_compress_struct& info, const JpegHeader& header) {
+    const bool gray = header.gray;
+    info.image_width = static_cast<JDIMENSION>(header.width);
+    info.image_height = static_cast<JDIMENSION>(header.height);
     info.input_components = gray ? 1 : 3;
     info.in_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_BGR;
     jpeg_set_defaults(&info);
@@ -58,9 +71,9 @@ void Configure(jpeg_compress_struct& info, const Image& image, bool gray) {
             info.comp_info[c].v_samp_factor = 1;
         }
     }
-    SetDensity(info, image);
-    const uint32_t option = image.CodecOption(kit::kFormatJpeg);
-    const int quality = std::clamp(int(image.JpegQuality()), 1, 100);
+    SetDensity(info, header);
+    const uint32_t option = header.option;
+    const int quality = std::clamp(int(header.quality), 1, 100);
     jpeg_set_quality(&info, quality, (option & kOptionBaseline) != 0 ? TRUE : FALSE);
     info.optimize_coding = (option & kOptionOptimize) != 0 ? TRUE : FALSE;
     if ((option & kOptionProgressive) != 0) {
@@ -68,22 +81,13 @@ void Configure(jpeg_compress_struct& info, const Image& image, bool gray) {
     }
 }
 
-}  // namespace
-
-Status EncodeJpeg(const Image& image, FILE* out) {
-    if (!image.IsValid()) {
-        return Status::Fail("JPEG: the image is empty");
-    }
-    if (image.Width() > kMaxSide || image.Height() > kMaxSide) {
+// The whole file. `topRow(y)` gives row y from the top as the library takes it (blue, green,
+// red, or gray), null when it cannot be had: the file is then left unfinished.
+template <typename TopRow>
+Status Encode(const JpegHeader& header, TopRow topRow, FILE* out) {
+    if (header.width > kMaxSide || header.height > kMaxSide) {
         return Status::Fail("JPEG: width and height must be at most 65500 pixels");
     }
-    const RowSource source = SourceOf(image);
-    const bool gray = source == RowSource::kDirectGray || source == RowSource::kPaletteGray;
-    std::vector<uint8_t> buffer;
-    if (source == RowSource::kPaletteGray || source == RowSource::kPaletteColour) {
-        buffer.resize(size_t(image.Width()) * (gray ? 1 : 3));
-    }
-
     jpeg_compress_struct info{};
     jpeg::ErrorManager errors;
     info.err = jpeg::Install(errors);
@@ -93,25 +97,14 @@ Status EncodeJpeg(const Image& image, FILE* out) {
     }
     jpeg_create_compress(&info);
     jpeg_stdio_dest(&info, out);
-    Configure(info, image, gray);
+    Configure(info, header);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        const int storedRow = image.Height() - 1 - int(info.next_scanline);
-        JSAMPROW row = nullptr;
-        switch (source) {
-            case RowSource::kDirectColour:
-            case RowSource::kDirectGray:
-                // The library only reads the rows it is given.
-                row = const_cast<JSAMPROW>(image.Row(storedRow));
-                break;
-            case RowSource::kPaletteGray:
-                rows::PaletteRowToGray(image, storedRow, buffer.data());
-                row = buffer.data();
-                break;
-            case RowSource::kPaletteColour:
-                rows::PaletteRowToBgr(image, storedRow, buffer.data());
-                row = buffer.data();
-                break;
+        // The library only reads the rows it is given.
+        JSAMPROW row = const_cast<JSAMPROW>(topRow(int(info.next_scanline)));
+        if (row == nullptr) {
+            jpeg_destroy_compress(&info);
+            return Status::Fail("JPEG: the picture's rows could not be had");
         }
         jpeg_write_scanlines(&info, &row, 1);
     }
@@ -121,6 +114,46 @@ Status EncodeJpeg(const Image& image, FILE* out) {
         return Status::Fail("JPEG: cannot write the file");
     }
     return Status::Ok();
+}
+
+}  // namespace
+
+Status EncodeJpeg(const Image& image, FILE* out) {
+    if (!image.IsValid()) {
+        return Status::Fail("JPEG: the image is empty");
+    }
+    const RowKind kind = KindOf(image);
+    const bool gray = kind == RowKind::kDirectGray || kind == RowKind::kPaletteGray;
+    std::vector<uint8_t> buffer;
+    if (kind == RowKind::kPaletteGray || kind == RowKind::kPaletteColour) {
+        buffer.resize(size_t(image.Width()) * (gray ? 1 : 3));
+    }
+    const JpegHeader header{image.Width(),       image.Height(),
+                            image.XDpi(),        image.YDpi(),
+                            image.JpegQuality(), image.CodecOption(kit::kFormatJpeg),
+                            gray};
+    const auto topRow = [&image, &buffer, kind](int y) -> const uint8_t* {
+        const int storedRow = image.Height() - 1 - y;
+        switch (kind) {
+            case RowKind::kDirectColour:
+            case RowKind::kDirectGray:
+                return image.Row(storedRow);
+            case RowKind::kPaletteGray:
+                rows::PaletteRowToGray(image, storedRow, buffer.data());
+                return buffer.data();
+            case RowKind::kPaletteColour:
+                rows::PaletteRowToBgr(image, storedRow, buffer.data());
+                return buffer.data();
+        }
+        return nullptr;
+    };
+    return Encode(header, topRow, out);
+}
+
+Status EncodeJpegRows(RowStream& rows, FILE* out) {
+    const JpegHeader header{rows.Width(),       rows.Height(),       rows.XDpi(), rows.YDpi(),
+                            rows.JpegQuality(), rows.CodecOption(), false};
+    return Encode(header, [&rows](int y) { return rows.Row(y); }, out);
 }
 
 }  // namespace engine::codecs

@@ -14,6 +14,8 @@ using kit::Status;
 
 RowStream::RowStream(const PixelInput& input, int xDpi, int yDpi, size_t bandBytes)
     : input_(input),
+      xDpi_(xDpi),
+      yDpi_(yDpi),
       xPelsPerMeter_(kit::Image::DpiToPelsPerMeter(xDpi)),
       yPelsPerMeter_(kit::Image::DpiToPelsPerMeter(yDpi)),
       bandRows_(int(std::clamp<size_t>(bandBytes / (size_t(input.width) * 3), 1,
@@ -51,29 +53,50 @@ namespace {
 
 using RowEncoder = Status (*)(RowStream&, FILE*);
 
-RowEncoder RowEncoderFor(int formatId) {
-    switch (formatId) {
-        case kit::kFormatPng:
-            return EncodePngRows;
-        case kit::kFormatTga:
-            return EncodeTgaRows;
-        case kit::kFormatRas:
-            return EncodeRasRows;
-        default:
-            return nullptr;
+struct RowWriter {
+    int formatId;
+    RowEncoder encode;
+    // PNG, TGA and Sun Raster pages are streamed whatever their size. The other formats only
+    // stream the pages their whole-picture path takes, so that a page too large for one
+    // picture fails as it always did instead of giving a file.
+    bool anySize;
+};
+
+constexpr RowWriter kRowWriters[] = {
+    {kit::kFormatPng, EncodePngRows, true},   {kit::kFormatTga, EncodeTgaRows, true},
+    {kit::kFormatRas, EncodeRasRows, true},   {kit::kFormatJpeg, EncodeJpegRows, false},
+    {kit::kFormatBmp, EncodeBmpRows, false},
+};
+
+const RowWriter* RowWriterFor(int formatId) {
+    for (const RowWriter& writer : kRowWriters) {
+        if (writer.formatId == formatId) {
+            return &writer;
+        }
     }
+    return nullptr;
 }
 
 }  // namespace
 
-bool CanStreamRows(const PictureInput& input, int formatId) {
+bool HasBgrRows(const PictureInput& input) {
     return input.pixels && input.pixels->pixelType == kPixelsBgr24 &&
-           RowEncoderFor(formatId) != nullptr && PixelInputProblem(*input.pixels).empty();
+           PixelInputProblem(*input.pixels).empty();
+}
+
+bool FitsOnePicture(const PixelInput& pixels) {
+    return kit::Image::WithinMaxBits(pixels.width, pixels.height, 24);
+}
+
+bool CanStreamRows(const PictureInput& input, int formatId) {
+    const RowWriter* writer = RowWriterFor(formatId);
+    return writer != nullptr && HasBgrRows(input) &&
+           (writer->anySize || FitsOnePicture(*input.pixels));
 }
 
 Status SaveRows(RowStream& rows, const std::string& path, int formatId) {
-    const RowEncoder encode = RowEncoderFor(formatId);
-    if (encode == nullptr) {
+    const RowWriter* writer = RowWriterFor(formatId);
+    if (writer == nullptr) {
         return Status::Fail("Cannot save format " + std::to_string(formatId) + " row by row");
     }
     if (path.empty()) {
@@ -84,7 +107,7 @@ Status SaveRows(RowStream& rows, const std::string& path, int formatId) {
         if (Status opened = file.Open(); !opened) {
             return opened;
         }
-        Status encoded = encode(rows, file.Stream());
+        Status encoded = writer->encode(rows, file.Stream());
         if (!encoded) {
             // The source's own words when it was the source that failed.
             Status failed = rows.Failure() ? file.WriteFailure(std::move(encoded)) : rows.Failure();

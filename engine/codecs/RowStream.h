@@ -22,8 +22,20 @@ public:
 
     int Width() const { return input_.width; }
     int Height() const { return input_.height; }
+    int XDpi() const { return xDpi_; }
+    int YDpi() const { return yDpi_; }
     int32_t XPelsPerMeter() const { return xPelsPerMeter_; }
     int32_t YPelsPerMeter() const { return yPelsPerMeter_; }
+    // Rows in each band (the last band may hold fewer): band k holds rows k x BandRows() on.
+    int BandRows() const { return bandRows_; }
+
+    // What the picture's settings give the encoder, as kit::Image keeps them: the JPEG quality
+    // (also TIFF-JPEG quality; 90 unless set) and the codec option of the format written (the
+    // JPEG option bits, the TIFF compression; 0 unless set).
+    void SetJpegQuality(uint8_t quality) { jpegQuality_ = quality; }
+    uint8_t JpegQuality() const { return jpegQuality_; }
+    void SetCodecOption(uint32_t option) { codecOption_ = option; }
+    uint32_t CodecOption() const { return codecOption_; }
 
     // Row `top` (0 the top row), blue, green, red; rows are asked for in order. Null when the
     // source failed; Failure() then says so.
@@ -32,21 +44,33 @@ public:
 
 private:
     PixelInput input_;
+    int xDpi_;
+    int yDpi_;
     int32_t xPelsPerMeter_;
     int32_t yPelsPerMeter_;
     int bandRows_;
     int bandFirst_ = -1;  // the first row the band holds
+    uint8_t jpegQuality_ = 90;
+    uint32_t codecOption_ = 0;
     std::vector<uint8_t> band_;
     kit::Status failure_;
 };
 
+// Whether `input` is pixels in memory, blue, green, red, that a RowStream can read.
+bool HasBgrRows(const PictureInput& input);
+
+// Whether the whole-picture path could hold `pixels` as one 24-bit picture (kit::Image's
+// limit).
+bool FitsOnePicture(const PixelInput& pixels);
+
 // Whether `input` can be written by SaveRows as `formatId`: blue, green, red pixels for a PNG,
-// a TGA or a Sun Raster file.
+// a TGA or a Sun Raster file, and for a JPEG or a BMP file when they fit one picture.
 bool CanStreamRows(const PictureInput& input, int formatId);
 
-// Writes the stream's rows as `formatId` at `path` (PNG, TGA, Sun Raster: 24 bits), the same bytes SaveImage writes
-// for the same picture; as there, the file appears only once complete, and a failure (the
-// source's included) leaves no file and an older file at `path` untouched.
+// Writes the stream's rows as `formatId` at `path` (PNG, TGA, Sun Raster, JPEG, BMP: 24 bits),
+// the same bytes SaveImage writes for the same picture and settings; as there, the file appears
+// only once complete, and a failure (the source's included) leaves no file and an older file at
+// `path` untouched.
 kit::Status SaveRows(RowStream& rows, const std::string& path, int formatId);
 
 }  // namespace engine::codecs

@@ -20,11 +20,10 @@ public:
         common::PutLe32(bytes_.data() + size_, v);
         size_ += 4;
     }
-    const uint8_t* Data() const { return bytes_.data(); }
-    size_t Size() const { return size_; }
+    const std::array<uint8_t, kBmpHeadersSize>& Bytes() const { return bytes_; }
 
 private:
-    std::array<uint8_t, kFileHeaderSize + kInfoHeaderSize> bytes_{};
+    std::array<uint8_t, kBmpHeadersSize> bytes_{};
     size_t size_ = 0;
 };
 
@@ -33,6 +32,27 @@ bool WriteAll(const void* data, size_t size, FILE* out) {
 }
 
 }  // namespace
+
+std::array<uint8_t, kBmpHeadersSize> BmpHeaders(const BmpHeaderFields& fields) {
+    const uint32_t dataOffset = kFileHeaderSize + kInfoHeaderSize + fields.colours * 4;
+    HeaderBuffer header;
+    header.Put16('B' | ('M' << 8));
+    header.Put32(dataOffset + fields.pixelBytes);
+    header.Put32(0);
+    header.Put32(dataOffset);
+    header.Put32(kInfoHeaderSize);
+    header.Put32(uint32_t(fields.width));
+    header.Put32(uint32_t(fields.height));
+    header.Put16(1);
+    header.Put16(uint32_t(fields.bpp));
+    header.Put32(0);  // uncompressed
+    header.Put32(fields.pixelBytes);
+    header.Put32(uint32_t(fields.xPelsPerMeter));
+    header.Put32(uint32_t(fields.yPelsPerMeter));
+    header.Put32(fields.colours);
+    header.Put32(fields.importantColours);
+    return header.Bytes();
+}
 
 Status EncodeBmp(const Image& image, FILE* out) {
     if (!image.IsValid()) {
@@ -44,26 +64,17 @@ Status EncodeBmp(const Image& image, FILE* out) {
     const uint32_t colours = image.IsPalette() ? uint32_t{1} << image.Bpp() : 0;
     const uint32_t paletteBytes = colours * 4;
     const size_t pixelBytes = image.BitsSize();
-    const uint32_t dataOffset = kFileHeaderSize + kInfoHeaderSize + paletteBytes;
+    BmpHeaderFields fields;
+    fields.width = image.Width();
+    fields.height = image.Height();
+    fields.bpp = image.Bpp();
+    fields.xPelsPerMeter = image.XPelsPerMeter();
+    fields.yPelsPerMeter = image.YPelsPerMeter();
+    fields.colours = colours;
+    fields.importantColours = image.ImportantColours() <= colours ? image.ImportantColours() : 0;
     // The size limit keeps every picture far below 4 GiB.
-    const auto fileSize = uint32_t(dataOffset + pixelBytes);
-
-    HeaderBuffer header;
-    header.Put16('B' | ('M' << 8));
-    header.Put32(fileSize);
-    header.Put32(0);
-    header.Put32(dataOffset);
-    header.Put32(kInfoHeaderSize);
-    header.Put32(uint32_t(image.Width()));
-    header.Put32(uint32_t(image.Height()));
-    header.Put16(1);
-    header.Put16(uint32_t(image.Bpp()));
-    header.Put32(0);  // uncompressed
-    header.Put32(uint32_t(pixelBytes));
-    header.Put32(uint32_t(image.XPelsPerMeter()));
-    header.Put32(uint32_t(image.YPelsPerMeter()));
-    header.Put32(colours);
-    header.Put32(image.ImportantColours() <= colours ? image.ImportantColours() : 0);
+    fields.pixelBytes = uint32_t(pixelBytes);
+    const auto header = BmpHeaders(fields);
 
     std::array<uint8_t, 256 * 4> table{};
     const std::vector<Rgbq>& palette = image.Palette();
@@ -73,7 +84,7 @@ Status EncodeBmp(const Image& image, FILE* out) {
         table[i * 4 + 2] = palette[i].red;
     }
 
-    if (!WriteAll(header.Data(), header.Size(), out) ||
+    if (!WriteAll(header.data(), header.size(), out) ||
         !WriteAll(table.data(), paletteBytes, out) || !WriteAll(image.Bits(), pixelBytes, out) ||
         std::fflush(out) != 0) {
         return Status::Fail("BMP: write failed");

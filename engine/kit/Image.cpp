@@ -33,6 +33,12 @@ std::vector<Rgbq> StandardPalette(int bpp) {
 
 }  // namespace
 
+bool Image::WithinMaxBits(int width, int height, int bpp) {
+    // width, height < 2^31 and bpp <= 24, so the product fits comfortably in 64 bits.
+    const uint64_t bits = uint64_t(width) * uint64_t(height) * uint64_t(bpp);
+    return (bits / 8) * 8 <= kMaxBits;
+}
+
 Status Image::Create(int width, int height, int bpp) {
     Clear();
     if (!IsSupportedDepth(bpp)) {
@@ -41,9 +47,7 @@ Status Image::Create(int width, int height, int bpp) {
     if (width <= 0 || height <= 0) {
         return Fail("image size must be positive");
     }
-    // width, height < 2^31 and bpp <= 24, so the product fits comfortably in 64 bits.
-    const uint64_t bits = uint64_t(width) * uint64_t(height) * uint64_t(bpp);
-    if ((bits / 8) * 8 > kMaxBits) {
+    if (!WithinMaxBits(width, height, bpp)) {
         return Fail(kMaxMemoryError);
     }
     const uint64_t stride = ((uint64_t(width) * uint64_t(bpp) + 31) / 32) * 4;

@@ -56,6 +56,8 @@ public:
     static constexpr uint64_t kMaxBits = uint64_t{1} << 31;
 #endif
     static constexpr const char* kMaxMemoryError = "CXIMAGE_MAX_MEMORY exceeded";
+    // Whether a picture of this size and depth stays within kMaxBits.
+    static bool WithinMaxBits(int width, int height, int bpp);
 
     Image() = default;
 

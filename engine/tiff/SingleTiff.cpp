@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
+#include "engine/codecs/RowStream.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/tiff/TiffPageEncoder.h"
 #include "engine/tiff/TiffStream.h"
@@ -27,12 +29,9 @@ Status WithDetail(const Status& status, const TiffStream& stream, const std::str
     return Status::Fail(status.error() + ": " + stream.FirstError());
 }
 
-}  // namespace
-
-Status SaveSingleTiff(const kit::Image& page, const std::string& path) {
-    if (!page.IsValid()) {
-        return Status::Fail("null image!!!");
-    }
+// The file of one page that `writePage(tif)` writes, put in place only once complete.
+template <typename WritePage>
+Status SaveOnePage(const std::string& path, WritePage writePage) {
     io::AtomicFile file(path);
     if (Status opened = file.Open(); !opened) {
         return opened;
@@ -43,7 +42,7 @@ Status SaveSingleTiff(const kit::Image& page, const std::string& path) {
         !started) {
         return started;
     }
-    if (Status written = WriteTiffPage(stream->Handle(), page, 0); !written) {
+    if (Status written = writePage(stream->Handle()); !written) {
         stream->RefuseWrites();
         return WithDetail(written, *stream, path);
     }
@@ -51,6 +50,26 @@ Status SaveSingleTiff(const kit::Image& page, const std::string& path) {
         return WithDetail(closed, *stream, path);
     }
     return file.Commit();
+}
+
+}  // namespace
+
+Status SaveSingleTiff(const kit::Image& page, const std::string& path) {
+    if (!page.IsValid()) {
+        return Status::Fail("null image!!!");
+    }
+    return SaveOnePage(path, [&page](TIFF* tif) { return WriteTiffPage(tif, page, 0); });
+}
+
+Status SaveSingleTiffRows(codecs::RowStream& rows, const std::string& path) {
+    try {
+        Status saved =
+            SaveOnePage(path, [&rows](TIFF* tif) { return WriteTiffPageRows(tif, rows); });
+        // The source's own words when it was the source that failed.
+        return rows.Failure() ? saved : rows.Failure();
+    } catch (const std::bad_alloc&) {
+        return Status::Fail("Cannot save " + path + ": out of memory");
+    }
 }
 
 }  // namespace engine::tiff

@@ -42,7 +42,22 @@ uint32_t KitCompressionFor(int compressionCode, int paletteDepth, bool gray) {
     return kMapping[DepthRow(paletteDepth)][column];
 }
 
+uint32_t FitTrueColourCompression(uint32_t kitCompression) {
+    switch (kitCompression) {
+        case kTiffNone:
+        case kTiffLzw:
+        case kTiffPackBits:
+        case kTiffJpeg:
+            return kitCompression;
+        default:
+            return kTiffLzw;
+    }
+}
+
 uint32_t FitCompression(uint32_t kitCompression, const kit::Image& page) {
+    if (page.Bpp() == 24) {
+        return FitTrueColourCompression(kitCompression);
+    }
     switch (kitCompression) {
         case kTiffNone:
         case kTiffLzw:
@@ -53,7 +68,7 @@ uint32_t FitCompression(uint32_t kitCompression, const kit::Image& page) {
         case kTiffFax4:
             return page.Bpp() == 1 ? kitCompression : kTiffLzw;
         case kTiffJpeg:
-            if (page.Bpp() == 24 || (page.Bpp() == 8 && IsMinIsBlackPalette(page))) {
+            if (page.Bpp() == 8 && IsMinIsBlackPalette(page)) {
                 return kitCompression;
             }
             return kTiffLzw;

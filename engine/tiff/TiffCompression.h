@@ -26,6 +26,8 @@ uint32_t KitCompressionFor(int compressionCode, int paletteDepth, bool gray);
 // LZW otherwise (CCITT needs a 1-bit page; JPEG a 24-bit page or an 8-bit page whose palette
 // is the identity gray ramp). Unknown values also give LZW.
 uint32_t FitCompression(uint32_t kitCompression, const kit::Image& page);
+// The same for a 24-bit page.
+uint32_t FitTrueColourCompression(uint32_t kitCompression);
 
 // The value of the TIFF Compression tag for a kit codec option value.
 uint16_t CompressionTag(uint32_t kitCompression);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/codecs/RowStream.h"
 #include "engine/tiff/TiffCompression.h"
 #include "engine/tiff/TiffPhotometric.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 constexpr const char* kFileError = "Error saving TIFF file";
 constexpr const char* kDirectoryError = "Error saving TIFF directory";
+constexpr const char* kRowsError = "TIFF: the picture's rows could not be had";
 
 bool SetColourMap(TIFF* tif, const Image& page) {
     const size_t entries = size_t{1} << page.Bpp();
@@ -55,32 +57,42 @@ bool SetPageTags(TIFF* tif, int pageNumber, int pageTotal) {
            TIFFSetField(tif, TIFFTAG_PAGENAME, name.c_str()) != 0;
 }
 
-bool SetTags(TIFF* tif, const Image& page, uint32_t compression, uint16_t photometric,
+// What the tags say of a page besides its compression and photometric interpretation.
+struct PageShape {
+    int width;
+    int height;
+    int bpp;
+    int xDpi;
+    int yDpi;
+    uint8_t quality;
+    const Image* palette;  // the page whose colour map is written, for palette pages
+};
+
+bool SetTags(TIFF* tif, const PageShape& page, uint32_t compression, uint16_t photometric,
              int pageNumber, int pageTotal) {
-    const int bpp = page.Bpp();
+    const int bpp = page.bpp;
     const uint16_t samples = bpp == 24 ? 3 : 1;
     const uint16_t bitsPerSample = bpp == 24 ? 8 : uint16_t(bpp);
-    bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(page.Width())) != 0 &&
-              TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(page.Height())) != 0 &&
+    bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(page.width)) != 0 &&
+              TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(page.height)) != 0 &&
               TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples) != 0 &&
               TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, bitsPerSample) != 0 &&
               TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) != 0 &&
               TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) != 0 &&
               TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) != 0 &&
-              TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(page.XDpi())) != 0 &&
-              TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(page.YDpi())) != 0 &&
+              TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(page.xDpi)) != 0 &&
+              TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(page.yDpi)) != 0 &&
               TIFFSetField(tif, TIFFTAG_COMPRESSION, CompressionTag(compression)) != 0 &&
               TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric) != 0 &&
               SetPageTags(tif, pageNumber, pageTotal);
     if (ok && photometric == PHOTOMETRIC_PALETTE) {
-        ok = SetColourMap(tif, page);
+        ok = SetColourMap(tif, *page.palette);
     }
     if (ok && compression == kTiffLzw && (bpp == 8 || bpp == 24)) {
         ok = TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL) != 0;
     }
     if (ok && compression == kTiffJpeg) {
-        ok = TIFFSetField(tif, TIFFTAG_JPEGQUALITY, std::clamp(int(page.JpegQuality()), 1, 100)) !=
-             0;
+        ok = TIFFSetField(tif, TIFFTAG_JPEGQUALITY, std::clamp(int(page.quality), 1, 100)) != 0;
         if (ok && photometric == PHOTOMETRIC_YCBCR) {
             ok = SetJpegYCbCr(tif);
         }
@@ -89,16 +101,21 @@ bool SetTags(TIFF* tif, const Image& page, uint32_t compression, uint16_t photom
     return ok && TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0)) != 0;
 }
 
+// Blue, green, red to the red, green, blue order of a TIFF row.
+void BgrToRgb(const uint8_t* source, size_t width, uint8_t* row) {
+    for (size_t x = 0; x < width; ++x) {
+        row[3 * x] = source[3 * x + 2];
+        row[3 * x + 1] = source[3 * x + 1];
+        row[3 * x + 2] = source[3 * x];
+    }
+}
+
 // Turns one stored row into the TIFF row layout: RGB order for 24 bits, inverted bits for a
 // 1-bit page whose entry 0 is the darker one.
 void FillRow(const Image& page, int storedRow, bool invertBits, std::vector<uint8_t>& row) {
     const uint8_t* source = page.Row(storedRow);
     if (page.Bpp() == 24) {
-        for (size_t x = 0, width = size_t(page.Width()); x < width; ++x) {
-            row[3 * x] = source[3 * x + 2];
-            row[3 * x + 1] = source[3 * x + 1];
-            row[3 * x + 2] = source[3 * x];
-        }
+        BgrToRgb(source, size_t(page.Width()), row.data());
     } else if (invertBits) {
         for (size_t i = 0; i < row.size(); ++i) {
             row[i] = uint8_t(~source[i]);
@@ -106,6 +123,30 @@ void FillRow(const Image& page, int storedRow, bool invertBits, std::vector<uint
     } else {
         std::copy(source, source + row.size(), row.begin());
     }
+}
+
+// Tags, rows and directory of one page. `fillRow(y, row)` puts row y from the top into `row`
+// in the TIFF layout; false when it cannot be had.
+template <typename FillTopRow>
+Status WritePage(TIFF* tif, const PageShape& shape, uint32_t compression, uint16_t photometric,
+                 int pageNumber, int pageTotal, FillTopRow fillRow) {
+    if (!SetTags(tif, shape, compression, photometric, pageNumber, pageTotal)) {
+        return Status::Fail(kFileError);
+    }
+    const size_t rowBytes = (size_t(shape.width) * size_t(shape.bpp) + 7) / 8;
+    std::vector<uint8_t> row(rowBytes);
+    for (int y = 0; y < shape.height; ++y) {
+        if (!fillRow(y, row)) {
+            return Status::Fail(kRowsError);
+        }
+        if (TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) < 0) {
+            return Status::Fail(kFileError);
+        }
+    }
+    if (!TIFFWriteDirectory(tif)) {
+        return Status::Fail(kDirectoryError);
+    }
+    return Status::Ok();
 }
 
 }  // namespace
@@ -124,24 +165,35 @@ Status WriteTiffPage(TIFF* tif, const Image& page, int pageNumber, int pageTotal
     const uint32_t requested = page.CodecOption(kit::kFormatTiff);
     const uint32_t compression = FitCompression(requested == 0 ? kTiffNone : requested, page);
     const uint16_t photometric = PhotometricFor(page, compression);
-    if (!SetTags(tif, page, compression, photometric, pageNumber, pageTotal)) {
-        return Status::Fail(kFileError);
-    }
-
-    const size_t rowBytes = (size_t(page.Width()) * size_t(bpp) + 7) / 8;
-    std::vector<uint8_t> row(rowBytes);
+    const PageShape shape{page.Width(), page.Height(), bpp, page.XDpi(), page.YDpi(),
+                          page.JpegQuality(), &page};
     const bool invertBits = NeedsBitInversion(page);
-    const int height = page.Height();
-    for (int y = 0; y < height; ++y) {
-        FillRow(page, height - 1 - y, invertBits, row);
-        if (TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) < 0) {
-            return Status::Fail(kFileError);
-        }
+    const int last = page.Height() - 1;
+    return WritePage(tif, shape, compression, photometric, pageNumber, pageTotal,
+                     [&page, invertBits, last](int y, std::vector<uint8_t>& row) {
+                         FillRow(page, last - y, invertBits, row);
+                         return true;
+                     });
+}
+
+Status WriteTiffPageRows(TIFF* tif, codecs::RowStream& rows) {
+    if (tif == nullptr) {
+        return Status::Fail("null file handler");
     }
-    if (!TIFFWriteDirectory(tif)) {
-        return Status::Fail(kDirectoryError);
-    }
-    return Status::Ok();
+    const uint32_t requested = rows.CodecOption();
+    const uint32_t compression = FitTrueColourCompression(requested == 0 ? kTiffNone : requested);
+    const PageShape shape{rows.Width(), rows.Height(), 24, rows.XDpi(), rows.YDpi(),
+                          rows.JpegQuality(), nullptr};
+    const size_t width = size_t(rows.Width());
+    return WritePage(tif, shape, compression, TrueColourPhotometric(compression), 0, 0,
+                     [&rows, width](int y, std::vector<uint8_t>& row) {
+                         const uint8_t* source = rows.Row(y);
+                         if (source == nullptr) {
+                             return false;
+                         }
+                         BgrToRgb(source, width, row.data());
+                         return true;
+                     });
 }
 
 }  // namespace engine::tiff

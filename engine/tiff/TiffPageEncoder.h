@@ -5,6 +5,10 @@
 
 typedef struct tiff TIFF;
 
+namespace engine::codecs {
+class RowStream;
+}  // namespace engine::codecs
+
 namespace engine::tiff {
 
 // Encodes `page` as the next image of `tif` and writes its directory right after the data.
@@ -14,5 +18,10 @@ namespace engine::tiff {
 // "Page n" and PageNumber n - 1, counted from 0 as TIFF has it, beside `pageTotal`, the pages
 // the file will hold; written as 0, unknown, when not known or smaller than n).
 kit::Status WriteTiffPage(TIFF* tif, const kit::Image& page, int pageNumber, int pageTotal = 0);
+
+// The same as a single-page image for a 24-bit page read from its top row down, never whole:
+// the stream's codec option is the TIFF compression and its JPEG quality that of JPEG in TIFF.
+// Strip by strip, the bytes WriteTiffPage writes for the same page and settings.
+kit::Status WriteTiffPageRows(TIFF* tif, codecs::RowStream& rows);
 
 }  // namespace engine::tiff

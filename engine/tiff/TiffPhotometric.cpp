@@ -51,8 +51,12 @@ uint16_t PhotometricFor(const kit::Image& page, uint32_t kitCompression) {
         case 8:
             return IsMinIsBlackPalette(page) ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_PALETTE;
         default:
-            return kitCompression == kTiffJpeg ? PHOTOMETRIC_YCBCR : PHOTOMETRIC_RGB;
+            return TrueColourPhotometric(kitCompression);
     }
+}
+
+uint16_t TrueColourPhotometric(uint32_t kitCompression) {
+    return kitCompression == kTiffJpeg ? PHOTOMETRIC_YCBCR : PHOTOMETRIC_RGB;
 }
 
 }  // namespace engine::tiff

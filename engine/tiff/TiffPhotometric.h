@@ -16,5 +16,7 @@ bool NeedsBitInversion(const kit::Image& page);
 
 // The TIFF Photometric tag value for a page written with the given kit compression.
 uint16_t PhotometricFor(const kit::Image& page, uint32_t kitCompression);
+// The same for a 24-bit page: YCbCr under JPEG, RGB otherwise.
+uint16_t TrueColourPhotometric(uint32_t kitCompression);
 
 }  // namespace engine::tiff

@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "engine/api/Converter.h"
+#include "engine/codecs/RowStream.h"
 #include "engine/tiff/MergedTiff.h"
 #include "engine/tiff/SingleTiff.h"
+#include "engine/tiff/TiffCompression.h"
 #include "engine/tiff/TiffPageStep.h"
 
 namespace engine::tiff {
@@ -55,6 +57,23 @@ Status AppendMergedPage(CImgConverter& converter, const codecs::PictureInput& in
     return merged.AppendPage(converter.tiffImage, converter.pageTotal);
 }
 
+// A single page that goes out as it comes in, 24-bit and neither turned nor resized, is
+// written strip by strip as its rows come, never whole; a page too large for one picture
+// fails on the whole path as it always did.
+bool GoesOutAsItComes(const CImgConverter& converter, const codecs::PictureInput& input) {
+    return converter.merge == 0 && converter.paletteDepth == 0 && converter.gray == 0 &&
+           converter.angle == 0 && !(converter.width > 0 && converter.height > 0) &&
+           codecs::HasBgrRows(input) && codecs::FitsOnePicture(*input.pixels);
+}
+
+Status SaveRowsAsSingleTiff(CImgConverter& converter, const TiffPageSettings& settings) {
+    converter.tiffImage.Clear();  // it holds only what this run produced: nothing
+    codecs::RowStream rows(*converter.inputs.front().pixels, settings.xDpi, settings.yDpi);
+    rows.SetCodecOption(KitCompressionFor(settings.compression, 0, settings.gray));
+    rows.SetJpegQuality(uint8_t(settings.quality & 0xFF));
+    return SaveSingleTiffRows(rows, converter.outputPath);
+}
+
 }  // namespace
 
 Status RunTiffWriter(CImgConverter& converter) {
@@ -63,7 +82,9 @@ Status RunTiffWriter(CImgConverter& converter) {
     }
     TiffPageSettings settings = SettingsOf(converter);
     Status result = Status::Ok();
-    if (converter.merge == 0) {
+    if (GoesOutAsItComes(converter, converter.inputs.front())) {
+        result = SaveRowsAsSingleTiff(converter, settings);
+    } else if (converter.merge == 0) {
         result = PrepareTiffPage(converter.tiffImage, converter.inputs.front(), settings);
         if (result) {
             result = SaveSingleTiff(converter.tiffImage, converter.outputPath);

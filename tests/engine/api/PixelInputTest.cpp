@@ -24,6 +24,12 @@ struct FormatCase {
     int format;
     int bpp;
     int gray;
+    // Set only when given.
+    int quality = 0;
+    int jpegMode = -1;
+    int compression = -1;
+    int angle = 0;
+    int side = 0;  // resized to side x side
 };
 
 constexpr FormatCase kFormats[] = {
@@ -63,6 +69,20 @@ std::vector<uint8_t> Convert(const ScratchDir& scratch, const FormatCase& format
     ImgConv_SetOption(engine, ICO_GRAYSCALE, nullptr, format.gray, nullptr);
     ImgConv_SetOption(engine, ICO_XDPI, nullptr, 150, nullptr);
     ImgConv_SetOption(engine, ICO_YDPI, nullptr, 150, nullptr);
+    if (format.quality != 0) {
+        ImgConv_SetOption(engine, ICO_QUALITY, nullptr, format.quality, nullptr);
+    }
+    if (format.jpegMode >= 0) {
+        ImgConv_SetOption(engine, ICO_JPEG_MODE, nullptr, format.jpegMode, nullptr);
+    }
+    if (format.compression >= 0) {
+        ImgConv_SetOption(engine, ICO_COMPRESSION, nullptr, format.compression, nullptr);
+    }
+    ImgConv_SetOption(engine, ICO_ANGLE, nullptr, format.angle, nullptr);
+    if (format.side != 0) {
+        ImgConv_SetOption(engine, ICO_WIDTH, nullptr, format.side, nullptr);
+        ImgConv_SetOption(engine, ICO_HEIGHT, nullptr, format.side, nullptr);
+    }
     const bool added = add(engine) == 1;
     const bool converted = added && ImgConv_Convert(engine) == 1;
     ImgConv_Destroy(engine);
@@ -279,13 +299,27 @@ TEST(PixelInput, RowsFromASourceAreWrittenBandByBandAsTheWholePictureWouldBe) {
     const Picture picture = apitest::GradientPicture(1501, 1003);
     const size_t rowBytes = size_t(picture.width) * 3;
     const std::vector<uint8_t> rows = BgrRows(picture, rowBytes);
-    for (const FormatCase& format : {FormatCase{"png", ICF_PNG, 24, 0},
-                                     FormatCase{"tga", ICF_TGA, 24, 0},
-                                     FormatCase{"ras", ICF_RAS, 24, 0}}) {
+    const std::string bmp = scratch.File("page.bmp");
+    ASSERT_TRUE(apitest::WriteBytes(bmp, apitest::Bmp24(picture)));
+    // TIFF compressions: 0 none, 1 LZW, 2 JPEG, 3 PackBits.
+    const FormatCase banded[] = {
+        {"png", ICF_PNG, 24, 0},
+        {"tga", ICF_TGA, 24, 0},
+        {"ras", ICF_RAS, 24, 0},
+        {"bmp", ICF_BMP, 24, 0},
+        {"jpg progressive", ICF_JPG, 24, 0, 75, 0},
+        {"jpg baseline", ICF_JPG, 24, 0, 75, 2},
+        {"jpg baseline optimised at 40", ICF_JPG, 24, 0, 40, 3},
+        {"tif uncompressed", ICF_TIF, 24, 0, 75, -1, 0},
+        {"tif lzw", ICF_TIF, 24, 0, 75, -1, 1},
+        {"tif jpeg at 60", ICF_TIF, 24, 0, 60, -1, 2},
+        {"tif packbits", ICF_TIF, 24, 0, 75, -1, 3},
+    };
+    for (const FormatCase& format : banded) {
         SCOPED_TRACE(format.name);
+        // Pixels in memory go band by band too: the whole picture is the same page in a file.
         const std::vector<uint8_t> whole = Convert(scratch, format, "whole", [&](ImgConvHandle h) {
-            return ImgConv_AddImage(h, rows.data(), picture.width, picture.height,
-                                    ptrdiff_t(rowBytes), ICP_BGR24, 150, 150);
+            return ImgConv_AddFile(h, bmp.c_str(), ICI_BMP);
         });
         ASSERT_FALSE(whole.empty());
         Counted source{&rows, rowBytes, picture.height};
@@ -309,7 +343,70 @@ TEST(PixelInput, RowsFromASourceAreWrittenBandByBandAsTheWholePictureWouldBe) {
                   std::string::npos)
             << ImgConv_GetLastError(engine);
         ImgConv_Destroy(engine);
-        EXPECT_EQ(scratch.List(), (std::vector<std::string>{"banded", "whole"}));
+        EXPECT_EQ(scratch.List(), (std::vector<std::string>{"banded", "page.bmp", "whole"}));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Pages that are turned, resized, reduced or grayed are written whole: the engine asks for all
+// their rows at once, and writes what the same pixels in memory give.
+TEST(PixelInput, PagesThatAreChangedOnTheWayAreWrittenWhole) {
+    ScratchDir scratch;
+    const Picture picture = apitest::GradientPicture(1501, 1003);
+    const size_t rowBytes = size_t(picture.width) * 3;
+    const std::vector<uint8_t> rows = BgrRows(picture, rowBytes);
+    const FormatCase whole[] = {
+        {"jpg gray", ICF_JPG, 8, 1},
+        {"jpg turned", ICF_JPG, 24, 0, 75, 0, -1, 90},
+        {"bmp 256 colours", ICF_BMP, 8, 0},
+        {"bmp resized", ICF_BMP, 24, 0, 0, -1, -1, 0, 300},
+        {"tif 256 grays", ICF_TIF, 8, 1, 75, -1, 1},
+        {"tif 16 colours", ICF_TIF, 4, 0, 75, -1, 1},
+        {"tif turned", ICF_TIF, 24, 0, 75, -1, 1, 180},
+        {"tif resized", ICF_TIF, 24, 0, 75, -1, 1, 0, 300},
+        {"png gray", ICF_PNG, 24, 1},
+    };
+    for (const FormatCase& format : whole) {
+        SCOPED_TRACE(format.name);
+        const std::vector<uint8_t> expected =
+            Convert(scratch, format, "memory", [&](ImgConvHandle h) {
+                return ImgConv_AddImage(h, rows.data(), picture.width, picture.height,
+                                        ptrdiff_t(rowBytes), ICP_BGR24, 150, 150);
+            });
+        ASSERT_FALSE(expected.empty());
+        Counted source{&rows, rowBytes, picture.height};
+        EXPECT_EQ(Convert(scratch, format, "rows", [&](ImgConvHandle h) {
+                      return ImgConv_AddImageRows(h, picture.width, picture.height, ICP_BGR24,
+                                                  150, 150, CountedRows, &source);
+                  }),
+                  expected);
+        EXPECT_EQ(source.calls, 1);
+    }
+}
+
+// A page larger than one picture may be is refused before any row is asked for, band by band
+// or not, as for the same page written whole.
+TEST(PixelInput, APageTooLargeForOnePictureIsRefusedBeforeItsRowsAreAsked) {
+    ScratchDir scratch;
+    const std::vector<uint8_t> none;
+    for (const int format : {ICF_JPG, ICF_BMP, ICF_TIF}) {
+        SCOPED_TRACE(format);
+        const ImgConvHandle engine = ImgConv_Create();
+        ImgConv_SetOption(engine, ICO_OUTPUT_FILE, scratch.File("huge").c_str(), 0, nullptr);
+        ImgConv_SetOption(engine, ICO_FORMAT, nullptr, format, nullptr);
+        Counted source{&none, 0, 20000, 0, 1};
+        ASSERT_EQ(ImgConv_AddImageRows(engine, 20000, 20000, ICP_BGR24, 150, 150, CountedRows,
+                                       &source),
+                  1);
+        EXPECT_EQ(ImgConv_Convert(engine), -1);
+        EXPECT_NE(std::string(ImgConv_GetLastError(engine)).find("exceeded"), std::string::npos)
+            << ImgConv_GetLastError(engine);
+        EXPECT_EQ(source.calls, 0);
+        ImgConv_Destroy(engine);
+        EXPECT_TRUE(scratch.List().empty());
     }
 }
 
