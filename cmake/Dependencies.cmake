@@ -12,6 +12,46 @@ pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
 pkg_check_modules(AVIF REQUIRED IMPORTED_TARGET libavif)
 pkg_check_modules(JXL REQUIRED IMPORTED_TARGET libjxl libjxl_threads)
 
+# The engine loads the AVIF, JPEG XL and WebP libraries when it first needs them
+# (engine/codecs/CodecLibraries.h) by the sonames of the libraries found here. dpkg-shlibdeps
+# cannot see a library loaded by name, so the Debian packages that hold them are collected for
+# the package's Depends (VELLORA_LOADED_PACKAGES).
+find_program(VELLORA_OBJDUMP NAMES objdump REQUIRED)
+find_program(VELLORA_DPKG_QUERY NAMES dpkg-query)
+set(VELLORA_LOADED_PACKAGES "")
+function(vellora_loaded_library variable libraries name)
+  set(found "")
+  foreach(library IN LISTS libraries)
+    get_filename_component(file "${library}" NAME)
+    if(file MATCHES "^lib${name}\\.so")
+      set(found "${library}")
+    endif()
+  endforeach()
+  if(NOT found)
+    message(FATAL_ERROR "lib${name}.so is not among the libraries pkg-config gives: ${libraries}")
+  endif()
+  execute_process(COMMAND "${VELLORA_OBJDUMP}" -p "${found}" OUTPUT_VARIABLE dump
+                  RESULT_VARIABLE failed)
+  if(failed OR NOT dump MATCHES "SONAME +([^ \n]+)")
+    message(FATAL_ERROR "cannot read the soname of ${found}")
+  endif()
+  set(${variable} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  if(VELLORA_DPKG_QUERY)
+    get_filename_component(real "${found}" REALPATH)
+    execute_process(COMMAND "${VELLORA_DPKG_QUERY}" -S "${real}" OUTPUT_VARIABLE owner
+                    RESULT_VARIABLE failed ERROR_QUIET)
+    if(NOT failed AND owner MATCHES "^([^:,]+)")
+      set(packages ${VELLORA_LOADED_PACKAGES} ${CMAKE_MATCH_1})
+      list(REMOVE_DUPLICATES packages)
+      set(VELLORA_LOADED_PACKAGES "${packages}" PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
+vellora_loaded_library(VELLORA_AVIF_SONAME "${AVIF_LINK_LIBRARIES}" avif)
+vellora_loaded_library(VELLORA_JXL_SONAME "${JXL_LINK_LIBRARIES}" jxl)
+vellora_loaded_library(VELLORA_JXL_THREADS_SONAME "${JXL_LINK_LIBRARIES}" jxl_threads)
+vellora_loaded_library(VELLORA_WEBP_SONAME "${WEBP_LINK_LIBRARIES}" webp)
+
 # MuPDF ships as static archives; its own dependencies are linked explicitly.
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)

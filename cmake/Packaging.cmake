@@ -42,6 +42,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.pelquin.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The libraries the engine loads by name (cmake/Dependencies.cmake), which dpkg-shlibdeps
+# cannot see.
+list(JOIN VELLORA_LOADED_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_THREADS 0)  # xz on every core

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/codecs/CodecLibraries.h"
 #include "engine/codecs/Encoders.h"
 #include "engine/codecs/PixelRows.h"
 #include "engine/codecs/TopDownPixels.h"
@@ -27,6 +28,11 @@ using kit::Image;
 using kit::Status;
 
 namespace {
+
+// EncodeAvif loads the library before anything here is called.
+const libraries::Avif& Library() {
+    return *libraries::LoadAvif(nullptr);
+}
 
 constexpr int kSpeed = 8;
 constexpr int kMaxThreads = 4;
@@ -46,18 +52,18 @@ struct AvifParts {
     avifEncoder* encoder = nullptr;
     avifRWData output = AVIF_DATA_EMPTY;
     ~AvifParts() {
-        avifRWDataFree(&output);
+        Library().avifRWDataFree(&output);
         if (encoder != nullptr) {
-            avifEncoderDestroy(encoder);
+            Library().avifEncoderDestroy(encoder);
         }
         if (picture != nullptr) {
-            avifImageDestroy(picture);
+            Library().avifImageDestroy(picture);
         }
     }
 };
 
 avifResult FillGray(const Image& image, avifImage& picture) {
-    if (avifResult r = avifImageAllocatePlanes(&picture, AVIF_PLANES_YUV); r != AVIF_RESULT_OK) {
+    if (avifResult r = Library().avifImageAllocatePlanes(&picture, AVIF_PLANES_YUV); r != AVIF_RESULT_OK) {
         return r;
     }
     for (int t = 0; t < image.Height(); ++t) {
@@ -70,19 +76,19 @@ avifResult FillGray(const Image& image, avifImage& picture) {
 avifResult FillColour(const Image& image, avifImage& picture) {
     const TopDownPixels pixels(image, TopDownPixels::Order::kBgr, false);
     avifRGBImage rgb;
-    avifRGBImageSetDefaults(&rgb, &picture);
+    Library().avifRGBImageSetDefaults(&rgb, &picture);
     rgb.format = AVIF_RGB_FORMAT_BGR;
     rgb.depth = 8;
     rgb.pixels = const_cast<uint8_t*>(pixels.Data());
     rgb.rowBytes = static_cast<uint32_t>(pixels.RowBytes());
-    return avifImageRGBToYUV(&picture, &rgb);
+    return Library().avifImageRGBToYUV(&picture, &rgb);
 }
 
 std::string Reason(avifResult result, const avifEncoder* encoder) {
     if (encoder != nullptr && encoder->diag.error[0] != '\0') {
         return encoder->diag.error;
     }
-    return avifResultToString(result);
+    return Library().avifResultToString(result);
 }
 
 }  // namespace
@@ -91,10 +97,13 @@ Status EncodeAvif(const Image& image, FILE* out) {
     if (!image.IsValid()) {
         return Status::Fail("AVIF: the image is empty");
     }
+    if (std::string missing; libraries::LoadAvif(&missing) == nullptr) {
+        return Status::Fail("AVIF: " + missing);
+    }
     if (uint32_t(image.Width()) > kMaxSide || uint32_t(image.Height()) > kMaxSide) {
         return Status::Fail("AVIF: the picture's size does not fit the format");
     }
-    if (avifCodecName(AVIF_CODEC_CHOICE_AOM, AVIF_CODEC_FLAG_CAN_ENCODE) == nullptr) {
+    if (Library().avifCodecName(AVIF_CODEC_CHOICE_AOM, AVIF_CODEC_FLAG_CAN_ENCODE) == nullptr) {
         return Status::Fail("AVIF: libavif was built without the AV1 encoder of libaom");
     }
     const int quantizer = Quantizer(image);
@@ -104,7 +113,7 @@ Status EncodeAvif(const Image& image, FILE* out) {
                                    : lossless ? AVIF_PIXEL_FORMAT_YUV444
                                               : AVIF_PIXEL_FORMAT_YUV420;
     AvifParts parts;
-    parts.picture = avifImageCreate(uint32_t(image.Width()), uint32_t(image.Height()), 8, layout);
+    parts.picture = Library().avifImageCreate(uint32_t(image.Width()), uint32_t(image.Height()), 8, layout);
     if (parts.picture == nullptr) {
         return Status::Fail("AVIF: out of memory");
     }
@@ -116,10 +125,10 @@ Status EncodeAvif(const Image& image, FILE* out) {
         lossless && !gray ? AVIF_MATRIX_COEFFICIENTS_IDENTITY : AVIF_MATRIX_COEFFICIENTS_BT601;
     if (avifResult r = gray ? FillGray(image, picture) : FillColour(image, picture);
         r != AVIF_RESULT_OK) {
-        return Status::Fail(std::string("AVIF: ") + avifResultToString(r));
+        return Status::Fail(std::string("AVIF: ") + Library().avifResultToString(r));
     }
 
-    parts.encoder = avifEncoderCreate();
+    parts.encoder = Library().avifEncoderCreate();
     if (parts.encoder == nullptr) {
         return Status::Fail("AVIF: out of memory");
     }
@@ -129,7 +138,7 @@ Status EncodeAvif(const Image& image, FILE* out) {
     encoder.maxThreads = std::clamp(int(std::thread::hardware_concurrency()), 1, kMaxThreads);
     encoder.minQuantizer = quantizer;
     encoder.maxQuantizer = quantizer;
-    if (avifResult r = avifEncoderWrite(&encoder, &picture, &parts.output); r != AVIF_RESULT_OK) {
+    if (avifResult r = Library().avifEncoderWrite(&encoder, &picture, &parts.output); r != AVIF_RESULT_OK) {
         return Status::Fail("AVIF: " + Reason(r, &encoder));
     }
     if (std::fwrite(parts.output.data, 1, parts.output.size, out) != parts.output.size ||

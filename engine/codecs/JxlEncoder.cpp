@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/codecs/CodecLibraries.h"
 #include "engine/codecs/Encoders.h"
 #include "engine/codecs/TopDownPixels.h"
 
@@ -28,6 +29,11 @@ using kit::Image;
 using kit::Status;
 
 namespace {
+
+// EncodeJxl loads the library before anything here is called.
+const libraries::Jxl& Library() {
+    return *libraries::LoadJxl(nullptr);
+}
 
 constexpr int kLossyEffort = 5;
 constexpr int kLosslessEffort = 2;
@@ -43,7 +49,7 @@ float Distance(int quality) {
 }
 
 std::string ErrorText(JxlEncoder* encoder) {
-    switch (JxlEncoderGetError(encoder)) {
+    switch (Library().JxlEncoderGetError(encoder)) {
         case JXL_ENC_ERR_OOM:
             return "out of memory";
         case JXL_ENC_ERR_BAD_INPUT:
@@ -61,51 +67,51 @@ struct JxlParts {
     void* runner = nullptr;
     ~JxlParts() {
         if (encoder != nullptr) {
-            JxlEncoderDestroy(encoder);
+            Library().JxlEncoderDestroy(encoder);
         }
         if (runner != nullptr) {
-            JxlThreadParallelRunnerDestroy(runner);
+            Library().JxlThreadParallelRunnerDestroy(runner);
         }
     }
 };
 
 bool SetUp(JxlEncoder* encoder, const Image& image, bool gray, bool lossless) {
     JxlBasicInfo info;
-    JxlEncoderInitBasicInfo(&info);
+    Library().JxlEncoderInitBasicInfo(&info);
     info.xsize = uint32_t(image.Width());
     info.ysize = uint32_t(image.Height());
     info.bits_per_sample = 8;
     info.num_color_channels = gray ? 1 : 3;
     info.uses_original_profile = lossless ? JXL_TRUE : JXL_FALSE;
-    if (JxlEncoderSetBasicInfo(encoder, &info) != JXL_ENC_SUCCESS) {
+    if (Library().JxlEncoderSetBasicInfo(encoder, &info) != JXL_ENC_SUCCESS) {
         return false;
     }
     JxlColorEncoding colour;
-    JxlColorEncodingSetToSRGB(&colour, gray ? JXL_TRUE : JXL_FALSE);
-    return JxlEncoderSetColorEncoding(encoder, &colour) == JXL_ENC_SUCCESS;
+    Library().JxlColorEncodingSetToSRGB(&colour, gray ? JXL_TRUE : JXL_FALSE);
+    return Library().JxlEncoderSetColorEncoding(encoder, &colour) == JXL_ENC_SUCCESS;
 }
 
 bool AddFrame(JxlEncoder* encoder, const Image& image, const TopDownPixels& pixels, bool lossless) {
-    JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(encoder, nullptr);
+    JxlEncoderFrameSettings* settings = Library().JxlEncoderFrameSettingsCreate(encoder, nullptr);
     if (settings == nullptr) {
         return false;
     }
     const bool configured =
-        JxlEncoderFrameSettingsSetOption(settings, JXL_ENC_FRAME_SETTING_EFFORT,
+        Library().JxlEncoderFrameSettingsSetOption(settings, JXL_ENC_FRAME_SETTING_EFFORT,
                                          lossless ? kLosslessEffort : kLossyEffort) ==
             JXL_ENC_SUCCESS &&
-        (lossless ? JxlEncoderSetFrameLossless(settings, JXL_TRUE)
-                  : JxlEncoderSetFrameDistance(settings, Distance(image.JpegQuality()))) ==
+        (lossless ? Library().JxlEncoderSetFrameLossless(settings, JXL_TRUE)
+                  : Library().JxlEncoderSetFrameDistance(settings, Distance(image.JpegQuality()))) ==
             JXL_ENC_SUCCESS;
     if (!configured) {
         return false;
     }
     const JxlPixelFormat format{uint32_t(pixels.Channels()), JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
-    if (JxlEncoderAddImageFrame(settings, &format, pixels.Data(),
+    if (Library().JxlEncoderAddImageFrame(settings, &format, pixels.Data(),
                                 pixels.RowBytes() * size_t(image.Height())) != JXL_ENC_SUCCESS) {
         return false;
     }
-    JxlEncoderCloseInput(encoder);
+    Library().JxlEncoderCloseInput(encoder);
     return true;
 }
 
@@ -115,18 +121,22 @@ Status EncodeJxl(const Image& image, FILE* out) {
     if (!image.IsValid()) {
         return Status::Fail("JPEG XL: the image is empty");
     }
+    if (std::string missing; libraries::LoadJxl(&missing) == nullptr) {
+        return Status::Fail("JPEG XL: " + missing);
+    }
     const bool lossless = (image.CodecOption(kit::kFormatJxl) & kit::kCodecLossless) != 0;
     const TopDownPixels pixels(image, TopDownPixels::Order::kRgb, true);
     JxlParts parts;
-    parts.encoder = JxlEncoderCreate(nullptr);
+    parts.encoder = Library().JxlEncoderCreate(nullptr);
     const size_t threads =
         std::clamp(size_t(std::thread::hardware_concurrency()), size_t{1}, kMaxThreads);
-    parts.runner = JxlThreadParallelRunnerCreate(nullptr, threads);
+    parts.runner = Library().JxlThreadParallelRunnerCreate(nullptr, threads);
     if (parts.encoder == nullptr || parts.runner == nullptr) {
         return Status::Fail("JPEG XL: out of memory");
     }
     JxlEncoder* encoder = parts.encoder;
-    if (JxlEncoderSetParallelRunner(encoder, JxlThreadParallelRunner, parts.runner) !=
+    const libraries::Jxl& jxl = Library();
+    if (jxl.JxlEncoderSetParallelRunner(encoder, jxl.JxlThreadParallelRunner, parts.runner) !=
             JXL_ENC_SUCCESS ||
         !SetUp(encoder, image, pixels.Gray(), lossless) ||
         !AddFrame(encoder, image, pixels, lossless)) {
@@ -136,7 +146,7 @@ Status EncodeJxl(const Image& image, FILE* out) {
     for (;;) {
         uint8_t* next = chunk.data();
         size_t room = chunk.size();
-        const JxlEncoderStatus status = JxlEncoderProcessOutput(encoder, &next, &room);
+        const JxlEncoderStatus status = Library().JxlEncoderProcessOutput(encoder, &next, &room);
         if (status == JXL_ENC_ERROR) {
             return Status::Fail("JPEG XL: " + ErrorText(encoder));
         }

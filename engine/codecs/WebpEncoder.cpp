@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/codecs/CodecLibraries.h"
 #include "engine/codecs/Encoders.h"
 #include "engine/codecs/TopDownPixels.h"
 
@@ -24,6 +25,11 @@ using kit::Image;
 using kit::Status;
 
 namespace {
+
+// EncodeWebp loads the library before anything here is called.
+const libraries::Webp& Library() {
+    return *libraries::LoadWebp(nullptr);
+}
 
 constexpr int kLossyMethod = 4;
 constexpr int kLosslessPreset = 1;
@@ -54,18 +60,19 @@ std::string ErrorText(WebPEncodingError error) {
 bool MakeConfig(const Image& image, WebPConfig& config) {
     const bool lossless = (image.CodecOption(kit::kFormatWebp) & kit::kCodecLossless) != 0;
     const int quality = std::clamp(int(image.JpegQuality()), 1, 100);
-    if (WebPConfigPreset(&config, WEBP_PRESET_DEFAULT, float(quality)) == 0) {
+    if (Library().WebPConfigInitInternal(&config, WEBP_PRESET_DEFAULT, float(quality),
+                                          WEBP_ENCODER_ABI_VERSION) == 0) {
         return false;
     }
     config.method = kLossyMethod;
     if (lossless) {
-        if (WebPConfigLosslessPreset(&config, kLosslessPreset) == 0) {
+        if (Library().WebPConfigLosslessPreset(&config, kLosslessPreset) == 0) {
             return false;
         }
         config.exact = 1;
     }
     config.thread_level = 1;
-    return WebPValidateConfig(&config) != 0;
+    return Library().WebPValidateConfig(&config) != 0;
 }
 
 }  // namespace
@@ -73,6 +80,9 @@ bool MakeConfig(const Image& image, WebPConfig& config) {
 Status EncodeWebp(const Image& image, FILE* out) {
     if (!image.IsValid()) {
         return Status::Fail("WebP: the image is empty");
+    }
+    if (std::string missing; libraries::LoadWebp(&missing) == nullptr) {
+        return Status::Fail("WebP: " + missing);
     }
     if (image.Width() > WEBP_MAX_DIMENSION || image.Height() > WEBP_MAX_DIMENSION) {
         return Status::Fail("WebP: the picture is " + std::to_string(image.Width()) + " x " +
@@ -85,7 +95,7 @@ Status EncodeWebp(const Image& image, FILE* out) {
     }
     const TopDownPixels pixels(image, TopDownPixels::Order::kBgr, false);
     WebPPicture picture;
-    if (WebPPictureInit(&picture) == 0) {
+    if (Library().WebPPictureInitInternal(&picture, WEBP_ENCODER_ABI_VERSION) == 0) {
         return Status::Fail("WebP: the library's version does not match");
     }
     picture.width = image.Width();
@@ -94,14 +104,14 @@ Status EncodeWebp(const Image& image, FILE* out) {
     picture.writer = WriteToFile;
     picture.custom_ptr = out;
     Status status;
-    if (WebPPictureImportBGR(&picture, pixels.Data(), int(pixels.RowBytes())) == 0) {
+    if (Library().WebPPictureImportBGR(&picture, pixels.Data(), int(pixels.RowBytes())) == 0) {
         status = Status::Fail("WebP: " + ErrorText(picture.error_code));
-    } else if (WebPEncode(&config, &picture) == 0) {
+    } else if (Library().WebPEncode(&config, &picture) == 0) {
         status = Status::Fail("WebP: " + ErrorText(picture.error_code));
     } else if (std::ferror(out) != 0) {
         status = Status::Fail("WebP: cannot write the file");
     }
-    WebPPictureFree(&picture);
+    Library().WebPPictureFree(&picture);
     return status;
 }
 

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -159,5 +161,33 @@ TEST_F(CliModernFormats, OptionsThatDoNotGoWithTheFormatAreUsageErrors) {
     }
 }
 
+// The AVIF and JPEG XL libraries are loaded when a page is first written in their format: a
+// machine where one cannot be loaded fails that format's documents with the reason and still
+// writes every other format. (WebP's library comes in with libtiff's, so it cannot be broken
+// alone.)
+TEST_F(CliModernFormats, ACodecLibraryThatCannotBeLoadedFailsOnlyItsFormat) {
+    const std::string broken = scratch_.File("broken-libraries/");
+    std::filesystem::create_directories(broken);
+    for (const char* soname : {"libavif.so.15", "libjxl.so.0.7"}) {
+        testsupport::WriteFile(broken + soname, "not a shared object");
+    }
+    std::map<std::string, std::string> env = Environment();
+    env["LD_LIBRARY_PATH"] = broken;
+    for (const char* ext : {"avif", "jxl"}) {
+        const ProgramResult result =
+            RunProgram(VELLORA_CONVERT, {"--format", ext, "--output", "out/", "docs/One.xps"},
+                       scratch_.Path(), env);
+        EXPECT_EQ(result.exitCode, 1) << ext << ": " << result.err;
+        EXPECT_TRUE(Contains(result.err, "cannot load lib")) << result.err;
+        EXPECT_FALSE(testsupport::IsFile(scratch_.File(std::string("out/One.") + ext)));
+    }
+    const ProgramResult png = RunProgram(
+        VELLORA_CONVERT, {"--format", "png", "--output", "out/", "docs/One.xps"},
+        scratch_.Path(), env);
+    EXPECT_EQ(png.exitCode, 0) << png.err;
+    EXPECT_TRUE(testsupport::IsFile(scratch_.File("out/One.png")));
+}
+
 }  // namespace
 }  // namespace clitest
+

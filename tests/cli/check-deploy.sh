@@ -61,11 +61,12 @@ else
   echo "python3-yaml missing: the Job's fields are not checked" >&2
 fi
 
-# The container's run-time packages: those owning the libraries the built files name.
+# The container's run-time packages: those owning the libraries the built files name, and those
+# the engine loads by name when first needed ($VELLORA_LOADED_PACKAGES, from the build).
 listed=$(sed -n '/# runtime-packages:begin/,/# runtime-packages:end/p' "$deploy/Dockerfile" |
   grep -v '^#' | tr -d '\134' | tr ' ' '\n' | grep -E '^[a-z0-9][a-z0-9.+-]+$' |
   grep -v -E '^(RUN|apt-get|update|install|rm|&&)$' | sort -u)
-needed=$(
+needed=$( (
   for file in "$@"; do
     for soname in $(objdump -p "$file" | awk '$1 == "NEEDED" { print $2 }'); do
       path=$(ldd "$file" | awk -v name="$soname" '$1 == name && $2 == "=>" { print $3 }')
@@ -80,7 +81,9 @@ needed=$(
         fi
       done
     done
-  done | grep -v -E '^(libc6|libgcc-s1|libasan[0-9]*|libubsan[0-9]*)$' | sort -u)
+  done
+  [ -z "${VELLORA_LOADED_PACKAGES:-}" ] || printf '%s\n' $VELLORA_LOADED_PACKAGES
+  ) | grep -v -E '^(libc6|libgcc-s1|libasan[0-9]*|libubsan[0-9]*)$' | sort -u)
 if [ "$listed" != "$needed" ]; then
   fail "Dockerfile run-time packages differ from what the built files load"
   diff <(echo "$listed") <(echo "$needed") | sed 's/^</  only in the Dockerfile:/; s/^>/  needed, not listed:/' >&2 || true

@@ -97,9 +97,11 @@ if(NOT fields MATCHES "Package: vellora\n" OR NOT fields MATCHES "Version: ${VER
   message(FATAL_ERROR "wrong package name or version:\n${fields}")
 endif()
 # Dependencies as dpkg-shlibdeps found them, from the programs and from both libraries (the
-# renderer is loaded at run time, so only its own entry brings MuPDF's libraries).
-foreach(package libc6 libqt6widgets6 libtiff6 libopenjp2-7 libmujs2 libjbig2dec0 libjxr0)
-  if(NOT fields MATCHES "Depends: (.*[ ,])?${package} ")
+# renderer is loaded at run time, so only its own entry brings MuPDF's libraries), and the
+# packages of the codec libraries the engine loads by name when first needed.
+foreach(package libc6 libqt6widgets6 libtiff6 libopenjp2-7 libmujs2 libjbig2dec0 libjxr0
+                libavif15 libjxl0.7 libwebp7)
+  if(NOT fields MATCHES "Depends: (.*[ ,])?${package}[ ,\n]")
     message(FATAL_ERROR "Depends lacks ${package}:\n${fields}")
   endif()
 endforeach()
