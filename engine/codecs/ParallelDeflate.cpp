@@ -115,9 +115,24 @@ public:
         work_.notify_one();
     }
 
+    // Waits until `slot` is deflated, deflating slots still waiting in the meantime: the calling
+    // thread has nothing else to do then (a picture in memory is filtered far faster than it is
+    // deflated), so two threads deflate on two processors.
     void Await(Slot& slot) {
         std::unique_lock lock(mutex_);
-        finished_.wait(lock, [&slot] { return slot.done; });
+        while (!slot.done) {
+            if (queue_.empty()) {
+                finished_.wait(lock);
+                continue;
+            }
+            Slot* waiting = queue_.front();
+            queue_.pop_front();
+            lock.unlock();
+            const bool ok = Deflate(*waiting);
+            lock.lock();
+            waiting->ok = ok;
+            waiting->done = true;
+        }
     }
 
 private:

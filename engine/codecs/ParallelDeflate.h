@@ -33,7 +33,8 @@ enum class DeflateOutcome {
 };
 
 // Compresses `input` into `sink`. With `threads` above 1, threads - 1 helper threads deflate
-// while the calling thread fills; at most threads + 1 segments are held at a time. With 1 no
+// while the calling thread fills (and deflates too while it waits for the oldest segment); at
+// most threads + 1 segments are held at a time. With 1 no
 // thread is started (nor when none can be). The first failure stops the work. Memory for the
 // segments that cannot be had throws std::bad_alloc, once every helper has stopped.
 DeflateOutcome DeflateSegments(const SegmentedInput& input, int threads,
