@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/kit/ZeroedBuffer.h"
+#include "engine/io/FaultSeam.h"
 
 namespace engine::codecs {
 
@@ -29,7 +29,8 @@ constexpr size_t kMaxSegment = size_t{1} << 30;
 // One segment on its way: its bytes, the 32 KiB before it, and what deflating made of them.
 // A slot is filled by the calling thread and deflated by one thread at a time.
 struct Slot {
-    Slot(size_t inBytes, size_t outBytes) : in(inBytes), out(outBytes) {}
+    Slot(size_t inBytes, size_t outBytes)
+        : in(Allocate(inBytes)), out(Allocate(outBytes)), outCapacity(outBytes) {}
     ~Slot() {
         if (streamReady) {
             deflateEnd(&stream);
@@ -38,8 +39,18 @@ struct Slot {
     Slot(const Slot&) = delete;
     Slot& operator=(const Slot&) = delete;
 
-    kit::ZeroedBuffer in;
-    kit::ZeroedBuffer out;
+    // Plain heap blocks rather than the kit's zeroed buffers: those are prefaulted whole, while
+    // only the compressed part of `out` is ever touched.
+    static std::unique_ptr<uint8_t[]> Allocate(size_t size) {
+        if (io::faults::ShouldFail(io::faults::Step::kAllocation)) {
+            throw std::bad_alloc();
+        }
+        return std::make_unique_for_overwrite<uint8_t[]>(size);
+    }
+
+    std::unique_ptr<uint8_t[]> in;
+    std::unique_ptr<uint8_t[]> out;
+    size_t outCapacity;
     uint8_t dictionary[kWindow] = {};
     size_t dictionarySize = 0;
     size_t inSize = 0;
@@ -68,13 +79,13 @@ bool Deflate(Slot& slot) {
         deflateSetDictionary(&z, slot.dictionary, uInt(slot.dictionarySize)) != Z_OK) {
         return false;
     }
-    z.next_in = slot.in.data();
+    z.next_in = slot.in.get();
     z.avail_in = uInt(slot.inSize);
-    z.next_out = slot.out.data();
-    z.avail_out = uInt(slot.out.size());
+    z.next_out = slot.out.get();
+    z.avail_out = uInt(slot.outCapacity);
     const int result = deflate(&z, slot.last ? Z_FINISH : Z_SYNC_FLUSH);
-    slot.outSize = slot.out.size() - z.avail_out;
-    slot.adler = adler32_z(1, slot.in.data(), slot.inSize);
+    slot.outSize = slot.outCapacity - z.avail_out;
+    slot.adler = adler32_z(1, slot.in.get(), slot.inSize);
     return slot.last ? result == Z_STREAM_END
                      : result == Z_OK && z.avail_in == 0 && z.avail_out != 0;
 }
@@ -218,7 +229,7 @@ DeflateOutcome DeflateSegments(const SegmentedInput& input, int threads,
             return DeflateOutcome::kDeflateFailed;
         }
         adler = adler32_combine(adler, slot.adler, z_off_t(slot.inSize));
-        if (!sink(slot.out.data(), slot.outSize)) {
+        if (!sink(slot.out.get(), slot.outSize)) {
             return DeflateOutcome::kSinkFailed;
         }
         idle.push_back(&slot);
@@ -236,11 +247,11 @@ DeflateOutcome DeflateSegments(const SegmentedInput& input, int threads,
         std::memcpy(slot.dictionary, window.data(), window.size());
         slot.dictionarySize = window.size();
         slot.inSize = 0;
-        if (!input.fill(index, slot.in.data(), &slot.inSize) || slot.inSize > input.maxBytes) {
+        if (!input.fill(index, slot.in.get(), &slot.inSize) || slot.inSize > input.maxBytes) {
             return DeflateOutcome::kFillFailed;
         }
         slot.last = index + 1 == input.count;
-        Slide(window, slot.in.data(), slot.inSize);
+        Slide(window, slot.in.get(), slot.inSize);
         inFlight.push_back(&slot);
         if (helpers.Any()) {
             helpers.Hand(slot);
