@@ -36,8 +36,9 @@ enum {
      * (the default) codes lossy at ICO_QUALITY, 1..100. */
     ICO_LOSSLESS = 17,
     /* How many threads the engine may use for one picture (value >= 1; 1, the default, keeps
-     * the work on the calling thread). Only big 24-bit PNG pictures use more than one today.
-     * The files are the same whatever the value. Values below 1 are refused. */
+     * the work on the calling thread). Only 24-bit PNG pictures of more than 16 MiB use more
+     * than one today, each holding about 2 MiB of the picture while it works. The files are the
+     * same whatever the value. Values below 1 are refused. */
     ICO_THREADS = 18,
     ICO_JPEG_MODE = 30
 };

@@ -196,8 +196,10 @@ DeflateOutcome DeflateSegments(const SegmentedInput& input, int threads,
         return DeflateOutcome::kDeflateFailed;
     }
     const size_t outBytes = deflateBound(nullptr, uLong(input.maxBytes)) + 64;
-    const int helperCount = threads > 1 ? threads - 1 : 0;
-    const size_t slotCount = std::min(helperCount > 0 ? size_t(threads) + 1 : 1, input.count);
+    // No more helpers, nor places for segments, than there are segments.
+    const int helperCount =
+        threads > 1 ? int(std::min(size_t(threads - 1), input.count - 1)) : 0;
+    const size_t slotCount = helperCount > 0 ? std::min(size_t(threads) + 1, input.count) : 1;
     std::vector<std::unique_ptr<Slot>> slots;
     for (size_t i = 0; i < slotCount; ++i) {
         slots.push_back(std::make_unique<Slot>(input.maxBytes, outBytes));
