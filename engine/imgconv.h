@@ -35,6 +35,11 @@ enum {
     /* WebP, AVIF and JPEG XL: 1 keeps every pixel exactly (ICO_QUALITY is then not used), 0
      * (the default) codes lossy at ICO_QUALITY, 1..100. */
     ICO_LOSSLESS = 17,
+    /* How many threads the engine may use for one picture (value >= 1; 1, the default, keeps
+     * the work on the calling thread). Only 24-bit PNG pictures of more than 16 MiB use more
+     * than one today, each holding about 2 MiB of the picture while it works. The files are the
+     * same whatever the value. Values below 1 are refused. */
+    ICO_THREADS = 18,
     ICO_JPEG_MODE = 30
 };
 
@@ -83,7 +88,8 @@ typedef int (*ImgConvRowSource)(void* context, int firstRow, int rowCount, unsig
 
 /* Every call taking a handle returns 0 when the handle is not greater than zero.
  * ImgConv_Create returns 0 when memory runs out; ImgConv_AddFile and ImgConv_SetOption return 1,
- * or -1 when memory runs out (nothing is changed then). Paths are made absolute against the
+ * or -1 when memory runs out (nothing is changed then). ImgConv_SetOption also returns -1, with
+ * the reason for ImgConv_GetLastError and nothing changed, for a value the option refuses. Paths are made absolute against the
  * current directory when they are given, never shortened. */
 IMGCONV_EXPORT ImgConvHandle ImgConv_Create(void);
 IMGCONV_EXPORT int ImgConv_AddFile(ImgConvHandle h, const char* path, int inputType);

@@ -7,14 +7,15 @@ packages=(
   # toolchain and test tools
   build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  # imaging codecs used by the engine
-  libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libgif-dev libopenjp2-7-dev
+  # imaging codecs used by the engine (libdeflate: the image data of colour PNG files)
+  libjpeg62-turbo-dev libpng-dev zlib1g-dev libdeflate-dev libtiff-dev libgif-dev
+  libopenjp2-7-dev
   # page renderer (MuPDF is a static library in Debian: its own dependencies come along)
   libmupdf-dev libmujs-dev libgumbo-dev libjbig2dec0-dev libharfbuzz-dev libfreetype-dev
   # desktop program
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   # independent readers used by the tests, a display for screenshots, peers for the benchmarks
-  imagemagick libtiff-tools libopenjp2-tools netpbm python3-pil emf2svg libwmf-bin gsfonts
+  imagemagick libtiff-tools libopenjp2-tools netpbm python3-pil emf2svg libwmf-bin gsfonts pngcheck
   mupdf-tools libvips-tools xvfb xauth zip unzip fonts-dejavu-core
   # drives the desktop program under Xvfb for its screenshot (scripts/screenshot-main.sh);
   # reads the clipboard in the mouse runs

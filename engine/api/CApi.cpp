@@ -115,7 +115,11 @@ int ImgConv_SetOption(ImgConvHandle h, int code, const char* text, int value, vo
     }
     converter->lastError.clear();
     try {
-        engine::api::ApplyOption(*converter, code, text, value);
+        const std::string problem = engine::api::ApplyOption(*converter, code, text, value);
+        if (!problem.empty()) {
+            Fail(*converter, problem);
+            return kFailed;
+        }
         return kDone;
     } catch (...) {
         Fail(*converter, kOutOfMemory);

@@ -43,6 +43,7 @@ struct CImgConverter {
     int jpegMode = 0;
     int lossless = 0;       // WebP, AVIF, JPEG XL
     int pageTotal = 0;      // pages the merged file will hold; 0 when not known
+    int threads = 1;        // threads a writer may use for one picture (ICO_THREADS)
     std::string lastError;  // why the last call failed; empty after a success
 };
 

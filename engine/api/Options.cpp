@@ -1,6 +1,7 @@
 #include "engine/api/Options.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/api/AbsolutePath.h"
 #include "engine/imgconv.h"
@@ -51,7 +52,7 @@ std::string AddPixels(CImgConverter& converter, const codecs::PixelInput& pixels
     return {};
 }
 
-void ApplyOption(CImgConverter& converter, int code, const char* text, int value) {
+std::string ApplyOption(CImgConverter& converter, int code, const char* text, int value) {
     switch (code) {
         case ICO_OUTPUT_FILE:
             SetPathOption(converter.outputPath, text);
@@ -103,9 +104,16 @@ void ApplyOption(CImgConverter& converter, int code, const char* text, int value
         case ICO_JPEG_MODE:
             SetPositiveOption(converter.jpegMode, value);
             break;
+        case ICO_THREADS:
+            if (value < 1) {
+                return "Cannot use " + std::to_string(value) + " threads: at least 1 is needed";
+            }
+            converter.threads = value;
+            break;
         default:
             break;
     }
+    return {};
 }
 
 }  // namespace engine::api

@@ -15,7 +15,8 @@ std::string AddPixels(CImgConverter& converter, const codecs::PixelInput& pixels
                       int yDpi);
 
 // Sets the option `code` from `text` or `value`, as the option codes of imgconv.h define it.
-// Unknown codes change nothing.
-void ApplyOption(CImgConverter& converter, int code, const char* text, int value);
+// Unknown codes change nothing. A value the option refuses changes nothing either: the text of
+// why is returned, else empty.
+std::string ApplyOption(CImgConverter& converter, int code, const char* text, int value);
 
 }  // namespace engine::api

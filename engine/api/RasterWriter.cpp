@@ -130,6 +130,7 @@ Status RunRasterWriter(const CImgConverter& converter) {
         if (format->usesQuality) {
             rows.SetJpegQuality(static_cast<uint8_t>(converter.quality & 0xFF));
         }
+        rows.SetThreads(converter.threads);
         return codecs::SaveRows(rows, converter.outputPath, kitFormat);
     }
 
@@ -163,6 +164,7 @@ Status RunRasterWriter(const CImgConverter& converter) {
             return status;
         }
     }
+    image.SetEncoderThreads(converter.threads);
     return codecs::SaveImage(image, converter.outputPath, kitFormat);
 }
 

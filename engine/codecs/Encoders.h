@@ -11,6 +11,9 @@
 namespace engine::codecs {
 
 class RowStream;
+namespace png {
+struct DeflateLimits;  // PngImageData.h
+}  // namespace png
 
 // JFIF with the resolution in dots per inch. Colour as YCbCr 4:2:0, gray-palette pictures as one
 // gray component. CodecOption(kFormatJpeg): bit 1 baseline tables, bit 8 optimised Huffman tables,
@@ -26,10 +29,15 @@ kit::Status EncodeJpegRows(RowStream& rows, FILE* out);
 kit::Status EncodeBmpRows(RowStream& rows, FILE* out);
 
 // Not interlaced; evenly spaced gray palettes as gray, other palettes indexed, 24 bits as RGB;
-// the resolution in a pHYs chunk.
+// the resolution in a pHYs chunk. 24 bits are filtered with "up" and deflated by the engine
+// (PngImageData.h), a big picture on up to EncoderThreads() threads.
 kit::Status EncodePng(const kit::Image& image, FILE* out);
-// The same for a 24-bit picture read from its top row down (RowStream.h), never whole.
+// The same for a 24-bit picture read from its top row down (RowStream.h), never whole, on up to
+// the stream's Threads().
 kit::Status EncodePngRows(RowStream& rows, FILE* out);
+// Both with the sizes that choose how 24-bit pictures are deflated given; tests make them small.
+kit::Status EncodePng(const kit::Image& image, FILE* out, const png::DeflateLimits& limits);
+kit::Status EncodePngRows(RowStream& rows, FILE* out, const png::DeflateLimits& limits);
 
 // GIF89a with the palette as global colour table and one LZW-coded image. Palette pictures only.
 kit::Status EncodeGif(const kit::Image& image, FILE* out);

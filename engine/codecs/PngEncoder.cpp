@@ -2,7 +2,9 @@
 
 #include "engine/codecs/Encoders.h"
 #include "engine/codecs/PixelRows.h"
+#include "engine/codecs/PngChunks.h"
 #include "engine/codecs/PngErrors.h"
+#include "engine/codecs/PngImageData.h"
 #include "engine/codecs/RowStream.h"
 
 namespace engine::codecs {
@@ -49,9 +51,9 @@ struct PngHeader {
     const Image* palette;  // the picture whose palette is written, for palette pictures
 };
 
-// Everything between the library's setjmp and the end of the file. Kept apart so that no local
-// of the caller changes after setjmp. `topRow(y)` gives row y from the top, or null when it
-// cannot be had (the write then fails).
+// Everything between the library's setjmp and the end of a gray or palette file, written
+// through libpng. Kept apart so that no local of the caller changes after setjmp. `topRow(y)`
+// gives row y from the top, or null when it cannot be had (the write then fails).
 template <typename TopRow>
 void WriteFile(png_structp png, png_infop info, const PngHeader& header, TopRow topRow,
                FILE* out) {
@@ -68,21 +70,10 @@ void WriteFile(png_structp png, png_infop info, const PngHeader& header, TopRow 
     png_set_filter(png, PNG_FILTER_TYPE_BASE,
                    kind.colourType == PNG_COLOR_TYPE_PALETTE || kind.bitDepth < 8
                        ? PNG_FILTER_NONE
-                       : kind.colourType == PNG_COLOR_TYPE_RGB ? PNG_FILTER_UP
-                                                               : PNG_FILTER_SUB | PNG_FILTER_UP);
-    if (kind.colourType == PNG_COLOR_TYPE_RGB) {
-        // Colour pages are most of the bytes the converter writes, and deflating them was most
-        // of its time. On rendered pages at 150 dpi, "up" alone at level 3 takes less than half
-        // the time of level 6 with "sub" and "up" (22 against 47 ms a page) for files 3 to 5%
-        // larger.
-        png_set_compression_level(png, 3);
-    }
+                       : PNG_FILTER_SUB | PNG_FILTER_UP);
     png_set_pHYs(png, info, static_cast<png_uint_32>(header.xPelsPerMeter),
                  static_cast<png_uint_32>(header.yPelsPerMeter), PNG_RESOLUTION_METER);
     png_write_info(png, info);
-    if (kind.colourType == PNG_COLOR_TYPE_RGB) {
-        png_set_bgr(png);  // the picture stores blue, green, red
-    }
     for (int y = 0; y < header.height; ++y) {
         const uint8_t* row = topRow(y);
         if (row == nullptr) {
@@ -93,9 +84,47 @@ void WriteFile(png_structp png, png_infop info, const PngHeader& header, TopRow 
     png_write_end(png, info);
 }
 
-// Makes the library's write state and runs WriteFile with it.
+// The chunks before the image data of a true-colour file, through libpng and under its setjmp;
+// false when libpng stopped (its words are in the struct's ErrorText).
+bool WriteTrueColourHeader(png_structp png, png_infop info, const PngHeader& header) {
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        return false;
+    }
+    png_set_IHDR(png, info, static_cast<png_uint_32>(header.width),
+                 static_cast<png_uint_32>(header.height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_pHYs(png, info, static_cast<png_uint_32>(header.xPelsPerMeter),
+                 static_cast<png_uint_32>(header.yPelsPerMeter), PNG_RESOLUTION_METER);
+    png_write_info(png, info);
+    return true;
+}
+
+// A true-colour file: libpng writes the signature, the header and the end, and the image data
+// is written here (PngImageData.cpp says why).
+Status WriteTrueColour(png_structp png, png_infop info, const png::ErrorText& error,
+                       const PngHeader& header, const png::TrueColourRows& rows, int threads,
+                       const png::DeflateLimits& limits, FILE* out) {
+    const png::FileSink file(png, out);
+    if (!WriteTrueColourHeader(png, info, header)) {
+        return Status::Fail(std::string("PNG: ") + error.text);
+    }
+    if (file.Failed()) {
+        return Status::Fail("PNG: cannot write the file");
+    }
+    if (Status data = png::WriteTrueColourData(png, file, rows, threads, limits); !data) {
+        return data;
+    }
+    if (!png::WriteChunk(png, file, "IEND", nullptr, 0)) {
+        return Status::Fail("PNG: cannot write the file");
+    }
+    return Status::Ok();
+}
+
+// Makes the library's write state and writes the file with it: true-colour pictures through
+// WriteTrueColour (`rows`), the others through WriteFile (`topRow`).
 template <typename TopRow>
-Status Encode(const PngHeader& header, TopRow topRow, FILE* out) {
+Status Encode(const PngHeader& header, TopRow topRow, const png::TrueColourRows& rows,
+              int threads, const png::DeflateLimits& limits, FILE* out) {
     if (uint32_t(header.width) > kMaxSide || uint32_t(header.height) > kMaxSide ||
         header.xPelsPerMeter < 0 || header.yPelsPerMeter < 0) {
         return Status::Fail("PNG: the picture's size or resolution does not fit the format");
@@ -110,6 +139,14 @@ Status Encode(const PngHeader& header, TopRow topRow, FILE* out) {
     if (info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
         return Status::Fail("PNG: out of memory");
+    }
+    if (header.kind.colourType == PNG_COLOR_TYPE_RGB) {
+        Status written = WriteTrueColour(png, info, error, header, rows, threads, limits, out);
+        png_destroy_write_struct(&png, &info);
+        if (written && std::ferror(out) != 0) {
+            return Status::Fail("PNG: cannot write the file");
+        }
+        return written;
     }
     if (setjmp(png_jmpbuf(png)) != 0) {
         png_destroy_write_struct(&png, &info);
@@ -126,6 +163,14 @@ Status Encode(const PngHeader& header, TopRow topRow, FILE* out) {
 }  // namespace
 
 Status EncodePng(const Image& image, FILE* out) {
+    return EncodePng(image, out, png::DeflateLimits{});
+}
+
+Status EncodePngRows(RowStream& rows, FILE* out) {
+    return EncodePngRows(rows, out, png::DeflateLimits{});
+}
+
+Status EncodePng(const Image& image, FILE* out, const png::DeflateLimits& limits) {
     if (!image.IsValid()) {
         return Status::Fail("PNG: the image is empty");
     }
@@ -136,13 +181,17 @@ Status EncodePng(const Image& image, FILE* out) {
     const PngHeader header{image.Width(),         image.Height(), image.XPelsPerMeter(),
                            image.YPelsPerMeter(), KindOf(image),  &image};
     const int last = image.Height() - 1;
-    return Encode(header, [&image, last](int y) { return image.Row(last - y); }, out);
+    const auto topRow = [&image, last](int y) { return image.Row(last - y); };
+    const png::TrueColourRows rows{image.Width(), image.Height(), topRow, true};
+    return Encode(header, topRow, rows, image.EncoderThreads(), limits, out);
 }
 
-Status EncodePngRows(RowStream& rows, FILE* out) {
+Status EncodePngRows(RowStream& rows, FILE* out, const png::DeflateLimits& limits) {
     const PngHeader header{rows.Width(),         rows.Height(), rows.XPelsPerMeter(),
                            rows.YPelsPerMeter(), PngKind{},     nullptr};
-    return Encode(header, [&rows](int y) { return rows.Row(y); }, out);
+    const auto topRow = [&rows](int y) { return rows.Row(y); };
+    const png::TrueColourRows picture{rows.Width(), rows.Height(), topRow, false};
+    return Encode(header, topRow, picture, rows.Threads(), limits, out);
 }
 
 }  // namespace engine::codecs

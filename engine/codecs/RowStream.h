@@ -36,6 +36,10 @@ public:
     uint8_t JpegQuality() const { return jpegQuality_; }
     void SetCodecOption(uint32_t option) { codecOption_ = option; }
     uint32_t CodecOption() const { return codecOption_; }
+    // How many threads the encoder may use for the picture (1 or more; 1 unless set), as
+    // kit::Image::EncoderThreads().
+    void SetThreads(int threads) { threads_ = threads < 1 ? 1 : threads; }
+    int Threads() const { return threads_; }
 
     // Row `top` (0 the top row), blue, green, red; rows are asked for in order. Null when the
     // source failed; Failure() then says so.
@@ -49,6 +53,7 @@ private:
     int32_t xPelsPerMeter_;
     int32_t yPelsPerMeter_;
     int bandRows_;
+    int threads_ = 1;
     int bandFirst_ = -1;  // the first row the band holds
     uint8_t jpegQuality_ = 90;
     uint32_t codecOption_ = 0;

@@ -65,7 +65,7 @@ public:
     // (1 bit: black, white; 4 and 8 bits: a gray ramp). Fails, leaving the image empty, on a
     // bad depth, a zero size or a size over kMaxBits.
     Status Create(int width, int height, int bpp);
-    void Clear();  // back to the empty state; resolution, quality and codec options stay
+    void Clear();  // back to the empty state; resolution, quality, threads and codec options stay
 
     bool IsValid() const { return !pixels_.empty(); }
     int Width() const { return width_; }
@@ -106,6 +106,11 @@ public:
     void SetJpegQuality(uint8_t quality) { jpegQuality_ = quality; }
     uint8_t JpegQuality() const { return jpegQuality_; }
 
+    // How many threads a writer may use for this picture (the PNG writer, for a big 24-bit
+    // picture); a new image has 1. Values below 1 are taken as 1.
+    void SetEncoderThreads(int threads) { encoderThreads_ = threads < 1 ? 1 : threads; }
+    int EncoderThreads() const { return encoderThreads_; }
+
     // Codec options by kit format id (JPEG, TIFF, WebP, AVIF, JPEG XL); 0 when never set.
     void SetCodecOption(uint32_t value, int formatId);
     uint32_t CodecOption(int formatId) const;
@@ -117,7 +122,7 @@ public:
     Status Fail(std::string text);
 
     // Replaces this picture (pixels, size, depth, palette, important colours) with `other`'s,
-    // keeping this image's resolution, quality and codec options.
+    // keeping this image's resolution, quality, encoder threads and codec options.
     void TakePicture(Image&& other);
 
 private:
@@ -131,6 +136,7 @@ private:
     int xDpi_ = 96;
     int yDpi_ = 96;
     uint8_t jpegQuality_ = 90;
+    int encoderThreads_ = 1;
     uint32_t jpegCodecOption_ = 0;
     uint32_t tiffCodecOption_ = 0;
     uint32_t modernCodecOptions_[3] = {};  // WebP, AVIF, JPEG XL

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -408,6 +410,64 @@ TEST(PixelInput, APageTooLargeForOnePictureIsRefusedBeforeItsRowsAreAsked) {
         ImgConv_Destroy(engine);
         EXPECT_TRUE(scratch.List().empty());
     }
+}
+
+// ICO_THREADS: a colour page too big to be deflated in one go (over 16 MiB of filtered rows) is
+// written the same on any number of threads, and a source that fails while helpers deflate
+// leaves nothing; a count below 1 is refused and changes nothing.
+TEST(PixelInput, AnyThreadCountWritesTheSameBigPage) {
+    ScratchDir scratch;
+    const Picture picture = apitest::GradientPicture(2500, 2300);
+    const size_t rowBytes = size_t(picture.width) * 3;
+    const std::vector<uint8_t> rows = BgrRows(picture, rowBytes);
+    // The bytes written with `threads` (empty when the conversion failed), and why it failed.
+    const auto convert = [&](int threads, int failAtCall, std::string* why) {
+        const std::string output = scratch.File("page.png");
+        Counted source{&rows, rowBytes, picture.height, 0, failAtCall};
+        const ImgConvHandle engine = ImgConv_Create();
+        ImgConv_SetOption(engine, ICO_OUTPUT_FILE, output.c_str(), 0, nullptr);
+        ImgConv_SetOption(engine, ICO_FORMAT, nullptr, ICF_PNG, nullptr);
+        EXPECT_EQ(ImgConv_SetOption(engine, ICO_THREADS, nullptr, threads, nullptr), 1);
+        EXPECT_EQ(ImgConv_AddImageRows(engine, picture.width, picture.height, ICP_BGR24, 150,
+                                       150, CountedRows, &source),
+                  1);
+        const bool converted = ImgConv_Convert(engine) == 1;
+        *why = ImgConv_GetLastError(engine);
+        ImgConv_Destroy(engine);
+        std::vector<uint8_t> bytes = converted ? apitest::ReadBytes(output) : std::vector<uint8_t>();
+        std::filesystem::remove(output);
+        return bytes;
+    };
+    std::string why;
+    const std::vector<uint8_t> one = convert(1, 0, &why);
+    ASSERT_FALSE(one.empty()) << why;
+    EXPECT_EQ(convert(2, 0, &why), one);
+    EXPECT_EQ(convert(4, 0, &why), one);
+
+    EXPECT_TRUE(convert(4, 3, &why).empty());
+    EXPECT_NE(why.find("rows could not be had"), std::string::npos) << why;
+    EXPECT_TRUE(scratch.List().empty());
+}
+
+TEST(PixelInput, ThreadCountsBelowOneAreRefused) {
+    const ImgConvHandle engine = ImgConv_Create();
+    EXPECT_EQ(ImgConv_SetOption(engine, ICO_THREADS, nullptr, 3, nullptr), 1);
+    EXPECT_STREQ(ImgConv_GetLastError(engine), "");
+    for (const int threads : {0, -2, INT_MIN}) {
+        EXPECT_EQ(ImgConv_SetOption(engine, ICO_THREADS, nullptr, threads, nullptr), -1);
+        EXPECT_NE(std::string(ImgConv_GetLastError(engine)).find("threads"), std::string::npos)
+            << ImgConv_GetLastError(engine);
+    }
+    // The instance still works, with the count it had.
+    ScratchDir scratch;
+    std::vector<uint8_t> pixels(8 * 4 * 3, 0x40);
+    const std::string output = scratch.File("out.png");
+    ImgConv_SetOption(engine, ICO_OUTPUT_FILE, output.c_str(), 0, nullptr);
+    ImgConv_SetOption(engine, ICO_FORMAT, nullptr, ICF_PNG, nullptr);
+    EXPECT_EQ(ImgConv_AddImage(engine, pixels.data(), 8, 4, 24, ICP_BGR24, 150, 150), 1);
+    EXPECT_EQ(ImgConv_Convert(engine), 1);
+    ImgConv_Destroy(engine);
+    EXPECT_EQ(scratch.List(), std::vector<std::string>{"out.png"});
 }
 
 }  // namespace
