@@ -59,6 +59,10 @@ void SetFormat(ImgConvHandle engine, const PageImageFormat& format) {
     } else {
         job::SetEngineOptions(engine, format.formatCode, *format.settings);
     }
+    // Cores the job has no other work for (the last pages) help with this one.
+    if (format.threads > 1) {
+        ImgConv_SetOption(engine, ICO_THREADS, nullptr, format.threads, nullptr);
+    }
 }
 
 }  // namespace

@@ -119,6 +119,22 @@ file(MAKE_DIRECTORY "${WORK_DIR}/home" "${WORK_DIR}/config" "${WORK_DIR}/run" "$
 set(user_env "HOME=${WORK_DIR}/home" "XDG_CONFIG_HOME=${WORK_DIR}/config"
              "XDG_RUNTIME_DIR=${WORK_DIR}/run" "TMPDIR=${WORK_DIR}/tmp" "LD_LIBRARY_PATH=")
 
+# Every program and library finds ours by a run path relative to itself, never by the build tree
+# and never by an empty entry (which the dynamic loader reads as the current folder).
+file(GLOB_RECURSE elf_files LIST_DIRECTORIES false "${root}/usr/bin/*" "${root}/usr/lib/*.so"
+     "${root}/usr/lib/*/vellora/*")
+foreach(file IN LISTS elf_files)
+  execute_process(COMMAND objdump -p "${file}" OUTPUT_VARIABLE dump RESULT_VARIABLE not_elf
+                  ERROR_QUIET)
+  if(not_elf OR NOT dump MATCHES "(RUNPATH|RPATH) +([^\n]*)")
+    continue()
+  endif()
+  set(run_path "${CMAKE_MATCH_2}")
+  if(run_path MATCHES "(^|:)(:|$)" OR run_path MATCHES "/build")
+    message(FATAL_ERROR "${file} has the run path '${run_path}'")
+  endif()
+endforeach()
+
 run(WHAT "vellora-convert --version" OUTPUT version_text
     COMMAND "${CMAKE_COMMAND}" -E env ${user_env} "${root}/usr/bin/vellora-convert" --version)
 if(NOT version_text MATCHES "Pelquin Vellora\\) ${VERSION}")
