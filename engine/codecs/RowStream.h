@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "common/HugeMemory.h"
 #include "engine/codecs/PictureInput.h"
 #include "engine/kit/Status.h"
 
@@ -57,7 +57,7 @@ private:
     int bandFirst_ = -1;  // the first row the band holds
     uint8_t jpegQuality_ = 90;
     uint32_t codecOption_ = 0;
-    std::vector<uint8_t> band_;
+    common::HugeBuffer band_;  // a 600-dpi page's band: two huge pages, not a thousand small ones
     kit::Status failure_;
 };
 

@@ -1,11 +1,11 @@
-#include "render/pagerip/HugeMemory.h"
+#include "common/HugeMemory.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 
-namespace render::pagerip {
+namespace common {
 namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
@@ -58,4 +58,4 @@ void UnmapHuge(void* start, size_t size) {
     }
 }
 
-}  // namespace render::pagerip
+}  // namespace common
