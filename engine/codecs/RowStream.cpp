@@ -31,25 +31,24 @@ const uint8_t* RowStream::Row(int top) {
         const int first = top / bandRows_ * bandRows_;
         const int count = std::min(bandRows_, input_.height - first);
         bandFirst_ = -1;
-        if (band_.Reserve(rowBytes * size_t(bandRows_)) == nullptr) {
-            failure_ = Status::Fail("Cannot read the picture in memory: out of memory");
-            return nullptr;
+        if (band_.empty()) {
+            band_ = kit::ZeroedBuffer(rowBytes * size_t(bandRows_));  // throws std::bad_alloc
         }
         if (input_.source != nullptr) {
-            if (input_.source(input_.context, first, count, band_.Data(), ptrdiff_t(rowBytes)) !=
+            if (input_.source(input_.context, first, count, band_.data(), ptrdiff_t(rowBytes)) !=
                 1) {
                 failure_ = Status::Fail("Cannot read the picture in memory: its rows could not be had");
                 return nullptr;
             }
         } else {
             for (int i = 0; i < count; ++i) {
-                std::memcpy(band_.Data() + size_t(i) * rowBytes,
+                std::memcpy(band_.data() + size_t(i) * rowBytes,
                             input_.memory + ptrdiff_t(first + i) * input_.stride, rowBytes);
             }
         }
         bandFirst_ = first;
     }
-    return band_.Data() + size_t(top - bandFirst_) * rowBytes;
+    return band_.data() + size_t(top - bandFirst_) * rowBytes;
 }
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "common/HugeMemory.h"
 #include "engine/codecs/PictureInput.h"
 #include "engine/kit/Status.h"
+#include "engine/kit/ZeroedBuffer.h"
 
 namespace engine::codecs {
 
@@ -42,7 +42,8 @@ public:
     int Threads() const { return threads_; }
 
     // Row `top` (0 the top row), blue, green, red; rows are asked for in order. Null when the
-    // source failed; Failure() then says so.
+    // source failed; Failure() then says so. Throws std::bad_alloc when the band's memory
+    // cannot be had.
     const uint8_t* Row(int top);
     const kit::Status& Failure() const { return failure_; }
 
@@ -57,7 +58,7 @@ private:
     int bandFirst_ = -1;  // the first row the band holds
     uint8_t jpegQuality_ = 90;
     uint32_t codecOption_ = 0;
-    common::HugeBuffer band_;  // a 600-dpi page's band: two huge pages, not a thousand small ones
+    kit::ZeroedBuffer band_;  // in huge pages: a 600-dpi page's band takes two page faults
     kit::Status failure_;
 };
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/HugeMemory.h"
+#include "render/pagerip/HugeMemory.h"
 
 namespace render::pagerip {
 namespace {
@@ -17,12 +17,12 @@ constexpr size_t kHeader = alignof(std::max_align_t);
 constexpr size_t kMappedSize = size_t{2} << 20;
 
 void* AllocateHeader(size_t size) {
-    return size >= kMappedSize ? common::MapHuge(size + kHeader) : std::malloc(size + kHeader);
+    return size >= kMappedSize ? MapHuge(size + kHeader) : std::malloc(size + kHeader);
 }
 
 void FreeHeader(void* header, size_t size) {
     if (size >= kMappedSize) {
-        common::UnmapHuge(header, size + kHeader);
+        UnmapHuge(header, size + kHeader);
     } else {
         std::free(header);
     }

@@ -1,15 +1,32 @@
-// Large blocks: the memory budget's blocks moving in and out of huge-page mappings.
+// Large blocks: huge-page mappings, and the memory budget's blocks moving in and out of them.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 
+#include "render/pagerip/HugeMemory.h"
 #include "render/pagerip/MemoryBudget.h"
 
 namespace {
 
 constexpr size_t kMiB = size_t{1} << 20;
+
+TEST(HugeMemory, MapsZeroedWritableMemoryOnAHugePageBoundary) {
+    for (const size_t size : {size_t{1}, size_t{4096}, 3 * kMiB + 5}) {
+        SCOPED_TRACE(size);
+        auto* memory = static_cast<unsigned char*>(render::pagerip::MapHuge(size));
+        ASSERT_NE(memory, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(memory) % (2 * kMiB), 0u);
+        EXPECT_EQ(memory[0], 0);
+        EXPECT_EQ(memory[size - 1], 0);
+        std::memset(memory, 0xab, size);
+        render::pagerip::UnmapHuge(memory, size);
+    }
+    EXPECT_EQ(render::pagerip::MapHuge(0), nullptr);
+    EXPECT_EQ(render::pagerip::MapHuge(SIZE_MAX - 100), nullptr);
+    render::pagerip::UnmapHuge(nullptr, 10);  // nothing to give back
+}
 
 // A block keeps its contents and the budget its count when reallocation moves it between the
 // ordinary heap and a mapping, either way.

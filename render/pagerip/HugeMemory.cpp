@@ -1,11 +1,11 @@
-#include "common/HugeMemory.h"
+#include "render/pagerip/HugeMemory.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 
-namespace common {
+namespace render::pagerip {
 namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
@@ -58,4 +58,4 @@ void UnmapHuge(void* start, size_t size) {
     }
 }
 
-}  // namespace common
+}  // namespace render::pagerip
