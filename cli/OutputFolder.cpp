@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/Shard.h"
 #include "job/OutputPlan.h"
 
 namespace cli {
@@ -23,6 +24,23 @@ std::string PrepareOutputFolder(const settings::OutputChoice& choice) {
                std::strerror(errno);
     }
     return {};
+}
+
+std::string ShardNameClash(const DocumentList& documents, const Shard& shard,
+                           const settings::ConvertSettings& settings,
+                           const settings::OutputChoice& choice) {
+    std::vector<char> mine(documents.keys.size());
+    for (size_t i = 0; i < mine.size(); ++i) {
+        mine[i] = InShard(documents.keys[i], shard) ? 1 : 0;
+    }
+    const std::string clash =
+        job::ClashAcrossShards(documents.paths, documents.subFolders, mine, settings, choice);
+    if (clash.empty()) {
+        return {};
+    }
+    return "documents of one name in different shards would write the same files: " + clash +
+           "; give the folder above them with --recursive so that the tree is mirrored, put "
+           "{folder} in --name, or list them in one shard";
 }
 
 }  // namespace cli

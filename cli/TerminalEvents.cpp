@@ -92,6 +92,9 @@ void TerminalEvents::DocumentFinished(const job::DocumentResult& result) {
         shown + ": " + job::ResultStatusText(result) + ", " + PageCount(result.pages);
     if (!result.numberedName.empty()) {
         status += ", as \"" + result.numberedName + "\"";
+        if (!result.numberedBecause.empty()) {
+            status += " (" + result.numberedBecause + ")";
+        }
     }
     if (!result.kept.empty()) {
         status += ", " + std::to_string(result.kept.size()) +

@@ -102,7 +102,20 @@ int main(int argc, char** argv) {
     }
     // A shard, or a list, may hold no document at all: that is a run with nothing to do.
     if (options.shard) {
+        const std::string clash =
+            cli::ShardNameClash(documents, *options.shard, convertSettings, choice);
+        if (!clash.empty()) {
+            return UsageError(clash);
+        }
         cli::KeepShard(documents, *options.shard);
+    }
+    if (options.report) {
+        const std::string clash =
+            cli::ReportClash(*options.report, documents.paths, documents.subFolders,
+                             job::OutputFormatAt(choice.type), convertSettings, choice);
+        if (!clash.empty()) {
+            return UsageError(clash);
+        }
     }
 
     // Page bitmaps go to a private temporary folder that goes away with the program.
@@ -155,6 +168,9 @@ int main(int argc, char** argv) {
     setup.pause = std::chrono::milliseconds(0);
     setup.subFolders = documents.subFolders;
     setup.refusals = documents.refusals;
+    if (options.report && *options.report != "-") {
+        setup.keepIntact.push_back(*options.report);
+    }
     flags.converting = 1;
     const job::JobSummary summary =
         job::ConversionJob(std::move(setup), documents.paths, events, flags).Run();

@@ -8,8 +8,8 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -22,14 +22,21 @@ namespace {
 constexpr mode_t kFallbackUmask = 022;
 constexpr size_t kUniqueLetters = 6;  // the "XXXXXX" mkstemp fills in
 
-// "." + name + ".": the hidden name must fit where the target's name fits. A name too long for
-// that gives up its end for "~" and a hash of the whole name, so that two long names differing
-// only at their end (the pages of one document) still get hidden names of their own, and the
-// leftovers of one are never taken for the other's.
+// The mark of this program's hidden files: ".vellora-" before the unique letters, ".part" (or
+// "claim") after them.
+constexpr std::string_view kMark = ".vellora-";
+constexpr std::string_view kPartSuffix = ".part";
+constexpr std::string_view kClaimSuffix = "claim";
+
+// "." + name + ".vellora-": the hidden name must fit where the target's name fits. A name too
+// long for that gives up its end for "~" and a hash of the whole name, so that two long names
+// differing only at their end (the pages of one document) still get hidden names of their own,
+// and the leftovers of one are never taken for the other's.
 std::string HiddenTempPrefix(std::string_view name) {
-    constexpr size_t kDecoration = 1 + 1 + kUniqueLetters;  // "." before, ".XXXXXX" after
+    // "." before, ".vellora-XXXXXX.part" after
+    constexpr size_t kDecoration = 1 + kMark.size() + kUniqueLetters + kPartSuffix.size();
     if (name.size() + kDecoration <= NAME_MAX) {
-        return "." + std::string(name) + ".";
+        return "." + std::string(name) + std::string(kMark);
     }
     uint64_t hash = 14695981039346656037ull;  // FNV-1a, 64 bits
     for (const char c : name) {
@@ -38,7 +45,7 @@ std::string HiddenTempPrefix(std::string_view name) {
     char tail[1 + 16 + 1];
     std::snprintf(tail, sizeof tail, "~%016llx", static_cast<unsigned long long>(hash));
     const std::string_view stem = name.substr(0, NAME_MAX - kDecoration - (sizeof tail - 1));
-    return "." + std::string(stem) + tail + ".";
+    return "." + std::string(stem) + tail + std::string(kMark);
 }
 
 // The umask as the kernel reports it. Reading it this way leaves the mask alone, unlike umask(),
@@ -98,10 +105,11 @@ bool AtomicWrite::Create(mode_t mode) {
         return Fail(Step::kCreate, EINVAL);
     }
     const std::string folder = target_.substr(0, target_.size() - name.size());
-    const std::string pattern = folder + HiddenTempPrefix(name) + std::string(kUniqueLetters, 'X');
+    const std::string pattern = folder + HiddenTempPrefix(name) + std::string(kUniqueLetters, 'X') +
+                                std::string(kPartSuffix);
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+    const int fd = ::mkostemps(buffer.data(), static_cast<int>(kPartSuffix.size()), O_CLOEXEC);
     if (fd < 0) {
         return Fail(Step::kCreate, errno);
     }
@@ -167,11 +175,12 @@ void AtomicWrite::Discard() {
 
 bool IsHiddenTempOf(std::string_view entry, std::string_view name) {
     const std::string prefix = HiddenTempPrefix(name);
-    if (name.empty() || entry.size() != prefix.size() + kUniqueLetters ||
-        entry.substr(0, prefix.size()) != prefix) {
+    if (name.empty() || entry.size() != prefix.size() + kUniqueLetters + kPartSuffix.size() ||
+        entry.substr(0, prefix.size()) != prefix ||
+        entry.substr(entry.size() - kPartSuffix.size()) != kPartSuffix) {
         return false;
     }
-    for (const char c : entry.substr(prefix.size())) {
+    for (const char c : entry.substr(prefix.size(), kUniqueLetters)) {
         if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
             return false;
         }
@@ -188,12 +197,112 @@ bool RemoveIfAbandoned(const std::string& path) {
     struct stat opened {};
     struct stat named {};
     if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-        ::flock(fd, LOCK_SH | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
         removed = ::unlink(path.c_str()) == 0;
     }
     ::close(fd);
     return removed;
+}
+
+std::string ClaimFileName(std::string_view name) {
+    std::string claim = HiddenTempPrefix(name);
+    claim += kClaimSuffix;
+    return claim;
+}
+
+NameClaim::NameClaim(NameClaim&& other) noexcept
+    : path_(std::move(other.path_)), claimPath_(std::move(other.claimPath_)), fd_(other.fd_) {
+    other.fd_ = -1;
+}
+
+NameClaim& NameClaim::operator=(NameClaim&& other) noexcept {
+    if (this != &other) {
+        Release();
+        path_ = std::move(other.path_);
+        claimPath_ = std::move(other.claimPath_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+int NameClaim::Take(const std::string& path, bool mustBeFree) {
+    Release();
+    const std::string_view name = FileNameOf(path);
+    if (name.empty() || name == "." || name == "..") {
+        return EINVAL;
+    }
+    const std::string claimPath = path.substr(0, path.size() - name.size()) + ClaimFileName(name);
+    // The claim is locked before it has its name: a hidden file of a unique name is made and
+    // locked, then linked to the claim's name, which fails when that exists (as O_EXCL does,
+    // on NFS too). So nobody ever finds the claim unlocked while its maker lives.
+    const std::string pattern = path.substr(0, path.size() - name.size()) + HiddenTempPrefix(name) +
+                                std::string(kUniqueLetters, 'X') + std::string(kPartSuffix);
+    // Once more after taking over a dead holder's claim, or after the clean-up of another run
+    // took the unlinked file for a leftover in the instant before its lock.
+    int last = EEXIST;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        int fd = ::mkostemps(buffer.data(), static_cast<int>(kPartSuffix.size()), O_CLOEXEC);
+        if (fd < 0) {
+            return errno;
+        }
+        // A file system without locks cannot tell a living claim from a dead one; the
+        // exclusive link still keeps two claimers apart.
+        ::flock(fd, LOCK_EX | LOCK_NB);
+        int linked = ::link(buffer.data(), claimPath.c_str()) == 0 ? 0 : errno;
+        ::unlink(buffer.data());
+        if (linked == EPERM || linked == ENOTSUP || linked == EOPNOTSUPP) {
+            // No hard links (FAT on a USB stick): the claim is made exclusively under its own
+            // name and locked at once.
+            ::close(fd);
+            fd = ::open(claimPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                        0600);
+            linked = fd < 0 ? errno : 0;
+            if (fd >= 0) {
+                ::flock(fd, LOCK_EX | LOCK_NB);
+            }
+        }
+        if (linked != 0) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            if (linked == ENOENT) {
+                last = ENOENT;
+                continue;
+            }
+            if (linked != EEXIST) {
+                return linked;
+            }
+            if (!RemoveIfAbandoned(claimPath)) {
+                return EEXIST;
+            }
+            continue;
+        }
+        fd_ = fd;
+        path_ = path;
+        claimPath_ = claimPath;
+        struct stat info {};
+        if (mustBeFree && ::lstat(path.c_str(), &info) == 0) {
+            Release();
+            return EEXIST;
+        }
+        return 0;
+    }
+    return last;
+}
+
+void NameClaim::Release() {
+    if (fd_ < 0) {
+        return;
+    }
+    ::unlink(claimPath_.c_str());
+    ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+    claimPath_.clear();
 }
 
 int WriteFileAtomically(const std::string& target, std::string_view contents, mode_t mode) {

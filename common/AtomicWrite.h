@@ -3,8 +3,10 @@
 // Writing a file in place of another so that it is never seen, nor left, half-written.
 //
 // The one policy for every such write (the pictures the engine converts, the settings file):
-// the contents go to a hidden temporary file beside the target, "." + name + ".XXXXXX" in the
-// target's own folder so that the rename never crosses file systems; they are flushed and
+// the contents go to a hidden temporary file beside the target, "." + name + ".vellora-XXXXXX.part"
+// in the target's own folder so that the rename never crosses file systems (the "vellora-" and
+// ".part" mark it as this program's, so that a user's ".name.backup" is never taken for one);
+// they are flushed and
 // fdatasync'ed; then the temporary file is renamed over the target. So neither a crash nor a
 // power loss can leave a truncated file in place of the old one: a reader, or the next start,
 // finds the old file or the complete new one. Any failure removes the temporary file and leaves
@@ -79,10 +81,47 @@ private:
 // there for a target named `name`: what a process that died while writing it leaves behind.
 bool IsHiddenTempOf(std::string_view entry, std::string_view name);
 
-// Removes `path`, one of the hidden temporary files above, when no writer holds its lock any
-// more. A file still locked, one whose lock cannot be asked for (a file system without locks),
-// and anything that is not a regular file are left alone. True when it was removed.
+// Removes `path`, one of the hidden temporary files above (or a NameClaim's file), when no
+// writer holds its lock any more. A file still locked, one whose lock cannot be asked for (a
+// file system without locks), and anything that is not a regular file are left alone. The
+// check holds an exclusive lock while it makes sure the name still leads to the file it locked,
+// so two processes that find one leftover at once never remove a file made after it. True when
+// it was removed.
 bool RemoveIfAbandoned(const std::string& path);
+
+// A file name taken in its folder for the time a write to it is under way, so that two
+// processes (on one machine, or on two sharing the folder) that pick names by looking at the
+// folder never pick the same one. The claim is a hidden file beside the name,
+// "." + name + ".vellora-claim", made with O_CREAT|O_EXCL and held with an exclusive flock; a
+// claim whose holder died is taken over (RemoveIfAbandoned). The name itself is not made: the
+// writer puts the complete file there (by rename) while holding the claim, and the claim goes
+// after that (Release, or the destructor).
+class NameClaim {
+public:
+    NameClaim() = default;
+    ~NameClaim() { Release(); }
+    NameClaim(NameClaim&& other) noexcept;
+    NameClaim& operator=(NameClaim&& other) noexcept;
+    NameClaim(const NameClaim&) = delete;
+    NameClaim& operator=(const NameClaim&) = delete;
+
+    // Claims `path`. `mustBeFree`: the name must not exist either (a file there is somebody's
+    // output). 0 when claimed; EEXIST when another living process holds it (or, with
+    // `mustBeFree`, the name exists); another error number when the claim cannot be made.
+    int Take(const std::string& path, bool mustBeFree);
+    // Gives the name up: the claim's file goes.
+    void Release();
+    bool Held() const { return fd_ >= 0; }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string claimPath_;
+    int fd_ = -1;
+};
+
+// The name of the claim file of a file named `name`, in the same folder.
+std::string ClaimFileName(std::string_view name);
 
 // `contents` as the whole of `target`, by the policy above, the new file with permission bits
 // `mode`. Returns 0 or the system's error number.

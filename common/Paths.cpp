@@ -1,5 +1,6 @@
 #include "common/Paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +44,69 @@ int CreateFolders(const std::string& path, mode_t mode, std::string* failedLevel
             return error;
         }
     }
+    return 0;
+}
+
+std::string SafeNameLevel(std::string_view level) {
+    if (level.empty()) {
+        return "_";
+    }
+    if (level.find_first_not_of('.') == std::string_view::npos) {
+        return std::string(level.size(), '_');
+    }
+    return std::string(level);
+}
+
+int CreateFoldersBelow(const std::string& root, const std::string& below, mode_t mode,
+                       std::string* failedLevel) {
+    std::vector<std::string_view> levels;
+    const std::string_view text(below);
+    for (size_t start = 0, slash; (slash = text.find('/', start)) != std::string_view::npos;
+         start = slash + 1) {
+        const std::string_view level = text.substr(start, slash - start);
+        if (level == "." || level == "..") {
+            if (failedLevel != nullptr) {
+                *failedLevel = std::string(text.substr(0, slash));
+            }
+            return EINVAL;
+        }
+        if (!level.empty()) {
+            levels.push_back(level);
+        }
+    }
+    int folder = ::open(root.empty() ? "." : root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        if (failedLevel != nullptr) {
+            *failedLevel = root;
+        }
+        return errno;
+    }
+    std::string made;
+    for (const std::string_view level : levels) {
+        made += level;
+        made += '/';
+        const std::string name(level);
+        if (::mkdirat(folder, name.c_str(), mode) != 0 && errno != EEXIST) {
+            const int error = errno;
+            ::close(folder);
+            if (failedLevel != nullptr) {
+                *failedLevel = made;
+            }
+            return error;
+        }
+        // Without O_NOFOLLOW: a link the user put in the tree leads where the user meant.
+        const int next = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int error = errno;
+        ::close(folder);
+        if (next < 0) {
+            if (failedLevel != nullptr) {
+                *failedLevel = made;
+            }
+            return error;
+        }
+        folder = next;
+    }
+    ::close(folder);
     return 0;
 }
 

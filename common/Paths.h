@@ -28,6 +28,22 @@ std::string_view FileNameOf(std::string_view path);
 // it are not tried.
 int CreateFolders(const std::string& path, mode_t mode, std::string* failedLevel = nullptr);
 
+// `level` as one level of a path made from a document's name: a level that is empty, "." or
+// ".." or only dots would name the folder itself or the one above it, so an empty level becomes
+// "_" and every dot of an all-dots level a '_' ("..." gives "___"). Anything else is returned
+// as it is.
+std::string SafeNameLevel(std::string_view level);
+
+// Creates the folders of `below` (a relative path, '/' between levels; a final file name after
+// the last '/' is not made) inside the existing folder `root`, each level with mkdirat relative
+// to the one before it, so that the path can only go down from `root`. Symbolic links that
+// exist in the tree are followed, as a user who put one there means them to be; a level that
+// is empty is passed over; a level "." or ".." is refused with EINVAL before anything is made.
+// Returns 0, or the error number of the first level that could not be made or opened (its path
+// below `root` in `*failedLevel` when given).
+int CreateFoldersBelow(const std::string& root, const std::string& below, mode_t mode,
+                       std::string* failedLevel = nullptr);
+
 // The running program's file, as /proc/self/exe names it; empty when that cannot be read.
 std::string ProgramPath();
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "common/Paths.h"
 #include "job/FailureReasons.h"
 #include "job/MergedTiffSink.h"
 #include "job/NameTemplate.h"
@@ -152,6 +153,13 @@ ConversionJob::Scheduler::Scheduler(JobSetup setup, std::vector<std::string> doc
         if (i < setup_.refusals.size()) {
             docs_[i].refusal = setup_.refusals[i];
         }
+        // An output of one document never replaces another document of the run (nor itself).
+        runOutputs_.KeepIntact(docs_[i].path, std::string(common::FileNameOf(docs_[i].path)) +
+                                                  " is a document of this run");
+    }
+    for (const std::string& file : setup_.keepIntact) {
+        runOutputs_.KeepIntact(file,
+                               std::string(common::FileNameOf(file)) + " is a file of this run");
     }
     workerCount_ = setup_.workers > 0 ? setup_.workers : platform::AvailableProcessors();
     // The command line and the window check both before a job starts; a job given bad ones
@@ -514,7 +522,8 @@ void ConversionJob::Scheduler::StartPages(int index) {
         }
     }
     for (const std::string& folder : folders) {
-        if (std::string why; !doc.render.empty() && !MakeOutputFolder(folder, &why)) {
+        if (std::string why;
+            !doc.render.empty() && !MakeOutputFolderBelow(doc.plan.root, folder, &why)) {
             Fail(doc, 0, std::move(why));
             Finish(index, Outcome::Failed);
             return;
@@ -678,6 +687,9 @@ void ConversionJob::Scheduler::Finish(int index, Outcome outcome) {
         }
     }
     result.numberedName = doc.plan.numberedName;
+    result.numberedBecause = doc.plan.numberedBecause;
+    // The outputs are in place (or given up): the names taken for them are free again.
+    doc.plan.claims.clear();
     result.kept = doc.kept;
     for (const auto& [page, texts] : doc.warnings) {
         result.warnings.insert(result.warnings.end(), texts.begin(), texts.end());

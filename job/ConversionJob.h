@@ -35,6 +35,9 @@ struct JobSetup {
     // without a worker.
     std::vector<std::string> subFolders;
     std::vector<std::string> refusals;
+    // Files no output may replace besides the documents themselves (the report); an output
+    // that would be one of them takes a numbered name instead.
+    std::vector<std::string> keepIntact;
 };
 
 // The conversion job. It reaches the documents in list order and converts them through a pool

@@ -31,6 +31,9 @@ struct DocumentResult {
     // The numbered base name ("Report (2)") the outputs were made from because an earlier
     // document of the run writes the files of the document's own name; empty otherwise.
     std::string numberedName;
+    // Why numbered when the document's own name would have replaced a file the run keeps
+    // intact ("x.pdf is a document of this run"); empty otherwise.
+    std::string numberedBecause;
     // Files that were there before the run and stay untouched by the "keep" policy for
     // existing files; their pages count as done, not written.
     std::vector<std::string> kept;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "common/Paths.h"
+
 namespace job {
 namespace {
 
@@ -151,7 +153,7 @@ std::string ExpandNameTemplate(std::string_view text, const NameFields& fields) 
             continue;
         }
         path += path.empty() ? "" : "/";
-        path += (level == "." || level == "..") ? std::string("_") : std::string(level);
+        path += common::SafeNameLevel(level);
     }
     return path;
 }

@@ -31,8 +31,8 @@ bool CheckNameTemplate(std::string_view text, bool onePageEach, std::string* why
 bool TemplateUsesName(std::string_view text);
 
 // The relative path (without extension) a checked template gives for the fields. Empty levels
-// (an empty {folder}) are left out; a level that comes out as "." or ".." becomes "_", so the
-// path never leaves the output folder.
+// (an empty {folder}) are left out; a level that comes out as only dots ("." or "..") has them
+// as '_' (common::SafeNameLevel), so the path never leaves the output folder.
 std::string ExpandNameTemplate(std::string_view text, const NameFields& fields);
 
 }  // namespace job

@@ -17,22 +17,24 @@ DocumentName SplitDocumentPath(const std::string& documentPath) {
     DocumentName name;
     const size_t slash = documentPath.rfind('/');
     name.folder = slash == std::string::npos ? std::string() : documentPath.substr(0, slash + 1);
-    name.baseName = WithoutExtension(common::FileNameOf(documentPath));
+    name.baseName = common::SafeNameLevel(WithoutExtension(common::FileNameOf(documentPath)));
     return name;
+}
+
+std::string OutputRoot(const std::string& documentPath, const settings::OutputChoice& choice) {
+    if (choice.mode != 0) {
+        return choice.output.empty() ? settings::DefaultOutputFolder()
+                                     : common::WithTrailingSlash(choice.output);
+    }
+    return SplitDocumentPath(documentPath).folder;
 }
 
 std::string DocumentOutputFolder(const std::string& documentPath, const std::string& baseName,
                                  const settings::OutputChoice& choice, int each,
                                  const std::string& subFolder) {
-    std::string base;
-    if (choice.mode != 0) {
-        base = choice.output.empty() ? settings::DefaultOutputFolder()
-                                     : common::WithTrailingSlash(choice.output);
-        if (!subFolder.empty()) {
-            base += common::WithTrailingSlash(subFolder);
-        }
-    } else {
-        base = SplitDocumentPath(documentPath).folder;
+    std::string base = OutputRoot(documentPath, choice);
+    if (choice.mode != 0 && !subFolder.empty()) {
+        base += common::WithTrailingSlash(subFolder);
     }
     if (each == 1) {
         return base + baseName + "/";

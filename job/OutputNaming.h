@@ -7,13 +7,19 @@
 namespace job {
 
 // A document path taken apart: its folder (with the final '/', empty for a bare name) and its
-// base name (the file name without the text from its last '.').
+// base name (the file name without the text from its last '.'), made safe as one level of a
+// path (common::SafeNameLevel: "...xps" gives "__", never "..").
 struct DocumentName {
     std::string folder;
     std::string baseName;
 };
 
 DocumentName SplitDocumentPath(const std::string& documentPath);
+
+// The folder the user chose for a document's images, ending with '/' (empty for the current
+// folder): the output folder in mode 1 (any mode but 0), the document's own folder in mode 0.
+// Everything a document's name adds goes below it.
+std::string OutputRoot(const std::string& documentPath, const settings::OutputChoice& choice);
 
 // The folder a document's images go to, ending with '/': the chosen output folder in mode 1
 // (any mode but 0), the document's own folder in mode 0; with `each` 1 a sub-folder named

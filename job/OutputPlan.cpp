@@ -4,7 +4,9 @@
 #include <errno.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 #include "common/Paths.h"
 #include "common/Text.h"
@@ -42,9 +44,75 @@ bool Exists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string name;
+};
+
+// The file `path` leads to, or, when there is none, the nearest folder above it that exists
+// and the rest of the path below that ("out/a.png" while out/ is still to be made); false when
+// no folder of the path can be reached.
+bool IdentityOf(const std::string& path, FileIdentity* identity) {
+    std::string at = common::WithoutTrailingSlashes(path);
+    std::string rest;
+    while (!at.empty()) {
+        struct stat info {};
+        if (::stat(at.c_str(), &info) == 0) {
+            *identity = {info.st_dev, info.st_ino, rest};
+            return true;
+        }
+        if (at == "/" || errno != ENOENT) {
+            return false;
+        }
+        const std::string_view name = common::FileNameOf(at);
+        if (name.empty() || name == "." || name == "..") {
+            return false;  // no name to put below a folder above
+        }
+        rest = rest.empty() ? std::string(name) : std::string(name) + "/" + rest;
+        at = common::WithoutTrailingSlashes(at.substr(0, at.size() - name.size()));
+        if (at.empty()) {
+            at = path.front() == '/' ? "/" : ".";
+        }
+    }
+    return false;
+}
+
+bool operator==(const FileIdentity& a, const FileIdentity& b) {
+    return a.device == b.device && a.inode == b.inode && a.name == b.name;
+}
+
 // Past this many numbered names a document takes the next one without looking further; a run
 // would need that many documents of one name in one folder first.
 constexpr int kMostNumberedNames = 100000;
+
+// Takes `path` in its folder, making the folder first when it is missing, since a name can
+// only be taken where it can be written. A name whose claim cannot be made for another reason
+// than a holder (a read-only folder) goes without: the write itself tells what is wrong.
+// False when another process holds the name (or, with `mustBeFree`, it exists).
+bool TakeName(common::NameClaim& claim, const std::string& path, bool mustBeFree,
+              const std::string& root) {
+    int taken = claim.Take(path, mustBeFree);
+    if (taken == ENOENT) {
+        std::string ignored;
+        MakeOutputFolderBelow(root, path.substr(0, path.size() - common::FileNameOf(path).size()),
+                              &ignored);
+        taken = claim.Take(path, mustBeFree);
+    }
+    return taken != EEXIST;
+}
+
+// Takes every output of the plan in its folder (TakeName); all or none.
+bool TakeNames(OutputPlan& plan, bool mustBeFree) {
+    std::vector<common::NameClaim> claims(plan.outputs.size());
+    for (size_t i = 0; i < plan.outputs.size(); ++i) {
+        if (!TakeName(claims[i], plan.outputs[i], mustBeFree, plan.root)) {
+            return false;
+        }
+    }
+    plan.claims = std::move(claims);
+    return true;
+}
 
 }  // namespace
 
@@ -63,6 +131,7 @@ OutputPlan PlanOutputs(const std::string& documentPath, const std::string& baseN
     plan.merged = WritesOneFilePerDocument(format, settings);
     const std::string mergedExtension = wholeDocument ? format.extension : std::string(".tif");
     plan.pages = pages;
+    plan.root = OutputRoot(documentPath, choice);
     if (text.empty()) {
         plan.folder =
             DocumentOutputFolder(documentPath, plan.baseName, choice, settings.each, subFolder);
@@ -113,7 +182,39 @@ bool RunOutputs::AreFree(const std::vector<std::string>& outputs) const {
             return false;
         }
     }
-    return true;
+    return IntactFileAmong(outputs).empty();
+}
+
+void RunOutputs::KeepIntact(const std::string& path, std::string why) {
+    FileIdentity identity;
+    if (IdentityOf(path, &identity)) {
+        intact_.emplace_back(Identity{identity.device, identity.inode, identity.name},
+                             std::move(why));
+    }
+}
+
+std::string RunOutputs::IntactFileAmong(const std::vector<std::string>& outputs) const {
+    if (intact_.empty()) {
+        return {};
+    }
+    for (const std::string& output : outputs) {
+        FileIdentity identity;
+        if (!IdentityOf(output, &identity)) {
+            continue;
+        }
+        for (const auto& [file, why] : intact_) {
+            if (FileIdentity{file.device, file.inode, file.name} == identity) {
+                return why;
+            }
+        }
+    }
+    return {};
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    FileIdentity first;
+    FileIdentity second;
+    return IdentityOf(a, &first) && IdentityOf(b, &second) && first == second;
 }
 
 void RunOutputs::Claim(const std::vector<std::string>& outputs) {
@@ -132,6 +233,7 @@ OutputPlan PlanDistinctOutputs(const std::string& documentPath, const std::strin
     const bool ownFolder = settings.each == 1;
     OutputPlan plan;
     std::vector<std::string> claims;
+    std::string because;
     for (int attempt = 1; attempt <= kMostNumberedNames; ++attempt) {
         plan = PlanOutputs(documentPath, baseName, pageCount, pages, format, settings, choice,
                            subFolder, attempt);
@@ -139,11 +241,22 @@ OutputPlan PlanDistinctOutputs(const std::string& documentPath, const std::strin
         if (ownFolder) {
             claims.push_back(plan.folder);
         }
-        if (run.AreFree(claims)) {
-            break;
+        if (because.empty()) {
+            because = run.IntactFileAmong(plan.outputs);
         }
+        if (!run.AreFree(claims)) {
+            continue;
+        }
+        // A numbered name is picked among others: another process may be picking it too.
+        if (attempt > 1 && !TakeNames(plan, false)) {
+            continue;
+        }
+        break;
     }
     run.Claim(claims);
+    if (!plan.numberedName.empty()) {
+        plan.numberedBecause = because;
+    }
     return plan;
 }
 
@@ -162,17 +275,25 @@ std::vector<char> ApplyIfExists(settings::IfExists policy, OutputPlan& plan, Run
     if (policy == settings::IfExists::Replace) {
         return kept;
     }
+    if (policy == settings::IfExists::Rename) {
+        plan.claims.resize(plan.outputs.size());
+    }
     for (size_t i = 0; i < plan.outputs.size(); ++i) {
-        if (!Exists(plan.outputs[i])) {
-            continue;
-        }
         if (policy == settings::IfExists::Keep) {
-            kept[i] = 1;
+            kept[i] = Exists(plan.outputs[i]) ? 1 : 0;
             continue;
         }
+        // The output's own name first, when it is free in the folder.
+        common::NameClaim& claim = plan.claims[i];
+        if ((claim.Held() || TakeName(claim, plan.outputs[i], true, plan.root)) &&
+            !Exists(plan.outputs[i])) {
+            continue;
+        }
+        claim.Release();
         for (int n = 2; n <= kMostNumberedNames; ++n) {
             std::string renamed = RenamedOutput(plan.outputs[i], n);
-            if (!Exists(renamed) && run.AreFree({renamed})) {
+            if (!Exists(renamed) && run.AreFree({renamed}) &&
+                TakeName(claim, renamed, true, plan.root)) {
                 plan.outputs[i] = std::move(renamed);
                 break;
             }
@@ -195,6 +316,62 @@ bool OutputsAreCurrent(const std::vector<std::string>& outputs, const std::strin
         }
     }
     return true;
+}
+
+bool MakeOutputFolderBelow(const std::string& root, const std::string& folder, std::string* why) {
+    if (root.empty() || folder.compare(0, root.size(), root) != 0) {
+        return MakeOutputFolder(folder, why);
+    }
+    if (!MakeOutputFolder(root, why)) {
+        return false;
+    }
+    std::string level;
+    if (const int failed =
+            common::CreateFoldersBelow(root, folder.substr(root.size()), 0777, &level);
+        failed != 0) {
+        *why = "cannot create folder " + root + level + ": " + std::strerror(failed);
+        return false;
+    }
+    return true;
+}
+
+std::string ClashAcrossShards(const std::vector<std::string>& documents,
+                              const std::vector<std::string>& subFolders,
+                              const std::vector<char>& mine,
+                              const settings::ConvertSettings& settings,
+                              const settings::OutputChoice& choice) {
+    // The first document of each name, and whether any of that name is this shard's.
+    struct Seen {
+        size_t firstMine = SIZE_MAX;
+        size_t firstOther = SIZE_MAX;
+    };
+    std::unordered_map<std::string, Seen> byName;
+    for (size_t i = 0; i < documents.size(); ++i) {
+        const std::string subFolder = i < subFolders.size() ? subFolders[i] : std::string();
+        const std::string baseName = SplitDocumentPath(documents[i]).baseName;
+        // As PlanOutputs: a template places the sub-folder itself, through {folder}.
+        const bool usual = settings.nameTemplate.empty();
+        std::string name = DocumentOutputFolder(documents[i], baseName, choice, 0,
+                                                usual ? subFolder : std::string());
+        if (usual || settings.each == 1) {
+            name += baseName;
+        } else {
+            NameFields fields;
+            fields.name = baseName;
+            fields.folder = choice.mode != 0 ? common::WithoutTrailingSlashes(subFolder) : "";
+            if (fields.folder == "/") {
+                fields.folder.clear();
+            }
+            name += ExpandNameTemplate(settings.nameTemplate, fields);
+        }
+        Seen& seen = byName.try_emplace(ClaimKey(name)).first->second;
+        size_t& slot = i < mine.size() && mine[i] != 0 ? seen.firstMine : seen.firstOther;
+        slot = std::min(slot, i);
+        if (seen.firstMine != SIZE_MAX && seen.firstOther != SIZE_MAX) {
+            return documents[seen.firstMine] + " and " + documents[seen.firstOther];
+        }
+    }
+    return {};
 }
 
 bool MakeOutputFolder(const std::string& folder, std::string* why) {

@@ -66,7 +66,7 @@ TEST_F(Cli, AKilledRunsLeftoversGoWithTheNextRunButALivingRunsStay) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (partial.empty() && std::chrono::steady_clock::now() < deadline) {
         for (const std::string& name : ListFolder(scratch_.File("out"))) {
-            if (StartsWith(name, ".Long.tif.") &&
+            if (StartsWith(name, ".Long.tif.vellora-") &&
                 fs::file_size(scratch_.File("out/" + name)) > 0) {
                 partial = name;
             }
@@ -84,14 +84,14 @@ TEST_F(Cli, AKilledRunsLeftoversGoWithTheNextRunButALivingRunsStay) {
 
     // Beside them, what living runs hold: another process's hidden file of the same output (on
     // a shared volume, another machine's), and another process's private folder.
-    HeldFile liveOutput(scratch_.File("out/.Long.tif.Live01"));
+    HeldFile liveOutput(scratch_.File("out/.Long.tif.vellora-Live01.part"));
     fs::create_directories(scratch_.File("tmp/vellora-Live01"));
     HeldFile liveFolder(scratch_.File("tmp/vellora-Live01/.lock"));
 
     ProgramResult result = clitest::RunProgram(VELLORA_CONVERT, args, scratch_.Path(),
                                                Environment());
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(ListFolder(scratch_.File("out")), (Strings{".Long.tif.Live01", "Long.tif"}));
+    EXPECT_EQ(ListFolder(scratch_.File("out")), (Strings{".Long.tif.vellora-Live01.part", "Long.tif"}));
     EXPECT_EQ(ListFolder(scratch_.File("tmp")), Strings{"vellora-Live01"});
     EXPECT_EQ(Identify(scratch_.File("out/Long.tif")).substr(0, 10), "TIFF 1200 ");
 

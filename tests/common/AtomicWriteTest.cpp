@@ -29,7 +29,9 @@ TEST(AtomicWrite, TheTargetKeepsItsOldContentsUntilCommit) {
     common::AtomicWrite file(target);
     ASSERT_TRUE(file.Create(0644));
     EXPECT_EQ(std::filesystem::path(file.TempPath()).parent_path(), scratch.Path());
-    EXPECT_EQ(std::filesystem::path(file.TempPath()).filename().string().rfind(".page.png.", 0), 0u)
+    EXPECT_EQ(
+        std::filesystem::path(file.TempPath()).filename().string().rfind(".page.png.vellora-", 0),
+        0u)
         << file.TempPath();
     ASSERT_TRUE(file.Write("new contents"));
     EXPECT_EQ(testsupport::ReadFile(target), "old");
@@ -127,15 +129,25 @@ TEST(AtomicWrite, ItsHiddenTemporaryFilesAreRecognised) {
         EXPECT_TRUE(common::IsHiddenTempOf(temp, name)) << temp;
         EXPECT_FALSE(common::IsHiddenTempOf(temp, "x" + name)) << temp;
     }
+    // Only this program's mark counts: a user's ".page.png.backup" (or a file another program
+    // names ".page.png.XXXXXX") is never taken for a leftover of a run.
     const std::pair<const char*, const char*> others[] = {
-        {"page.png", "page.png"},          {".page.png.a1B2c", "page.png"},
-        {".page.png.a1B2c3d", "page.png"}, {".page.png.a1-2c3", "page.png"},
-        {".page.jpg.a1B2c3", "page.png"},  {"..a1B2c3", ""},
+        {"page.png", "page.png"},
+        {".page.png.backup", "page.png"},
+        {".page.png.a1B2c3", "page.png"},
+        {".page.png.vellora-a1B2c.part", "page.png"},
+        {".page.png.vellora-a1B2c3d.part", "page.png"},
+        {".page.png.vellora-a1-2c3.part", "page.png"},
+        {".page.png.vellora-a1B2c3.partx", "page.png"},
+        {".page.png.vellora-a1B2c3", "page.png"},
+        {".page.png.vellora-claim", "page.png"},
+        {".page.jpg.vellora-a1B2c3.part", "page.png"},
+        {"..vellora-a1B2c3.part", ""},
     };
     for (const auto& [entry, name] : others) {
         EXPECT_FALSE(common::IsHiddenTempOf(entry, name)) << entry << " for " << name;
     }
-    EXPECT_TRUE(common::IsHiddenTempOf(".page.png.a1B2c3", "page.png"));
+    EXPECT_TRUE(common::IsHiddenTempOf(".page.png.vellora-a1B2c3.part", "page.png"));
 
     // Two pages of a document whose names are too long to keep whole in a hidden name.
     const std::string stem(250, 'n');
@@ -181,9 +193,9 @@ TEST(AtomicWrite, OnlyAbandonedHiddenFilesAreRemoved) {
     EXPECT_FALSE(testsupport::Exists(left));
 
     // Not a regular file, or nothing at all: left alone.
-    ASSERT_EQ(::mkdir(scratch.File(".page.png.Folder").c_str(), 0700), 0);
-    EXPECT_FALSE(common::RemoveIfAbandoned(scratch.File(".page.png.Folder")));
-    EXPECT_FALSE(common::RemoveIfAbandoned(scratch.File(".page.png.Absent")));
+    ASSERT_EQ(::mkdir(scratch.File(".page.png.vellora-Folder.part").c_str(), 0700), 0);
+    EXPECT_FALSE(common::RemoveIfAbandoned(scratch.File(".page.png.vellora-Folder.part")));
+    EXPECT_FALSE(common::RemoveIfAbandoned(scratch.File(".page.png.vellora-Absent.part")));
     EXPECT_TRUE(living.Commit());
 }
 
@@ -193,6 +205,48 @@ TEST(AtomicWrite, NamesAsLongAsTheFileSystemAllowsWork) {
     ASSERT_EQ(common::WriteFileAtomically(target, "long", 0644), 0);
     EXPECT_EQ(testsupport::ReadFile(target), "long");
     EXPECT_EQ(scratch.List().size(), 1u);
+}
+
+// A name claimed by one holder is refused to every other until it is given up or its holder
+// dies; the claim's own file is all it leaves while held, and nothing once released.
+TEST(NameClaim, OneHolderAtATimeAndADeadHoldersClaimIsTakenOver) {
+    ScratchDir scratch;
+    const std::string name = scratch.File("report (2).png");
+    common::NameClaim first;
+    ASSERT_EQ(first.Take(name, true), 0);
+    EXPECT_TRUE(first.Held());
+    EXPECT_EQ(scratch.List(), std::vector<std::string>{common::ClaimFileName("report (2).png")});
+    common::NameClaim second;  // as another process holds it: another open file
+    EXPECT_EQ(second.Take(name, false), EEXIST);
+    EXPECT_FALSE(second.Held());
+    first.Release();
+    EXPECT_EQ(scratch.List(), std::vector<std::string>{});
+    EXPECT_EQ(second.Take(name, false), 0);
+    second.Release();
+
+    // A name that exists is free for a writer that replaces it, not for one that must not.
+    ASSERT_EQ(common::WriteFileAtomically(name, "a user's image", 0644), 0);
+    EXPECT_EQ(first.Take(name, true), EEXIST);
+    EXPECT_FALSE(first.Held());
+    EXPECT_EQ(first.Take(name, false), 0);
+    first.Release();
+    EXPECT_EQ(testsupport::ReadFile(name), "a user's image");
+
+    // A holder that dies keeps the claim's file but not its lock.
+    const std::string other = scratch.File("other.png");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        common::NameClaim dying;
+        const int taken = dying.Take(other, true);
+        ::_exit(taken == 0 ? 0 : 1);  // no destructor: as a killed process
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(testsupport::Exists(scratch.File(common::ClaimFileName("other.png"))));
+    EXPECT_EQ(second.Take(other, true), 0);
+    EXPECT_TRUE(second.Held());
 }
 
 }  // namespace

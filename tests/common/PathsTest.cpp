@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <fstream>
 #include <string>
@@ -99,6 +102,49 @@ TEST(Paths, CreateFoldersNamesTheLevelThatCannotBeMade) {
     EXPECT_EQ(common::CreateFolders(scratch.File("file/e/f/"), 0777, &failed), ENOTDIR);
     EXPECT_EQ(failed, scratch.File("file/e"));
     EXPECT_EQ(common::CreateFolders(scratch.File("file/e/f/"), 0777), ENOTDIR);
+}
+
+// Levels made from documents' names never name the folder itself or the one above it.
+TEST(Paths, NameLevelsThatWouldLeadUpOrNowhereBecomeUnderscores) {
+    const Case cases[] = {
+        {"", "_"},      {".", "_"},           {"..", "__"},
+        {"...", "___"}, {"..a", "..a"},       {".hidden", ".hidden"},
+        {"a..", "a.."}, {"report", "report"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(common::SafeNameLevel(c.in), c.out) << '"' << c.in << '"';
+    }
+}
+
+// Folders below an output root: made level by level from the root, "." and ".." refused before
+// anything is made, and a link the user put in the tree followed.
+TEST(Paths, CreateFoldersBelowStaysBelowTheRootButFollowsTheUsersLinks) {
+    ScratchDir scratch;
+    ASSERT_EQ(::mkdir(scratch.File("root").c_str(), 0755), 0);
+    EXPECT_EQ(common::CreateFoldersBelow(scratch.File("root"), "a//b/file.png", 0755), 0);
+    EXPECT_EQ(scratch.List("root/a"), std::vector<std::string>{"b"});
+    EXPECT_EQ(scratch.List("root/a/b"), std::vector<std::string>{});
+
+    for (const char* below : {"../up/", "a/../../up/", "./x/", "x/./y/"}) {
+        std::string failed;
+        EXPECT_EQ(common::CreateFoldersBelow(scratch.File("root"), below, 0755, &failed), EINVAL)
+            << below;
+        EXPECT_FALSE(failed.empty()) << below;
+    }
+    EXPECT_EQ(scratch.List(), std::vector<std::string>{"root"});
+    EXPECT_EQ(scratch.List("root"), std::vector<std::string>{"a"});
+
+    // The user's link to a folder elsewhere (another disk) is a way in, not a fault.
+    ASSERT_EQ(::mkdir(scratch.File("elsewhere").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("../elsewhere", scratch.File("root/2024").c_str()), 0);
+    EXPECT_EQ(common::CreateFoldersBelow(scratch.File("root"), "2024/march/", 0755), 0);
+    EXPECT_EQ(scratch.List("elsewhere"), std::vector<std::string>{"march"});
+
+    // A file where a level should be: the level is named.
+    std::ofstream(scratch.File("root/file")) << "x";
+    std::string failed;
+    EXPECT_EQ(common::CreateFoldersBelow(scratch.File("root"), "file/x/", 0755, &failed), ENOTDIR);
+    EXPECT_EQ(failed, "file/");
 }
 
 TEST(Paths, ProgramPathIsThisTestProgram) {

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "common/OutputFormats.h"
 #include "engine/imgconv.h"
 #include "job/FormatMap.h"
 #include "job/OutputNaming.h"
 #include "job/OutputPlan.h"
+#include "tests/support/Files.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -86,6 +93,11 @@ TEST(OutputNaming, SplitsDocumentPaths) {
     EXPECT_EQ(job::SplitDocumentPath("/d.x/noext").baseName, "noext");
     EXPECT_EQ(job::SplitDocumentPath("/d/100%.xps").baseName, "100%");
     EXPECT_EQ(job::SplitDocumentPath("bare.xps").folder, "");
+    // A name that is only dots, or nothing, would name a folder above or the folder itself.
+    EXPECT_EQ(job::SplitDocumentPath("/d/...xps").baseName, "__");
+    EXPECT_EQ(job::SplitDocumentPath("/d/..xps").baseName, "_");
+    EXPECT_EQ(job::SplitDocumentPath("/d/.xps").baseName, "_");
+    EXPECT_EQ(job::SplitDocumentPath("/d/..a.xps").baseName, "..a");
 }
 
 TEST(OutputNaming, FileNamesForTheThreeCases) {
@@ -95,6 +107,145 @@ TEST(OutputNaming, FileNamesForTheThreeCases) {
     EXPECT_EQ(job::PagePath("/docs/", "v1.2", 12, ".png"), "/docs/v1.2_012.png");
     EXPECT_EQ(job::PageBitmapPath("/tmp/x/mtmp/", "Report", 7), "/tmp/x/mtmp/Report_007.bmp");
     EXPECT_EQ(job::PageBitmapPath("/t/", "R", 1000), "/t/R_1000.bmp");
+}
+
+job::OutputFormat FormatOf(common::formats::Format format) {
+    return job::OutputFormatOf(format);
+}
+
+settings::OutputChoice Beside() {
+    settings::OutputChoice choice;
+    choice.mode = 0;
+    return choice;
+}
+
+settings::OutputChoice Into(const std::string& folder) {
+    settings::OutputChoice choice;
+    choice.mode = 1;
+    choice.output = folder;
+    return choice;
+}
+
+// A document's output never replaces a file the run keeps intact, however the path reaches it
+// (a link to its folder, a name in another case is the file system's business); the numbered
+// name says why. A file that does not exist yet (a report about to be made) is kept by name.
+TEST(OutputPlan, AnOutputNeverReplacesAFileTheRunKeepsIntact) {
+    testsupport::ScratchDir scratch;
+    const std::string contract = scratch.File("contract.pdf");
+    testsupport::WriteFile(contract, "an XPS package");
+    ASSERT_EQ(::symlink(scratch.Path().c_str(), scratch.File("link").c_str()), 0);
+    ASSERT_EQ(::mkdir(scratch.File("out").c_str(), 0755), 0);
+    settings::ConvertSettings settings;
+    struct Case {
+        std::string document;
+        job::OutputFormat format;
+        settings::OutputChoice choice;
+        std::string intact;
+        std::string output;  // the planned output, below the scratch folder
+    };
+    const Case cases[] = {
+        {contract, FormatOf(common::formats::Format::Pdf), Beside(), contract, "contract (2).pdf"},
+        {contract, FormatOf(common::formats::Format::Pdf), Into(scratch.File("link/")), contract,
+         "link/contract (2).pdf"},
+        {scratch.File("report.xps"), FormatOf(common::formats::Format::Png),
+         Into(scratch.File("out")), scratch.File("link/out/report.png"), "out/report (2).png"},
+        {scratch.File("report.xps"), FormatOf(common::formats::Format::Png),
+         Into(scratch.File("out")), scratch.File("out/other.png"), "out/report.png"},
+    };
+    for (const Case& c : cases) {
+        job::RunOutputs run;
+        run.KeepIntact(c.intact, "it is kept");
+        const job::OutputPlan plan =
+            job::PlanDistinctOutputs(c.document, job::SplitDocumentPath(c.document).baseName, 1,
+                                     {1}, c.format, settings, c.choice, {}, run);
+        ASSERT_EQ(plan.outputs.size(), 1u);
+        EXPECT_EQ(plan.outputs[0], scratch.File(c.output)) << c.intact;
+        const bool numbered = c.output.find(" (2)") != std::string::npos;
+        EXPECT_EQ(plan.numberedBecause, numbered ? "it is kept" : "") << c.intact;
+    }
+    EXPECT_EQ(testsupport::ReadFile(contract), "an XPS package");
+    EXPECT_TRUE(job::SameFile(scratch.File("link/contract.pdf"), contract));
+    EXPECT_TRUE(job::SameFile(scratch.File("out/new.png"), scratch.File("link/out/new.png")));
+    EXPECT_FALSE(job::SameFile(scratch.File("out/new.png"), scratch.File("out/New.png.x")));
+    EXPECT_TRUE(job::SameFile(scratch.File("gone/a/"), scratch.File("link/gone/a")));
+    EXPECT_FALSE(job::SameFile(scratch.File("gone/a"), scratch.File("gone/b")));
+}
+
+// Names picked at run time are taken in the folder: a name another process holds is passed
+// over as if it existed, both for a clash's numbered name and for "rename"; the claims go with
+// the plan and leave nothing behind.
+TEST(OutputPlan, NamesHeldByAnotherProcessArePassedOver) {
+    testsupport::ScratchDir scratch;
+    const std::string out = scratch.File("out/");
+    settings::ConvertSettings settings;
+    const job::OutputFormat png = FormatOf(common::formats::Format::Png);
+    common::NameClaim elsewhere;  // another process's claim: another open file
+    ASSERT_EQ(::mkdir(out.c_str(), 0755), 0);
+    ASSERT_EQ(elsewhere.Take(out + "r (2).png", true), 0);
+    {
+        job::RunOutputs run;
+        const job::OutputPlan first = job::PlanDistinctOutputs(scratch.File("a/r.xps"), "r", 1, {1},
+                                                               png, settings, Into(out), {}, run);
+        const job::OutputPlan second = job::PlanDistinctOutputs(
+            scratch.File("b/r.xps"), "r", 1, {1}, png, settings, Into(out), {}, run);
+        EXPECT_EQ(first.outputs, std::vector<std::string>{out + "r.png"});
+        EXPECT_EQ(second.outputs, std::vector<std::string>{out + "r (3).png"});
+        EXPECT_EQ(second.numberedName, "r (3)");
+    }
+    elsewhere.Release();
+
+    // Rename: the own name while it is free, else the first renamed one free and unheld.
+    testsupport::WriteFile(out + "p.png", "an earlier image");
+    ASSERT_EQ(elsewhere.Take(out + "p (2).png", true), 0);
+    settings.ifExists = settings::IfExists::Rename;
+    {
+        job::RunOutputs run;
+        job::OutputPlan plan = job::PlanDistinctOutputs(scratch.File("p.xps"), "p", 2, {1, 2}, png,
+                                                        settings, Into(out), {}, run);
+        plan.outputs = {out + "p.png", out + "q.png"};
+        job::ApplyIfExists(settings.ifExists, plan, run);
+        EXPECT_EQ(plan.outputs, (std::vector<std::string>{out + "p (3).png", out + "q.png"}));
+        // What this plan holds is refused to another process until the plan lets go.
+        common::NameClaim late;
+        EXPECT_EQ(late.Take(out + "q.png", true), EEXIST);
+        EXPECT_EQ(late.Take(out + "p (3).png", true), EEXIST);
+        plan.claims.clear();
+        EXPECT_EQ(late.Take(out + "q.png", true), 0);
+    }
+    elsewhere.Release();
+    std::vector<std::string> left;
+    for (const std::string& name : testsupport::ListFolder(out)) {
+        left.push_back(name);
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"p.png"});
+}
+
+// Documents of one name flattened into one folder from different shards are found whatever
+// the page counts turn out to be; within one shard, or mirrored, they are not.
+TEST(OutputPlan, ClashesAcrossShardsAreFoundFromTheWholeList) {
+    settings::ConvertSettings settings;
+    const std::vector<std::string> docs = {"/in/a/report.xps", "/in/b/Report.xps", "/in/c/x.xps"};
+    struct Case {
+        std::vector<char> mine;
+        std::vector<std::string> subFolders;
+        std::string templateText;
+        std::string clash;
+    };
+    const Case cases[] = {
+        {{1, 0, 0}, {}, "", "/in/a/report.xps and /in/b/Report.xps"},
+        {{0, 1, 1}, {}, "", "/in/b/Report.xps and /in/a/report.xps"},
+        {{1, 1, 0}, {}, "", ""},
+        {{1, 0, 0}, {"a/", "b/", "c/"}, "", ""},
+        {{1, 0, 0}, {"a/", "b/", "c/"}, "{folder}/{name}_{page}", ""},
+        {{1, 0, 0}, {"a/", "b/", "c/"}, "{name}_{page}", "/in/a/report.xps and /in/b/Report.xps"},
+        {{0, 0, 1}, {}, "scan_{page}", "/in/c/x.xps and /in/a/report.xps"},
+    };
+    for (const Case& c : cases) {
+        settings.nameTemplate = c.templateText;
+        EXPECT_EQ(job::ClashAcrossShards(docs, c.subFolders, c.mine, settings, Into("/out/")),
+                  c.clash);
+    }
+    EXPECT_EQ(job::ClashAcrossShards(docs, {}, {1, 0, 0}, settings, Beside()), "");
 }
 
 }  // namespace
