@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "common/Paths.h"
@@ -75,6 +77,20 @@ int SyncData(int fd) {
         return 0;
     }
     return errno == EINVAL || errno == ENOTSUP ? 0 : errno;
+}
+
+// The claim files this process holds. A lock asked for by the process that holds it is granted
+// where flock works per process (NFS, where it becomes a POSIX lock), so the process itself
+// must not take its own claims for abandoned.
+std::mutex heldMutex;
+std::set<std::string>& HeldClaims() {
+    static std::set<std::string> held;
+    return held;
+}
+
+bool HeldHere(const std::string& path) {
+    const std::lock_guard<std::mutex> lock(heldMutex);
+    return HeldClaims().count(path) != 0;
 }
 
 }  // namespace
@@ -189,6 +205,9 @@ bool IsHiddenTempOf(std::string_view entry, std::string_view name) {
 }
 
 bool RemoveIfAbandoned(const std::string& path) {
+    if (HeldHere(path)) {
+        return false;
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         return false;
@@ -284,6 +303,10 @@ int NameClaim::Take(const std::string& path, bool mustBeFree) {
         fd_ = fd;
         path_ = path;
         claimPath_ = claimPath;
+        {
+            const std::lock_guard<std::mutex> lock(heldMutex);
+            HeldClaims().insert(claimPath_);
+        }
         struct stat info {};
         if (mustBeFree && ::lstat(path.c_str(), &info) == 0) {
             Release();
@@ -299,6 +322,10 @@ void NameClaim::Release() {
         return;
     }
     ::unlink(claimPath_.c_str());
+    {
+        const std::lock_guard<std::mutex> lock(heldMutex);
+        HeldClaims().erase(claimPath_);
+    }
     ::close(fd_);
     fd_ = -1;
     path_.clear();

@@ -65,8 +65,9 @@ int AbandonedPartialOutputs::RemoveFor(const std::vector<std::string>& outputs) 
                 }
             }
         }
+        const std::string claim = common::ClaimFileName(name);
         for (const std::string& hidden : known->second) {
-            if (common::IsHiddenTempOf(hidden, name) &&
+            if ((common::IsHiddenTempOf(hidden, name) || hidden == claim) &&
                 common::RemoveIfAbandoned(folder + hidden)) {
                 ++removed;
             }

@@ -14,9 +14,10 @@ namespace job {
 void RemovePartialOutput(const std::string& outputPath);
 
 // What earlier runs that were killed (the out-of-memory killer, a batch system's time limit)
-// left of the outputs this run is about to write: their hidden temporary files. Only files no
-// living writer holds are removed (common::RemoveIfAbandoned), so a run in another process, or
-// on another machine sharing the folder, keeps what it is writing. Each folder is read once, on
+// left of the outputs this run is about to write: their hidden temporary files, and the claims
+// of names they had picked (common::NameClaim). Only files no living writer holds are removed
+// (common::RemoveIfAbandoned), so a run in another process, or on another machine sharing the
+// folder, keeps what it is writing. Each folder is read once, on
 // its first use: what this run writes there later is never looked at.
 class AbandonedPartialOutputs {
 public:
