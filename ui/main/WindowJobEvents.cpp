@@ -53,8 +53,10 @@ void WindowJobEvents::DocumentFinished(const job::DocumentResult& result) {
     // kept existing files names them; a document drawn with warnings lists them, one a line.
     std::string reason = result.reason;
     if (reason.empty() && !result.numberedName.empty()) {
-        reason = "written as \"" + result.numberedName +
-                 "\": another document of this run has the same name";
+        reason = "written as \"" + result.numberedName + "\": " +
+                 (result.numberedBecause.empty()
+                      ? std::string("another document of this run has the same name")
+                      : result.numberedBecause);
     }
     // Files that were there and were kept, as the existing-files policy asks, by name.
     if (!result.kept.empty()) {
