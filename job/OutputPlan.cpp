@@ -82,6 +82,11 @@ bool operator==(const FileIdentity& a, const FileIdentity& b) {
     return a.device == b.device && a.inode == b.inode && a.name == b.name;
 }
 
+std::string IdentityKey(const FileIdentity& identity) {
+    return std::to_string(identity.device) + ":" + std::to_string(identity.inode) + "/" +
+           identity.name;
+}
+
 // Past this many numbered names a document takes the next one without looking further; a run
 // would need that many documents of one name in one folder first.
 constexpr int kMostNumberedNames = 100000;
@@ -188,8 +193,7 @@ bool RunOutputs::AreFree(const std::vector<std::string>& outputs) const {
 void RunOutputs::KeepIntact(const std::string& path, std::string why) {
     FileIdentity identity;
     if (IdentityOf(path, &identity)) {
-        intact_.emplace_back(Identity{identity.device, identity.inode, identity.name},
-                             std::move(why));
+        intact_.try_emplace(IdentityKey(identity), std::move(why));
     }
 }
 
@@ -202,10 +206,8 @@ std::string RunOutputs::IntactFileAmong(const std::vector<std::string>& outputs)
         if (!IdentityOf(output, &identity)) {
             continue;
         }
-        for (const auto& [file, why] : intact_) {
-            if (FileIdentity{file.device, file.inode, file.name} == identity) {
-                return why;
-            }
+        if (const auto found = intact_.find(IdentityKey(identity)); found != intact_.end()) {
+            return found->second;
         }
     }
     return {};

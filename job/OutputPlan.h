@@ -1,10 +1,8 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "common/AtomicWrite.h"
@@ -64,13 +62,9 @@ public:
     std::string IntactFileAmong(const std::vector<std::string>& outputs) const;
 
 private:
-    struct Identity {
-        dev_t device = 0;
-        ino_t inode = 0;
-        std::string name;  // empty: the file's own; else the name in the folder identified
-    };
     std::unordered_set<std::string> claimed_;
-    std::vector<std::pair<Identity, std::string>> intact_;
+    // By the file's device, inode and (for one still to be made) its path below them.
+    std::unordered_map<std::string, std::string> intact_;
 };
 
 // Whether `a` and `b` lead to one file: by device and inode when they exist, else by the
