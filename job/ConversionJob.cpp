@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
+#include <filesystem>
 #include <map>
 #include <utility>
 
@@ -10,6 +12,7 @@
 #include "job/NameTemplate.h"
 #include "job/OutputNaming.h"
 #include "job/OutputPlan.h"
+#include "job/PageMemory.h"
 #include "job/PageRanges.h"
 #include "job/PartialOutput.h"
 #include "job/RenderWorker.h"
@@ -18,6 +21,7 @@
 #include "job/WorkerProgram.h"
 #include "job/WorkerProtocol.h"
 #include "platform/ChildProcess.h"
+#include "platform/MemoryLimit.h"
 
 namespace job {
 namespace {
@@ -32,6 +36,13 @@ constexpr int kMostPagesPerWindow = 8;
 // Pages of a merged file rendered ahead of the page being appended, per worker.
 constexpr int kMergedLookAhead = 4;
 
+// Documents under way at once, when each is written as one file: enough to start the longest
+// ones first among them.
+constexpr int kWholeDocumentsAhead = 64;
+
+// A page that waits for memory is not hanging: its time starts once it may start.
+constexpr std::chrono::hours kWaitingForMemory{24 * 365};
+
 // Counted: the pages are known, the outputs wait for the documents before it to be planned.
 enum class Stage { Waiting, Begun, Counting, Counted, Pages, Done };
 
@@ -40,6 +51,7 @@ struct DocumentRun {
     std::string baseName;
     std::string subFolder;
     std::string refusal;
+    uintmax_t bytes = 0;  // the document's file size, for the longest first
     Stage stage = Stage::Waiting;
     Clock::time_point started{};
     Clock::time_point readyAt{};    // Begun: when the pages may be counted
@@ -97,6 +109,9 @@ private:
     void OnOverdue(RenderWorker& worker) override { WorkerLost(worker, {}, true); }
     void HandleCount(int index, const protocol::Reply& reply);
     void HandlePage(int index, const protocol::Reply& reply);
+    void AskForMemory(RenderWorker& worker, uint64_t needs);
+    void ReleaseMemory(RenderWorker& worker);
+    void AdmitWaitingPages();
     void PlanCountedDocuments();
     void StartPages(int index);
     const std::string& OutputOf(const DocumentRun& doc, int page) const;
@@ -119,6 +134,12 @@ private:
     std::unique_ptr<WorkerPool> pool_;
     std::string environmentError_;
     int workerCount_ = 1;
+    // One file per document (PDF, merged TIFF): the documents are counted first and the longest
+    // (the largest file) is written first, so that it does not end the run alone.
+    bool oneFilePerDocument_ = false;
+    std::vector<size_t> pageOrder_;  // the documents in the order their pages are handed out
+    uint64_t memoryLimit_ = 0;
+    std::deque<RenderWorker*> waitingForMemory_;  // in the order they asked
     int nextDoc_ = 0;
     int nextToPlan_ = 0;  // the documents before this one are planned or done
     RunOutputs runOutputs_;
@@ -152,8 +173,19 @@ ConversionJob::Scheduler::Scheduler(JobSetup setup, std::vector<std::string> doc
         if (i < setup_.refusals.size()) {
             docs_[i].refusal = setup_.refusals[i];
         }
+        std::error_code error;
+        docs_[i].bytes = std::filesystem::file_size(docs_[i].path, error);
+        pageOrder_.push_back(i);
+    }
+    oneFilePerDocument_ = WritesOneFilePerDocument(setup_.format, setup_.settings);
+    if (oneFilePerDocument_) {
+        std::stable_sort(pageOrder_.begin(), pageOrder_.end(), [this](size_t a, size_t b) {
+            return docs_[a].bytes > docs_[b].bytes;
+        });
     }
     workerCount_ = setup_.workers > 0 ? setup_.workers : platform::AvailableProcessors();
+    memoryLimit_ =
+        setup_.memoryLimit > 0 ? setup_.memoryLimit : platform::DefaultMemoryLimit();
     // The command line and the window check both before a job starts; a job given bad ones
     // fails every document with the reason rather than guess.
     std::string refusal;
@@ -174,7 +206,8 @@ ConversionJob::Scheduler::Scheduler(JobSetup setup, std::vector<std::string> doc
     }
     pool_ = std::make_unique<WorkerPool>(
         setup_.workerProgram, setup_.rendererPath,
-        protocol::SetupLine(setup_.format.code, setup_.settings, setup_.strictWarnings));
+        protocol::SetupLine(setup_.format.code, setup_.settings, setup_.strictWarnings,
+                            memoryLimit_));
 }
 
 JobSummary ConversionJob::Scheduler::Run() {
@@ -231,6 +264,16 @@ void ConversionJob::Scheduler::Dispatch() {
         if (!worker->Running() || worker->Busy()) {
             continue;
         }
+        if (oneFilePerDocument_) {
+            // Every document within reach is counted first, then the longest is written.
+            while (!GiveCount(*worker)) {
+                if (!ReachNextDocument()) {
+                    GivePages(*worker);
+                    break;
+                }
+            }
+            continue;
+        }
         // Pages of documents under way first, oldest document first; then pages to count; then
         // the next document of the list.
         while (!GivePages(*worker) && !GiveCount(*worker)) {
@@ -281,7 +324,7 @@ int ConversionJob::Scheduler::ThreadsFor(const RenderWorker& given) const {
 }
 
 bool ConversionJob::Scheduler::GivePages(RenderWorker& worker) {
-    for (size_t i = 0; i < docs_.size(); ++i) {
+    for (const size_t i : pageOrder_) {
         DocumentRun& doc = docs_[i];
         if (doc.stage != Stage::Pages || doc.nextToDispatch >= doc.render.size()) {
             continue;
@@ -368,7 +411,7 @@ bool ConversionJob::Scheduler::ReachNextDocument() {
     const auto active = std::count_if(docs_.begin(), docs_.end(), [](const DocumentRun& d) {
         return d.stage != Stage::Waiting && d.stage != Stage::Done;
     });
-    if (active >= 2 * workerCount_) {
+    if (active >= (oneFilePerDocument_ ? kWholeDocumentsAhead : 2 * workerCount_)) {
         return false;
     }
     const int index = nextDoc_++;
@@ -411,8 +454,16 @@ void ConversionJob::Scheduler::OnLine(RenderWorker& worker, const std::string& l
         HandleCount(index, reply);
         return;
     }
+    if (task.kind == RenderWorker::Task::Kind::Pages && reply.kind == Kind::Needs &&
+        reply.page == task.current && reply.page <= task.last && task.needs == 0 &&
+        reply.needs > 0 && !WritesWholeDocument(setup_.format)) {
+        AskForMemory(worker, reply.needs);
+        return;
+    }
     if (task.kind == RenderWorker::Task::Kind::Pages && reply.kind == Kind::Page &&
-        reply.page == task.current && reply.page <= task.last) {
+        reply.page == task.current && reply.page <= task.last &&
+        (task.needs == 0 || task.admitted)) {
+        ReleaseMemory(worker);
         task.current = reply.page + 1;
         if (WritesWholeDocument(setup_.format)) {
             // The chosen pages, which need not follow each other; after a failure, nothing.
@@ -422,6 +473,7 @@ void ConversionJob::Scheduler::OnLine(RenderWorker& worker, const std::string& l
         }
         worker.SetDeadline(Clock::now() + setup_.pageTimeLimit);
         HandlePage(task.document, reply);
+        AdmitWaitingPages();
         return;
     }
     if (task.kind == RenderWorker::Task::Kind::Pages && reply.kind == Kind::Done &&
@@ -433,6 +485,48 @@ void ConversionJob::Scheduler::OnLine(RenderWorker& worker, const std::string& l
         return;
     }
     WorkerLost(worker, "sent an answer out of turn");
+}
+
+// --- memory ----------------------------------------------------------------------------------
+
+void ConversionJob::Scheduler::AskForMemory(RenderWorker& worker, uint64_t needs) {
+    worker.CurrentTask().needs = needs;
+    worker.SetDeadline(Clock::now() + kWaitingForMemory);
+    waitingForMemory_.push_back(&worker);
+    AdmitWaitingPages();
+}
+
+void ConversionJob::Scheduler::ReleaseMemory(RenderWorker& worker) {
+    worker.CurrentTask().needs = 0;
+    worker.CurrentTask().admitted = false;
+    waitingForMemory_.erase(
+        std::remove(waitingForMemory_.begin(), waitingForMemory_.end(), &worker),
+        waitingForMemory_.end());
+}
+
+// Starts the waiting pages, first asked first, while each fits beside the pages under way; a
+// page that does not fit waits for one to finish, and so do the pages behind it. A page starts
+// alone whatever it needs (the worker refuses one past the limit itself).
+void ConversionJob::Scheduler::AdmitWaitingPages() {
+    while (!waitingForMemory_.empty()) {
+        uint64_t inUse = 0;
+        for (const auto& worker : pool_->Workers()) {
+            const RenderWorker::Task& task = worker->CurrentTask();
+            if (worker->Running() && task.admitted) {
+                inUse += task.needs;
+            }
+        }
+        RenderWorker& next = *waitingForMemory_.front();
+        if (inUse > 0 && next.CurrentTask().needs > memoryLimit_ - std::min(inUse, memoryLimit_)) {
+            return;
+        }
+        waitingForMemory_.pop_front();
+        next.CurrentTask().admitted = true;
+        next.SetDeadline(Clock::now() + setup_.pageTimeLimit);
+        if (!next.Tell(protocol::GoLine())) {
+            WorkerLost(next, "could not be reached");
+        }
+    }
 }
 
 void ConversionJob::Scheduler::HandleCount(int index, const protocol::Reply& reply) {
@@ -585,6 +679,7 @@ void ConversionJob::Scheduler::WorkerLost(RenderWorker& worker, const std::strin
                                           bool timedOut) {
     const RenderWorker::Task task = worker.CurrentTask();
     const std::string ended = worker.End(true);
+    ReleaseMemory(worker);
     worker.Release();
     if (task.kind != RenderWorker::Task::Kind::None) {
         DocumentRun& doc = docs_[static_cast<size_t>(task.document)];
@@ -618,6 +713,7 @@ void ConversionJob::Scheduler::WorkerLost(RenderWorker& worker, const std::strin
     if (!stopping_) {
         RestartWorker(worker);
     }
+    AdmitWaitingPages();
 }
 
 // --- documents -------------------------------------------------------------------------------
