@@ -25,7 +25,7 @@ for name in mb01 mb02 mb04 mb06; do
   docs+=("$work/in/$name.xps")
 done
 start=$(date +%s%N)
-"$bin/vellora-convert" --format jxl --dpi 600 --jobs 2 --memory-limit "$limit" \
+"$bin/vellora-convert" --format jxl --dpi 600 --jobs 2 --page-time-limit 900 --memory-limit "$limit" \
   --report "$work/report.jsonl" --output "$work/out" "${docs[@]}" >/dev/null 2>&1 &
 pid=$!
 watch_peaks "$pid"
