@@ -241,6 +241,33 @@ std::string ApplyPageTimeLimit(const std::string& value, CliOptions& options) {
                                        std::to_string(kMostPageTimeLimit) + ")";
 }
 
+// "600M", "2G", "1536Mi", "4GiB", "900MB": binary units (K, M, G, T, with or without "i" and
+// "B"); a bare number is MiB. At least 1 MiB.
+std::string ApplyMemoryLimit(const std::string& value, CliOptions& options) {
+    const size_t digits = value.find_first_not_of("0123456789");
+    std::string unit = common::ToLowerAscii(std::string_view(value).substr(std::min(digits, value.size())));
+    if (unit.size() > 1 && unit.back() == 'b') {
+        unit.pop_back();
+    }
+    if (unit.size() > 1 && unit.back() == 'i') {
+        unit.pop_back();
+    }
+    constexpr std::string_view kUnits = "kmgt";
+    const size_t power = unit.empty() ? 1 : unit.size() == 1 ? kUnits.find(unit[0]) : kUnits.npos;
+    uint64_t amount = 0;
+    const char* end = value.data() + std::min(digits, value.size());
+    const auto [ptr, error] = std::from_chars(value.data(), end, amount);
+    const uint64_t scale = power == kUnits.npos ? 0 : uint64_t{1} << (10 * (power + 1));
+    const bool bad = digits == 0 || error != std::errc() || ptr != end || scale == 0 ||
+                     amount > (uint64_t{1} << 60) / scale ||
+                     amount * scale < (uint64_t{1} << 20);
+    if (bad) {
+        return Bad("--memory-limit", value) + " (a size such as 600M or 2G, at least 1M)";
+    }
+    options.memoryLimit = amount * scale;
+    return {};
+}
+
 std::string ApplyPages(const std::string& value, CliOptions& options) {
     std::vector<job::PageRange> ranges;
     std::string why;
@@ -352,6 +379,12 @@ std::span<const OptionRow> OptionRows() {
          G::Running, nullptr, &O::strict},
         {"--jobs", "", "N", "convert with N worker processes (default: one per processor)",
          G::Running, ApplyJobs},
+        {"--memory-limit", "", "SIZE",
+         "the memory the worker processes may use together (600M, 2G;\n"
+         "default: the control group's limit, else half of the\n"
+         "machine's); a page waits until it fits, one that cannot\n"
+         "fit alone fails",
+         G::Running, ApplyMemoryLimit},
         {"--report", "", "FILE",
          "one JSON line per finished document (- for standard output);\n"
          "its folder is made when missing",

@@ -43,6 +43,7 @@ struct CliOptions {
     std::optional<Shard> shard;
     bool progress = false;
     std::optional<int> pageTimeLimit;  // seconds; unset: kDefaultPageTimeLimit
+    std::optional<uint64_t> memoryLimit;  // bytes for all workers; unset: the machine's default
 
     // Which pages, under which names, and what becomes of files that exist.
     std::optional<std::string> pages;         // checked page ranges

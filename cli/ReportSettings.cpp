@@ -13,7 +13,8 @@ constexpr int kJpegCompression = 3;
 }  // namespace
 
 nlohmann::ordered_json ReportSettings(const settings::ConvertSettings& s,
-                                      const settings::OutputChoice& choice) {
+                                      const settings::OutputChoice& choice,
+                                      uint64_t memoryLimit) {
     const common::formats::FormatRow* found = common::formats::RowAt(choice.type);
     const common::formats::FormatRow& row =
         found ? *found : common::formats::Row(common::formats::kDefault);
@@ -46,6 +47,9 @@ nlohmann::ordered_json ReportSettings(const settings::ConvertSettings& s,
     json["if_exists"] = settings::IfExistsWord(s.ifExists);
     json["output"] =
         choice.mode == 1 ? nlohmann::ordered_json(choice.output) : nlohmann::ordered_json();
+    if (memoryLimit > 0) {
+        json["memory_limit"] = memoryLimit;
+    }
     return json;
 }
 

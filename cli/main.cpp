@@ -20,6 +20,7 @@
 #include "cli/StopSignals.h"
 #include "cli/TerminalEvents.h"
 #include "job/ConversionJob.h"
+#include "platform/MemoryLimit.h"
 #include "platform/PrivateTempDir.h"
 #include "settings/FileHelper.h"
 #include "settings/ProfileSettings.h"
@@ -152,14 +153,16 @@ int main(int argc, char** argv) {
     outputs.progress = terminal && (options.progress || !options.quiet) ? stderr : nullptr;
     outputs.counters = options.progress;
     outputs.report = report.Stream();
+    const uint64_t memoryLimit = options.memoryLimit.value_or(platform::DefaultMemoryLimit());
     cli::TerminalEvents events(documents.shown, outputs,
-                               cli::ReportSettings(convertSettings, choice));
+                               cli::ReportSettings(convertSettings, choice, memoryLimit));
 
     job::JobSetup setup;
     setup.settings = convertSettings;
     setup.choice = choice;
     setup.format = job::OutputFormatAt(choice.type);
     setup.workers = options.jobs.value_or(0);
+    setup.memoryLimit = memoryLimit;
     setup.skipExisting = options.skipExisting;
     setup.pageTimeLimit =
         std::chrono::seconds(options.pageTimeLimit.value_or(cli::kDefaultPageTimeLimit));

@@ -12,7 +12,7 @@
 //     (which names "(*.<extension>)"), the engine's code (ICF_* in engine/imgconv.h), the kit's
 //     format id (engine/kit/Image.h), its colour key and default colour mode and the modes it
 //     offers (or none), raster or vector, its --format name, whether the JPEG page's quality
-//     goes with it;
+//     goes with it, and what a page costs its writer in memory (bytes per pixel, measured);
 //   - its writer in the engine (engine/codecs, and its entry in engine/api/RasterWriter.cpp for
 //     the colour steps it takes);
 //   - its settings page (ui/sheet, a CColourPage with its template in resources/templates) and
@@ -65,41 +65,47 @@ struct FormatRow {
     std::string_view cliName;
     // The JPEG page's quality goes with this format (the run takes it, the report shows it).
     bool jpegQuality;
+    // A render worker's peak memory beyond its own while it writes a true-colour page in this
+    // format, in bytes per pixel of the page: measured at 600 dpi (the largest resolution) on
+    // the sample documents and rounded up. The banded formats stay below a band's worth
+    // whatever the size, so theirs is an upper bound for big pages. The job schedules pages by
+    // it (job/PageMemory); 0 for a Document format, which holds no page's pixels.
+    double peakBytesPerPixel;
 };
 
 namespace colour = common::words::colour;
 
 inline constexpr FormatRow kRows[] = {
     {Format::Jpg, "jpg", "JPEG Files(*.jpg)", 4, 3, "jpgc", colour::kTrueColour,
-     colour::kTrueOrGrays, Kind::Raster, "jpg", true},
+     colour::kTrueOrGrays, Kind::Raster, "jpg", true, 4.0},
     // The TIFF entry ends with a blank, as the list has always shown it.
     {Format::Tif, "tif", "TIFF Files(*.tif) ", 7, 6, "tifc", colour::kTrueColour, colour::kAll,
-     Kind::Raster, "tif", false},
+     Kind::Raster, "tif", false, 0.75},
     {Format::Bmp, "bmp", "BMP Files(*.bmp)", 1, 1, "bmpc", colour::kTrueColour, colour::kAll,
-     Kind::Raster, "bmp", false},
+     Kind::Raster, "bmp", false, 0.75},
     {Format::Png, "png", "PNG Files(*.png)", 5, 4, "pngc", colour::kTrueColour, colour::kAll,
-     Kind::Raster, "png", false},
+     Kind::Raster, "png", false, 0.75},
     {Format::Gif, "gif", "GIF Files(*.gif)", 6, 2, "gifc", colour::k256Colours, colour::kForGif,
-     Kind::Raster, "gif", false},
+     Kind::Raster, "gif", false, 4.5},
     {Format::Pcx, "pcx", "PCX Files(*.pcx)", 8, 8, "pcxc", colour::kTrueColour, colour::kAll,
-     Kind::Raster, "pcx", false},
-    {Format::Wmf, "wmf", "WMF Files(*.wmf)", 3, 0, "", "", {}, Kind::Vector, "wmf", false},
-    {Format::Emf, "emf", "EMF Files(*.emf)", 2, 0, "", "", {}, Kind::Vector, "emf", false},
+     Kind::Raster, "pcx", false, 3.5},
+    {Format::Wmf, "wmf", "WMF Files(*.wmf)", 3, 0, "", "", {}, Kind::Vector, "wmf", false, 3.5},
+    {Format::Emf, "emf", "EMF Files(*.emf)", 2, 0, "", "", {}, Kind::Vector, "emf", false, 3.5},
     {Format::Tga, "tga", "TGA Files(*.tga)", 9, 7, "tgac", colour::kTrueColour, colour::kForTga,
-     Kind::Raster, "tga", false},
+     Kind::Raster, "tga", false, 0.75},
     {Format::Jp2, "jp2", "JPEG2000 Files(*.jp2)", 10, 11, "jp2c", colour::kTrueColour,
-     colour::kTrueOrGrays, Kind::Raster, "jp2", true},
+     colour::kTrueOrGrays, Kind::Raster, "jp2", true, 22.5},
     {Format::Jpc, "jpc", "JPEG2000 Files(*.jpc)", 12, 12, "jpcc", colour::kTrueColour,
-     colour::kTrueOrGrays, Kind::Raster, "jpc", true},
+     colour::kTrueOrGrays, Kind::Raster, "jpc", true, 22.5},
     {Format::Ras, "ras", "RAS Files(*.ras)", 11, 15, "rasc", colour::kTrueColour,
-     colour::kTrueOrGrays, Kind::Raster, "ras", false},
+     colour::kTrueOrGrays, Kind::Raster, "ras", false, 0.75},
     {Format::Webp, "webp", "WebP Files(*.webp)", 13, 16, "webpc", colour::kTrueColour,
-     colour::kTrueOrGrays, Kind::Raster, "webp", false},
+     colour::kTrueOrGrays, Kind::Raster, "webp", false, 8.75},
     {Format::Avif, "avif", "AVIF Files(*.avif)", 14, 17, "avifc", colour::kTrueColour,
-     colour::kTrueOrGrays, Kind::Raster, "avif", false},
+     colour::kTrueOrGrays, Kind::Raster, "avif", false, 15.5},
     {Format::Jxl, "jxl", "JPEG XL Files(*.jxl)", 15, 18, "jxlc", colour::kTrueColour,
-     colour::kTrueOrGrays, Kind::Raster, "jxl", false},
-    {Format::Pdf, "pdf", "PDF Files(*.pdf)", 0, 0, "", "", {}, Kind::Document, "pdf", false},
+     colour::kTrueOrGrays, Kind::Raster, "jxl", false, 45.5},
+    {Format::Pdf, "pdf", "PDF Files(*.pdf)", 0, 0, "", "", {}, Kind::Document, "pdf", false, 0.0},
 };
 
 inline constexpr std::size_t kCount = std::size(kRows);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
+#include <filesystem>
 #include <map>
 #include <utility>
 
@@ -11,6 +13,7 @@
 #include "job/NameTemplate.h"
 #include "job/OutputNaming.h"
 #include "job/OutputPlan.h"
+#include "job/PageMemory.h"
 #include "job/PageRanges.h"
 #include "job/PartialOutput.h"
 #include "job/RenderWorker.h"
@@ -19,6 +22,7 @@
 #include "job/WorkerProgram.h"
 #include "job/WorkerProtocol.h"
 #include "platform/ChildProcess.h"
+#include "platform/MemoryLimit.h"
 
 namespace job {
 namespace {
@@ -33,6 +37,13 @@ constexpr int kMostPagesPerWindow = 8;
 // Pages of a merged file rendered ahead of the page being appended, per worker.
 constexpr int kMergedLookAhead = 4;
 
+// Documents under way at once, when each is written as one file: enough to start the longest
+// ones first among them.
+constexpr int kWholeDocumentsAhead = 64;
+
+// A page that waits for memory is not hanging: its time starts once it may start.
+constexpr std::chrono::hours kWaitingForMemory{24 * 365};
+
 // Counted: the pages are known, the outputs wait for the documents before it to be planned.
 enum class Stage { Waiting, Begun, Counting, Counted, Pages, Done };
 
@@ -41,6 +52,7 @@ struct DocumentRun {
     std::string baseName;
     std::string subFolder;
     std::string refusal;
+    uintmax_t bytes = 0;  // the document's file size, for the longest first
     Stage stage = Stage::Waiting;
     Clock::time_point started{};
     Clock::time_point readyAt{};    // Begun: when the pages may be counted
@@ -98,6 +110,9 @@ private:
     void OnOverdue(RenderWorker& worker) override { WorkerLost(worker, {}, true); }
     void HandleCount(int index, const protocol::Reply& reply);
     void HandlePage(int index, const protocol::Reply& reply);
+    void AskForMemory(RenderWorker& worker, uint64_t needs);
+    void ReleaseMemory(RenderWorker& worker);
+    void AdmitWaitingPages();
     void PlanCountedDocuments();
     void StartPages(int index);
     const std::string& OutputOf(const DocumentRun& doc, int page) const;
@@ -120,6 +135,12 @@ private:
     std::unique_ptr<WorkerPool> pool_;
     std::string environmentError_;
     int workerCount_ = 1;
+    // One file per document (PDF, merged TIFF): the documents are counted first and the longest
+    // (the largest file) is written first, so that it does not end the run alone.
+    bool oneFilePerDocument_ = false;
+    std::vector<size_t> pageOrder_;  // the documents in the order their pages are handed out
+    uint64_t memoryLimit_ = 0;
+    std::deque<RenderWorker*> waitingForMemory_;  // in the order they asked
     int nextDoc_ = 0;
     int nextToPlan_ = 0;  // the documents before this one are planned or done
     RunOutputs runOutputs_;
@@ -156,12 +177,23 @@ ConversionJob::Scheduler::Scheduler(JobSetup setup, std::vector<std::string> doc
         // An output of one document never replaces another document of the run (nor itself).
         runOutputs_.KeepIntact(docs_[i].path, std::string(common::FileNameOf(docs_[i].path)) +
                                                   " is a document of this run");
+        std::error_code error;
+        docs_[i].bytes = std::filesystem::file_size(docs_[i].path, error);
+        pageOrder_.push_back(i);
     }
     for (const std::string& file : setup_.keepIntact) {
         runOutputs_.KeepIntact(file,
                                std::string(common::FileNameOf(file)) + " is a file of this run");
     }
+    oneFilePerDocument_ = WritesOneFilePerDocument(setup_.format, setup_.settings);
+    if (oneFilePerDocument_) {
+        std::stable_sort(pageOrder_.begin(), pageOrder_.end(), [this](size_t a, size_t b) {
+            return docs_[a].bytes > docs_[b].bytes;
+        });
+    }
     workerCount_ = setup_.workers > 0 ? setup_.workers : platform::AvailableProcessors();
+    memoryLimit_ =
+        setup_.memoryLimit > 0 ? setup_.memoryLimit : platform::DefaultMemoryLimit();
     // The command line and the window check both before a job starts; a job given bad ones
     // fails every document with the reason rather than guess.
     std::string refusal;
@@ -182,7 +214,8 @@ ConversionJob::Scheduler::Scheduler(JobSetup setup, std::vector<std::string> doc
     }
     pool_ = std::make_unique<WorkerPool>(
         setup_.workerProgram, setup_.rendererPath,
-        protocol::SetupLine(setup_.format.code, setup_.settings, setup_.strictWarnings));
+        protocol::SetupLine(setup_.format.code, setup_.settings, setup_.strictWarnings,
+                            memoryLimit_));
 }
 
 JobSummary ConversionJob::Scheduler::Run() {
@@ -239,6 +272,16 @@ void ConversionJob::Scheduler::Dispatch() {
         if (!worker->Running() || worker->Busy()) {
             continue;
         }
+        if (oneFilePerDocument_) {
+            // Every document within reach is counted first, then the longest is written.
+            while (!GiveCount(*worker)) {
+                if (!ReachNextDocument()) {
+                    GivePages(*worker);
+                    break;
+                }
+            }
+            continue;
+        }
         // Pages of documents under way first, oldest document first; then pages to count; then
         // the next document of the list.
         while (!GivePages(*worker) && !GiveCount(*worker)) {
@@ -289,7 +332,7 @@ int ConversionJob::Scheduler::ThreadsFor(const RenderWorker& given) const {
 }
 
 bool ConversionJob::Scheduler::GivePages(RenderWorker& worker) {
-    for (size_t i = 0; i < docs_.size(); ++i) {
+    for (const size_t i : pageOrder_) {
         DocumentRun& doc = docs_[i];
         if (doc.stage != Stage::Pages || doc.nextToDispatch >= doc.render.size()) {
             continue;
@@ -376,7 +419,7 @@ bool ConversionJob::Scheduler::ReachNextDocument() {
     const auto active = std::count_if(docs_.begin(), docs_.end(), [](const DocumentRun& d) {
         return d.stage != Stage::Waiting && d.stage != Stage::Done;
     });
-    if (active >= 2 * workerCount_) {
+    if (active >= (oneFilePerDocument_ ? kWholeDocumentsAhead : 2 * workerCount_)) {
         return false;
     }
     const int index = nextDoc_++;
@@ -419,8 +462,16 @@ void ConversionJob::Scheduler::OnLine(RenderWorker& worker, const std::string& l
         HandleCount(index, reply);
         return;
     }
+    if (task.kind == RenderWorker::Task::Kind::Pages && reply.kind == Kind::Needs &&
+        reply.page == task.current && reply.page <= task.last && task.needs == 0 &&
+        reply.needs > 0 && !WritesWholeDocument(setup_.format)) {
+        AskForMemory(worker, reply.needs);
+        return;
+    }
     if (task.kind == RenderWorker::Task::Kind::Pages && reply.kind == Kind::Page &&
-        reply.page == task.current && reply.page <= task.last) {
+        reply.page == task.current && reply.page <= task.last &&
+        (task.needs == 0 || task.admitted)) {
+        ReleaseMemory(worker);
         task.current = reply.page + 1;
         if (WritesWholeDocument(setup_.format)) {
             // The chosen pages, which need not follow each other; after a failure, nothing.
@@ -430,6 +481,7 @@ void ConversionJob::Scheduler::OnLine(RenderWorker& worker, const std::string& l
         }
         worker.SetDeadline(Clock::now() + setup_.pageTimeLimit);
         HandlePage(task.document, reply);
+        AdmitWaitingPages();
         return;
     }
     if (task.kind == RenderWorker::Task::Kind::Pages && reply.kind == Kind::Done &&
@@ -441,6 +493,48 @@ void ConversionJob::Scheduler::OnLine(RenderWorker& worker, const std::string& l
         return;
     }
     WorkerLost(worker, "sent an answer out of turn");
+}
+
+// --- memory ----------------------------------------------------------------------------------
+
+void ConversionJob::Scheduler::AskForMemory(RenderWorker& worker, uint64_t needs) {
+    worker.CurrentTask().needs = needs;
+    worker.SetDeadline(Clock::now() + kWaitingForMemory);
+    waitingForMemory_.push_back(&worker);
+    AdmitWaitingPages();
+}
+
+void ConversionJob::Scheduler::ReleaseMemory(RenderWorker& worker) {
+    worker.CurrentTask().needs = 0;
+    worker.CurrentTask().admitted = false;
+    waitingForMemory_.erase(
+        std::remove(waitingForMemory_.begin(), waitingForMemory_.end(), &worker),
+        waitingForMemory_.end());
+}
+
+// Starts the waiting pages, first asked first, while each fits beside the pages under way; a
+// page that does not fit waits for one to finish, and so do the pages behind it. A page starts
+// alone whatever it needs (the worker refuses one past the limit itself).
+void ConversionJob::Scheduler::AdmitWaitingPages() {
+    while (!waitingForMemory_.empty()) {
+        uint64_t inUse = 0;
+        for (const auto& worker : pool_->Workers()) {
+            const RenderWorker::Task& task = worker->CurrentTask();
+            if (worker->Running() && task.admitted) {
+                inUse += task.needs;
+            }
+        }
+        RenderWorker& next = *waitingForMemory_.front();
+        if (inUse > 0 && next.CurrentTask().needs > memoryLimit_ - std::min(inUse, memoryLimit_)) {
+            return;
+        }
+        waitingForMemory_.pop_front();
+        next.CurrentTask().admitted = true;
+        next.SetDeadline(Clock::now() + setup_.pageTimeLimit);
+        if (!next.Tell(protocol::GoLine())) {
+            WorkerLost(next, "could not be reached");
+        }
+    }
 }
 
 void ConversionJob::Scheduler::HandleCount(int index, const protocol::Reply& reply) {
@@ -594,6 +688,7 @@ void ConversionJob::Scheduler::WorkerLost(RenderWorker& worker, const std::strin
                                           bool timedOut) {
     const RenderWorker::Task task = worker.CurrentTask();
     const std::string ended = worker.End(true);
+    ReleaseMemory(worker);
     worker.Release();
     if (task.kind != RenderWorker::Task::Kind::None) {
         DocumentRun& doc = docs_[static_cast<size_t>(task.document)];
@@ -627,6 +722,7 @@ void ConversionJob::Scheduler::WorkerLost(RenderWorker& worker, const std::strin
     if (!stopping_) {
         RestartWorker(worker);
     }
+    AdmitWaitingPages();
 }
 
 // --- documents -------------------------------------------------------------------------------

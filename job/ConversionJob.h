@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@ struct JobSetup {
     settings::OutputChoice choice;
     OutputFormat format;
     int workers = 0;            // render worker processes; 0: one per available processor
+    // The memory all render workers may use together, in bytes; 0: the machine's default
+    // (platform::DefaultMemoryLimit). A page starts only when its estimated peak fits beside
+    // the pages under way (or nothing else is under way); one that would not fit alone fails.
+    uint64_t memoryLimit = 0;
     bool skipExisting = false;  // a document whose outputs are all newer than it is skipped
     // A page the renderer could not draw as the document shows it fails its document (with
     // the page's first warning as reason) instead of being written with a warning.
@@ -55,6 +60,9 @@ struct JobSetup {
 // A worker that crashes or hangs fails the document it was working on (it is replaced and the
 // job goes on). A stop request is honoured within one page: workers finish the page they are
 // on, documents under way end Aborted, later ones are not reached.
+//
+// Under the run's memory limit a worker says what each page will need before drawing it; the
+// page waits, in the order asked, until it fits beside the pages under way.
 class ConversionJob {
 public:
     ConversionJob(JobSetup setup, std::vector<std::string> documents, JobEvents& events,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,8 @@ public:
         int first = 0;
         int last = 0;
         int current = 0;  // the page being rendered
+        uint64_t needs = 0;     // the memory the current page asked for, 0 before it asks
+        bool admitted = false;  // the current page was told to start
     };
 
     // `folder` is the worker's own page folder (ends with '/').
@@ -43,6 +46,8 @@ public:
 
     // Hands the worker a task; false when it can no longer be reached.
     bool Assign(const Task& task, const std::string& line, Clock::time_point deadline);
+    // Sends a line within the task under way; false when the worker can no longer be reached.
+    bool Tell(const std::string& line) { return process_ && process_->Send(line); }
     bool Busy() const { return task_.kind != Task::Kind::None; }
     Task& CurrentTask() { return task_; }
     void Release() { task_ = Task{}; }

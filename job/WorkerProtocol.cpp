@@ -80,11 +80,25 @@ int IntField(const json& object, const char* name) {
     return it != object.end() && it->is_number_integer() ? it->get<int>() : 0;
 }
 
+uint64_t SizeField(const json& object, const char* name) {
+    const auto it = object.find(name);
+    return it != object.end() && it->is_number_unsigned() ? it->get<uint64_t>() : 0;
+}
+
 }  // namespace
 
-std::string SetupLine(int formatCode, const settings::ConvertSettings& settings, bool strict) {
-    return Line(
-        {{"op", "setup"}, {"format", formatCode}, {"settings", settings}, {"strict", strict}});
+std::string SetupLine(int formatCode, const settings::ConvertSettings& settings, bool strict,
+                      uint64_t memoryLimit) {
+    json object{
+        {"op", "setup"}, {"format", formatCode}, {"settings", settings}, {"strict", strict}};
+    if (memoryLimit > 0) {
+        object["memory"] = memoryLimit;
+    }
+    return Line(object);
+}
+
+std::string GoLine() {
+    return Line({{"op", "go"}});
 }
 
 std::string CountLine(const std::string& document) {
@@ -130,6 +144,7 @@ Request ParseRequest(std::string_view line) {
             request.settings = object.at("settings").get<settings::ConvertSettings>();
             const auto strict = object.find("strict");
             request.strict = strict != object.end() && strict->is_boolean() && strict->get<bool>();
+            request.memoryLimit = SizeField(object, "memory");
             request.kind = Request::Kind::Setup;
         } else if (op == "count") {
             request.document = PathField(object, "doc");
@@ -154,6 +169,8 @@ Request ParseRequest(std::string_view line) {
                 request.threads >= 1) {
                 request.kind = Request::Kind::Pages;
             }
+        } else if (op == "go") {
+            request.kind = Request::Kind::Go;
         } else if (op == "pdf") {
             request.document = PathField(object, "doc");
             request.outputs.push_back(PathField(object, "output"));
@@ -205,6 +222,10 @@ std::string PageReplyLine(int page, bool ok, const std::string& reason,
     return Line(object);
 }
 
+std::string NeedsReplyLine(int page, uint64_t bytes) {
+    return Line({{"needs", bytes}, {"page", page}});
+}
+
 std::string DoneReplyLine() {
     return Line({{"done", true}});
 }
@@ -223,6 +244,10 @@ Reply ParseReply(std::string_view line) {
     } else if (object.contains("count")) {
         reply.kind = Reply::Kind::Count;
         reply.count = IntField(object, "count");
+    } else if (object.contains("needs")) {
+        reply.kind = Reply::Kind::Needs;
+        reply.page = IntField(object, "page");
+        reply.needs = SizeField(object, "needs");
     } else if (object.contains("page")) {
         reply.kind = Reply::Kind::Page;
         reply.page = IntField(object, "page");

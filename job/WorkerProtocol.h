@@ -2,7 +2,9 @@
 
 // The lines a job and its render workers exchange: one JSON object per line, in both directions.
 //
-//   job -> worker   {"op":"setup", "format":F, "settings":{...}, "strict":S}  once, first
+//   job -> worker   {"op":"setup", "format":F, "settings":{...}, "strict":S, "memory":M}
+//                                                                       once, first; M (bytes, left out
+//                                                                       for none) is the run's memory limit
 //                   {"op":"count", "doc":D}                             -> one count reply
 //                   {"op":"pages", "doc":D, "base":B, "first":a, "last":b, "outputs":[...],
 //                    "threads":T}                                       -> one page reply per page, then done
@@ -12,8 +14,13 @@
 //                                                                       -> once O is written, a page reply
 //                                                                          per page; else one failed
 //                                                                          page reply; then done
+//                   {"op":"go"}                                         the page asked for may start
 //   worker -> job   {"ready":true} or {"ready":false, "reason":R}        once, first, when it starts
 //                   {"count":N} or {"count":-code, "reason":R}
+//                   {"needs":N, "page":k}                               with a memory limit, before each
+//                                                                       page of a "pages" window: the
+//                                                                       page's estimated peak in bytes;
+//                                                                       the worker waits for "go"
 //                   {"page":k, "ok":true}                               the page's output is written
 //                   {"page":k, "ok":true, "bitmap":P}                   no outputs asked for: bitmap left at P
 //                   {"page":k, "ok":false, "reason":R}
@@ -25,6 +32,7 @@
 // A worker that is sent SIGTERM finishes the page it is on, removes what it leaves behind and
 // exits without finishing the window.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,11 +42,12 @@
 namespace job::protocol {
 
 struct Request {
-    enum class Kind { Setup, Count, Pages, Pdf, Invalid };
+    enum class Kind { Setup, Count, Pages, Pdf, Go, Invalid };
     Kind kind = Kind::Invalid;
     int formatCode = 0;                   // Setup
     settings::ConvertSettings settings;   // Setup
     bool strict = false;                  // Setup: a page with warnings fails
+    uint64_t memoryLimit = 0;             // Setup: bytes for all workers together; 0: none
     std::string document;                 // Count, Pages, Pdf
     std::string baseName;                 // Pages: page bitmaps are named after it
     int first = 0;                        // Pages, from 1
@@ -50,10 +59,11 @@ struct Request {
 };
 
 struct Reply {
-    enum class Kind { Ready, Count, Page, Done, Invalid };
+    enum class Kind { Ready, Count, Needs, Page, Done, Invalid };
     Kind kind = Kind::Invalid;
     int count = 0;  // Count: pages, or a negative renderer code
-    int page = 0;   // Page
+    int page = 0;   // Page, Needs
+    uint64_t needs = 0;  // Needs: the page's estimated peak in bytes
     bool ok = false;
     std::string reason;
     std::string bitmap;
@@ -61,18 +71,20 @@ struct Reply {
 };
 
 std::string SetupLine(int formatCode, const settings::ConvertSettings& settings,
-                      bool strict = false);
+                      bool strict = false, uint64_t memoryLimit = 0);
 std::string CountLine(const std::string& document);
 std::string PagesLine(const std::string& document, const std::string& baseName, int first,
                       int last, const std::vector<std::string>& outputs, int threads = 1);
 std::string PdfLine(const std::string& document, const std::string& output,
                     const std::vector<int>& pages);
+std::string GoLine();
 Request ParseRequest(std::string_view line);
 
 std::string ReadyReplyLine(bool ready, const std::string& reason);
 std::string CountReplyLine(int count, const std::string& reason);
 std::string PageReplyLine(int page, bool ok, const std::string& reason, const std::string& bitmap,
                           const std::vector<std::string>& warnings = {});
+std::string NeedsReplyLine(int page, uint64_t bytes);
 std::string DoneReplyLine();
 Reply ParseReply(std::string_view line);
 

@@ -81,6 +81,17 @@ PageImageResult WritePageImage(render::bridge::RenderBridge& renderer, const std
         result.warnings = renderer.Warnings();
         return result;
     }
+    if (format.admission != nullptr) {
+        switch (format.admission->Admit(page, width, height, &result.reason)) {
+            case PageAdmission::Answer::Go:
+                break;
+            case PageAdmission::Answer::Refused:
+                return result;
+            case PageAdmission::Answer::Stop:
+                result.stopped = true;
+                return result;
+        }
+    }
     const ImgConvHandle engine = ImgConv_Create();
     if (engine <= 0) {
         result.reason = "out of memory while writing " + output;

@@ -11,8 +11,20 @@ namespace worker {
 // How writing one page came out.
 struct PageImageResult {
     bool ok = false;
+    bool stopped = false;               // the job went away or asked to stop before the page began
     std::string reason;                 // why not, when not ok
     std::vector<std::string> warnings;  // what the renderer could not draw as the document shows it
+};
+
+// Asked once a page's size is known and before it is drawn: whether it may start now, must
+// fail (with the reason in `refusal`), or the worker is to stop.
+class PageAdmission {
+public:
+    enum class Answer { Go, Refused, Stop };
+    virtual Answer Admit(int page, int width, int height, std::string* refusal) = 0;
+
+protected:
+    virtual ~PageAdmission() = default;
 };
 
 // What to write a page as: the engine's format code and the job's settings, or a 24-bit BMP
@@ -23,6 +35,7 @@ struct PageImageFormat {
     bool bitmapForTheJob = false;
     bool strict = false;  // a page with warnings is not written and fails with its first one
     int threads = 1;      // threads the engine may use on the page
+    PageAdmission* admission = nullptr;  // none: every page starts at once
 };
 
 // Renders page `page` of `document` at the settings' resolution and writes it as `output`: the

@@ -2,15 +2,16 @@
 
 #include <utility>
 
+#include "engine/imgconv.h"
 #include "job/OutputNaming.h"
-#include "worker/PageImage.h"
+#include "job/PageMemory.h"
 #include "worker/PdfDocument.h"
 
 namespace worker {
 
 PageWorker::PageWorker(render::bridge::RenderBridge& renderer, std::string pageFolder,
-                       const std::atomic<bool>& stop)
-    : renderer_(renderer), pageFolder_(std::move(pageFolder)), stop_(stop) {}
+                       const std::atomic<bool>& stop, ReadFn read)
+    : renderer_(renderer), pageFolder_(std::move(pageFolder)), stop_(stop), read_(read) {}
 
 bool PageWorker::Handle(const job::protocol::Request& request, ReplyFn reply) {
     using Kind = job::protocol::Request::Kind;
@@ -19,6 +20,7 @@ bool PageWorker::Handle(const job::protocol::Request& request, ReplyFn reply) {
             formatCode_ = request.formatCode;
             settings_ = request.settings;
             strict_ = request.strict;
+            memoryLimit_ = read_ != nullptr ? request.memoryLimit : 0;
             ready_ = true;
             return true;
         case Kind::Count:
@@ -27,6 +29,7 @@ bool PageWorker::Handle(const job::protocol::Request& request, ReplyFn reply) {
             return ready_ && Pages(request, reply);
         case Kind::Pdf:
             return ready_ && WritePdfDocument(renderer_, request, reply);
+        case Kind::Go:  // only ever the answer to a page's needs
         case Kind::Invalid:
             break;
     }
@@ -47,6 +50,8 @@ bool PageWorker::Count(const job::protocol::Request& request, ReplyFn reply) {
 
 bool PageWorker::Pages(const job::protocol::Request& request, ReplyFn reply) {
     const bool keepBitmaps = request.outputs.empty();
+    reply_ = reply;
+    keepBitmaps_ = keepBitmaps;
     for (int page = request.first; page <= request.last; ++page) {
         if (stop_.load()) {
             return false;
@@ -62,8 +67,12 @@ bool PageWorker::Pages(const job::protocol::Request& request, ReplyFn reply) {
         format.bitmapForTheJob = keepBitmaps;
         format.strict = strict_;
         format.threads = request.threads;
+        format.admission = memoryLimit_ > 0 ? this : nullptr;
         const PageImageResult written =
             WritePageImage(renderer_, request.document, page, target, format);
+        if (written.stopped) {
+            return false;
+        }
         const std::string line = job::protocol::PageReplyLine(
             page, written.ok, written.reason, written.ok && keepBitmaps ? target : std::string(),
             written.warnings);
@@ -72,6 +81,26 @@ bool PageWorker::Pages(const job::protocol::Request& request, ReplyFn reply) {
         }
     }
     return reply(job::protocol::DoneReplyLine());
+}
+
+PageAdmission::Answer PageWorker::Admit(int page, int width, int height, std::string* refusal) {
+    // A merged file's bitmaps take no colour step, rotation or resizing.
+    static const settings::ConvertSettings kPlain;
+    const uint64_t needs = job::PageMemoryEstimate(keepBitmaps_ ? ICF_BMP : formatCode_,
+                                                   keepBitmaps_ ? kPlain : settings_, width, height);
+    if (needs > memoryLimit_) {
+        *refusal = job::PageExceedsMemoryLimit(page, needs, memoryLimit_);
+        return Answer::Refused;
+    }
+    if (!reply_(job::protocol::NeedsReplyLine(page, needs))) {
+        return Answer::Stop;
+    }
+    std::string line;
+    if (!read_(&line) || stop_.load() ||
+        job::protocol::ParseRequest(line).kind != job::protocol::Request::Kind::Go) {
+        return Answer::Stop;
+    }
+    return Answer::Go;
 }
 
 }  // namespace worker

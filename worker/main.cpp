@@ -43,6 +43,27 @@ bool WriteLine(const std::string& line) {
     return true;
 }
 
+std::string gRequests;  // what the job has sent that is not yet taken as lines
+
+// Waits for the job's next line; false once the job has closed its side, or on a stop request.
+bool ReadLine(std::string* line) {
+    char chunk[4096];
+    while (!job::protocol::TakeLine(&gRequests, line)) {
+        if (gStop.load()) {
+            return false;
+        }
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        gRequests.append(chunk, static_cast<size_t>(n));
+    }
+    return true;
+}
+
 }  // namespace
 
 // The replies keep the job's end of the socket for themselves; standard output becomes
@@ -102,26 +123,13 @@ int main(int argc, char** argv) {
     if (!WriteLine(job::protocol::ReadyReplyLine(true, {}))) {
         return 1;
     }
-    worker::PageWorker pages(renderer, folder, gStop);
+    worker::PageWorker pages(renderer, folder, gStop, ReadLine);
 
-    std::string buffer;
     std::string line;
-    char chunk[4096];
-    while (!gStop.load()) {
-        if (job::protocol::TakeLine(&buffer, &line)) {
-            if (!pages.Handle(job::protocol::ParseRequest(line), WriteLine)) {
-                break;
-            }
-            continue;
-        }
-        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
+    while (!gStop.load() && ReadLine(&line)) {
+        if (!pages.Handle(job::protocol::ParseRequest(line), WriteLine)) {
             break;
         }
-        buffer.append(chunk, static_cast<size_t>(n));
     }
     renderer.FreeRenderer();
     ::rmdir(folder.c_str());

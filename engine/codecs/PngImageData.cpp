@@ -24,12 +24,18 @@ using kit::Status;
 
 namespace {
 
+constexpr uint8_t kFilterNone = 0;
 constexpr uint8_t kFilterUp = 2;
-// libdeflate's level for a whole page. The nine pages of the minbar samples at 150 dpi, filtered
-// with "up", take 157 ms and 3,252,654 bytes with zlib at level 3 (what libpng was given);
-// libdeflate takes 111 ms for 3,077,903 bytes at level 2, faster and smaller on every page, and
-// 131 ms for 2,966,120 at level 5, not faster than zlib on every page.
-constexpr int kWholeLevel = 2;
+// libdeflate's level and the rows' filter for a whole page. The nine pages of the minbar samples
+// at 150 dpi, filtered with "up", take 157 ms and 3,252,654 bytes with zlib at level 3 (what
+// libpng was given); libdeflate takes 111 ms for 3,077,903 bytes at level 2, and 131 ms for
+// 2,966,120 at level 5. Pages of text and drawings are smaller still unfiltered: deflate finds
+// the rows repeated above, where "up" leaves the edges of every stroke twice. Unfiltered at
+// level 5 every one of those pages is 0.96 to 1.005 times mutool's PNG (zlib at its default
+// level, unfiltered), where "up" at level 2 gave up to 1.26; choosing a filter per row by the
+// sum of absolute differences (libpng's measure) still gave 1.13 on text.
+constexpr int kWholeLevel = 5;
+constexpr uint8_t kWholeFilter = kFilterNone;
 
 constexpr const char* kRowsMissing = "PNG: the picture's rows could not be had";
 constexpr const char* kCannotWrite = "PNG: cannot write the file";
@@ -38,11 +44,13 @@ constexpr const char* kNotCompressed = "PNG: the image data could not be compres
 
 // One row filtered with "up" into `out`: the filter byte, then each sample less the one above
 // it (nothing above the first row), red, green, blue. One pass a pixel: twice as fast as taking
-// the differences over the row first and reordering after.
-void FilterUp(const uint8_t* bgr, const uint8_t* above, size_t samples, uint8_t* out) {
-    out[0] = kFilterUp;
+// the differences over the row first and reordering after. Unfiltered ("none"), the samples
+// as they are.
+void FilterRow(uint8_t filter, const uint8_t* bgr, const uint8_t* above, size_t samples,
+               uint8_t* out) {
+    out[0] = filter;
     uint8_t* filtered = out + 1;
-    if (above == nullptr) {
+    if (above == nullptr || filter == kFilterNone) {
         for (size_t i = 0; i + 2 < samples; i += 3) {
             filtered[i] = bgr[i + 2];
             filtered[i + 1] = bgr[i + 1];
@@ -57,12 +65,13 @@ void FilterUp(const uint8_t* bgr, const uint8_t* above, size_t samples, uint8_t*
     }
 }
 
-// Filters the picture's rows in order, keeping the row above where the picture does not.
+// Filters the picture's rows in order with `filter` ("up" or "none"), keeping the row above
+// where the picture does not and the filter needs it.
 class RowFilter {
 public:
-    explicit RowFilter(const TrueColourRows& picture)
-        : picture_(picture), samples_(size_t(picture.width) * 3) {
-        if (!picture.rowsStay) {
+    RowFilter(const TrueColourRows& picture, uint8_t filter)
+        : picture_(picture), samples_(size_t(picture.width) * 3), filter_(filter) {
+        if (!picture.rowsStay && filter == kFilterUp) {
             above_.resize(samples_);
         }
     }
@@ -75,11 +84,13 @@ public:
         if (row == nullptr) {
             return false;
         }
-        const uint8_t* above = y == 0 ? nullptr : picture_.rowsStay ? lastRow_ : above_.data();
-        FilterUp(row, above, samples_, out);
+        const uint8_t* above = y == 0 || filter_ == kFilterNone ? nullptr
+                               : picture_.rowsStay                ? lastRow_
+                                                                  : above_.data();
+        FilterRow(filter_, row, above, samples_, out);
         if (picture_.rowsStay) {
             lastRow_ = row;
-        } else {
+        } else if (filter_ == kFilterUp) {
             std::memcpy(above_.data(), row, samples_);
         }
         return true;
@@ -88,6 +99,7 @@ public:
 private:
     const TrueColourRows& picture_;
     size_t samples_;
+    uint8_t filter_;
     const uint8_t* lastRow_ = nullptr;
     std::vector<uint8_t> above_;
 };
@@ -100,7 +112,7 @@ struct CompressorFree {
 
 // The whole picture filtered into one buffer and deflated in one call.
 Status WriteWhole(const TrueColourRows& picture, IdatChunks& chunks) {
-    RowFilter filter(picture);
+    RowFilter filter(picture, kWholeFilter);
     const size_t rowBytes = filter.FilteredBytes();
     const size_t total = rowBytes * size_t(picture.height);
     kit::ZeroedBuffer filtered(total);
@@ -132,7 +144,7 @@ Status WriteWhole(const TrueColourRows& picture, IdatChunks& chunks) {
 // The cut depends only on the picture's size.
 Status WriteSegments(const TrueColourRows& picture, int threads, size_t segmentBytes,
                      IdatChunks& chunks) {
-    RowFilter filter(picture);
+    RowFilter filter(picture, kFilterUp);
     const size_t rowBytes = filter.FilteredBytes();
     const size_t rowsPerSegment =
         std::clamp<size_t>(segmentBytes / rowBytes, 1, size_t(picture.height));

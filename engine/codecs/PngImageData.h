@@ -29,9 +29,9 @@ struct TrueColourRows {
     bool rowsStay = false;
 };
 
-// Writes the picture's image data after png_write_info: every row filtered with "up" (the first
-// against a row of zeros) in red, green, blue order, deflated into one zlib stream, as IDAT
-// chunks. `threads` (1 or more) may deflate the segments of a big picture; the bytes are the same
+// Writes the picture's image data after png_write_info: every row in red, green, blue order,
+// unfiltered when the picture is deflated whole, filtered with "up" (the first against a row of
+// zeros) when in segments, deflated into one zlib stream, as IDAT chunks. `threads` (1 or more) may deflate the segments of a big picture; the bytes are the same
 // for every count.
 kit::Status WriteTrueColourData(png_structp png, const FileSink& file,
                                 const TrueColourRows& picture, int threads,

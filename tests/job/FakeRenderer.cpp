@@ -11,6 +11,9 @@
 //   corrupt=K      page K is written as a file that is no BMP; into memory, it is larger than
 //                  the engine takes a picture (70000 x 70000 pixels)
 //   warn=K         page K is drawn with a warning, "page K: fake warning" (repeatable)
+//   size=W         every page is W x W pixels into memory (a big page, to weigh in memory)
+//   log=PATH       each page drawn into memory adds "start N" when its first rows are asked
+//                  for and "end N" after its last, N being "<document's file name>:<page>"
 //   crash=K        the process crashes when page K is rendered (0: when the pages are counted)
 //   hang=K         rendering page K never ends (0: counting never ends)
 //   die_writing=K  the process dies while the engine writes page K's image: page K's bitmap is
@@ -57,6 +60,8 @@ struct Script {
     int dieWriting = -1;
     int holdMs = 0;
     int countMs = 0;
+    int size = 0;
+    std::string log;
     std::vector<int> warn;
 };
 
@@ -80,6 +85,10 @@ bool ReadScript(const std::string& path, Script* script) {
             continue;
         }
         const std::string name = line.substr(0, equals);
+        if (name == "log") {
+            script->log = line.substr(equals + 1);
+            continue;
+        }
         const int value = std::atoi(line.c_str() + equals + 1);
         if (name == "pages") {
             script->pages = value;
@@ -99,6 +108,8 @@ bool ReadScript(const std::string& path, Script* script) {
             script->holdMs = value;
         } else if (name == "count_ms") {
             script->countMs = value;
+        } else if (name == "size") {
+            script->size = value;
         } else if (name == "warn") {
             script->warn.push_back(value);
         }
@@ -283,9 +294,18 @@ FAKE_EXPORT int PageRip_PageSize(void* instance, const char* documentPath, int p
         self.lastError = "page " + std::to_string(page) + " could not be rendered";
         return -3;
     }
-    *width = page == script.corrupt ? 70000 : 8 + page;
-    *height = page == script.corrupt ? 70000 : 6;
+    *width = page == script.corrupt ? 70000 : script.size > 0 ? script.size : 8 + page;
+    *height = page == script.corrupt ? 70000 : script.size > 0 ? script.size : 6;
     return 0;
+}
+
+void Log(const Script& script, const char* documentPath, int page, const char* what) {
+    if (script.log.empty()) {
+        return;
+    }
+    const std::string path = documentPath;
+    std::ofstream(script.log, std::ios::app)
+        << what << ' ' << path.substr(path.rfind('/') + 1) << ':' << page << '\n';
 }
 
 FAKE_EXPORT int PageRip_RenderRows(void* instance, const char* documentPath, int page, double,
@@ -300,6 +320,9 @@ FAKE_EXPORT int PageRip_RenderRows(void* instance, const char* documentPath, int
     }
     Script script;
     ReadScript(documentPath, &script);
+    if (firstRow == 0) {
+        Log(script, documentPath, page, "start");
+    }
     const uint32_t colour = (0x102030u * static_cast<uint32_t>(page)) & 0xFFFFFF;
     for (int y = 0; y < rowCount; ++y) {
         unsigned char* row = buffer + ptrdiff_t(y) * stride;
@@ -317,6 +340,7 @@ FAKE_EXPORT int PageRip_RenderRows(void* instance, const char* documentPath, int
         if (script.holdMs > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(script.holdMs));
         }
+        Log(script, documentPath, page, "end");
     }
     return 0;
 }

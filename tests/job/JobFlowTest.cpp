@@ -164,7 +164,10 @@ TEST_F(JobFlow, MergedTiffTakesThePagesInOrderFromParallelWorkers) {
 
 TEST_F(JobFlow, AFailingPageFailsItsDocumentAndTheOtherPagesAreStillWritten) {
     RecordingEvents events(3);
-    Run(events, Setup(0 /* JPEG */),
+    // Room for the corrupt page's 70000 x 70000 pixels, so that the engine is the one to refuse.
+    job::JobSetup setup = Setup(0 /* JPEG */);
+    setup.memoryLimit = uint64_t{1} << 40;
+    Run(events, setup,
         {Doc("Bad.xps", "pages=3\ncorrupt=2"), Doc("Cut.xps", "pages=4\nfail_after=2"),
          Doc("Good.xps", "pages=2")});
 
@@ -580,3 +583,87 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+namespace {
+
+// The most pages drawn at once, from the stand-in renderer's log of pages started and ended.
+int MostPagesAtOnce(const std::string& log) {
+    std::istringstream in(testsupport::ReadFile(log));
+    int now = 0;
+    int most = 0;
+    for (std::string what, page; in >> what >> page;) {
+        now += what == "start" ? 1 : -1;
+        most = std::max(most, now);
+    }
+    return most;
+}
+
+}  // namespace
+
+// A page's estimate (the worker's own memory and its pixels times the format's factor: some
+// 25 MiB for these 1000 x 1000 bitmaps) is weighed against the run's limit before it is drawn.
+// Under a limit that holds one page, the pages follow each other, and the time one waits is not
+// held against it; under a larger one they are drawn side by side; a page that cannot fit
+// alone fails with the reason, undrawn.
+TEST_F(JobFlow, PagesStartOnlyWhenTheyFitTheMemoryLimit) {
+    const std::string log = scratch_.File("pages.log");
+    struct Case {
+        const char* what;
+        uint64_t limit;
+        int mostAtOnce;
+    };
+    const Case cases[] = {
+        {"room for one page", uint64_t{40} << 20, 1},
+        {"room for three pages", uint64_t{200} << 20, 3},
+    };
+    const std::string script = "pages=1\nsize=1000\nhold_ms=600\nlog=" + log;
+    for (const Case& c : cases) {
+        std::filesystem::remove(log);
+        std::filesystem::remove_all(out_);
+        job::JobSetup setup = Setup(2 /* BMP */, 0, 0, 3);
+        setup.memoryLimit = c.limit;
+        setup.pageTimeLimit = std::chrono::milliseconds(1500);
+        RecordingEvents events(3);
+        Run(events, setup, {Doc("A.xps", script), Doc("B.xps", script), Doc("C.xps", script)});
+        EXPECT_EQ(events.outcomes, (Strings{"Succeeded", "Succeeded", "Succeeded"}))
+            << c.what << ": " << events.results[2].reason;
+        EXPECT_EQ(ListTree(out_), (Strings{"A.bmp", "B.bmp", "C.bmp"})) << c.what;
+        if (c.mostAtOnce == 1) {
+            EXPECT_EQ(MostPagesAtOnce(log), 1) << c.what;
+        } else {
+            EXPECT_GE(MostPagesAtOnce(log), 2) << c.what;
+        }
+    }
+
+    std::filesystem::remove(log);
+    std::filesystem::remove_all(out_);
+    job::JobSetup setup = Setup(2 /* BMP */, 0, 0, 2);
+    setup.memoryLimit = uint64_t{25} << 20;
+    RecordingEvents events(2);
+    Run(events, setup,
+        {Doc("Big.xps", "pages=1\nsize=2000\nlog=" + log), Doc("Small.xps", "pages=2")});
+    EXPECT_EQ(events.outcomes, (Strings{"Failed", "Succeeded"}));
+    EXPECT_EQ(events.results[0].reason, "page 1 needs about 27 MiB of memory, the limit is 25 MiB");
+    EXPECT_FALSE(std::filesystem::exists(log)) << "the page was never drawn";
+    EXPECT_EQ(ListTree(out_), (Strings{"Small_001.bmp", "Small_002.bmp"}));
+}
+
+// Written as one file each, the documents are counted first and the largest file is written
+// first, so that the longest document does not end the run on one core; names still follow
+// the list.
+TEST_F(JobFlow, OneFilePerDocumentWritesTheLargestDocumentFirst) {
+    const std::string log = scratch_.File("pages.log");
+    const auto script = [&log](size_t padding) {
+        return "pages=2\nlog=" + log + "\n" + std::string(padding, '#') + "\n";
+    };
+    RecordingEvents events(3);
+    Run(events, Setup(1 /* TIFF */, 1, 0, 1),
+        {Doc("Small.xps", script(10)), Doc("Large.xps", script(3000)),
+         Doc("Middle.xps", script(1000))});
+    EXPECT_EQ(events.outcomes, (Strings{"Succeeded", "Succeeded", "Succeeded"}));
+    EXPECT_EQ(testsupport::ReadFile(log),
+              "start Large.xps:1\nend Large.xps:1\nstart Large.xps:2\nend Large.xps:2\n"
+              "start Middle.xps:1\nend Middle.xps:1\nstart Middle.xps:2\nend Middle.xps:2\n"
+              "start Small.xps:1\nend Small.xps:1\nstart Small.xps:2\nend Small.xps:2\n");
+    EXPECT_EQ(ListTree(out_), (Strings{"Large.tif", "Middle.tif", "Small.tif"}));
+}

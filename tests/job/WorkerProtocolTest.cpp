@@ -52,6 +52,16 @@ TEST(WorkerProtocol, SettingsAndRepliesRoundTrip) {
     EXPECT_EQ(ParseReply(job::protocol::DoneReplyLine()).kind, job::protocol::Reply::Kind::Done);
     EXPECT_TRUE(ParseReply(job::protocol::ReadyReplyLine(true, {})).ok);
 
+    // The memory limit and a page's needs are sizes past 32 bits.
+    const uint64_t big = uint64_t{6} << 30;
+    EXPECT_EQ(ParseRequest(job::protocol::SetupLine(5, s)).memoryLimit, 0u);
+    EXPECT_EQ(ParseRequest(job::protocol::SetupLine(5, s, false, big)).memoryLimit, big);
+    const auto needs = ParseReply(job::protocol::NeedsReplyLine(4, big + 1));
+    EXPECT_EQ(needs.kind, job::protocol::Reply::Kind::Needs);
+    EXPECT_EQ(needs.page, 4);
+    EXPECT_EQ(needs.needs, big + 1);
+    EXPECT_EQ(ParseRequest(job::protocol::GoLine()).kind, Kind::Go);
+
     EXPECT_EQ(ParseRequest(job::protocol::PagesLine("/a", "a", 1, 1, {})).threads, 1);
     EXPECT_EQ(ParseRequest(job::protocol::PagesLine("/a", "a", 1, 1, {}, 3)).threads, 3);
 }
