@@ -12,6 +12,8 @@ namespace cli {
 
 // Where the job's news goes on the command line. Any stream may be null.
 struct TerminalOutputs {
+    // Names in these lines have their control characters escaped (cli/EscapedText); N counts
+    // the pages written.
     std::FILE* lines = nullptr;     // "PATH: Succeed, N pages" for each finished document, with
                                     // ", as \"NAME\"" when its outputs took a numbered name
     std::FILE* failures = nullptr;  // "PATH: Failed: REASON"; without `lines`, also the
@@ -40,6 +42,8 @@ public:
 
     // False once a report line could not be written in full.
     bool ReportWritten() const { return reportWritten_; }
+    // False once a status or failure line could not be written to its stream.
+    bool LinesWritten() const { return linesWritten_; }
 
     // The report line for one finished document, without its newline; its fields in the
     // order the manual lists them.
@@ -70,6 +74,7 @@ private:
     bool progressShown_ = false;
     std::string progressLine_;  // what the progress line shows while shown
     bool reportWritten_ = true;
+    bool linesWritten_ = true;
 };
 
 // The exit code a finished job calls for (see kExit* in CliOptions.h).

@@ -11,6 +11,7 @@
 #include "cli/ApplyOptions.h"
 #include "cli/CliOptions.h"
 #include "cli/DocumentList.h"
+#include "cli/EscapedText.h"
 #include "cli/OptionTable.h"
 #include "cli/OutputFolder.h"
 #include "cli/PathList.h"
@@ -52,9 +53,33 @@ std::string CurrentFolder() {
     return buffer.data();
 }
 
+// Whether everything printed to `stream` reached it: a redirection to a full disk or /dev/full
+// loses the lines, and a script must not take the run for complete.
+bool Delivered(std::FILE* stream) {
+    return std::fflush(stream) == 0 && std::ferror(stream) == 0;
+}
+
+int Convert(int argc, char** argv);
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int code = Convert(argc, argv);
+    const bool out = Delivered(stdout);
+    const bool err = Delivered(stderr);
+    if (!out || !err) {
+        // Said on standard error when that still works; an interrupted run stays interrupted.
+        if (err) {
+            std::fputs("vellora-convert: standard output could not be written\n", stderr);
+        }
+        return code == kExitInterrupted ? code : kExitEnvironment;
+    }
+    return code;
+}
+
+namespace {
+
+int Convert(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const cli::ParsedCommandLine parsed = cli::ParseCommandLine(args);
     switch (parsed.action) {
@@ -97,10 +122,8 @@ int main(int argc, char** argv) {
     }
     // A path that is missing or no document stays in the list and fails alone.
     cli::DocumentList documents = cli::CollectDocuments(paths, here, options.recursive);
-    if (documents.paths.empty() && !options.filesFrom && !options.shard) {
-        return UsageError("no XPS documents found");
-    }
-    // A shard, or a list, may hold no document at all: that is a run with nothing to do.
+    // A folder, a list or a shard may hold no document at all: that is a run with nothing to
+    // do, which succeeds and makes the report empty, whichever way the paths came.
     if (options.shard) {
         cli::KeepShard(documents, *options.shard);
     }
@@ -158,11 +181,21 @@ int main(int argc, char** argv) {
     flags.converting = 1;
     const job::JobSummary summary =
         job::ConversionJob(std::move(setup), documents.paths, events, flags).Run();
+    const int total = static_cast<int>(documents.paths.size());
+    const int finished = summary.succeeded + summary.failed + summary.aborted + summary.skipped;
     if (!summary.environmentError.empty()) {
-        std::fprintf(stderr, "vellora-convert: %s\n", summary.environmentError.c_str());
+        // A full disk stops the run: the documents after it are not reached (no report line).
+        std::fprintf(stderr, "vellora-convert: %s\n",
+                     cli::EscapedText(summary.environmentError).c_str());
+        if (finished < total) {
+            std::fprintf(stderr, "vellora-convert: the run stopped; %d of %d documents not reached\n",
+                         total - finished, total);
+        }
         return kExitEnvironment;
     }
-    const int total = static_cast<int>(documents.paths.size());
+    if (total == 0 && !options.quiet) {
+        std::fputs("vellora-convert: no XPS documents found; nothing to convert\n", stderr);
+    }
     if (cli::WasInterrupted()) {
         std::fprintf(stderr, "vellora-convert: interrupted; %d of %d documents not converted\n",
                      total - summary.succeeded - summary.skipped, total);
@@ -175,5 +208,10 @@ int main(int argc, char** argv) {
                      options.report->c_str());
         return code == kExitInterrupted ? code : kExitEnvironment;
     }
+    if (!events.LinesWritten()) {
+        return code == kExitInterrupted ? code : kExitEnvironment;
+    }
     return code;
 }
+
+}  // namespace
