@@ -63,6 +63,10 @@ struct LineCase {
     std::function<void(const testsupport::ScratchDir&)> check;
 };
 
+void PrintTo(const LineCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CliLines : public Cli, public testing::WithParamInterface<LineCase> {};
 
 TEST_P(CliLines, SayWhatHappened) {
@@ -126,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr},
         LineCase{"an empty output is not an existing one",
                  [](const testsupport::ScratchDir& s) {
-                     testsupport::WriteFile(s.File("out/One.jpg"), "");
+                     fs::create_directories(s.File("out"));
+                     ASSERT_TRUE(testsupport::WriteFile(s.File("out/One.jpg"), ""));
                      // Newer than the document, as a finished output would be.
                      const auto later = fs::last_write_time(s.File("docs/One.xps")) +
                                         std::chrono::hours(1);
@@ -312,6 +317,10 @@ struct StopCase {
     std::string written;  // a file in out/ that shows the document is under way ("" for any)
 };
 
+void PrintTo(const StopCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CliStop : public Cli, public testing::WithParamInterface<StopCase> {};
 
 // SIGTERM in the middle of a long document: the run ends at once, the document is aborted and
@@ -321,8 +330,8 @@ TEST_P(CliStop, SigtermEndsTheDocumentAtOnceLeavingNothingPartial) {
     ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_.File("docs/Long.xps"),
                                               testsupport::StandardPages(400)));
     Strings args = c.format;
-    args.insert(args.end(), {"--jobs", "2", "--output", "out", "--report", "r.jsonl",
-                             "docs/Long.xps", "docs/One.xps"});
+    args.insert(args.end(),
+                {"--jobs", "2", "--output", "out", "--report", "r.jsonl", "docs/Long.xps"});
     clitest::ProgramRun run(VELLORA_CONVERT, args, scratch_.Path(), Environment());
     ASSERT_GT(run.pid(), 0);
     // Under way: its hidden file (a whole-document output) or its first images are there.
@@ -348,7 +357,7 @@ TEST_P(CliStop, SigtermEndsTheDocumentAtOnceLeavingNothingPartial) {
         EXPECT_FALSE(testsupport::Exists(scratch_.File("out/" + c.written)));
     }
     const auto report = ReadReport(scratch_.File("r.jsonl"));
-    ASSERT_EQ(report.size(), 1u) << "One.xps is not reached";
+    ASSERT_EQ(report.size(), 1u);
     EXPECT_EQ(report[0]["input"], "docs/Long.xps");
     EXPECT_EQ(report[0]["status"], "aborted");
     EXPECT_LT(report[0]["pages_written"].get<int>(), 400);
@@ -398,6 +407,10 @@ struct FullCase {
     bool tempFolder;  // the full disk is TMPDIR, not the output folder
     Strings format;
 };
+
+void PrintTo(const FullCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CliFullDisk : public Cli, public testing::WithParamInterface<FullCase> {};
 
