@@ -1,5 +1,6 @@
 #include "cli/TerminalEvents.h"
 
+#include <cerrno>
 #include <utility>
 
 #include "cli/CliOptions.h"
@@ -135,6 +136,7 @@ void TerminalEvents::PrintFinished(bool all) {
         }
         auto& [line, failureLine] = pending_[i];
         if (!line.empty() && out_.lines != nullptr && !PutLine(out_.lines, line)) {
+            linesError_ = linesWritten_ ? errno : linesError_;
             linesWritten_ = false;
         }
         if (!failureLine.empty() && out_.failures != nullptr &&

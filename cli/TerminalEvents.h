@@ -44,6 +44,8 @@ public:
     bool ReportWritten() const { return reportWritten_; }
     // False once a status or failure line could not be written to its stream.
     bool LinesWritten() const { return linesWritten_; }
+    // The system's error (errno) of the first status line lost, 0 when not known.
+    int LinesError() const { return linesError_; }
 
     // The report line for one finished document, without its newline; its fields in the
     // order the manual lists them.
@@ -75,6 +77,7 @@ private:
     std::string progressLine_;  // what the progress line shows while shown
     bool reportWritten_ = true;
     bool linesWritten_ = true;
+    int linesError_ = 0;
 };
 
 // The exit code a finished job calls for (see kExit* in CliOptions.h).

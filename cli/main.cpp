@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -55,22 +57,35 @@ std::string CurrentFolder() {
 
 // Whether everything printed to `stream` reached it: a redirection to a full disk or /dev/full
 // loses the lines, and a script must not take the run for complete.
-bool Delivered(std::FILE* stream) {
-    return std::fflush(stream) == 0 && std::ferror(stream) == 0;
+// `why` takes the system's reason when the last write tells it.
+bool Delivered(std::FILE* stream, std::string* why) {
+    errno = 0;
+    const bool flushed = std::fflush(stream) == 0;
+    if (!flushed && errno != 0) {
+        *why = std::strerror(errno);
+    }
+    return flushed && std::ferror(stream) == 0;
 }
 
 int Convert(int argc, char** argv);
+
+// The system's reason a status line could not be written, when the run knows it.
+std::string g_linesLost;
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int code = Convert(argc, argv);
-    const bool out = Delivered(stdout);
-    const bool err = Delivered(stderr);
+    std::string why;
+    const bool out = Delivered(stdout, &why);
+    std::string errWhy;
+    const bool err = Delivered(stderr, &errWhy);
     if (!out || !err) {
         // Said on standard error when that still works; an interrupted run stays interrupted.
         if (err) {
-            std::fputs("vellora-convert: standard output could not be written\n", stderr);
+            why = why.empty() ? g_linesLost : why;
+            std::fprintf(stderr, "vellora-convert: standard output could not be written%s%s\n",
+                         why.empty() ? "" : ": ", why.c_str());
         }
         return code == kExitInterrupted ? code : kExitEnvironment;
     }
@@ -209,6 +224,7 @@ int Convert(int argc, char** argv) {
         return code == kExitInterrupted ? code : kExitEnvironment;
     }
     if (!events.LinesWritten()) {
+        g_linesLost = events.LinesError() != 0 ? std::strerror(events.LinesError()) : "";
         return code == kExitInterrupted ? code : kExitEnvironment;
     }
     return code;

@@ -242,7 +242,9 @@ TEST_F(Cli, LinesThatCannotBeWrittenAreExitThree) {
     };
     ProgramResult result = intoFull({"--output", "out", "docs/One.xps"}, "");
     EXPECT_EQ(result.exitCode, 3) << result.err;
-    EXPECT_TRUE(Contains(result.err, "standard output could not be written")) << result.err;
+    EXPECT_TRUE(
+        Contains(result.err, "standard output could not be written: No space left on device"))
+        << result.err;
     EXPECT_TRUE(IsFile(scratch_.File("out/One.jpg"))) << "the conversion itself went on";
     EXPECT_EQ(intoFull({"--help"}, "").exitCode, 3);
     EXPECT_EQ(intoFull({"--output", "out", "docs/Missing.xps"}, "2").exitCode, 3)
