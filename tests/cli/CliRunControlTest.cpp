@@ -462,6 +462,8 @@ TEST_P(CliFullDisk, StopsTheRunWithExitThree) {
 INSTANTIATE_TEST_SUITE_P(Disks, CliFullDisk,
                          testing::Values(FullCase{"output", false, {"--format", "png"}},
                                          FullCase{"outputPdf", false, {"--format", "pdf"}},
+                                         FullCase{"outputMergedTiff", false,
+                                                  {"--format", "tif", "--merge"}},
                                          FullCase{"tempFolder", true,
                                                   {"--format", "tif", "--merge"}}),
                          [](const testing::TestParamInfo<FullCase>& param) {
