@@ -35,12 +35,13 @@ using cli::kExitSucceeded;
 using cli::kExitUsage;
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "vellora-convert: %s\nTry 'vellora-convert --help'.\n", message.c_str());
+    std::fprintf(stderr, "vellora-convert: %s\nTry 'vellora-convert --help'.\n",
+                 cli::EscapedText(message).c_str());
     return kExitUsage;
 }
 
 int EnvironmentError(const std::string& message) {
-    std::fprintf(stderr, "vellora-convert: %s\n", message.c_str());
+    std::fprintf(stderr, "vellora-convert: %s\n", cli::EscapedText(message).c_str());
     return kExitEnvironment;
 }
 
@@ -220,7 +221,7 @@ int Convert(int argc, char** argv) {
     // elsewhere writes it whole, skipping what is converted.
     if (!events.ReportWritten()) {
         std::fprintf(stderr, "vellora-convert: the report %s could not be written in full\n",
-                     options.report->c_str());
+                     cli::EscapedText(*options.report).c_str());
         return code == kExitInterrupted ? code : kExitEnvironment;
     }
     if (!events.LinesWritten()) {
