@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <span>
@@ -13,6 +14,7 @@
 #include "common/Text.h"
 #include "job/NameTemplate.h"
 #include "job/PageRanges.h"
+#include "platform/ChildProcess.h"
 #include "settings/ProfileSettings.h"
 
 namespace cli {
@@ -377,7 +379,9 @@ std::span<const OptionRow> OptionRows() {
          "a document with warnings (an image that could not be\n"
          "decoded, a missing font...) fails; such pages are not written",
          G::Running, nullptr, &O::strict},
-        {"--jobs", "", "N", "convert with N worker processes (default: one per processor)",
+        {"--jobs", "", "N",
+         "convert with up to N worker processes (default: one per\n"
+         "processor; more than 4 per processor only with --jobs-force)",
          G::Running, ApplyJobs},
         {"--memory-limit", "", "SIZE",
          "the memory the worker processes may use together (600M, 2G;\n"
@@ -385,6 +389,8 @@ std::span<const OptionRow> OptionRows() {
          "machine's); a page waits until it fits, one that cannot\n"
          "fit alone fails",
          G::Running, ApplyMemoryLimit},
+        {"--jobs-force", "", "", "allow --jobs above 4 per processor", G::Running, nullptr,
+         &O::jobsForce},
         {"--report", "", "FILE",
          "one JSON line per finished document (- for standard output);\n"
          "its folder is made when missing",
@@ -503,7 +509,22 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (options.paths.empty() && !options.filesFrom) {
         return Usage("no document or folder given");
     }
+    if (std::string why = JobsRefusal(options, platform::AvailableProcessors()); !why.empty()) {
+        return Usage(std::move(why));
+    }
     return result;
+}
+
+std::string JobsRefusal(const CliOptions& options, int processors) {
+    const long long most = static_cast<long long>(kJobsPerProcessor) * std::max(processors, 1);
+    if (!options.jobs || options.jobsForce || *options.jobs <= most) {
+        return {};
+    }
+    return "--jobs " + std::to_string(*options.jobs) + " is more than " +
+           std::to_string(kJobsPerProcessor) + " worker processes for each of the " +
+           std::to_string(processors) + (processors == 1 ? " processor" : " processors") +
+           " (at most " + std::to_string(most) +
+           "); each one takes memory, so add --jobs-force if that many is meant";
 }
 
 std::string CompressionName(int index) {

@@ -34,7 +34,8 @@ struct CliOptions {
     std::vector<std::string> paths;
 
     // For scripts, pipelines and clusters.
-    std::optional<int> jobs;            // worker processes; unset: one per processor
+    std::optional<int> jobs;            // worker processes at most; unset: one per processor
+    bool jobsForce = false;             // --jobs may exceed kJobsPerProcessor per processor
     std::optional<std::string> report;  // JSON lines file; "-" is standard output
     bool skipExisting = false;
     bool strict = false;  // a document with warnings fails
@@ -67,6 +68,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 // three times over (2 s in TIFF); a page that never finishes holds a batch for a minute.
 constexpr int kDefaultPageTimeLimit = 60;
 constexpr int kMostPageTimeLimit = 86400;
+
+// A --jobs above this many worker processes per processor is refused without --jobs-force: a
+// typo (1000 for 10) would otherwise start that many processes, each with its own renderer.
+constexpr int kJobsPerProcessor = 4;
+// Why --jobs is refused on a machine with `processors` processors; empty when it is not.
+std::string JobsRefusal(const CliOptions& options, int processors);
 
 // The name of a TIFF compression by its index ("LZW"), empty outside the list.
 std::string CompressionName(int index);

@@ -11,6 +11,13 @@ std::vector<std::string> SplitPathList(std::istream& in, bool nullSeparated) {
     std::vector<std::string> paths;
     const char separator = nullSeparated ? '\0' : '\n';
     for (std::string entry; std::getline(in, entry, separator);) {
+        // A list written on Windows ends its lines with "\r\n", and an editor may leave blanks
+        // at a line's end: both are invisible, so a line loses them. NUL-ended names stay
+        // exact.
+        while (!nullSeparated && !entry.empty() &&
+               (entry.back() == '\r' || entry.back() == ' ' || entry.back() == '\t')) {
+            entry.pop_back();
+        }
         if (!entry.empty()) {
             paths.push_back(std::move(entry));
         }

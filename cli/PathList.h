@@ -12,8 +12,10 @@ struct PathList {
 };
 
 // The paths of a list as `find` writes them: one a line, or each ended by a NUL byte when
-// `nullSeparated`. Empty entries are left out; the last entry needs no terminator. A line
-// keeps every other byte, blanks and carriage returns included, as file names may hold them.
+// `nullSeparated`. Empty entries are left out; the last entry needs no terminator. A line loses
+// the carriage returns, blanks and tabs at its end (a list from Windows, an editor's trailing
+// blanks) and keeps every other byte; a NUL-ended entry keeps every byte, as names may hold
+// them.
 std::vector<std::string> SplitPathList(std::istream& in, bool nullSeparated);
 
 // The list in the file `name`, or on standard input for "-".

@@ -1,8 +1,10 @@
 #include "cli/TerminalEvents.h"
 
+#include <cerrno>
 #include <utility>
 
 #include "cli/CliOptions.h"
+#include "cli/EscapedText.h"
 #include "job/OutcomeText.h"
 
 namespace cli {
@@ -26,10 +28,10 @@ const char* ReportStatus(job::Outcome outcome) {
     return "failed";
 }
 
-void PutLine(std::FILE* stream, const std::string& line) {
-    std::fputs(line.c_str(), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
+// False when the line could not be written (a full disk behind a redirection, /dev/full).
+bool PutLine(std::FILE* stream, const std::string& line) {
+    const bool put = std::fputs(line.c_str(), stream) >= 0 && std::fputc('\n', stream) != EOF;
+    return std::fflush(stream) == 0 && put;
 }
 
 }  // namespace
@@ -88,12 +90,16 @@ void TerminalEvents::DocumentFinished(const job::DocumentResult& result) {
     }
     ClearProgress();
 
-    std::string status =
-        shown + ": " + job::ResultStatusText(result) + ", " + PageCount(result.pages);
+    // A terminal line shows names with their control characters escaped; the report keeps
+    // them exact. The count is of the pages written; a skipped document's, of the pages it
+    // has (all of them are there already).
+    const std::string named = EscapedText(shown);
+    const int pages = result.outcome == job::Outcome::Skipped ? result.pages : result.pagesDone;
+    std::string status = named + ": " + job::ResultStatusText(result) + ", " + PageCount(pages);
     if (!result.numberedName.empty()) {
-        status += ", as \"" + result.numberedName + "\"";
+        status += ", as \"" + EscapedText(result.numberedName) + "\"";
         if (!result.numberedBecause.empty()) {
-            status += " (" + result.numberedBecause + ")";
+            status += " (" + EscapedText(result.numberedBecause) + ")";
         }
     }
     if (!result.kept.empty()) {
@@ -105,14 +111,15 @@ void TerminalEvents::DocumentFinished(const job::DocumentResult& result) {
     auto& [line, failureLine] = pending_[at];
     line = out_.lines != nullptr ? status : std::string();
     if (failed && !result.reason.empty()) {
-        failureLine = shown + ": Failed: " + result.reason;
+        failureLine = named + ": Failed: " + EscapedText(result.reason);
     } else if (out_.lines == nullptr && !succeeded) {
         failureLine = status;
     } else if (result.outcome == job::Outcome::Succeeded) {
         // Each warning on a line of its own, so that a pipeline can pick them out.
         for (const std::string& warning : result.warnings) {
-            failureLine += (failureLine.empty() ? "" : "\n") + shown + ": " +
-                           common::words::status::kSucceedWithWarnings + ": " + warning;
+            failureLine += (failureLine.empty() ? "" : "\n") + named + ": " +
+                           common::words::status::kSucceedWithWarnings + ": " +
+                           EscapedText(warning);
         }
     }
     finishedFlags_[at] = 1;
@@ -131,11 +138,13 @@ void TerminalEvents::PrintFinished(bool all) {
             continue;
         }
         auto& [line, failureLine] = pending_[i];
-        if (!line.empty() && out_.lines != nullptr) {
-            PutLine(out_.lines, line);
+        if (!line.empty() && out_.lines != nullptr && !PutLine(out_.lines, line)) {
+            linesError_ = linesWritten_ ? errno : linesError_;
+            linesWritten_ = false;
         }
-        if (!failureLine.empty() && out_.failures != nullptr) {
-            PutLine(out_.failures, failureLine);
+        if (!failureLine.empty() && out_.failures != nullptr &&
+            !PutLine(out_.failures, failureLine)) {
+            linesWritten_ = false;
         }
         line.clear();
         failureLine.clear();
@@ -196,7 +205,7 @@ void TerminalEvents::ShowProgress() {
     } else {
         const size_t percent = shown_.empty() ? 0 : size_t(finished_) * 100 / shown_.size();
         line = "[" + std::to_string(current_ + 1) + "/" + std::to_string(shown_.size()) + "] " +
-               std::to_string(percent) + "% " + shown_[at];
+               std::to_string(percent) + "% " + EscapedText(shown_[at]);
         if (pages_[at] > 0) {
             line +=
                 ": page " + std::to_string(pagesDone_[at]) + " of " + std::to_string(pages_[at]);

@@ -12,6 +12,8 @@ namespace cli {
 
 // Where the job's news goes on the command line. Any stream may be null.
 struct TerminalOutputs {
+    // Names in these lines have their control characters escaped (cli/EscapedText); N counts
+    // the pages written.
     std::FILE* lines = nullptr;     // "PATH: Succeed, N pages" for each finished document, with
                                     // ", as \"NAME\"" when its outputs took a numbered name
     std::FILE* failures = nullptr;  // "PATH: Failed: REASON"; without `lines`, also the
@@ -40,6 +42,10 @@ public:
 
     // False once a report line could not be written in full.
     bool ReportWritten() const { return reportWritten_; }
+    // False once a status or failure line could not be written to its stream.
+    bool LinesWritten() const { return linesWritten_; }
+    // The system's error (errno) of the first status line lost, 0 when not known.
+    int LinesError() const { return linesError_; }
 
     // The report line for one finished document, without its newline; its fields in the
     // order the manual lists them.
@@ -70,6 +76,8 @@ private:
     bool progressShown_ = false;
     std::string progressLine_;  // what the progress line shows while shown
     bool reportWritten_ = true;
+    bool linesWritten_ = true;
+    int linesError_ = 0;
 };
 
 // The exit code a finished job calls for (see kExit* in CliOptions.h).

@@ -2,15 +2,18 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "cli/ApplyOptions.h"
 #include "cli/CliOptions.h"
 #include "cli/DocumentList.h"
+#include "cli/EscapedText.h"
 #include "cli/OptionTable.h"
 #include "cli/OutputFolder.h"
 #include "cli/PathList.h"
@@ -33,12 +36,13 @@ using cli::kExitSucceeded;
 using cli::kExitUsage;
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "vellora-convert: %s\nTry 'vellora-convert --help'.\n", message.c_str());
+    std::fprintf(stderr, "vellora-convert: %s\nTry 'vellora-convert --help'.\n",
+                 cli::EscapedText(message).c_str());
     return kExitUsage;
 }
 
 int EnvironmentError(const std::string& message) {
-    std::fprintf(stderr, "vellora-convert: %s\n", message.c_str());
+    std::fprintf(stderr, "vellora-convert: %s\n", cli::EscapedText(message).c_str());
     return kExitEnvironment;
 }
 
@@ -53,9 +57,46 @@ std::string CurrentFolder() {
     return buffer.data();
 }
 
+// Whether everything printed to `stream` reached it: a redirection to a full disk or /dev/full
+// loses the lines, and a script must not take the run for complete.
+// `why` takes the system's reason when the last write tells it.
+bool Delivered(std::FILE* stream, std::string* why) {
+    errno = 0;
+    const bool flushed = std::fflush(stream) == 0;
+    if (!flushed && errno != 0) {
+        *why = std::strerror(errno);
+    }
+    return flushed && std::ferror(stream) == 0;
+}
+
+int Convert(int argc, char** argv);
+
+// The system's reason a status line could not be written, when the run knows it.
+std::string g_linesLost;
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int code = Convert(argc, argv);
+    std::string why;
+    const bool out = Delivered(stdout, &why);
+    std::string errWhy;
+    const bool err = Delivered(stderr, &errWhy);
+    if (!out || !err) {
+        // Said on standard error when that still works; an interrupted run stays interrupted.
+        if (err) {
+            why = why.empty() ? g_linesLost : why;
+            std::fprintf(stderr, "vellora-convert: standard output could not be written%s%s\n",
+                         why.empty() ? "" : ": ", why.c_str());
+        }
+        return code == kExitInterrupted ? code : kExitEnvironment;
+    }
+    return code;
+}
+
+namespace {
+
+int Convert(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const cli::ParsedCommandLine parsed = cli::ParseCommandLine(args);
     switch (parsed.action) {
@@ -98,10 +139,8 @@ int main(int argc, char** argv) {
     }
     // A path that is missing or no document stays in the list and fails alone.
     cli::DocumentList documents = cli::CollectDocuments(paths, here, options.recursive);
-    if (documents.paths.empty() && !options.filesFrom && !options.shard) {
-        return UsageError("no XPS documents found");
-    }
-    // A shard, or a list, may hold no document at all: that is a run with nothing to do.
+    // A folder, a list or a shard may hold no document at all: that is a run with nothing to
+    // do, which succeeds and makes the report empty, whichever way the paths came.
     if (options.shard) {
         const std::string clash =
             cli::ShardNameClash(documents, *options.shard, convertSettings, choice);
@@ -177,11 +216,21 @@ int main(int argc, char** argv) {
     flags.converting = 1;
     const job::JobSummary summary =
         job::ConversionJob(std::move(setup), documents.paths, events, flags).Run();
+    const int total = static_cast<int>(documents.paths.size());
+    const int finished = summary.succeeded + summary.failed + summary.aborted + summary.skipped;
     if (!summary.environmentError.empty()) {
-        std::fprintf(stderr, "vellora-convert: %s\n", summary.environmentError.c_str());
+        // A full disk stops the run: the documents after it are not reached (no report line).
+        std::fprintf(stderr, "vellora-convert: %s\n",
+                     cli::EscapedText(summary.environmentError).c_str());
+        if (finished < total) {
+            std::fprintf(stderr, "vellora-convert: the run stopped; %d of %d documents not reached\n",
+                         total - finished, total);
+        }
         return kExitEnvironment;
     }
-    const int total = static_cast<int>(documents.paths.size());
+    if (total == 0 && !options.quiet) {
+        std::fputs("vellora-convert: no XPS documents found; nothing to convert\n", stderr);
+    }
     if (cli::WasInterrupted()) {
         std::fprintf(stderr, "vellora-convert: interrupted; %d of %d documents not converted\n",
                      total - summary.succeeded - summary.skipped, total);
@@ -191,8 +240,14 @@ int main(int argc, char** argv) {
     // elsewhere writes it whole, skipping what is converted.
     if (!events.ReportWritten()) {
         std::fprintf(stderr, "vellora-convert: the report %s could not be written in full\n",
-                     options.report->c_str());
+                     cli::EscapedText(*options.report).c_str());
+        return code == kExitInterrupted ? code : kExitEnvironment;
+    }
+    if (!events.LinesWritten()) {
+        g_linesLost = events.LinesError() != 0 ? std::strerror(events.LinesError()) : "";
         return code == kExitInterrupted ? code : kExitEnvironment;
     }
     return code;
 }
+
+}  // namespace

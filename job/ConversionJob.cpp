@@ -10,6 +10,7 @@
 #include "common/Paths.h"
 #include "job/FailureReasons.h"
 #include "job/MergedTiffSink.h"
+#include "job/NameLimits.h"
 #include "job/NameTemplate.h"
 #include "job/OutputNaming.h"
 #include "job/OutputPlan.h"
@@ -43,6 +44,9 @@ constexpr int kWholeDocumentsAhead = 64;
 
 // A page that waits for memory is not hanging: its time starts once it may start.
 constexpr std::chrono::hours kWaitingForMemory{24 * 365};
+// After a stop request, how long a worker may take to finish the page it is on before it is
+// killed: the run ends within about this, whatever the page.
+constexpr std::chrono::milliseconds kStopGrace{1500};
 
 // Counted: the pages are known, the outputs wait for the documents before it to be planned.
 enum class Stage { Waiting, Begun, Counting, Counted, Pages, Done };
@@ -96,6 +100,8 @@ private:
     bool WorkRemains() const;
 
     void Dispatch();
+    void GiveIdleWorkers();
+    int TasksWaiting() const;
     bool GivePages(RenderWorker& worker);
     bool GiveCount(RenderWorker& worker);
     bool ReachNextDocument();
@@ -146,6 +152,7 @@ private:
     RunOutputs runOutputs_;
     std::vector<PageRange> ranges_;
     bool stopping_ = false;
+    std::string fullDisk_;  // the reason of the first failure a full disk or quota caused
     JobSummary summary_;
     AbandonedPartialOutputs abandoned_;
 };
@@ -220,12 +227,16 @@ ConversionJob::Scheduler::Scheduler(JobSetup setup, std::vector<std::string> doc
 
 JobSummary ConversionJob::Scheduler::Run() {
     if (!docs_.empty()) {
-        if (!pool_->Start(workerCount_, setup_.tempRoot, &environmentError_)) {
+        // One worker to begin with (it shows that the renderer loads before any document is
+        // reached); more only as work for them appears (Dispatch).
+        if (!pool_->Start(1, setup_.tempRoot, &environmentError_)) {
             summary_.environmentError = environmentError_;
             FailEverythingLeft(environmentError_);
         }
         while (true) {
-            if (!stopping_ && flags_.stopRequested.load() != 0) {
+            // A full disk stops the run like a stop request: every later document would fail
+            // the same way.
+            if (!stopping_ && (flags_.stopRequested.load() != 0 || !fullDisk_.empty())) {
                 BeginStop();
             }
             if (!stopping_) {
@@ -242,7 +253,10 @@ JobSummary ConversionJob::Scheduler::Run() {
         }
     }
     pool_->EndAll();
-    summary_.stopped = stopping_;
+    summary_.stopped = stopping_ && fullDisk_.empty();
+    if (!fullDisk_.empty()) {
+        summary_.environmentError = fullDisk_;
+    }
     events_.JobFinished(summary_);
     return summary_;
 }
@@ -267,7 +281,63 @@ bool ConversionJob::Scheduler::WorkRemains() const {
 
 // --- handing out work ------------------------------------------------------------------------
 
+// Idle workers take what there is; then, while work is still waiting and fewer than the
+// job's workers run, more are started for it: never more workers than tasks to hand out, so
+// that a one-page document takes one process whatever --jobs says.
 void ConversionJob::Scheduler::Dispatch() {
+    GiveIdleWorkers();
+    const int slots = workerCount_ - static_cast<int>(pool_->Workers().size());
+    const int wanted = std::min(slots, TasksWaiting());
+    if (wanted <= 0) {
+        return;
+    }
+    if (std::string why; !pool_->Grow(wanted, &why)) {
+        // The workers that run go on; the job only fails when none is left.
+        environmentError_ = std::move(why);
+        workerCount_ = static_cast<int>(pool_->Workers().size());
+    }
+    GiveIdleWorkers();
+}
+
+// Tasks that could be handed out now if there were idle workers: the pages of documents under
+// way not yet given (a whole-document file is one task), the documents whose pages are to be
+// counted, and the documents of the list that would be reached next.
+int ConversionJob::Scheduler::TasksWaiting() const {
+    const auto now = Clock::now();
+    long long tasks = 0;
+    bool pausing = false;
+    long long active = 0;
+    for (const DocumentRun& doc : docs_) {
+        if (doc.stage == Stage::Pages && doc.nextToDispatch < doc.render.size()) {
+            long long pages = static_cast<long long>(doc.render.size() - doc.nextToDispatch);
+            if (WritesWholeDocument(setup_.format)) {
+                pages = 1;
+            } else if (doc.merged) {
+                // No further than a merged file's look-ahead (GivePages).
+                pages = std::min<long long>(
+                    pages, kMergedLookAhead * static_cast<long long>(workerCount_) -
+                               (static_cast<long long>(doc.nextToDispatch) - doc.merged->Appended()));
+            }
+            tasks += std::max<long long>(pages, 0);
+        } else if (doc.stage == Stage::Begun) {
+            pausing = true;
+            tasks += doc.readyAt <= now ? 1 : 0;
+        }
+        active += doc.stage != Stage::Waiting && doc.stage != Stage::Done ? 1 : 0;
+    }
+    if (!pausing) {
+        long long reachable = 2LL * workerCount_ - active;
+        for (size_t i = static_cast<size_t>(nextDoc_); i < docs_.size() && reachable > 0; ++i) {
+            if (docs_[i].refusal.empty()) {
+                ++tasks;
+                --reachable;
+            }
+        }
+    }
+    return static_cast<int>(std::min<long long>(tasks, INT_MAX));
+}
+
+void ConversionJob::Scheduler::GiveIdleWorkers() {
     for (const auto& worker : pool_->Workers()) {
         if (!worker->Running() || worker->Busy()) {
             continue;
@@ -322,13 +392,15 @@ int ConversionJob::Scheduler::ThreadsFor(const RenderWorker& given) const {
             return 1;
         }
     }
-    int threads = 1;
+    // The cores of idle workers, and of those the job never needed to start; no more than
+    // the machine has (--jobs may ask for more workers than processors).
+    int threads = 1 + std::max(0, workerCount_ - static_cast<int>(pool_->Workers().size()));
     for (const auto& worker : pool_->Workers()) {
         if (worker.get() != &given && worker->Running() && !worker->Busy()) {
             ++threads;
         }
     }
-    return threads;
+    return std::min(threads, std::max(platform::AvailableProcessors(), 1));
 }
 
 bool ConversionJob::Scheduler::GivePages(RenderWorker& worker) {
@@ -615,6 +687,15 @@ void ConversionJob::Scheduler::StartPages(int index) {
             folders.push_back(std::move(folder));
         }
     }
+    // A name the system would refuse for its length fails the document before any folder of it
+    // is made.
+    for (const std::string& output : doc.plan.outputs) {
+        if (std::string why = NameTooLong(output); !doc.render.empty() && !why.empty()) {
+            Fail(doc, 0, std::move(why));
+            Finish(index, Outcome::Failed);
+            return;
+        }
+    }
     for (const std::string& folder : folders) {
         if (std::string why;
             !doc.render.empty() && !MakeOutputFolderBelow(doc.plan.root, folder, &why)) {
@@ -698,8 +779,9 @@ void ConversionJob::Scheduler::WorkerLost(RenderWorker& worker, const std::strin
             (!doc.plan.merged || WritesWholeDocument(setup_.format)) && task.current <= task.last) {
             RemovePartialOutput(OutputOf(doc, task.current));
         }
-        // After a stop request a worker leaves as soon as its page is done: that is no fault.
-        if (!(stopping_ && !timedOut)) {
+        // After a stop request a worker leaves as soon as its page is done, or is ended when it
+        // takes longer (or writes a whole document): that is no fault of the document.
+        if (!stopping_) {
             LostTask lost;
             lost.counting = task.kind == RenderWorker::Task::Kind::Count;
             lost.page = lost.counting ? 0 : task.current;
@@ -729,6 +811,9 @@ void ConversionJob::Scheduler::WorkerLost(RenderWorker& worker, const std::strin
 
 void ConversionJob::Scheduler::Fail(DocumentRun& doc, int page, std::string reason) {
     // The reason of the earliest page is kept, so it does not depend on which worker was first.
+    if (fullDisk_.empty() && !stopping_ && TellsOfFullDisk(reason)) {
+        fullDisk_ = reason;
+    }
     if (!doc.failed || page < doc.failedPage) {
         doc.failed = true;
         doc.failedPage = page;
@@ -825,19 +910,31 @@ void ConversionJob::Scheduler::BeginStop() {
         if (doc.stage == Stage::Waiting || doc.stage == Stage::Done) {
             continue;
         }
-        doc.aborted = true;
+        // The document a full disk failed stays failed; the others under way end Aborted.
+        doc.aborted = !(doc.failed && !fullDisk_.empty());
         StopDispatching(doc);
         if (doc.merged) {
             doc.merged->StopAppending();
         }
         FinishIfComplete(static_cast<int>(i));
     }
-    const auto deadline = Clock::now() + setup_.pageTimeLimit;
+    // A worker finishes the page it is on; one that takes longer than the grace is ended (its
+    // page would be lost with the stop either way). A worker writing a whole document (a PDF)
+    // is ended at once: the renderer runs the document's pages into one file in a single call,
+    // which nothing could resume, so it is not waited for; its hidden partial file is removed
+    // (WorkerLost) and the document ends Aborted.
+    const auto deadline = Clock::now() + kStopGrace;
     for (const auto& worker : pool_->Workers()) {
-        if (worker->Running() && worker->Busy()) {
-            worker->AskToStop();
-            worker->SetDeadline(std::min(worker->Deadline(), deadline));
+        if (!worker->Running() || !worker->Busy()) {
+            continue;
         }
+        if (worker->CurrentTask().kind == RenderWorker::Task::Kind::Pages &&
+            WritesWholeDocument(setup_.format)) {
+            WorkerLost(*worker, {});
+            continue;
+        }
+        worker->AskToStop();
+        worker->SetDeadline(std::min(worker->Deadline(), deadline));
     }
 }
 

@@ -18,7 +18,9 @@ struct JobSetup {
     settings::ConvertSettings settings;
     settings::OutputChoice choice;
     OutputFormat format;
-    int workers = 0;            // render worker processes; 0: one per available processor
+    // The most render worker processes; 0: one per available processor. Workers are started
+    // as work for them appears, never more than there are tasks to hand out.
+    int workers = 0;
     // The memory all render workers may use together, in bytes; 0: the machine's default
     // (platform::DefaultMemoryLimit). A page starts only when its estimated peak fits beside
     // the pages under way (or nothing else is under way); one that would not fit alone fails.
@@ -59,7 +61,12 @@ struct JobSetup {
 //
 // A worker that crashes or hangs fails the document it was working on (it is replaced and the
 // job goes on). A stop request is honoured within one page: workers finish the page they are
-// on, documents under way end Aborted, later ones are not reached.
+// on (or are ended when that takes long, and at once when they write a whole-document file),
+// documents under way end Aborted and leave no partial file, later ones are not reached.
+//
+// A full disk or quota (ENOSPC, EDQUOT) met while writing an output or a page bitmap ends the
+// job as well: the document fails with the system's reason, the others under way end Aborted,
+// later ones are not reached, and JobSummary::environmentError carries the reason.
 //
 // Under the run's memory limit a worker says what each page will need before drawing it; the
 // page waits, in the order asked, until it fits beside the pages under way.

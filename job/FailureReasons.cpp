@@ -1,5 +1,8 @@
 #include "job/FailureReasons.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace job {
 namespace {
 
@@ -19,6 +22,16 @@ std::string WorkerDidNotAnswer(const std::string& program) {
 
 std::string WorkersNotRestarted() {
     return "the render workers could not be restarted";
+}
+
+bool TellsOfFullDisk(const std::string& reason) {
+    for (const int error : {ENOSPC, EDQUOT}) {
+        const char* words = std::strerror(error);
+        if (words != nullptr && words[0] != '\0' && reason.find(words) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string TemporaryFolderNotMade() {

@@ -35,6 +35,12 @@ std::string WorkerTimedOut(const LostTask& task, std::chrono::milliseconds limit
 std::string WorkerMisbehaved(const LostTask& task, const std::string& misdeed);
 std::string RendererCrashed(const LostTask& task, const std::string& ended);
 
+// Whether a reason tells of a full disk or a full quota (ENOSPC, EDQUOT): the machine's fault,
+// which every later document would meet too. Reasons from the workers, the renderer and the
+// engine end with the system's words for the error (strerror, from the same C library as
+// here), which is what is looked for.
+bool TellsOfFullDisk(const std::string& reason);
+
 // A duration as a person reads it: "300 s", "0.5 s".
 std::string Seconds(std::chrono::milliseconds duration);
 

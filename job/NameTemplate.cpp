@@ -102,6 +102,11 @@ bool CheckNameTemplate(std::string_view text, bool onePageEach, std::string* why
                 fault = "its '..' would leave the output folder";
                 break;
             }
+            // "./{page}" would otherwise make a folder of its own; say what is meant instead.
+            if (level == ".") {
+                fault = "a '.' level names no folder; leave it out";
+                break;
+            }
         }
     }
     if (fault.empty() &&

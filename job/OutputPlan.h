@@ -100,7 +100,7 @@ std::vector<char> ApplyIfExists(settings::IfExists policy, OutputPlan& plan, Run
 // "F/B_001 (n).ext" for "F/B_001.ext".
 std::string RenamedOutput(const std::string& path, int n);
 
-// True when every output exists as a regular file modified later than the document.
+// True when every output exists as a regular file, not empty, modified later than the document.
 bool OutputsAreCurrent(const std::vector<std::string>& outputs, const std::string& documentPath);
 
 // Creates the folder and its parents; false, with `why` set, when it is not a folder afterwards.

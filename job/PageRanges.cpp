@@ -16,16 +16,20 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-// A page number from 1; 0 when the text is not one.
+// A page number from 1; 0 when the text is not one. A number too big for an int is a page
+// beyond every document (kBeyond), like any other number past a document's end.
 int PageNumber(std::string_view text) {
     text = Trimmed(text);
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || text.front() == '+' || error != std::errc() || ptr != end || value < 1) {
+    if (text.empty() || text.front() == '+' || ptr != end) {
         return 0;
     }
-    return value;
+    if (error == std::errc::result_out_of_range) {
+        return PageRange::kBeyond;
+    }
+    return error != std::errc() || value < 1 ? 0 : value;
 }
 
 bool ParseOne(std::string_view part, PageRange* range) {

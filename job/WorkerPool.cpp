@@ -41,20 +41,40 @@ bool WorkerPool::Start(int count, const std::string& tempRoot, std::string* why)
     if (!MakeOutputFolder(root, why)) {
         return false;
     }
-    // The workers load their renderers side by side; the pool waits for all of them.
-    for (int slot = 0; slot < count; ++slot) {
-        auto worker = std::make_unique<RenderWorker>(root + "render-" + std::to_string(slot) + "/");
-        if (!worker->Launch(program_, rendererPath_, setupLine_, why)) {
-            return false;
-        }
-        workers_.push_back(std::move(worker));
-    }
-    return AwaitAllReady(why);
+    root_ = std::move(root);
+    return Grow(count, why);
 }
 
-bool WorkerPool::AwaitAllReady(std::string* why) {
+bool WorkerPool::Grow(int count, std::string* why) {
+    // The new workers load their renderers side by side; the pool waits for all of them.
+    std::vector<std::unique_ptr<RenderWorker>> added;
+    for (int i = 0; i < count; ++i) {
+        const size_t slot = workers_.size() + added.size();
+        auto worker = std::make_unique<RenderWorker>(root_ + "render-" + std::to_string(slot) + "/");
+        if (!worker->Launch(program_, rendererPath_, setupLine_, why)) {
+            for (auto& launched : added) {
+                launched->End(true);
+            }
+            return false;
+        }
+        added.push_back(std::move(worker));
+    }
+    if (!AwaitAllReady(added, why)) {
+        for (auto& launched : added) {
+            launched->End(true);
+        }
+        return false;
+    }
+    for (auto& worker : added) {
+        workers_.push_back(std::move(worker));
+    }
+    return true;
+}
+
+bool WorkerPool::AwaitAllReady(const std::vector<std::unique_ptr<RenderWorker>>& workers,
+                               std::string* why) {
     std::vector<RenderWorker*> waiting;
-    for (auto& worker : workers_) {
+    for (const auto& worker : workers) {
         waiting.push_back(worker.get());
     }
     const auto deadline = Clock::now() + RenderWorker::kStartTimeLimit;

@@ -9,9 +9,10 @@
 
 namespace job {
 
-// The job's render worker processes: started side by side, each with its own page folder in the
-// temporary folder, watched in one poll loop, replaced when one is lost and ended together. The
-// pool knows nothing of documents: what the workers send goes to a listener, line by line.
+// The job's render worker processes: started as the job finds work for them (several side by
+// side), each with its own page folder in the temporary folder, watched in one poll loop,
+// replaced when one is lost and ended together. The pool knows nothing of documents: what the
+// workers send goes to a listener, line by line.
 class WorkerPool {
 public:
     using Clock = RenderWorker::Clock;
@@ -41,6 +42,9 @@ public:
     // renderer that cannot be loaded fails the job before any document is reached. False, with
     // the reason in `why`, when they cannot all start.
     bool Start(int count, const std::string& tempRoot, std::string* why);
+    // Starts `count` more workers the same way (after Start); false, with the reason in `why`,
+    // when they cannot all start: then none of them is added and the running ones go on.
+    bool Grow(int count, std::string* why);
     // Starts a lost worker again; false, with the reason in `why`, when it cannot.
     bool Restart(RenderWorker& worker, std::string* why);
 
@@ -56,12 +60,14 @@ public:
     void EndAll();
 
 private:
-    bool AwaitAllReady(std::string* why);
+    bool AwaitAllReady(const std::vector<std::unique_ptr<RenderWorker>>& workers,
+                       std::string* why);
     void Drain(RenderWorker& worker, Listener& listener);
 
     std::string program_;
     std::string rendererPath_;
     std::string setupLine_;
+    std::string root_;  // where the workers' page folders are made
     std::vector<std::unique_ptr<RenderWorker>> workers_;
 };
 

@@ -30,7 +30,9 @@
 //                   {"done":true}                                       the window is finished
 //
 // A worker that is sent SIGTERM finishes the page it is on, removes what it leaves behind and
-// exits without finishing the window.
+// exits without finishing the window. The job does not wait for a "pdf" request (the whole
+// document is one call into the renderer) nor, beyond a short grace, for a page: it kills the
+// worker and removes the hidden file the write left.
 
 #include <cstdint>
 #include <string>

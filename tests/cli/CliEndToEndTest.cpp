@@ -222,7 +222,9 @@ TEST_F(Cli, InterruptStopsAtTheNextStopPointAndCleansUp) {
     ASSERT_EQ(::kill(run.pid(), SIGINT), 0);
     const ProgramResult result = run.Wait();
     EXPECT_EQ(result.exitCode, 130);
-    EXPECT_EQ(result.out, "docs/Two.xps: Aborted, 80 pages\n") << "One.xps is not begun";
+    // The count is of the pages written before the stop.
+    EXPECT_EQ(result.out.rfind("docs/Two.xps: Aborted, ", 0), 0u) << result.out;
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << "One.xps is not begun";
     EXPECT_TRUE(Contains(result.err, "interrupted")) << result.err;
     EXPECT_LT(ListTree(scratch_.File("out")).size(), 80u);
     EXPECT_EQ(ListFolder(scratch_.File("tmp")), Strings{}) << "temporary files left behind";

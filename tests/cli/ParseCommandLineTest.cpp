@@ -2,6 +2,7 @@
 // words of the refusal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <span>
@@ -140,6 +141,12 @@ TEST(ParseCommandLine, RefusalsNameTheOptionAndValue) {
         {{"--jobs", "two", "d"}, "invalid value 'two' for --jobs (from 1 to 4096)"},
         {{"--jobs=4097", "d"}, "invalid value '4097' for --jobs (from 1 to 4096)"},
         {{"--report", "", "d"}, "invalid value '' for --report (a file, or - for standard output)"},
+        {{"--name", "./{page}", "d"},
+         "the file-name template './{page}' is refused: a '.' level names no folder; leave it "
+         "out"},
+        {{"--name", "a/./{page}", "d"},
+         "the file-name template 'a/./{page}' is refused: a '.' level names no folder; leave it "
+         "out"},
         {{"--page-time-limit", "0", "d"},
          "invalid value '0' for --page-time-limit (seconds, from 1 to 86400)"},
         {{"--page-time-limit", "1.5", "d"},
@@ -168,6 +175,47 @@ TEST(ParseCommandLine, RefusalsNameTheOptionAndValue) {
         EXPECT_EQ(parsed.action, Action::UsageError) << c.error;
         EXPECT_EQ(parsed.error, c.error);
     }
+}
+
+// --jobs far above the processors is a typo more often than a plan: refused with the reason
+// unless --jobs-force says it is meant.
+TEST(ParseCommandLine, JobsAboveFourPerProcessorNeedForce) {
+    struct Case {
+        int jobs;
+        int processors;
+        bool force;
+        bool refused;
+    };
+    const Case cases[] = {
+        {8, 2, false, false}, {9, 2, false, true},  {9, 2, true, false},
+        {4, 1, false, false}, {1000, 1, false, true}, {1000, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        CliOptions options;
+        options.jobs = c.jobs;
+        options.jobsForce = c.force;
+        const std::string why = cli::JobsRefusal(options, c.processors);
+        EXPECT_EQ(!why.empty(), c.refused) << c.jobs << " on " << c.processors << ": " << why;
+    }
+    CliOptions options;
+    options.jobs = 1000;
+    EXPECT_EQ(cli::JobsRefusal(options, 2),
+              "--jobs 1000 is more than 4 worker processes for each of the 2 processors (at most "
+              "8); each one takes memory, so add --jobs-force if that many is meant");
+    const cli::ParsedCommandLine forced = ParseCommandLine({"--jobs", "4096", "--jobs-force", "d"});
+    EXPECT_EQ(forced.action, Action::Convert) << forced.error;
+    EXPECT_EQ(ParseCommandLine({"--jobs", "4096", "d"}).action, Action::UsageError);
+    EXPECT_TRUE(ParseCommandLine({"--jobs", "1", "d"}).options.jobs == 1);
+}
+
+// A page number too long for any document is a page past the end like 99, not a bad range.
+TEST(ParseCommandLine, PageNumbersOfAnyLengthAreRead) {
+    for (const char* pages : {"99999999999", "2-99999999999", "99999999999-", "1,99999999999"}) {
+        const cli::ParsedCommandLine parsed = ParseCommandLine({"--pages", pages, "d"});
+        EXPECT_EQ(parsed.action, Action::Convert) << pages << ": " << parsed.error;
+    }
+    EXPECT_EQ(ParseCommandLine({"--pages", "99999999999-5", "d"}).action, Action::UsageError)
+        << "still a range that runs backwards";
 }
 
 TEST(ParseCommandLine, ShardsMustNameOneOfThem) {
@@ -288,6 +336,41 @@ TEST(OptionTable, ManualListsExactlyTheTablesOptions) {
             EXPECT_NE(
                 manual[i].text.find("the default is " + std::to_string(cli::kDefaultPageTimeLimit)),
                 std::string::npos);
+        }
+    }
+}
+
+// Both manuals count the image formats the way the format table holds them.
+TEST(OptionTable, ManualsCountTheFormatsOfTheTable) {
+    const char* const kNumbers[] = {"zero",    "one",     "two",     "three",    "four",
+                                    "five",    "six",     "seven",   "eight",    "nine",
+                                    "ten",     "eleven",  "twelve",  "thirteen", "fourteen",
+                                    "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+    size_t images = 0;
+    for (const common::formats::FormatRow& row : common::formats::kRows) {
+        images += row.kind != common::formats::Kind::Document ? 1 : 0;
+    }
+    ASSERT_LT(images, std::size(kNumbers));
+    const std::string convertPage = VELLORA_MAN_PAGE;
+    const std::string windowPage =
+        convertPage.substr(0, convertPage.rfind('/') + 1) + "vellora.1";
+    for (const std::string& page : {convertPage, windowPage}) {
+        std::ifstream in(page);
+        ASSERT_TRUE(in) << page;
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string flat = text.str();
+        std::replace(flat.begin(), flat.end(), '\n', ' ');
+        const std::string said = std::string("one of ") + kNumbers[images] + " image formats";
+        EXPECT_NE(flat.find(said), std::string::npos) << page << " should say: " << said;
+        for (size_t n = 2; n < std::size(kNumbers); ++n) {
+            if (n != images) {
+                EXPECT_EQ(flat.find(std::string(kNumbers[n]) + " formats"), std::string::npos)
+                    << page << ": " << kNumbers[n];
+                EXPECT_EQ(flat.find(std::string(kNumbers[n]) + " image formats"),
+                          std::string::npos)
+                    << page << ": " << kNumbers[n];
+            }
         }
     }
 }

@@ -32,7 +32,10 @@ TEST(PathList, LinesOrNulTerminatedEntries) {
     const Case cases[] = {
         {"a.xps\nsub dir/b.xps\n", false, {"a.xps", "sub dir/b.xps"}},
         {"a.xps\n\n\nb.xps", false, {"a.xps", "b.xps"}},  // blank lines; no final newline
-        {" lead.xps\ttab.xps \r\n", false, {" lead.xps\ttab.xps \r"}},  // bytes kept as named
+        // A Windows list, trailing blanks: dropped at the end, kept inside and in front.
+        {" lead.xps\ttab.xps \r\nb.xps\r\n", false, {" lead.xps\ttab.xps", "b.xps"}},
+        {"c.xps \t \r\n \r\n", false, {"c.xps"}},
+        {std::string("end \r\0", 7), true, {"end \r"}},  // NUL-ended names stay exact
         {"", false, {}},
         {std::string("new\nline.xps\0b.xps\0\0", 21), true, {"new\nline.xps", "b.xps"}},
         {std::string("last.xps", 8), true, {"last.xps"}},

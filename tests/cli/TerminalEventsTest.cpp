@@ -87,15 +87,18 @@ TEST(TerminalEvents, StatusAndReasonLines) {
         {"failed with its reason", Result(0, Outcome::Failed, 0, 0, "not an XPS document"),
          "docs/A.xps: Failed, 0 pages\n", "docs/A.xps: Failed: not an XPS document\n",
          "docs/A.xps: Failed: not an XPS document\n"},
-        {"failed, reason unknown", Result(0, Outcome::Failed, 1, 0), "docs/A.xps: Failed, 1 page\n",
-         "", "docs/A.xps: Failed, 1 page\n"},
-        {"aborted", Result(0, Outcome::Aborted, 80, 12), "docs/A.xps: Aborted, 80 pages\n", "",
-         "docs/A.xps: Aborted, 80 pages\n"},
+        {"failed, reason unknown", Result(0, Outcome::Failed, 1, 0),
+         "docs/A.xps: Failed, 0 pages\n", "", "docs/A.xps: Failed, 0 pages\n"},
+        // The count is of the pages written, not of the pages the document has.
+        {"aborted", Result(0, Outcome::Aborted, 80, 12), "docs/A.xps: Aborted, 12 pages\n", "",
+         "docs/A.xps: Aborted, 12 pages\n"},
+        {"one page chosen of three", Result(0, Outcome::Succeeded, 3, 1),
+         "docs/A.xps: Succeed, 1 page\n", "", ""},
         {"skipped", Result(0, Outcome::Skipped, 1, 0), "docs/A.xps: Skipped, 1 page\n", "", ""},
         {"numbered", Numbered(Result(0, Outcome::Succeeded, 1, 1), "A (2)"),
          "docs/A.xps: Succeed, 1 page, as \"A (2)\"\n", "", ""},
         {"numbered, then failed", Numbered(Result(0, Outcome::Failed, 3, 1, "disk full"), "A (2)"),
-         "docs/A.xps: Failed, 3 pages, as \"A (2)\"\n", "docs/A.xps: Failed: disk full\n",
+         "docs/A.xps: Failed, 1 page, as \"A (2)\"\n", "docs/A.xps: Failed: disk full\n",
          "docs/A.xps: Failed: disk full\n"},
         {"succeeded with warnings",
          Result(0, Outcome::Succeeded, 3, 3, {}, {},
@@ -108,7 +111,7 @@ TEST(TerminalEvents, StatusAndReasonLines) {
         {"failed with warnings (strict): the reason alone",
          Result(0, Outcome::Failed, 3, 1, "page 2: an image could not be drawn", {},
                 {"page 2: an image could not be drawn"}),
-         "docs/A.xps: Failed, 3 pages\n",
+         "docs/A.xps: Failed, 1 page\n",
          "docs/A.xps: Failed: page 2: an image could not be drawn\n",
          "docs/A.xps: Failed: page 2: an image could not be drawn\n"},
     };
@@ -158,7 +161,7 @@ TEST(TerminalEvents, LinesInListOrderWhateverOrderDocumentsFinishIn) {
     stopped.DocumentFinished(Result(0, Outcome::Succeeded, 1, 1));
     EXPECT_EQ(out2.Text(), "a.xps: Succeed, 1 page\n");
     stopped.JobFinished(Summary(1, 0, 1, 0, true));
-    EXPECT_EQ(out2.Text(), "a.xps: Succeed, 1 page\nc.xps: Aborted, 4 pages\n");
+    EXPECT_EQ(out2.Text(), "a.xps: Succeed, 1 page\nc.xps: Aborted, 1 page\n");
 }
 
 TEST(TerminalEvents, ReportLineForEachDocumentAsItFinishes) {
@@ -221,6 +224,37 @@ TEST(TerminalEvents, AReportThatCannotBeWrittenIsNoticed) {
     cli::TerminalEvents events({"a.xps"}, {nullptr, nullptr, nullptr, false, full}, json::object());
     events.DocumentFinished(Result(0, Outcome::Succeeded, 1, 1));
     EXPECT_FALSE(events.ReportWritten());
+    std::fclose(full);
+}
+
+// A name with a newline cannot forge another document's line: the terminal shows it escaped,
+// as ls -b does, while the report keeps the exact bytes.
+TEST(TerminalEvents, ControlCharactersEscapedOnTheTerminalExactInTheReport) {
+    const std::string forged = "x.xps\nforged.xps: Succeed, 1 page\t\x01\\";
+    Capture out;
+    Capture err;
+    Capture report;
+    cli::TerminalEvents events({forged}, {out.get(), err.get(), nullptr, false, report.get()},
+                               json::object());
+    events.DocumentFinished(Result(0, Outcome::Failed, 1, 0, "cannot read " + forged));
+    const std::string shown = "x.xps\\nforged.xps: Succeed, 1 page\\t\\001\\\\";
+    EXPECT_EQ(out.Text(), shown + ": Failed, 0 pages\n");
+    EXPECT_EQ(err.Text(), shown + ": Failed: cannot read " + shown + "\n");
+    const json line = json::parse(report.Text());
+    EXPECT_EQ(line["input"], forged);
+    EXPECT_EQ(line["reason"], "cannot read " + forged);
+    EXPECT_TRUE(events.LinesWritten());
+}
+
+TEST(TerminalEvents, LinesThatCannotBeWrittenAreNoticed) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    if (full == nullptr) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    cli::TerminalEvents events({"a.xps"}, {full, nullptr, nullptr, false, nullptr},
+                               json::object());
+    events.DocumentFinished(Result(0, Outcome::Succeeded, 1, 1));
+    EXPECT_FALSE(events.LinesWritten());
     std::fclose(full);
 }
 

@@ -15,6 +15,7 @@
 
 #include "job/ConversionJob.h"
 #include "job/WorkerProgram.h"
+#include "platform/ChildProcess.h"
 #include "settings/FileHelper.h"
 #include "settings/ProfileSettings.h"
 #include "tests/job/RecordingEvents.h"
@@ -365,8 +366,11 @@ TEST_F(JobFlow, OnlyTheLastPagesAreGivenTheCoresOfIdleWorkers) {
         for (size_t i = 0; i + 1 < lines.size(); ++i) {
             EXPECT_EQ(lines[i].find("threads"), std::string::npos) << c.what << ": " << lines[i];
         }
-        const std::string expected = "\"threads\":" + std::to_string(c.workers);
-        EXPECT_EQ(lines.back().find(expected) != std::string::npos, c.lastHasThreads)
+        // As many as the job's workers, and no more than the machine's processors.
+        const int threads = std::min(c.workers, std::max(platform::AvailableProcessors(), 1));
+        const std::string expected = "\"threads\":" + std::to_string(threads);
+        EXPECT_EQ(lines.back().find(expected) != std::string::npos,
+                  c.lastHasThreads && threads > 1)
             << c.what << ": " << lines.back();
     }
 }
