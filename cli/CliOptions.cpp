@@ -383,14 +383,14 @@ std::span<const OptionRow> OptionRows() {
          "convert with up to N worker processes (default: one per\n"
          "processor; more than 4 per processor only with --jobs-force)",
          G::Running, ApplyJobs},
+        {"--jobs-force", "", "", "allow --jobs above 4 per processor", G::Running, nullptr,
+         &O::jobsForce},
         {"--memory-limit", "", "SIZE",
          "the memory the worker processes may use together (600M, 2G;\n"
          "default: the control group's limit, else half of the\n"
          "machine's); a page waits until it fits, one that cannot\n"
          "fit alone fails",
          G::Running, ApplyMemoryLimit},
-        {"--jobs-force", "", "", "allow --jobs above 4 per processor", G::Running, nullptr,
-         &O::jobsForce},
         {"--report", "", "FILE",
          "one JSON line per finished document (- for standard output);\n"
          "its folder is made when missing",

@@ -38,10 +38,6 @@ constexpr int kMostPagesPerWindow = 8;
 // Pages of a merged file rendered ahead of the page being appended, per worker.
 constexpr int kMergedLookAhead = 4;
 
-// Documents under way at once, when each is written as one file: enough to start the longest
-// ones first among them.
-constexpr int kWholeDocumentsAhead = 64;
-
 // A page that waits for memory is not hanging: its time starts once it may start.
 constexpr std::chrono::hours kWaitingForMemory{24 * 365};
 // After a stop request, how long a worker may take to finish the page it is on before it is
@@ -491,7 +487,10 @@ bool ConversionJob::Scheduler::ReachNextDocument() {
     const auto active = std::count_if(docs_.begin(), docs_.end(), [](const DocumentRun& d) {
         return d.stage != Stage::Waiting && d.stage != Stage::Done;
     });
-    if (active >= (oneFilePerDocument_ ? kWholeDocumentsAhead : 2 * workerCount_)) {
+    // Two documents a worker: the larger of those begun goes first when each is one file. More
+    // begun at once would show them all under way, and a stop or a full disk would end them
+    // Aborted where they were never reached.
+    if (active >= 2 * workerCount_) {
         return false;
     }
     const int index = nextDoc_++;

@@ -1,6 +1,7 @@
 // How a run is steered and what it says: a stop ends every format at once and leaves no partial
 // file, workers are started only for work there is, a full disk stops the run with the
 // machine's exit status, and the lines a careless user meets say what happened.
+#include <algorithm>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -329,8 +330,10 @@ class CliStop : public Cli, public testing::WithParamInterface<StopCase> {};
 // nothing partial is left, whatever the format.
 TEST_P(CliStop, SigtermEndsTheDocumentAtOnceLeavingNothingPartial) {
     const StopCase& c = GetParam();
+    // Long enough that no format finishes it in the moments the test waits, on a fast machine.
+    constexpr int kPages = 3000;
     ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_.File("docs/Long.xps"),
-                                              testsupport::StandardPages(400)));
+                                              testsupport::StandardPages(kPages)));
     Strings args = c.format;
     args.insert(args.end(),
                 {"--jobs", "2", "--output", "out", "--report", "r.jsonl", "docs/Long.xps"});
@@ -362,7 +365,7 @@ TEST_P(CliStop, SigtermEndsTheDocumentAtOnceLeavingNothingPartial) {
     ASSERT_EQ(report.size(), 1u);
     EXPECT_EQ(report[0]["input"], "docs/Long.xps");
     EXPECT_EQ(report[0]["status"], "aborted");
-    EXPECT_LT(report[0]["pages_written"].get<int>(), 400);
+    EXPECT_LT(report[0]["pages_written"].get<int>(), kPages);
     EXPECT_TRUE(Contains(result.out, "docs/Long.xps: Aborted, ")) << result.out;
     EXPECT_EQ(ListFolder(scratch_.File("tmp")), Strings{}) << "temporary files left behind";
 }
@@ -443,18 +446,23 @@ TEST_P(CliFullDisk, StopsTheRunWithExitThree) {
     EXPECT_TRUE(Contains(result.err, "documents not reached")) << result.err;
     const auto report = ReadReport(scratch_.File("r.jsonl"));
     ASSERT_FALSE(report.empty());
-    EXPECT_EQ(report[0]["input"], "docs/A.xps");
-    EXPECT_EQ(report[0]["status"], "failed");
-    EXPECT_TRUE(Contains(report[0]["reason"].get<std::string>(), "No space left on device"))
-        << report[0];
+    // Lines come in the order documents end: the one begun beside A may end first.
+    const auto full = std::find_if(report.begin(), report.end(),
+                                   [](const auto& line) { return line["input"] == "docs/A.xps"; });
+    ASSERT_NE(full, report.end());
+    EXPECT_EQ((*full)["status"], "failed");
+    EXPECT_TRUE(Contains((*full)["reason"].get<std::string>(), "No space left on device"))
+        << *full;
     // Documents begun beside it end aborted; the last is never reached.
-    for (size_t i = 1; i < report.size(); ++i) {
-        EXPECT_EQ(report[i]["status"], "aborted") << report[i];
-        EXPECT_NE(report[i]["input"], "docs/C.xps");
+    for (const auto& line : report) {
+        if (line["input"] != "docs/A.xps") {
+            EXPECT_EQ(line["status"], "aborted") << line;
+            EXPECT_NE(line["input"], "docs/C.xps");
+        }
     }
     EXPECT_EQ(HiddenFiles(output), Strings{}) << "a partial file";
     EXPECT_EQ(ListTree(scratch_.File("small")).size(),
-              c.tempFolder ? 0u : report[0]["outputs"].size())
+              c.tempFolder ? 0u : (*full)["outputs"].size())
         << "only finished pages stay";
     EXPECT_EQ(ListFolder(scratch_.File("tmp")), Strings{});
 }
