@@ -12,9 +12,10 @@
 //
 // A page that comes as rows (EncodeWebpRows) is converted band by band into the picture libwebp
 // codes, the same bytes as the whole picture: lossy, YUV 4:2:0 (a byte and a half a pixel
-// instead of the page's three, plus its three again in the copy libwebp converts from); lossless
-// needs the picture as ARGB, four bytes a pixel, and libwebp's lossless coder keeps more copies
-// of it besides: some 4 times the page's own bitmap in all.
+// instead of the page's three, plus its three again in the copy libwebp converts from: a
+// 600-dpi page takes 100 MB instead of 290); lossless needs the picture as ARGB, four bytes a
+// pixel, and libwebp's lossless coder keeps more copies of it besides: about 4.5 times the
+// page's own bitmap in all (450 MB instead of 630).
 #include <webp/encode.h>
 
 #include <algorithm>
