@@ -6,10 +6,13 @@
 #   4. peak memory of the largest process for that page (/usr/bin/time's maximum resident set,
 #      which covers the program and the workers it waits for), and mutool's;
 #   5. peak resident memory of program and workers together, 200 pages at 600 dpi (sampled);
-#   6. peak size of the temporary folder during the runs of 5.
+#   6. peak size of the temporary folder during the runs of 5;
+#   7. every single-file format of one 600-dpi page (mb01, one worker): peak memory of the
+#      largest process and wall time, before and after, with the time ratio and the output's
+#      size (FORMATS, default every format but PDF and TIFF, chooses).
 # Usage: bench/pipeline/memory_table.sh BEFORE_BIN_DIR AFTER_BIN_DIR [CORPUS_DIR]
 #   RUNS (default 3) runs per timed case; PARTS (default "1 2 3 4 5") the cases to run (6 comes
-#   with 5).
+#   with 5; 7 only when asked).
 set -euo pipefail
 before=$(cd "$1" && pwd)
 after=$(cd "$2" && pwd)
@@ -41,6 +44,11 @@ peak_kib() {  # the largest process's peak resident memory, in KiB, of a command
   rm -rf "$work/out" && mkdir -p "$work/out"
   /usr/bin/time -f "%M" -o "$work/time" bash -c "$1" >/dev/null 2>&1 || true
   tail -1 "$work/time"
+}
+peak_and_time() {  # "KiB milliseconds" of a command line: the largest process's peak, wall time
+  rm -rf "$work/out" && mkdir -p "$work/out"
+  /usr/bin/time -f "%M %e" -o "$work/time" bash -c "$1" >/dev/null 2>&1 || true
+  tail -1 "$work/time" | awk '{ printf "%d %d", $1, $2 * 1000 }'
 }
 echo "machine: $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg); $runs runs per timed case"
 
@@ -77,5 +85,29 @@ if want 5; then
     wait "$pid" || echo "5. vellora-convert ($build) failed"
     end=$(date +%s%N)
     echo "5./6. 200 pages at 600 dpi, $build: peak resident memory (program and workers) $((rss / 1024)) MiB, peak temporary folder $((peak / 1024)) MiB ($peak KiB), $(((end - start) / 1000000)) ms"
+  done
+fi
+
+# One 600-dpi page in each format: the two builds in turns, RUNS times, the medians.
+if want 7; then
+  first="$corpus/minbar/mb01.xps"
+  median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+  printf '7. one 600-dpi page (mb01), --jobs 1: largest process MiB and seconds, medians of %d\n' "$runs"
+  printf '   %-5s %12s %12s %10s %10s %6s %10s\n' format "MiB before" "MiB after" "s before" "s after" ratio "KB after"
+  for f in ${FORMATS:-bmp tif png tga ras pcx wmf emf jp2 jpc jpg gif webp avif jxl}; do
+    : >"$work/b" && : >"$work/a"
+    for ((i = 0; i < runs; i++)); do
+      for build in before after; do
+        bin=$before
+        [ $build = after ] && bin=$after
+        peak_and_time "'$bin/vellora-convert' --quiet --jobs 1 --dpi 600 --format $f --output '$work/out' '$first'" >>"$work/${build:0:1}"
+        echo >>"$work/${build:0:1}"
+      done
+    done
+    size=$(du -k "$work/out" | tail -1 | cut -f1)
+    bm=$(cut -d' ' -f1 "$work/b" | median) am=$(cut -d' ' -f1 "$work/a" | median)
+    bt=$(cut -d' ' -f2 "$work/b" | median) at=$(cut -d' ' -f2 "$work/a" | median)
+    printf '   %-5s %12d %12d %10.2f %10.2f %6s %10d\n' "$f" $((bm / 1024)) $((am / 1024)) \
+      "$(ratio "$bt" 1000)" "$(ratio "$at" 1000)" "$(ratio "$at" "$bt")" "$size"
   done
 fi

@@ -71,6 +71,10 @@ uint32_t JpegCodecOption(int jpegMode) {
     }
 }
 
+bool HasLosslessMode(int code) {
+    return code == ICF_WEBP || code == ICF_AVIF || code == ICF_JXL;
+}
+
 Status ApplyColourStep(Image& image, ColourStep step, int paletteDepth, bool gray) {
     switch (step) {
         case ColourStep::kPalette:
@@ -127,6 +131,9 @@ Status RunRasterWriter(const CImgConverter& converter) {
         if (format->code == ICF_JPG) {
             rows.SetCodecOption(JpegCodecOption(converter.jpegMode));
         }
+        if (HasLosslessMode(format->code) && converter.lossless != 0) {
+            rows.SetCodecOption(kit::kCodecLossless);
+        }
         if (format->usesQuality) {
             rows.SetJpegQuality(static_cast<uint8_t>(converter.quality & 0xFF));
         }
@@ -142,9 +149,7 @@ Status RunRasterWriter(const CImgConverter& converter) {
     if (format->code == ICF_JPG) {
         image.SetCodecOption(JpegCodecOption(converter.jpegMode), kit::kFormatJpeg);
     }
-    const bool hasLossless = format->code == ICF_WEBP || format->code == ICF_AVIF ||
-                             format->code == ICF_JXL;
-    if (hasLossless && converter.lossless != 0) {
+    if (HasLosslessMode(format->code) && converter.lossless != 0) {
         image.SetCodecOption(kit::kCodecLossless, kitFormat);
     }
     if (Status status =

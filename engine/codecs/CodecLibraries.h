@@ -21,14 +21,16 @@
 #define VELLORA_AVIF_FUNCTIONS(X)                                                          \
     X(avifCodecName) X(avifEncoderCreate) X(avifEncoderDestroy) X(avifEncoderWrite)        \
     X(avifImageAllocatePlanes) X(avifImageCreate) X(avifImageDestroy) X(avifImageRGBToYUV) \
-    X(avifRGBImageSetDefaults) X(avifRWDataFree) X(avifResultToString)
+    X(avifRGBImageSetDefaults) X(avifRWDataFree) X(avifResultToString)                    \
+    X(avifEncoderAddImageGrid) X(avifEncoderFinish)
 
 #define VELLORA_JXL_FUNCTIONS(X)                                                              \
     X(JxlColorEncodingSetToSRGB) X(JxlEncoderAddImageFrame) X(JxlEncoderCloseInput)           \
     X(JxlEncoderCreate) X(JxlEncoderDestroy) X(JxlEncoderFrameSettingsCreate)                 \
     X(JxlEncoderFrameSettingsSetOption) X(JxlEncoderGetError) X(JxlEncoderInitBasicInfo)      \
     X(JxlEncoderProcessOutput) X(JxlEncoderSetBasicInfo) X(JxlEncoderSetColorEncoding)        \
-    X(JxlEncoderSetFrameDistance) X(JxlEncoderSetFrameLossless) X(JxlEncoderSetParallelRunner)
+    X(JxlEncoderSetFrameDistance) X(JxlEncoderSetFrameLossless) X(JxlEncoderSetParallelRunner)  \
+    X(JxlEncoderInitFrameHeader) X(JxlEncoderSetFrameHeader)
 
 #define VELLORA_JXL_THREADS_FUNCTIONS(X) \
     X(JxlThreadParallelRunner) X(JxlThreadParallelRunnerCreate) X(JxlThreadParallelRunnerDestroy)
@@ -37,7 +39,7 @@
 // "Internal" ones, which take the header's ABI version.
 #define VELLORA_WEBP_FUNCTIONS(X)                                                        \
     X(WebPConfigInitInternal) X(WebPConfigLosslessPreset) X(WebPEncode) X(WebPPictureFree) \
-    X(WebPPictureImportBGR) X(WebPPictureInitInternal) X(WebPValidateConfig)
+    X(WebPPictureImportBGR) X(WebPPictureInitInternal) X(WebPValidateConfig) X(WebPPictureAlloc)
 
 namespace engine::codecs::libraries {
 

@@ -45,6 +45,7 @@ kit::Status EncodeGif(const kit::Image& image, FILE* out);
 // ZSoft PCX version 5, run-length coded: 8 bits as one plane plus a 256-entry palette, 24 bits as
 // three planes, 1 and 4 bits as bit planes with the header palette.
 kit::Status EncodePcx(const kit::Image& image, FILE* out);
+kit::Status EncodePcxRows(RowStream& rows, FILE* out);  // 24 bits, never whole
 
 // Uncompressed Truevision TGA: 8 bits colour-mapped (256-entry map), 24 bits true colour.
 kit::Status EncodeTga(const kit::Image& image, FILE* out);
@@ -59,6 +60,11 @@ kit::Status EncodeRasRows(RowStream& rows, FILE* out);  // 24 bits, never whole
 // of the uncompressed size; from 100 on the coding is lossless.
 kit::Status EncodeJp2(const kit::Image& image, FILE* out);
 kit::Status EncodeJpc(const kit::Image& image, FILE* out);
+// The same for a 24-bit picture read from its top row down (RowStream.h), never whole: coded in
+// tiles of at most 1024 x 1024 pixels, a row of tiles at a time, each tile at the same rate. A
+// picture no larger than one tile is the file the whole picture gives.
+kit::Status EncodeJp2Rows(RowStream& rows, FILE* out);
+kit::Status EncodeJpcRows(RowStream& rows, FILE* out);
 
 // WebP, AVIF and JPEG XL: lossy at JpegQuality() (1..100, mapped to each library's own scale),
 // or lossless when CodecOption() of the format has kit::kCodecLossless. Each file's opening
@@ -66,5 +72,12 @@ kit::Status EncodeJpc(const kit::Image& image, FILE* out);
 kit::Status EncodeWebp(const kit::Image& image, FILE* out);
 kit::Status EncodeAvif(const kit::Image& image, FILE* out);
 kit::Status EncodeJxl(const kit::Image& image, FILE* out);
+// The same for a 24-bit picture read from its top row down (RowStream.h), never whole; lossless
+// when the stream's CodecOption() has kit::kCodecLossless. WebP: the bytes EncodeWebp writes.
+// JPEG XL: in layers of a few hundred rows (JxlEncoder.cpp says what that costs).
+// AVIF: in a grid of cells (AvifEncoder.cpp says which pages and what it costs).
+kit::Status EncodeWebpRows(RowStream& rows, FILE* out);
+kit::Status EncodeAvifRows(RowStream& rows, FILE* out);
+kit::Status EncodeJxlRows(RowStream& rows, FILE* out);
 
 }  // namespace engine::codecs

@@ -67,7 +67,10 @@ struct RowWriter {
 constexpr RowWriter kRowWriters[] = {
     {kit::kFormatPng, EncodePngRows, true},   {kit::kFormatTga, EncodeTgaRows, true},
     {kit::kFormatRas, EncodeRasRows, true},   {kit::kFormatJpeg, EncodeJpegRows, false},
-    {kit::kFormatBmp, EncodeBmpRows, false},
+    {kit::kFormatBmp, EncodeBmpRows, false},  {kit::kFormatPcx, EncodePcxRows, false},
+    {kit::kFormatJp2, EncodeJp2Rows, false},  {kit::kFormatJpc, EncodeJpcRows, false},
+    {kit::kFormatWebp, EncodeWebpRows, false}, {kit::kFormatJxl, EncodeJxlRows, false},
+    {kit::kFormatAvif, EncodeAvifRows, false},
 };
 
 const RowWriter* RowWriterFor(int formatId) {

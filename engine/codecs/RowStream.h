@@ -30,8 +30,9 @@ public:
     int BandRows() const { return bandRows_; }
 
     // What the picture's settings give the encoder, as kit::Image keeps them: the JPEG quality
-    // (also TIFF-JPEG quality; 90 unless set) and the codec option of the format written (the
-    // JPEG option bits, the TIFF compression; 0 unless set).
+    // (also TIFF-JPEG quality, JPEG 2000 rate, WebP and JPEG XL quality; 90 unless set) and the
+    // codec option of the format written (the JPEG option bits, the TIFF compression,
+    // kit::kCodecLossless; 0 unless set).
     void SetJpegQuality(uint8_t quality) { jpegQuality_ = quality; }
     uint8_t JpegQuality() const { return jpegQuality_; }
     void SetCodecOption(uint32_t option) { codecOption_ = option; }
@@ -70,13 +71,14 @@ bool HasBgrRows(const PictureInput& input);
 bool FitsOnePicture(const PixelInput& pixels);
 
 // Whether `input` can be written by SaveRows as `formatId`: blue, green, red pixels for a PNG,
-// a TGA or a Sun Raster file, and for a JPEG or a BMP file when they fit one picture.
+// a TGA or a Sun Raster file, and for a JPEG, BMP, PCX, JPEG 2000, WebP or JPEG XL file when
+// they fit one picture.
 bool CanStreamRows(const PictureInput& input, int formatId);
 
-// Writes the stream's rows as `formatId` at `path` (PNG, TGA, Sun Raster, JPEG, BMP: 24 bits),
-// the same bytes SaveImage writes for the same picture and settings; as there, the file appears
-// only once complete, and a failure (the source's included) leaves no file and an older file at
-// `path` untouched.
+// Writes the stream's rows as `formatId` at `path` (24 bits), the same bytes SaveImage writes
+// for the same picture and settings (but for JPEG 2000 and JPEG XL pictures larger than a tile
+// or a layer: Encoders.h); as there, the file appears only once complete, and a failure (the
+// source's included) leaves no file and an older file at `path` untouched.
 kit::Status SaveRows(RowStream& rows, const std::string& path, int formatId);
 
 }  // namespace engine::codecs

@@ -9,14 +9,25 @@
 // coder and within a few per cent of the default preset's size. WebP has no gray mode: gray
 // pictures are stored with three equal channels. The format keeps no resolution of its own (a
 // reader looks for one only in an EXIF block, which is not written): the file carries none.
+//
+// A page that comes as rows (EncodeWebpRows) is converted band by band into the picture libwebp
+// codes, the same bytes as the whole picture: lossy, YUV 4:2:0 (a byte and a half a pixel
+// instead of the page's three, plus its three again in the copy libwebp converts from: a
+// 600-dpi page takes 100 MB instead of 290); lossless needs the picture as ARGB, four bytes a
+// pixel, and libwebp's lossless coder keeps more copies of it besides: about 4.5 times the
+// page's own bitmap in all (450 MB instead of 630).
 #include <webp/encode.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/codecs/CodecLibraries.h"
 #include "engine/codecs/Encoders.h"
+#include "engine/codecs/RowStream.h"
 #include "engine/codecs/TopDownPixels.h"
 
 namespace engine::codecs {
@@ -33,6 +44,9 @@ const libraries::Webp& Library() {
 
 constexpr int kLossyMethod = 4;
 constexpr int kLosslessPreset = 1;
+// Rows converted at a time from a page that comes as rows: even, so that each pair of rows that
+// shares a row of chroma samples is converted together, as in the whole picture.
+constexpr int kBandRows = 256;
 
 int WriteToFile(const uint8_t* data, size_t size, const WebPPicture* picture) {
     auto* out = static_cast<FILE*>(picture->custom_ptr);
@@ -57,9 +71,8 @@ std::string ErrorText(WebPEncodingError error) {
     }
 }
 
-bool MakeConfig(const Image& image, WebPConfig& config) {
-    const bool lossless = (image.CodecOption(kit::kFormatWebp) & kit::kCodecLossless) != 0;
-    const int quality = std::clamp(int(image.JpegQuality()), 1, 100);
+bool MakeConfig(bool lossless, int jpegQuality, WebPConfig& config) {
+    const int quality = std::clamp(jpegQuality, 1, 100);
     if (Library().WebPConfigInitInternal(&config, WEBP_PRESET_DEFAULT, float(quality),
                                           WEBP_ENCODER_ABI_VERSION) == 0) {
         return false;
@@ -75,44 +88,144 @@ bool MakeConfig(const Image& image, WebPConfig& config) {
     return Library().WebPValidateConfig(&config) != 0;
 }
 
-}  // namespace
-
-Status EncodeWebp(const Image& image, FILE* out) {
-    if (!image.IsValid()) {
-        return Status::Fail("WebP: the image is empty");
-    }
+// The library, the size check and the settings; `config` ready when it returns Ok.
+Status Prepare(int width, int height, bool lossless, int quality, WebPConfig& config) {
     if (std::string missing; libraries::LoadWebp(&missing) == nullptr) {
         return Status::Fail("WebP: " + missing);
     }
-    if (image.Width() > WEBP_MAX_DIMENSION || image.Height() > WEBP_MAX_DIMENSION) {
-        return Status::Fail("WebP: the picture is " + std::to_string(image.Width()) + " x " +
-                            std::to_string(image.Height()) + " pixels; the format holds at most " +
+    if (width > WEBP_MAX_DIMENSION || height > WEBP_MAX_DIMENSION) {
+        return Status::Fail("WebP: the picture is " + std::to_string(width) + " x " +
+                            std::to_string(height) + " pixels; the format holds at most " +
                             std::to_string(WEBP_MAX_DIMENSION) + " on a side");
     }
-    WebPConfig config;
-    if (!MakeConfig(image, config)) {
+    if (!MakeConfig(lossless, quality, config)) {
         return Status::Fail("WebP: the library refused the settings");
     }
-    const TopDownPixels pixels(image, TopDownPixels::Order::kBgr, false);
-    WebPPicture picture;
+    return Status::Ok();
+}
+
+bool InitPicture(WebPPicture& picture, int width, int height, bool argb) {
     if (Library().WebPPictureInitInternal(&picture, WEBP_ENCODER_ABI_VERSION) == 0) {
-        return Status::Fail("WebP: the library's version does not match");
+        return false;
     }
-    picture.width = image.Width();
-    picture.height = image.Height();
-    picture.use_argb = config.lossless;
+    picture.width = width;
+    picture.height = height;
+    picture.use_argb = argb ? 1 : 0;
+    return true;
+}
+
+// Encodes the picture into `out` and frees it.
+Status EncodeInto(const WebPConfig& config, WebPPicture& picture, FILE* out) {
     picture.writer = WriteToFile;
     picture.custom_ptr = out;
     Status status;
-    if (Library().WebPPictureImportBGR(&picture, pixels.Data(), int(pixels.RowBytes())) == 0) {
-        status = Status::Fail("WebP: " + ErrorText(picture.error_code));
-    } else if (Library().WebPEncode(&config, &picture) == 0) {
+    if (Library().WebPEncode(&config, &picture) == 0) {
         status = Status::Fail("WebP: " + ErrorText(picture.error_code));
     } else if (std::ferror(out) != 0) {
         status = Status::Fail("WebP: cannot write the file");
     }
     Library().WebPPictureFree(&picture);
     return status;
+}
+
+// Converts `count` rows of blue, green, red pixels (`rowBytes` apart) into rows [top, top +
+// count) of `picture`, through a picture of those rows alone that the library converts as it
+// converts a whole one. `top` is even.
+bool ImportBand(WebPPicture& picture, int top, int count, const uint8_t* bgr, size_t rowBytes) {
+    WebPPicture band;
+    if (!InitPicture(band, picture.width, count, picture.use_argb != 0)) {
+        return false;
+    }
+    if (Library().WebPPictureImportBGR(&band, bgr, int(rowBytes)) == 0) {
+        picture.error_code = band.error_code;
+        Library().WebPPictureFree(&band);
+        return false;
+    }
+    const auto copyRows = [](const uint8_t* from, int fromStride, uint8_t* to, int toStride,
+                             int rows, size_t bytes) {
+        for (int y = 0; y < rows; ++y) {
+            std::memcpy(to + ptrdiff_t(y) * toStride, from + ptrdiff_t(y) * fromStride, bytes);
+        }
+    };
+    if (picture.use_argb != 0) {
+        copyRows(reinterpret_cast<const uint8_t*>(band.argb), band.argb_stride * 4,
+                 reinterpret_cast<uint8_t*>(picture.argb + ptrdiff_t(top) * picture.argb_stride),
+                 picture.argb_stride * 4, count, size_t(picture.width) * 4);
+    } else {
+        copyRows(band.y, band.y_stride, picture.y + ptrdiff_t(top) * picture.y_stride,
+                 picture.y_stride, count, size_t(picture.width));
+        const int chromaTop = top / 2;
+        const int chromaRows = (count + 1) / 2;
+        const size_t chromaBytes = size_t(picture.width + 1) / 2;
+        copyRows(band.u, band.uv_stride, picture.u + ptrdiff_t(chromaTop) * picture.uv_stride,
+                 picture.uv_stride, chromaRows, chromaBytes);
+        copyRows(band.v, band.uv_stride, picture.v + ptrdiff_t(chromaTop) * picture.uv_stride,
+                 picture.uv_stride, chromaRows, chromaBytes);
+    }
+    Library().WebPPictureFree(&band);
+    return true;
+}
+
+}  // namespace
+
+Status EncodeWebp(const Image& image, FILE* out) {
+    if (!image.IsValid()) {
+        return Status::Fail("WebP: the image is empty");
+    }
+    WebPConfig config;
+    const bool lossless = (image.CodecOption(kit::kFormatWebp) & kit::kCodecLossless) != 0;
+    if (Status prepared = Prepare(image.Width(), image.Height(), lossless, image.JpegQuality(),
+                                  config);
+        !prepared) {
+        return prepared;
+    }
+    const TopDownPixels pixels(image, TopDownPixels::Order::kBgr, false);
+    WebPPicture picture;
+    if (!InitPicture(picture, image.Width(), image.Height(), config.lossless != 0)) {
+        return Status::Fail("WebP: the library's version does not match");
+    }
+    if (Library().WebPPictureImportBGR(&picture, pixels.Data(), int(pixels.RowBytes())) == 0) {
+        const WebPEncodingError error = picture.error_code;
+        Library().WebPPictureFree(&picture);
+        return Status::Fail("WebP: " + ErrorText(error));
+    }
+    return EncodeInto(config, picture, out);
+}
+
+Status EncodeWebpRows(RowStream& rows, FILE* out) {
+    WebPConfig config;
+    const bool lossless = (rows.CodecOption() & kit::kCodecLossless) != 0;
+    if (Status prepared =
+            Prepare(rows.Width(), rows.Height(), lossless, rows.JpegQuality(), config);
+        !prepared) {
+        return prepared;
+    }
+    WebPPicture picture;
+    if (!InitPicture(picture, rows.Width(), rows.Height(), config.lossless != 0)) {
+        return Status::Fail("WebP: the library's version does not match");
+    }
+    if (Library().WebPPictureAlloc(&picture) == 0) {
+        return Status::Fail("WebP: " + ErrorText(picture.error_code));
+    }
+    const size_t rowBytes = size_t(rows.Width()) * 3;
+    std::vector<uint8_t> band(rowBytes * size_t(std::min(kBandRows, rows.Height())));
+    for (int top = 0; top < rows.Height(); top += kBandRows) {
+        const int count = std::min(kBandRows, rows.Height() - top);
+        for (int y = 0; y < count; ++y) {
+            const uint8_t* row = rows.Row(top + y);
+            if (row == nullptr) {
+                Library().WebPPictureFree(&picture);
+                return Status::Fail("WebP: the picture's rows could not be had");
+            }
+            std::memcpy(band.data() + size_t(y) * rowBytes, row, rowBytes);
+        }
+        if (!ImportBand(picture, top, count, band.data(), rowBytes)) {
+            const WebPEncodingError error = picture.error_code;
+            Library().WebPPictureFree(&picture);
+            return Status::Fail("WebP: " + ErrorText(error));
+        }
+    }
+    return EncodeInto(config, picture, out);
 }
 
 }  // namespace engine::codecs

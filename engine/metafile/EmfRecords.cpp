@@ -87,7 +87,7 @@ void Object(ByteWriter& out, uint32_t type, uint32_t index) {
 
 }  // namespace
 
-Status BuildEmf(const kit::Image& picture, int32_t width, int32_t height,
+Status BuildEmf(const DibPicture& picture, int32_t width, int32_t height,
                 const ReferenceDevice& device, MetafileBytes& out) {
     DibLayout dib;
     if (width <= 0 || height <= 0 || !device.IsValid() || !DibLayoutOf(picture, dib)) {
@@ -140,8 +140,8 @@ Status BuildEmf(const kit::Image& picture, int32_t width, int32_t height,
     head.I32(0);
     head.I32(0);  // source x, y
     head.I32(0);
-    head.I32(picture.Width());
-    head.I32(picture.Height());
+    head.I32(picture.width);
+    head.I32(picture.height);
     head.U32(kStretchDiBitsSize);
     head.U32(dib.infoSize);
     head.U32(kStretchDiBitsSize + dib.infoSize);
@@ -161,7 +161,7 @@ Status BuildEmf(const kit::Image& picture, int32_t width, int32_t height,
 
     head.PatchU32(48, uint32_t(fileSize));  // the header's file size field
     out.head = std::move(head.Buffer());
-    out.bits = picture.Bits();
+    out.bits = nullptr;  // the caller gives the rows
     out.bitsSize = dib.bitsSize;
     out.tail = std::move(tail.Buffer());
     return Status::Ok();

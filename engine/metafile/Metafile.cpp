@@ -3,8 +3,10 @@
 #include "engine/api/Converter.h"
 #include "engine/codecs/ImageIO.h"
 #include "engine/codecs/PictureInput.h"
+#include "engine/codecs/RowStream.h"
 #include "engine/kit/Image.h"
 #include "engine/kit/Rotate.h"
+#include "engine/metafile/Dib.h"
 #include "engine/metafile/EmfRecords.h"
 #include "engine/metafile/MetafileBytes.h"
 #include "engine/metafile/ReferenceDevice.h"
@@ -40,28 +42,68 @@ Status LoadPicture(const CImgConverter& converter, Image& picture) {
     return Status::Ok();
 }
 
-Status WriteMetafile(CImgConverter& converter, MetafileKind kind) {
-    Image picture;
-    if (Status loaded = LoadPicture(converter, picture); !loaded) {
-        return loaded;
-    }
-    // Without both sizes the drawing would cover nothing: draw at the picture's own size.
+// The records around the bitmap of `picture`, drawn over the converter's size or, without both
+// sizes (the drawing would cover nothing), over the picture's own.
+Status BuildRecords(const CImgConverter& converter, MetafileKind kind, const DibPicture& picture,
+                    MetafileBytes& bytes) {
     int32_t width = converter.width;
     int32_t height = converter.height;
     if (width <= 0 || height <= 0) {
-        width = picture.Width();
-        height = picture.Height();
+        width = picture.width;
+        height = picture.height;
+    }
+    return kind == MetafileKind::kEnhanced
+               ? BuildEmf(picture, width, height, MetafileReferenceDevice(), bytes)
+               : BuildWmf(picture, width, height, bytes);
+}
+
+// A page that comes as blue, green, red rows and is not turned is written band by band: the
+// bitmap record's sizes are known before its first row, and each band of rows goes to its
+// place, the same bytes as the picture in memory gives.
+bool CanWriteBanded(const CImgConverter& converter) {
+    const codecs::PictureInput& input = converter.inputs.front();
+    return converter.angle == 0 && codecs::HasBgrRows(input) &&
+           codecs::FitsOnePicture(*input.pixels);
+}
+
+Status WriteBanded(const CImgConverter& converter, MetafileKind kind) {
+    const codecs::PixelInput& pixels = *converter.inputs.front().pixels;
+    DibPicture picture;
+    picture.width = pixels.width;
+    picture.height = pixels.height;
+    picture.bpp = 24;
+    // The resolution a loaded picture would record: the converter's for a Windows metafile,
+    // a new picture's own for an enhanced one.
+    const Image loaded;
+    const bool windows = kind == MetafileKind::kWindows;
+    picture.xPelsPerMeter =
+        windows ? Image::DpiToPelsPerMeter(converter.xDpi) : loaded.XPelsPerMeter();
+    picture.yPelsPerMeter =
+        windows ? Image::DpiToPelsPerMeter(converter.yDpi) : loaded.YPelsPerMeter();
+    MetafileBytes bytes;
+    if (Status built = BuildRecords(converter, kind, picture, bytes); !built) {
+        return built;
+    }
+    codecs::RowStream rows(pixels, converter.xDpi, converter.yDpi);
+    return SaveMetafileRows(bytes, rows, converter.outputPath);
+}
+
+Status WriteMetafile(CImgConverter& converter, MetafileKind kind) {
+    if (!converter.inputs.empty() && CanWriteBanded(converter)) {
+        return WriteBanded(converter, kind);
+    }
+    Image picture;
+    if (Status loaded = LoadPicture(converter, picture); !loaded) {
+        return loaded;
     }
     if (kind == MetafileKind::kWindows) {
         picture.SetResolution(converter.xDpi, converter.yDpi);  // recorded in the bitmap header
     }
     MetafileBytes bytes;
-    Status built = kind == MetafileKind::kEnhanced
-                       ? BuildEmf(picture, width, height, MetafileReferenceDevice(), bytes)
-                       : BuildWmf(picture, width, height, bytes);
-    if (!built) {
+    if (Status built = BuildRecords(converter, kind, DibPictureOf(picture), bytes); !built) {
         return built;
     }
+    bytes.bits = picture.Bits();
     return SaveMetafile(bytes, converter.outputPath);
 }
 

@@ -1,7 +1,10 @@
 #include "engine/metafile/MetafileBytes.h"
 
 #include <cstdio>
+#include <new>
 
+#include "engine/codecs/BottomUpRows.h"
+#include "engine/codecs/RowStream.h"
 #include "engine/io/AtomicFile.h"
 
 namespace engine::metafile {
@@ -32,6 +35,47 @@ kit::Status SaveMetafile(const MetafileBytes& bytes, const std::string& path) {
         return file.WriteFailure(kit::Status::Fail("Cannot write " + path));
     }
     return file.Commit();
+}
+
+namespace {
+
+bool WritePart(const std::vector<uint8_t>& part, FILE* stream) {
+    return std::fwrite(part.data(), 1, part.size(), stream) == part.size();
+}
+
+kit::Status WriteBanded(const MetafileBytes& bytes, codecs::RowStream& rows,
+                        const std::string& path) {
+    io::AtomicFile file(path);
+    if (kit::Status opened = file.Open(); !opened) {
+        return opened;
+    }
+    FILE* stream = file.Stream();
+    const uint64_t bitsAt = bytes.head.size();
+    kit::Status written = WritePart(bytes.head, stream)
+                              ? codecs::WriteBottomUpRows(rows, stream, bitsAt, "Metafile")
+                              : kit::Status::Fail("Cannot write " + path);
+    if (written && (fseeko(stream, off_t(bitsAt + bytes.bitsSize), SEEK_SET) != 0 ||
+                    !WritePart(bytes.tail, stream))) {
+        written = kit::Status::Fail("Cannot write " + path);
+    }
+    if (!written) {
+        // The source's own words when it was the source that failed.
+        kit::Status failed = rows.Failure() ? file.WriteFailure(std::move(written)) : rows.Failure();
+        file.Abort();
+        return failed;
+    }
+    return file.Commit();
+}
+
+}  // namespace
+
+kit::Status SaveMetafileRows(const MetafileBytes& bytes, codecs::RowStream& rows,
+                             const std::string& path) {
+    try {
+        return WriteBanded(bytes, rows, path);
+    } catch (const std::bad_alloc&) {
+        return kit::Status::Fail("Cannot save " + path + ": out of memory");
+    }
 }
 
 }  // namespace engine::metafile

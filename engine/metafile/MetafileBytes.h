@@ -7,10 +7,15 @@
 
 #include "engine/kit/Status.h"
 
+namespace engine::codecs {
+class RowStream;
+}  // namespace engine::codecs
+
 namespace engine::metafile {
 
 // A metafile in three parts: the records up to the bitmap's pixel rows, the rows themselves
-// (borrowed from the picture, which must outlive this), and the records after them.
+// (`bitsSize` bytes, borrowed from the picture, which must outlive this, or null when they come
+// band by band), and the records after them.
 struct MetafileBytes {
     std::vector<uint8_t> head;
     const uint8_t* bits = nullptr;
@@ -23,5 +28,11 @@ struct MetafileBytes {
 
 // Writes the three parts to `path`; the file appears only when complete.
 kit::Status SaveMetafile(const MetafileBytes& bytes, const std::string& path);
+
+// The same with the pixel rows read from `rows` band by band (a 24-bit bitmap, bottom-up, of
+// `bitsSize` bytes), never whole: each band goes to its place in the file. As above, and when
+// the rows cannot be had, a failure leaves no file and an older file at `path` untouched.
+kit::Status SaveMetafileRows(const MetafileBytes& bytes, codecs::RowStream& rows,
+                             const std::string& path);
 
 }  // namespace engine::metafile

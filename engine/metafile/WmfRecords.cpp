@@ -68,13 +68,13 @@ private:
 
 }  // namespace
 
-Status BuildWmf(const kit::Image& picture, int32_t width, int32_t height, MetafileBytes& out) {
+Status BuildWmf(const DibPicture& picture, int32_t width, int32_t height, MetafileBytes& out) {
     DibLayout dib;
     if (width <= 0 || height <= 0 || !DibLayoutOf(picture, dib)) {
         return Status::Fail("The picture cannot be stored in a Windows metafile");
     }
-    if (width > kMaxCoordinate || height > kMaxCoordinate || picture.Width() > kMaxCoordinate ||
-        picture.Height() > kMaxCoordinate) {
+    if (width > kMaxCoordinate || height > kMaxCoordinate || picture.width > kMaxCoordinate ||
+        picture.height > kMaxCoordinate) {
         return Status::Fail(
             "The picture is too large for a Windows metafile (at most 32767 "
             "pixels a side)");
@@ -121,8 +121,8 @@ Status BuildWmf(const kit::Image& picture, int32_t width, int32_t height, Metafi
     records.Begin(uint32_t(stretchWords), kMetaStretchDib);
     body.U32(kSrcCopy);
     body.U16(0);  // DIB_RGB_COLORS
-    body.I16(int16_t(picture.Height()));
-    body.I16(int16_t(picture.Width()));
+    body.I16(int16_t(picture.height));
+    body.I16(int16_t(picture.width));
     body.I16(0);  // source y, x
     body.I16(0);
     body.I16(int16_t(height));
@@ -138,7 +138,7 @@ Status BuildWmf(const kit::Image& picture, int32_t width, int32_t height, Metafi
     body.PatchU32(6, uint32_t(fileWords));
     body.PatchU32(12, records.MaxRecord());
     out.head = std::move(body.Buffer());
-    out.bits = picture.Bits();
+    out.bits = nullptr;  // the caller gives the rows
     out.bitsSize = dib.bitsSize;
     out.tail = std::move(tail.Buffer());
     return Status::Ok();

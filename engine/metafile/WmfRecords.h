@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/kit/Image.h"
 #include "engine/kit/Status.h"
+#include "engine/metafile/Dib.h"
 #include "engine/metafile/MetafileBytes.h"
 
 namespace engine::metafile {
@@ -13,6 +13,7 @@ namespace engine::metafile {
 // created and selected, the rectangle, the default black pen and white brush selected again,
 // the white ones deleted, stretch mode COLORONCOLOR, one StretchDIB with SRCCOPY, end.
 // Coordinates are 16-bit: sizes above 32767 are refused.
-kit::Status BuildWmf(const kit::Image& picture, int32_t width, int32_t height, MetafileBytes& out);
+// The bitmap record's rows are not part of `out` (its `bits` stay null): the caller gives them.
+kit::Status BuildWmf(const DibPicture& picture, int32_t width, int32_t height, MetafileBytes& out);
 
 }  // namespace engine::metafile

@@ -1,5 +1,6 @@
 // Pages written band by band (RowStream, SaveRows) give the bytes of the same picture written
-// whole (SaveImage), whatever the band size, and never ask for a row twice.
+// whole (SaveImage), whatever the band size, and never ask for a row twice. (JPEG 2000, JPEG XL
+// and AVIF pictures larger than a tile, a layer or a cell are coded otherwise: BandedCodecsTest.)
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,8 @@ namespace kit = engine::kit;
 struct RowCase {
     const char* name;
     int formatId;
-    uint8_t quality;  // JPEG
-    uint32_t option;  // the JPEG codec option bits
+    uint8_t quality;  // JPEG, JPEG 2000 rate, WebP and JPEG XL
+    uint32_t option;  // the format's codec option: the JPEG bits, kCodecLossless
 };
 
 // clang-format off
@@ -34,6 +35,15 @@ const RowCase kRowCases[] = {
     {"tga", kit::kFormatTga, 90, 0},
     {"ras", kit::kFormatRas, 90, 0},
     {"bmp", kit::kFormatBmp, 90, 0},
+    {"pcx", kit::kFormatPcx, 90, 0},
+    {"jp2", kit::kFormatJp2, 75, 0},
+    {"jpc lossless", kit::kFormatJpc, 100, 0},
+    {"webp", kit::kFormatWebp, 75, 0},
+    {"webp lossless", kit::kFormatWebp, 75, kit::kCodecLossless},
+    {"jxl", kit::kFormatJxl, 75, 0},
+    {"jxl lossless", kit::kFormatJxl, 75, kit::kCodecLossless},
+    {"avif", kit::kFormatAvif, 75, 0},
+    {"avif lossless", kit::kFormatAvif, 75, kit::kCodecLossless},
     {"jpeg progressive", kit::kFormatJpeg, 75, 16},
     {"jpeg baseline", kit::kFormatJpeg, 75, 1},
     {"jpeg baseline optimised", kit::kFormatJpeg, 75, 9},
@@ -47,7 +57,7 @@ const RowCase kRowCases[] = {
 std::vector<uint8_t> SavedWhole(Image image, const RowCase& c, const ScratchDir& dir) {
     image.SetResolution(300, 200);
     image.SetJpegQuality(c.quality);
-    image.SetCodecOption(c.option, kit::kFormatJpeg);
+    image.SetCodecOption(c.option, c.formatId);
     const std::string path = dir.File("whole");
     const Status saved = SaveImage(image, path, c.formatId);
     EXPECT_TRUE(saved.ok()) << saved.error();
@@ -63,8 +73,8 @@ RowStream StreamOf(PictureRows& source, const RowCase& c, size_t bandBytes) {
 
 TEST(SaveRows, WritesTheBytesOfTheWholePictureWhateverTheBands) {
     ScratchDir dir;
-    // 61 pixels make rows of 183 bytes, padded in BMP; 37 rows are no multiple of the JPEG
-    // blocks nor of bands of 5 or 16 rows.
+    // 61 pixels make rows of 183 bytes, padded in BMP, and planes of 61 bytes, padded in PCX;
+    // 37 rows are no multiple of the JPEG blocks nor of bands of 5 or 16 rows.
     struct Size {
         int width;
         int height;
@@ -152,8 +162,11 @@ TEST(CanStreamRows, OnlyBlueGreenRedPixelsForTheFormatsWithARowEncoder) {
     gray.pixels->pixelType = engine::codecs::kPixelsGray8;
     PictureInput file;
     file.path = "/tmp/page.bmp";
-    for (const int format : {kit::kFormatPng, kit::kFormatTga, kit::kFormatRas,
-                             kit::kFormatJpeg, kit::kFormatBmp}) {
+    const int streamed[] = {kit::kFormatPng,  kit::kFormatTga, kit::kFormatRas,
+                            kit::kFormatJpeg, kit::kFormatBmp, kit::kFormatPcx,
+                            kit::kFormatJp2,  kit::kFormatJpc, kit::kFormatWebp,
+                            kit::kFormatJxl,  kit::kFormatAvif};
+    for (const int format : streamed) {
         EXPECT_TRUE(CanStreamRows(bgr, format)) << format;
         EXPECT_FALSE(CanStreamRows(rgb, format)) << format;
         EXPECT_FALSE(CanStreamRows(gray, format)) << format;
@@ -166,12 +179,13 @@ TEST(CanStreamRows, OnlyBlueGreenRedPixelsForTheFormatsWithARowEncoder) {
     EXPECT_FALSE(engine::codecs::FitsOnePicture(*huge.pixels));
     EXPECT_TRUE(engine::codecs::FitsOnePicture(*bgr.pixels));
     EXPECT_TRUE(CanStreamRows(huge, kit::kFormatPng));
-    EXPECT_FALSE(CanStreamRows(huge, kit::kFormatJpeg));
-    EXPECT_FALSE(CanStreamRows(huge, kit::kFormatBmp));
+    for (const int format : streamed) {
+        if (format != kit::kFormatPng && format != kit::kFormatTga && format != kit::kFormatRas) {
+            EXPECT_FALSE(CanStreamRows(huge, format)) << format;
+        }
+    }
     // TIFF is streamed by the TIFF writer itself.
-    for (const int format : {kit::kFormatGif, kit::kFormatPcx, kit::kFormatJp2, kit::kFormatJpc,
-                             kit::kFormatTiff, kit::kFormatWebp, kit::kFormatAvif,
-                             kit::kFormatJxl}) {
+    for (const int format : {kit::kFormatGif, kit::kFormatTiff}) {
         EXPECT_FALSE(CanStreamRows(bgr, format)) << format;
     }
 }
