@@ -112,16 +112,16 @@ std::string Bad(const char* name, const std::string& value) {
 }
 
 std::string ApplyFormat(const std::string& value, CliOptions& options) {
-    std::string_view ext = value;
-    if (!ext.empty() && ext.front() == '.') {
-        ext.remove_prefix(1);
+    std::string_view name = value;
+    if (!name.empty() && name.front() == '.') {
+        name.remove_prefix(1);
+    }
+    if (const common::formats::FormatRow* row = common::formats::RowOfCliName(name)) {
+        options.type = common::formats::TypeOf(row->id);
+        return {};
     }
     std::string names;
     for (const common::formats::FormatRow& row : common::formats::kRows) {
-        if (SameName(row.cliName, ext)) {
-            options.type = common::formats::TypeOf(row.id);
-            return {};
-        }
         names += (names.empty() ? "" : " ") + std::string(row.cliName);
     }
     return Bad("--format", value) + " (one of " + names + ")";

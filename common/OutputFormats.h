@@ -31,6 +31,7 @@
 #include <string_view>
 
 #include "common/ProductWords.h"
+#include "common/Text.h"
 
 namespace common::formats {
 
@@ -144,10 +145,18 @@ constexpr const FormatRow* RowOfEngineCode(int code) {
     return nullptr;
 }
 
-// The row whose --format name is `name` (with case); none for another name.
+// The row whose --format name is `name`, without regard to case ("PNG" names the PNG row);
+// none for another name.
 constexpr const FormatRow* RowOfCliName(std::string_view name) {
     for (const FormatRow& row : kRows) {
-        if (row.cliName == name) {
+        if (row.cliName.size() != name.size()) {
+            continue;
+        }
+        std::size_t same = 0;
+        while (same < name.size() && LowerAscii(name[same]) == LowerAscii(row.cliName[same])) {
+            ++same;
+        }
+        if (same == name.size()) {
             return &row;
         }
     }

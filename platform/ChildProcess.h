@@ -25,7 +25,6 @@ public:
                std::string* error);
 
     bool Started() const { return pid_ > 0; }
-    pid_t Pid() const { return pid_; }
     int Socket() const { return socket_; }  // for poll(); -1 when not started
 
     // Writes all of `data`; false when the child no longer reads.

@@ -13,6 +13,7 @@
 
 #include "tests/cli/CliFixture.h"
 #include "tests/cli/ProgramRun.h"
+#include "tests/support/Corpus.h"
 #include "tests/support/Files.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestDocuments.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/cli/CliFixture.h"
+#include "tests/support/Corpus.h"
 #include "tests/support/Psnr.h"
 #include "tests/support/TestDocuments.h"
 #include "tests/support/Tools.h"

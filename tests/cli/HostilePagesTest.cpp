@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/cli/CliFixture.h"
+#include "tests/support/Corpus.h"
 #include "tests/support/Files.h"
 #include "tests/support/TestDocuments.h"
 

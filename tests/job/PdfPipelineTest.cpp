@@ -13,6 +13,7 @@
 #include "job/FormatMap.h"
 #include "settings/ProfileSettings.h"
 #include "tests/job/RecordingEvents.h"
+#include "tests/support/Corpus.h"
 #include "tests/support/Files.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestDocuments.h"

@@ -9,6 +9,7 @@
 #include "job/ConversionJob.h"
 #include "settings/ProfileSettings.h"
 #include "tests/job/RecordingEvents.h"
+#include "tests/support/Corpus.h"
 #include "tests/support/Files.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestDocuments.h"

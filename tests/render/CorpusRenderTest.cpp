@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/render/PageRipRunner.h"
+#include "tests/support/Corpus.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestDocuments.h"
 

@@ -12,6 +12,7 @@
 
 #include "render/pagerip/pagerip.h"
 #include "tests/render/PageRipInstance.h"
+#include "tests/support/Corpus.h"
 #include "tests/support/Files.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestDocuments.h"

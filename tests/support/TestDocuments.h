@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers shared by the tests: small XPS documents built on the spot, the sample-document
-// folder, and a BMP reader that is independent of the engine's own code.
+// Helpers shared by the tests: small XPS documents built on the spot and a BMP reader that is
+// independent of the engine's own code (the sample documents: tests/support/Corpus.h).
 
 #include <cstdint>
 #include <string>
@@ -76,21 +76,6 @@ struct TestImage {
 // nothing else) through an image brush; the images are named by relative paths from the
 // pages, as documents written by applications name them.
 bool WriteImageXpsDocument(const std::string& path, const std::vector<TestImage>& pages);
-
-// ---- Sample documents ---------------------------------------------------------------------
-
-// The folder of public sample XPS documents (with its minbar/ and malformed/ folders): the
-// environment variable VELLORA_XPS_CORPUS when set, else the folder configured at build time.
-// Empty when that folder does not exist; tests then skip their sample-document cases.
-std::string XpsCorpusDir();
-
-// The *.xps files of XpsCorpusDir() + "/" + sub, sorted by name; empty when absent.
-std::vector<std::string> XpsCorpusFiles(const std::string& sub);
-
-// A document that once made the renderer misbehave, kept in the findings folder beside the
-// sample documents (XpsCorpusDir() + "/../findings/"): like the samples it is not ours to
-// publish. Empty when it is not there; tests then skip the case.
-std::string FindingsFile(const std::string& name);
 
 // ---- Reading BMP files ----------------------------------------------------------------------
 
