@@ -88,7 +88,7 @@ private slots:
                  qPrintable(catcher.seen[0].text));
         for (int index : {0, 1}) {
             QCOMPARE(window.FileList()->EntryStatus(index), QString("Failed"));
-            const QString reason = window.FileList()->topLevelItem(index)->toolTip(2);
+            const QString reason = window.FileList()->topLevelItem(index)->toolTip(ui::main::CFileList::kStatusColumn);
             QVERIFY2(reason.startsWith("cannot load libpagerip.so"), qPrintable(reason));
         }
         QCOMPARE(window.SummaryPane()->text(), QString("0 succeeded, 2 failed"));
@@ -507,9 +507,9 @@ private slots:
             QVERIFY2(QFileInfo(path("out/") + image).size() > 0, image);
         }
         QCOMPARE(QDir(path("out")).entryList(QDir::Files).size(), 2);
-        const QString tip = window.FileList()->topLevelItem(3)->toolTip(2);
+        const QString tip = window.FileList()->topLevelItem(3)->toolTip(ui::main::CFileList::kStatusColumn);
         QVERIFY2(tip.contains("\"Report (2)\""), qPrintable(tip));
-        QCOMPARE(window.FileList()->topLevelItem(2)->toolTip(2), path("x/Report.xps"));
+        QCOMPARE(window.FileList()->topLevelItem(2)->toolTip(ui::main::CFileList::kStatusColumn), path("x/Report.xps"));
     }
 
     // A page drawn with an image missing: the document's status says so and its tooltip lists
@@ -533,17 +533,17 @@ private slots:
                 window.FileList()->columnWidth(2));
         QCOMPARE(window.FileList()->EntryStatus(1), QString("Succeed"));
         QCOMPARE(window.SummaryPane()->text(), QString("2 succeeded (1 with warnings), 0 failed"));
-        const QStringList tip = window.FileList()->topLevelItem(0)->toolTip(2).split('\n');
+        const QStringList tip = window.FileList()->topLevelItem(0)->toolTip(ui::main::CFileList::kStatusColumn).split('\n');
         QCOMPARE(tip.size(), 2);
         QVERIFY2(tip[0].startsWith("page 1: an image could not be drawn ("), qPrintable(tip[0]));
         QVERIFY2(tip[1].startsWith("page 3: an image is missing from the document"),
                  qPrintable(tip[1]));
-        QVERIFY(!window.FileList()->topLevelItem(1)->toolTip(2).contains("page "));
+        QVERIFY(!window.FileList()->topLevelItem(1)->toolTip(ui::main::CFileList::kStatusColumn).contains("page "));
         QCOMPARE(QDir(path("out")).entryList(QDir::Files).size(), 4);
     }
 
     // A run's failures and warnings in one view: each document with its reasons, Copy puts
-    // them on the clipboard, Retry Failed leaves the failed documents waiting, alone.
+    // them on the clipboard, Retry Failed converts the failed documents again, alone, at once.
     void theProblemsViewCopiesAndRetries() {
         CConvertDlg window(nullptr, Options());
         QVERIFY(window.OnInitDialog());
@@ -594,9 +594,13 @@ private slots:
         QCOMPARE(list->EntryCount(), 2);
         QCOMPARE(list->EntryPath(0), path("Broken.xps"));
         QCOMPARE(list->EntryPath(1), path("Lost.xps"));
-        QCOMPARE(list->EntryStatus(0), QString("Waiting"));
-        QCOMPARE(list->EntryStatus(1), QString("Waiting"));
+        // Retried at once: both are whole documents this time.
+        QVERIFY(window.IsConverting());
         QVERIFY(!window.ProblemsButton()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.IsConverting(), 60000);
+        window.WaitForWorker();
+        QCOMPARE(list->EntryStatus(0), QString("Succeed"));
+        QCOMPARE(list->EntryStatus(1), QString("Succeed"));
         QCOMPARE(qobject_cast<QLabel*>(control(window, ids::kFilesCount))->text(),
                  QString("Files Count: 2"));
     }
@@ -622,13 +626,16 @@ private slots:
         QCOMPARE(preview->Kept(good)->pageWidth, 144.0);
         QCOMPARE(preview->Kept(good)->pageHeight, 72.0);
         QCOMPARE(preview->Caption()->text(), QString("3 pages\n2.00 × 1.00 in"));
-        QCOMPARE(window.FileList()->topLevelItem(0)->text(3), QString("3"));
+        QCOMPARE(window.FileList()->topLevelItem(0)->text(ui::main::CFileList::kPagesColumn), QString("3"));
 
         window.FileList()->SelectOnly(1);
         QTRY_VERIFY_WITH_TIMEOUT(preview->Kept(broken) != nullptr, 30000);
         QTRY_VERIFY(preview->Caption()->text().startsWith("No preview: "));
         QVERIFY(preview->Picture()->pixmap().isNull());
-        QCOMPARE(window.FileList()->topLevelItem(1)->text(3), QString());
+        QCOMPARE(window.FileList()->topLevelItem(1)->text(ui::main::CFileList::kPagesColumn),
+                 QString());
+        QCOMPARE(window.FileList()->EntryStatus(1), QString("Cannot be read"));
+        QVERIFY(!window.FileList()->EntryReason(1).isEmpty());
         // Back to the first: kept, not drawn again.
         window.FileList()->SelectOnly(0);
         QTRY_COMPARE(preview->Caption()->text(), QString("3 pages\n2.00 × 1.00 in"));
@@ -652,7 +659,7 @@ private slots:
         window.Button(CConvertDlg::kStartStop)->click();
         for (int index = 0; index < 3; ++index) {
             QCOMPARE(window.FileList()->EntryStatus(index), QString("Waiting"));
-            QVERIFY(!window.FileList()->topLevelItem(index)->toolTip(2).contains("earlier"));
+            QVERIFY(!window.FileList()->topLevelItem(index)->toolTip(ui::main::CFileList::kStatusColumn).contains("earlier"));
         }
         // The first document has begun: its pages are not rendered yet.
         QTRY_COMPARE_WITH_TIMEOUT(window.FileList()->EntryStatus(0), QString("Converting."), 20000);
