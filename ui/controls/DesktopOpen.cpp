@@ -27,6 +27,7 @@ bool OpenLocalPath(QWidget* parent, const QString& path) {
     box.setObjectName(QString::fromLatin1(kCannotOpenName));
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     QPushButton* copy = box.addButton(QStringLiteral("&Copy Path"), QMessageBox::ActionRole);
+    box.setEscapeButton(QMessageBox::Ok);
     // Copy comes back to the box, so that it can be seen to have worked.
     while (box.exec() >= 0 && box.clickedButton() == copy) {
         QApplication::clipboard()->setText(path);

@@ -318,11 +318,12 @@ void CConvertDlg::PlaceWindow() {
     }
     const settings::WindowPlace saved = settings::ReadWindowPlace(*profile_);
     const QRect rect = StartRect(saved, minimumSize(), screens);
-    resize(rect.size());
     if (saved.known) {
-        // Where it was left, not centred again when first shown.
-        move(rect.topLeft());
+        // Where it was left (its inner rectangle, as it was saved), not centred again when shown.
+        setGeometry(rect);
         centred_ = true;
+    } else {
+        resize(rect.size());
     }
     if (saved.maximized) {
         setWindowState(windowState() | Qt::WindowMaximized);

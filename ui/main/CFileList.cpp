@@ -23,11 +23,11 @@ struct ColumnSpec {
 };
 
 constexpr ColumnSpec kColumns[] = {
-    {"Name", 180, Qt::AlignLeft | Qt::AlignVCenter},
+    {"Name", 170, Qt::AlignLeft | Qt::AlignVCenter},
     {"Folder", 160, Qt::AlignLeft | Qt::AlignVCenter},
     {"Pages", 50, Qt::AlignRight | Qt::AlignVCenter},
     {"Size", 70, Qt::AlignRight | Qt::AlignVCenter},
-    {"Status", 120, Qt::AlignHCenter | Qt::AlignVCenter},
+    {"Status", 150, Qt::AlignHCenter | Qt::AlignVCenter},
 };
 
 // The folder column cut in its middle: its start and its last folders stay readable.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCollator>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -15,6 +14,10 @@ inline constexpr int kReasonRole = Qt::UserRole + 2;
 inline constexpr int kPathRole = Qt::UserRole + 3;
 inline constexpr int kSortRole = Qt::UserRole + 4;
 
+// Texts as a person reads them: letters without regard to case, a run of digits as its number
+// ("a9" before "A10").
+bool NaturalLess(const QString& left, const QString& right);
+
 // An entry that sorts numbers as numbers (pages, sizes) and texts as a person reads them.
 class FileListEntry : public QTreeWidgetItem {
 public:
@@ -27,14 +30,7 @@ public:
         if (mine.isValid() && theirs.isValid()) {
             return mine.toLongLong() < theirs.toLongLong();
         }
-        // "a9" before "A10", as a person reads them.
-        static thread_local const QCollator collator = [] {
-            QCollator made;
-            made.setNumericMode(true);
-            made.setCaseSensitivity(Qt::CaseInsensitive);
-            return made;
-        }();
-        return collator.compare(text(column), other.text(column)) < 0;
+        return NaturalLess(text(column), other.text(column));
     }
 };
 

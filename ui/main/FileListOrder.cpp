@@ -4,6 +4,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -11,15 +12,49 @@
 
 namespace ui::main {
 
+bool NaturalLess(const QString& left, const QString& right) {
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < left.size() && j < right.size()) {
+        if (left[i].isDigit() && right[j].isDigit()) {
+            const qsizetype startI = i;
+            const qsizetype startJ = j;
+            while (i < left.size() && left[i].isDigit()) {
+                ++i;
+            }
+            while (j < right.size() && right[j].isDigit()) {
+                ++j;
+            }
+            // Leading zeros aside, the longer run is the larger number.
+            const QString a = left.mid(startI, i - startI).remove(QRegularExpression("^0+"));
+            const QString b = right.mid(startJ, j - startJ).remove(QRegularExpression("^0+"));
+            if (a.size() != b.size()) {
+                return a.size() < b.size();
+            }
+            if (const int order = a.compare(b); order != 0) {
+                return order < 0;
+            }
+            continue;
+        }
+        const QChar a = left[i].toCaseFolded();
+        const QChar b = right[j].toCaseFolded();
+        if (a != b) {
+            return a < b;
+        }
+        ++i;
+        ++j;
+    }
+    return left.size() - i < right.size() - j;
+}
+
 void CFileList::OnHeadingClicked(int column) {
     if (Converting()) {
-        // The indicator stays where the list's order is.
         return;
     }
+    // The heading has turned its mark round already when the list was sorted by it; the first
+    // click on a column sorts it from the top.
     const bool again = header()->isSortIndicatorShown() && header()->sortIndicatorSection() == column;
-    SortByColumn(column, again && header()->sortIndicatorOrder() == Qt::AscendingOrder
-                             ? Qt::DescendingOrder
-                             : Qt::AscendingOrder);
+    SortByColumn(column, again ? header()->sortIndicatorOrder() : Qt::AscendingOrder);
 }
 
 void CFileList::SortByColumn(int column, Qt::SortOrder order) {

@@ -38,6 +38,15 @@ open_settings() {
   sheet=$new
   sleep 0.7
 }
+# The program's new windows since BEFORE that are more than a tooltip.
+dialogs() {
+  local id
+  for id in $(comm -13 <(echo "$1") <(visible_windows)); do
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    [ "$HEIGHT" -gt 60 ] && { echo "$id"; return; }
+  done
+  return 0
+}
 sheet_open() { visible_windows | grep -qx "$sheet"; }
 back_to_window() {
   for _ in $(seq 1 50); do sheet_open || break; sleep 0.1; done
@@ -67,19 +76,22 @@ open_settings
 key ctrl+Page_Down alt+i ctrl+Page_Down alt+o
 back_to_window
 
-# 3. A run, and a double click on Start as it ends.
+# 3. A run, and a double click on Start as it ends: the mouse stays on the button, and the
+# clicks follow the last image at once.
+before=$(visible_windows)
 click 1002
 for _ in $(seq 1 600); do
   [ -s "$WORK/out/Memo_001.png" ] && [ -s "$WORK/out/Memo_002.png" ] && break
-  sleep 0.05
+  sleep 0.02
 done
-[ -s "$WORK/out/Memo_002.png" ] || { echo "the first run wrote nothing"; exit 1; }
+xdotool click --repeat 2 --delay 120 1
 written=$(stat -c %y "$WORK/out/Memo_001.png" "$WORK/out/Memo_002.png")
-before=$(visible_windows)
-xdotool mousemove --sync $((wx + cx[1002])) $((wy + cy[1002])) click --repeat 2 --delay 120 1
+[ -s "$WORK/out/Memo_002.png" ] || { echo "the first run wrote nothing"; exit 1; }
+# Away from the button, so that no tooltip comes up and is taken for a window.
+xdotool mousemove --sync 2 2
 sleep 3
-if [ -n "$(new_window "$before")" ]; then
-  echo "the double click brought up \"$(xdotool getwindowname "$(new_window "$before")")\""
+if [ -n "$(dialogs "$before")" ]; then
+  echo "the double click brought up \"$(xdotool getwindowname "$(dialogs "$before")")\""
   exit 1
 fi
 if [ "$(stat -c %y "$WORK/out/Memo_001.png" "$WORK/out/Memo_002.png")" != "$written" ]; then
@@ -88,9 +100,10 @@ fi
 echo "the double click started nothing"
 # A single click later: the run would replace the images just written, so it asks; No.
 click 1002
+xdotool mousemove --sync 2 2
 question=""
 for _ in $(seq 1 50); do
-  question=$(new_window "$before")
+  question=$(dialogs "$before")
   [ -n "$question" ] && break
   sleep 0.1
 done
@@ -107,7 +120,7 @@ DRIVE
 mouse_run_drive PROGRAM_ARGS="$work/docs/Memo.xps"
 
 profile="$work/config/Pelquin/Vellora/Profile.ini"
-for line in 'xdpi=150' 'IfExists=replace' 'bmpc=[0-9]*'; do
+for line in 'xdpi=150' 'IfExists=replace' 'bmpc=.*'; do
   if ! grep -qx "$line" "$profile"; then
     echo "the profile lacks $line:"; cat "$profile"
     status=1

@@ -2,15 +2,15 @@
 # The window's size and its list, on a virtual X display with real mouse events: the first start
 # opens at 960 x 600; a click on the Name heading sorts (twice: the other way round), an entry
 # dragged to the top of the list moves there, and the run follows the list's order (of two
-# documents named alike the first keeps the plain name); the size the window is left at comes
+# documents named alike the first keeps the plain name, the second is numbered); the size the window is left at comes
 # back at the next start. Exits 77 (skipped) without Xvfb or xdotool.
 #   MouseRunWindow.sh PROGRAM HELPER
 set -euo pipefail
 source "$(dirname "$0")/MouseRunCommon.sh"
 mouse_run_begin "$1" "$2" mouse-window
 mkdir -p "$work/docs/a" "$work/docs/b" "$work/docs/c"
-"$helper" document "$work/docs/a/Report.xps" 1
-"$helper" document "$work/docs/b/Report.xps" 2
+"$helper" document "$work/docs/a/Report.xps" 2
+"$helper" document "$work/docs/b/Report.xps" 3
 "$helper" document "$work/docs/c/Zeta.xps" 1
 # PNG into $work/out.
 mouse_run_profile 3
@@ -46,7 +46,7 @@ xdotool mouseup 1
 sleep 0.5
 click 1002
 for _ in $(seq 1 600); do
-  [ -s "$WORK/out/Report_002.png" ] && [ -n "$(ls "$WORK/out" | grep -F 'Report (2)')" ] &&
+  [ -s "$WORK/out/Report_003.png" ] && [ -s "$WORK/out/Report (2)_002.png" ] &&
     [ -s "$WORK/out/Zeta.png" ] && break
   sleep 0.1
 done
@@ -72,12 +72,16 @@ DRIVE
 documents="$work/docs/a/Report.xps $work/docs/b/Report.xps $work/docs/c/Zeta.xps"
 mouse_run_drive PROGRAM_ARGS="$documents" DOCUMENTS="$documents"
 
-# b/Report (two pages) went first and kept the plain name; a/Report was numbered.
-for name in "Report_001.png" "Report_002.png" "Report (2).png" "Zeta.png"; do
+# b/Report (three pages) went first and kept the plain name; a/Report (two) was numbered.
+for name in "Report_001.png" "Report_003.png" "Report (2)_001.png" "Report (2)_002.png" \
+            "Zeta.png"; do
   if ! is_png "$work/out/$name"; then
     echo "no $name: the run did not follow the list's order"; status=1
   fi
 done
+if [ -e "$work/out/Report (2)_003.png" ]; then
+  echo "the three-page document was numbered: the run did not follow the list's order"; status=1
+fi
 ls "$work/out" 2>/dev/null || true
 profile="$work/config/Pelquin/Vellora/Profile.ini"
 for line in 'WindowWidth=1100' 'WindowHeight=700'; do
