@@ -273,7 +273,8 @@ void CConvertDlg::BringToFront() {
 }
 
 void CConvertDlg::JobEnded(const job::JobSummary& summary) {
-    restartGuard_.RunEnded(summary.succeeded > 0 || summary.aborted > 0 || summary.failed > 0);
+    // Aborted and failed documents leave no files of theirs behind.
+    restartGuard_.RunEnded(summary.succeeded > 0);
     if (!handedOver_.isEmpty()) {
         QTimer::singleShot(0, this, &CConvertDlg::AddHandedOver);
     }
