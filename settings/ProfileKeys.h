@@ -20,6 +20,13 @@ inline constexpr int kDefaultType = common::formats::TypeOf(common::formats::kDe
 inline constexpr int kDefaultMode = 1;  // "Convert to the specified directory"
 // The output folders used lately, newest first: "RecentOutput1" to "RecentOutput8".
 inline constexpr const char* kKeyRecentOutputPrefix = "RecentOutput";
+// Where the main window was left: its inner rectangle when not maximised, in screen pixels, and
+// whether it was maximised (1) or not (0). Absent on the first start.
+inline constexpr const char* kKeyWindowX = "WindowX";
+inline constexpr const char* kKeyWindowY = "WindowY";
+inline constexpr const char* kKeyWindowWidth = "WindowWidth";
+inline constexpr const char* kKeyWindowHeight = "WindowHeight";
+inline constexpr const char* kKeyWindowMaximized = "WindowMaximized";
 
 // Common page.
 inline constexpr const char* kKeyEach = "each";

@@ -1,6 +1,7 @@
 #include "settings/ProfileSettings.h"
 
 #include <algorithm>
+#include <string>
 
 #include "common/Paths.h"
 #include "settings/FileHelper.h"
@@ -118,6 +119,35 @@ std::string DefaultOutputFolder() {
 
 std::string DefaultAddFileStart() {
     return common::WithTrailingSlash(HomeFolder());
+}
+
+WindowPlace ReadWindowPlace(const ProfileStore& store) {
+    constexpr int kAbsent = -1;
+    WindowPlace place;
+    const std::string x = store.GetString(kSection, kKeyWindowX, "");
+    const std::string y = store.GetString(kSection, kKeyWindowY, "");
+    place.width = store.GetInt(kSection, kKeyWindowWidth, kAbsent);
+    place.height = store.GetInt(kSection, kKeyWindowHeight, kAbsent);
+    // Positions may be negative (a screen left of the first); sizes must be real ones.
+    place.known = !x.empty() && !y.empty() && place.width > 0 && place.height > 0;
+    place.x = store.GetInt(kSection, kKeyWindowX, 0);
+    place.y = store.GetInt(kSection, kKeyWindowY, 0);
+    place.maximized = store.GetInt(kSection, kKeyWindowMaximized, 0) == 1;
+    if (!place.known) {
+        place = WindowPlace{};
+    }
+    return place;
+}
+
+bool WriteWindowPlace(const ProfileStore& store, const WindowPlace& place) {
+    bool written = store.WriteString(kSection, kKeyWindowX, std::to_string(place.x));
+    written = store.WriteString(kSection, kKeyWindowY, std::to_string(place.y)) && written;
+    written = store.WriteString(kSection, kKeyWindowWidth, std::to_string(place.width)) && written;
+    written =
+        store.WriteString(kSection, kKeyWindowHeight, std::to_string(place.height)) && written;
+    written = store.WriteString(kSection, kKeyWindowMaximized, place.maximized ? "1" : "0") &&
+              written;
+    return written;
 }
 
 }  // namespace settings

@@ -27,6 +27,19 @@ OutputChoice ReadOutputChoice(const ProfileStore& store);
 // Writes "output", "type" and "mode", in this order; false when any write failed.
 bool WriteOutputChoice(const ProfileStore& store, const OutputChoice& choice);
 
+// Where the main window was left; `known` is false when the profile has no complete place.
+struct WindowPlace {
+    bool known = false;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool maximized = false;
+};
+WindowPlace ReadWindowPlace(const ProfileStore& store);
+// Writes the five keys; false when any write failed.
+bool WriteWindowPlace(const ProfileStore& store, const WindowPlace& place);
+
 // "$XDG_CONFIG_HOME (else ~/.config)/Pelquin/Vellora/Profile.ini", without touching the disk.
 std::string ProfilePath();
 

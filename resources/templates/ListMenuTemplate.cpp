@@ -5,7 +5,7 @@
 namespace resources::templates {
 namespace {
 
-constexpr std::array<MenuItem, 7> kListItems = {{
+constexpr std::array<MenuItem, 9> kListItems = {{
     {list_menu::kAddFiles, "Add &File(s)..."},
     {list_menu::kAddFolder, "Add F&older..."},
     {0, ""},
@@ -13,6 +13,8 @@ constexpr std::array<MenuItem, 7> kListItems = {{
     {list_menu::kClearAll, "&Clear All Items"},
     {0, ""},
     {list_menu::kViewOriginal, "&View Original File"},
+    {list_menu::kOpenOutputFolder, "Open O&utput Folder"},
+    {list_menu::kCopyPath, "Copy &Path"},
 }};
 
 constexpr std::array<MenuPopup, 1> kPopups = {{{"list", kListItems}}};

@@ -11,6 +11,8 @@ inline constexpr int kAddFolder = 32772;
 inline constexpr int kDeleteSelected = 32773;
 inline constexpr int kClearAll = 32774;
 inline constexpr int kViewOriginal = 32776;
+inline constexpr int kOpenOutputFolder = 32777;
+inline constexpr int kCopyPath = 32780;
 }  // namespace list_menu
 
 // Menu 142: one pop-up, "list", shown on a right click in the file list.

@@ -1,7 +1,10 @@
 #include "ui/controls/DesktopOpen.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 #include <QWidget>
 
@@ -18,7 +21,18 @@ bool OpenLocalPath(QWidget* parent, const QString& path) {
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
         return true;
     }
-    QMessageBox::warning(parent, QStringLiteral("Pelquin Vellora"), CannotOpenText(path));
+    // The path can still be taken elsewhere (a terminal, another program's open box).
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Pelquin Vellora"), CannotOpenText(path),
+                    QMessageBox::Ok, parent);
+    box.setObjectName(QString::fromLatin1(kCannotOpenName));
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPushButton* copy = box.addButton(QStringLiteral("&Copy Path"), QMessageBox::ActionRole);
+    box.setEscapeButton(QMessageBox::Ok);
+    // Copy comes back to the box, so that it can be seen to have worked.
+    while (box.exec() >= 0 && box.clickedButton() == copy) {
+        QApplication::clipboard()->setText(path);
+        copy->setText(QStringLiteral("Copied"));
+    }
     return false;
 }
 

@@ -4,9 +4,9 @@
 
 namespace ui::dialog {
 
-void EdgeAnchors::Add(QWidget* control, Follow follow) {
+void EdgeAnchors::Add(QWidget* control, Follow follow, WidthShare share) {
     if (control != nullptr) {
-        anchored_.push_back({control, control->geometry(), follow});
+        anchored_.push_back({control, control->geometry(), follow, share});
     }
 }
 
@@ -18,9 +18,10 @@ void EdgeAnchors::Apply(QSize size) const {
             continue;
         }
         QRect place = entry.place;
-        place.setLeft(place.left() + (entry.follow.left ? dx : 0));
+        const auto moved = [dx](double share) { return static_cast<int>(dx * share + 0.5); };
+        place.setLeft(place.left() + (entry.follow.left ? moved(entry.share.left) : 0));
         place.setTop(place.top() + (entry.follow.top ? dy : 0));
-        place.setRight(place.right() + (entry.follow.right ? dx : 0));
+        place.setRight(place.right() + (entry.follow.right ? moved(entry.share.right) : 0));
         place.setBottom(place.bottom() + (entry.follow.bottom ? dy : 0));
         entry.control->setGeometry(place);
     }

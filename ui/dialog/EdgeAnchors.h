@@ -25,6 +25,14 @@ inline constexpr Follow kBottomLeft{false, true, false, true};  // bottom-left c
 inline constexpr Follow kBottomRight{true, true, true, true};   // bottom-right corner
 inline constexpr Follow kAlongBottom{false, true, true, true};  // bottom edge, full width
 
+// How far a following left or right edge moves, as a share of the window's growth in width: two
+// controls side by side split the extra room where the edge between them moves by the same
+// share (the list's right edge and the preview's left edge at 0.6 give the list 60 %).
+struct WidthShare {
+    double left = 1.0;
+    double right = 1.0;
+};
+
 // Keeps controls placed from a dialog template in their places relative to the window's
 // corners when the window is larger than the template. Qt's layouts place widgets by rows and
 // columns; a template places them at fixed points, so each control here keeps its template
@@ -35,7 +43,7 @@ public:
     explicit EdgeAnchors(QSize templateSize = {}) : templateSize_(templateSize) {}
 
     // Takes the control's present rectangle as its place at the template size.
-    void Add(QWidget* control, Follow follow);
+    void Add(QWidget* control, Follow follow, WidthShare share = {});
 
     // Places every control for a window of `size`; never smaller than the template.
     void Apply(QSize size) const;
@@ -45,6 +53,7 @@ private:
         QPointer<QWidget> control;
         QRect place;
         Follow follow;
+        WidthShare share;
     };
     QSize templateSize_;
     std::vector<Anchored> anchored_;

@@ -24,11 +24,14 @@
 #include "resources/templates/MainWindowTemplate.h"
 #include "settings/ProfileSettings.h"
 #include "settings/ProfileStore.h"
+#include "ui/controls/ElidedLabel.h"
 #include "ui/controls/IconRegistry.h"
 #include "ui/controls/ThemedButton.h"
 #include "ui/main/CFileList.h"
 #include "ui/main/JobSummaryText.h"
 #include "ui/main/PathRefusal.h"
+#include "ui/main/PreviewPane.h"
+#include "ui/main/WindowPlacement.h"
 
 namespace ui::main {
 
@@ -43,6 +46,9 @@ constexpr const char* kTitle = "Pelquin Vellora";
 constexpr std::array<int, CConvertDlg::kButtonCount> kButtonIds = {
     ids::kAddFiles, ids::kAddFolder, ids::kRemove, ids::kSettings, ids::kStartStop, ids::kHelp};
 
+// The list's share of the room the window gains across; the preview beside it has the rest.
+constexpr double kListShare = 0.6;
+
 // Enter and Esc alone; Ctrl+Enter is the window's shortcut for Start.
 bool IsEnterOrEsc(const QKeyEvent* event) {
     const int key = event->key();
@@ -53,20 +59,28 @@ bool IsEnterOrEsc(const QKeyEvent* event) {
            (event->modifiers() & Qt::ControlModifier) == 0;
 }
 
-// Where a control of the template stays when the window grows: the list takes the room, the
-// help button keeps to the top-right corner, the start button to the bottom-right one, the
+// Where a control of the template stays when the window grows: the list and the preview beside
+// it take the room, the help button keeps to the top-right corner, the start button to the
+// bottom-right one, the format and output frame, its lists and the folder box stretch as wide
+// as the room before Start allows, Browse... and Explore... keep to the frame's right end, the
 // status bar's line and its last pane run along the bottom, and everything else below the list
 // keeps to the bottom-left corner.
 ui::dialog::Follow FollowOf(const resources::templates::ControlTemplate& control) {
+    constexpr ui::dialog::Follow kStretchesAlongBottom{false, true, true, true};
     switch (control.id) {
         case ids::kFileList:
             return ui::dialog::kGrows;
         case ids::kHelp:
             return ui::dialog::kTopRight;
         case ids::kStartStop:
+        case ids::kBrowse:
+        case ids::kExplore:
             return ui::dialog::kBottomRight;
         case ids::kProgress:
-            return ui::dialog::kAlongBottom;
+        case ids::kFormat:
+        case ids::kOutputMode:
+        case ids::kOutputFolder:
+            return kStretchesAlongBottom;
         case ids::kAddFiles:
         case ids::kAddFolder:
         case ids::kRemove:
@@ -75,7 +89,8 @@ ui::dialog::Follow FollowOf(const resources::templates::ControlTemplate& control
         default:
             break;
     }
-    return control.kind == resources::templates::ControlKind::HorizontalLine
+    return control.kind == resources::templates::ControlKind::HorizontalLine ||
+                   control.kind == resources::templates::ControlKind::GroupBox
                ? ui::dialog::kAlongBottom
                : ui::dialog::kBottomLeft;
 }
@@ -83,7 +98,7 @@ ui::dialog::Follow FollowOf(const resources::templates::ControlTemplate& control
 }  // namespace
 
 CConvertDlg::CConvertDlg(QWidget* parent, ConvertDlgOptions options)
-    : QDialog(parent), options_(std::move(options)) {
+    : QDialog(parent), options_(std::move(options)), restartGuard_(options_.restartPause) {
     windowIcon_ = ui::controls::IconRegistry::Load(words::icon::kProgram);
     setWindowTitle(QStringLiteral("Convert"));
     // A window of its own with a caption, a system menu, minimise, maximise and close boxes.
@@ -145,7 +160,7 @@ void CConvertDlg::BuildControls() {
                       &flags_.converting, nullptr);
     // The last job's summary shares the status bar's last pane with the progress bar, which
     // shows only during a job.
-    summary_ = new QLabel(this);
+    summary_ = new ui::controls::ElidedLabel(this);
     summary_->setObjectName(QStringLiteral("summary"));
     summary_->setWordWrap(false);
     summary_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -154,14 +169,23 @@ void CConvertDlg::BuildControls() {
     AnchorControls();
 }
 
+QLabel* CConvertDlg::SummaryPane() const {
+    return summary_;
+}
+
 void CConvertDlg::AnchorControls() {
     anchors_ = ui::dialog::EdgeAnchors(built_.ClientSize());
     for (const ui::dialog::BuiltDialog::Entry& entry : built_.Entries()) {
-        anchors_.Add(entry.widget, FollowOf(*entry.control));
+        anchors_.Add(entry.widget, FollowOf(*entry.control),
+                     entry.control->id == ids::kFileList ? ui::dialog::WidthShare{1.0, kListShare}
+                                                         : ui::dialog::WidthShare{});
     }
     anchors_.Add(summary_, ui::dialog::kAlongBottom);
     for (const auto& [widget, follow] : extras_) {
-        anchors_.Add(widget, follow);
+        // The preview beside the list takes the rest of the room across.
+        anchors_.Add(widget, follow,
+                     widget == preview_ ? ui::dialog::WidthShare{kListShare, 1.0}
+                                        : ui::dialog::WidthShare{});
     }
 }
 
@@ -192,6 +216,7 @@ bool CConvertDlg::OnInitDialog() {
     SetupButtons();
     setWindowTitle(QString::fromLatin1(kTitle));
     fileList_->SetupColumns();
+    PlaceWindow();
     LoadOutputChoice();
     LoadSettings();
     OnOutputModeChanged();
@@ -248,13 +273,15 @@ void CConvertDlg::BringToFront() {
 }
 
 void CConvertDlg::JobEnded(const job::JobSummary& summary) {
+    // Aborted and failed documents leave no files of theirs behind.
+    restartGuard_.RunEnded(summary.succeeded > 0);
     if (!handedOver_.isEmpty()) {
         QTimer::singleShot(0, this, &CConvertDlg::AddHandedOver);
     }
     const int notReached = fileList_->CountStatus(QString::fromLatin1(words::status::kNotReached));
-    summary_->setText(JobSummaryText(summary, notReached));
-    summary_->setToolTip(summary_->text());
+    summary_->SetWholeText(JobSummaryText(summary, notReached));
     ShowProblemsButton();
+    openOutputButton_->setVisible(summary.succeeded > 0 && fileList_->EntryCount() > 0);
     // The preview follows the selection again, which the job has moved.
     previewDelay_.start();
     const int firstFailed = fileList_->FindStatus(QString::fromLatin1(words::status::kFailed));
@@ -278,6 +305,41 @@ int CConvertDlg::DoModal() {
         return QDialog::Accepted;
     }
     return exec();
+}
+
+void CConvertDlg::PlaceWindow() {
+    QList<QRect> screens;
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        screens.push_back(primary->availableGeometry());
+    }
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen != QGuiApplication::primaryScreen()) {
+            screens.push_back(screen->availableGeometry());
+        }
+    }
+    const settings::WindowPlace saved = settings::ReadWindowPlace(*profile_);
+    const QRect rect = StartRect(saved, minimumSize(), screens);
+    if (saved.known) {
+        // Where it was left (its inner rectangle, as it was saved), not centred again when shown.
+        setGeometry(rect);
+        centred_ = true;
+    } else {
+        resize(rect.size());
+    }
+    if (saved.maximized) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
+void CConvertDlg::SavePlace() {
+    if (profile_ == nullptr) {
+        return;
+    }
+    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    if (normal.isValid()) {
+        settings::WriteWindowPlace(*profile_, {true, normal.x(), normal.y(), normal.width(),
+                                               normal.height(), isMaximized()});
+    }
 }
 
 void CConvertDlg::LocateProfile() {
@@ -346,6 +408,7 @@ void CConvertDlg::closeEvent(QCloseEvent* event) {
     closing_ = true;
     emit closing();
     SaveOutputChoice();
+    SavePlace();
     QDialog::closeEvent(event);
 }
 

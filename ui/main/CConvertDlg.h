@@ -20,6 +20,7 @@
 #include "ui/dialog/DialogBuilder.h"
 #include "ui/dialog/EdgeAnchors.h"
 #include "ui/main/JobWindow.h"
+#include "ui/main/RestartGuard.h"
 
 class QAbstractButton;
 class QComboBox;
@@ -34,6 +35,7 @@ class ProfileStore;
 }
 namespace ui::controls {
 class CThemedButton;
+class ElidedLabel;
 }
 
 namespace ui::main {
@@ -48,6 +50,8 @@ struct ConvertDlgOptions {
     std::string rendererPath;  // empty: libpagerip.so beside the program, else the library path
     std::string tempRoot;      // empty: the process's private temporary folder
     std::chrono::milliseconds statusPause{200};
+    // How long after a run a press of Start is not taken for a new one.
+    std::chrono::milliseconds restartPause{1000};
     QStringList documents;  // listed once the window is prepared
 };
 
@@ -102,8 +106,9 @@ public:
     // the job has let go of the list.
     void JobEnded(const job::JobSummary& summary);
     // The status pane that shows the last job's summary.
-    QLabel* SummaryPane() const { return summary_; }
+    QLabel* SummaryPane() const;
     QPushButton* ProblemsButton() const { return problemsButton_; }
+    QPushButton* OpenOutputButton() const { return openOutputButton_; }
     PreviewPane* Preview() const { return preview_; }
 
     // The output choice and the settings as the profile has them.
@@ -164,6 +169,9 @@ private:
     // Why the typed folder cannot take the images (empty when it can; it then is the output).
     QString OutputFolderProblem(const QString& typed);
     void LocateProfile();
+    // The window's size and place at start from the profile (WindowPlacement.h), and back.
+    void PlaceWindow();
+    void SavePlace();
     bool StartWorker();
     void AnchorControls();
     void AddHandedOver();
@@ -172,15 +180,25 @@ private:
     void AddListExtras();
     void PreviewSelected();
     void ShowProblemsButton();
+    // The folder where the entry's images go, opened with the desktop (the list's menu).
+    void OpenOutputFolderOf(int index);
+    // The last run's summary and its problems button go.
+    void ClearSummary();
     bool ConfirmStopAndClose();
+    // Starts a run of the list as it is; `askBeforeReplacing`: first asks when the run would
+    // replace the files the last one wrote.
+    void StartRun(bool askBeforeReplacing);
+    // Before a start: false when the run would replace the files the last one wrote and the
+    // user does not confirm it.
+    bool ConfirmReplacing(const RunTarget& target);
 
     // JobWindow, carried out on the window's thread.
     int EntryCount() override;
     std::string EntryPath(int index) override;
     void SetEntryStatus(int index, const std::string& text) override;
     void SetEntryPages(int index, int pages) override;
-    void SelectOnly(int index) override;
     void SetProgress(int percent) override;
+    void SetProgressText(const std::string& text) override;
     void SetSelectedCounter(const std::string& text) override;
     void SetStartButtonText(const std::string& text) override;
     void PostStartButtonIcon(int iconId) override;
@@ -199,7 +217,7 @@ private:
     QLabel* selectedCount_ = nullptr;
     QAbstractButton* browse_ = nullptr;
     QAbstractButton* explore_ = nullptr;
-    QLabel* summary_ = nullptr;
+    ui::controls::ElidedLabel* summary_ = nullptr;
     QGroupBox* formatFrame_ = nullptr;
     ui::dialog::EdgeAnchors anchors_;
     int type_ = -1;
@@ -219,8 +237,10 @@ private:
     QStringList handedOver_;  // documents that came during a job
     PreviewPane* preview_ = nullptr;
     QPushButton* problemsButton_ = nullptr;
+    QPushButton* openOutputButton_ = nullptr;
     QTimer previewDelay_;
     std::vector<std::pair<QWidget*, ui::dialog::Follow>> extras_;  // anchored with the rest
+    RestartGuard restartGuard_;
 };
 
 }  // namespace ui::main

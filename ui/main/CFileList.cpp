@@ -1,12 +1,16 @@
 #include "ui/main/CFileList.h"
 
 #include <QAbstractButton>
+#include <algorithm>
+#include <QFileInfo>
+#include <QStyledItemDelegate>
 #include <QHeaderView>
 #include <QLabel>
 
 #include "common/ProductWords.h"
 #include "job/DocumentTree.h"
 #include "ui/main/DocumentFilter.h"
+#include "ui/main/FileListEntry.h"
 
 namespace ui::main {
 
@@ -18,16 +22,24 @@ struct ColumnSpec {
     Qt::Alignment alignment;
 };
 
-// What an entry keeps beside its texts, in the path column's data.
-constexpr int kDocumentKeyRole = Qt::UserRole;
-constexpr int kSubFolderRole = Qt::UserRole + 1;
-constexpr int kReasonRole = Qt::UserRole + 2;
-
 constexpr ColumnSpec kColumns[] = {
-    {"Files", 300, Qt::AlignLeft | Qt::AlignVCenter},
-    {"Size", 100, Qt::AlignHCenter | Qt::AlignVCenter},
+    {"Name", 170, Qt::AlignLeft | Qt::AlignVCenter},
+    {"Folder", 160, Qt::AlignLeft | Qt::AlignVCenter},
+    {"Pages", 50, Qt::AlignRight | Qt::AlignVCenter},
+    {"Size", 70, Qt::AlignRight | Qt::AlignVCenter},
     {"Status", 150, Qt::AlignHCenter | Qt::AlignVCenter},
-    {"Pages", 50, Qt::AlignHCenter | Qt::AlignVCenter},
+};
+
+// The folder column cut in its middle: its start and its last folders stay readable.
+class MiddleElided : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideMiddle;
+    }
 };
 
 }  // namespace
@@ -41,8 +53,15 @@ CFileList::CFileList(QWidget* parent) : QTreeWidget(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The end of a path holds its folder and name, which tell documents of one name apart.
-    setTextElideMode(Qt::ElideLeft);
+    setTextElideMode(Qt::ElideRight);
+    setItemDelegateForColumn(kFolderColumn, new MiddleElided(this));
+    // Entries are dragged within the list to change their order; documents dropped from outside
+    // go on to the window.
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     setColumnCount(0);
     header()->hide();
@@ -87,8 +106,12 @@ void CFileList::SetupColumns() {
         headerItem()->setTextAlignment(index, column.alignment);
         ++index;
     }
-    // The path column fills the list's width, however wide the window is made.
-    header()->setSectionResizeMode(kPathColumn, QHeaderView::Stretch);
+    // The folder column fills the list's width, however wide the window is made.
+    header()->setSectionResizeMode(kFolderColumn, QHeaderView::Stretch);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(false);
+    connect(header(), &QHeaderView::sectionClicked, this, &CFileList::OnHeadingClicked,
+            Qt::UniqueConnection);
 }
 
 bool CFileList::AddListEntry(const QString& path, const QString& subFolder) {
@@ -104,17 +127,25 @@ bool CFileList::AddListEntry(const QString& path, const QString& subFolder) {
         return false;
     }
     listedDocuments_.insert(key);
-    auto* item = new QTreeWidgetItem(this);
-    item->setText(kPathColumn, path);
-    item->setData(kPathColumn, kDocumentKeyRole, key);
-    item->setData(kPathColumn, kSubFolderRole, subFolder);
+    auto* item = new FileListEntry(this);
+    const QFileInfo info(path);
+    item->setData(kNameColumn, kPathRole, path);
+    item->setData(kNameColumn, kDocumentKeyRole, key);
+    item->setData(kNameColumn, kSubFolderRole, subFolder);
+    item->setText(kNameColumn, info.fileName());
+    item->setText(kFolderColumn, info.path());
     item->setText(kSizeColumn, QString::fromStdString(FileSizeText(local)));
+    item->setData(kSizeColumn, kSortRole, static_cast<qlonglong>(info.size()));
+    item->setData(kPagesColumn, kSortRole, static_cast<qlonglong>(-1));
     item->setText(kStatusColumn, QString::fromLatin1(common::words::status::kReady));
     for (int column = 0; column < static_cast<int>(std::size(kColumns)); ++column) {
         item->setTextAlignment(column, kColumns[column].alignment);
         item->setToolTip(column, path);
     }
+    // Dragged within the list, never dropped into another entry.
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
     SelectOnly(EntryCount() - 1);
+    emit entryAdded(path);
     return true;
 }
 
@@ -137,17 +168,17 @@ int CFileList::EntryCount() const {
 
 QString CFileList::EntryPath(int index) const {
     const QTreeWidgetItem* item = topLevelItem(index);
-    return item != nullptr ? item->text(kPathColumn) : QString();
+    return item != nullptr ? item->data(kNameColumn, kPathRole).toString() : QString();
 }
 
 QString CFileList::EntrySubFolder(int index) const {
     const QTreeWidgetItem* item = topLevelItem(index);
-    return item != nullptr ? item->data(kPathColumn, kSubFolderRole).toString() : QString();
+    return item != nullptr ? item->data(kNameColumn, kSubFolderRole).toString() : QString();
 }
 
 void CFileList::ForgetEntry(const QTreeWidgetItem* item) {
     if (item != nullptr) {
-        listedDocuments_.remove(item->data(kPathColumn, kDocumentKeyRole).toString());
+        listedDocuments_.remove(item->data(kNameColumn, kDocumentKeyRole).toString());
     }
 }
 
@@ -164,7 +195,7 @@ void CFileList::SetEntryStatus(int index, const QString& text) {
 
 void CFileList::SetStatusReason(int index, const QString& reason) {
     if (QTreeWidgetItem* item = topLevelItem(index)) {
-        item->setToolTip(kStatusColumn, reason.isEmpty() ? item->text(kPathColumn) : reason);
+        item->setToolTip(kStatusColumn, reason.isEmpty() ? EntryPath(index) : reason);
         item->setData(kStatusColumn, kReasonRole, reason);
     }
 }
@@ -174,6 +205,23 @@ void CFileList::SetPagesOf(const QString& path, int pages) {
         if (EntryPath(index) == path) {
             topLevelItem(index)->setText(kPagesColumn,
                                          pages > 0 ? QString::number(pages) : QString());
+            topLevelItem(index)->setData(kPagesColumn, kSortRole,
+                                         static_cast<qlonglong>(pages > 0 ? pages : -1));
+        }
+    }
+}
+
+int CFileList::EntryPages(int index) const {
+    const QTreeWidgetItem* item = topLevelItem(index);
+    return item != nullptr ? std::max(0, item->data(kPagesColumn, kSortRole).toInt()) : 0;
+}
+
+void CFileList::SetUnreadable(const QString& path, const QString& reason) {
+    for (int index = 0; index < EntryCount(); ++index) {
+        if (EntryPath(index) == path &&
+            EntryStatus(index) == QLatin1String(common::words::status::kReady)) {
+            SetEntryStatus(index, QString::fromLatin1(kCannotBeRead));
+            SetStatusReason(index, reason);
         }
     }
 }

@@ -31,22 +31,33 @@ struct FileListSurroundings {
     QWidget* startButton = nullptr;   // usable while the list has entries
 };
 
-// The list of documents waiting to be converted: a report view with the columns "Files",
-// "Size", "Status" and "Pages". Besides those texts an entry keeps what identifies its document (so a
-// document is listed once, however it is reached) and, for a document found in a sub-folder of
-// a folder added, that sub-folder's path within it (so its images can go into the same
-// sub-folder of the output folder). The path column shows the end of a long path, where the
-// folder and the name tell documents of one name apart. Every way of changing
-// it (adding, removing, clearing, keys, clicks and the context menu) does nothing while a
-// conversion runs, so the job always sees the list it started with.
+// The list of documents waiting to be converted: a report view with the columns "Name",
+// "Folder", "Pages", "Size" and "Status". Besides those texts an entry keeps its document's full
+// path, what identifies its document (so a document is listed once, however it is reached) and,
+// for a document found in a sub-folder of a folder added, that sub-folder's path within it (so
+// its images can go into the same sub-folder of the output folder). The folder is cut in its
+// middle when it does not fit, where its start and its last folders stay readable. The list's
+// order is the order of conversion: a click on a heading sorts by that column (again: the other
+// way round), and entries dragged with the mouse move to where they are dropped. Every way of
+// changing it (adding, removing, clearing, sorting, dragging, keys, clicks and the context menu)
+// does nothing while a conversion runs, so the job always sees the list it started with.
 class CFileList : public QTreeWidget {
     Q_OBJECT
 
+signals:
+    // A document has been listed (the preview counts its pages in the background).
+    void entryAdded(const QString& path);
+    // The last entry has left the list (Clear All, Remove).
+    void emptied();
+    // "Open Output Folder" was chosen in the menu for the entry.
+    void openOutputFolder(int index);
+
 public:
-    static constexpr int kPathColumn = 0;
-    static constexpr int kSizeColumn = 1;
-    static constexpr int kStatusColumn = 2;
-    static constexpr int kPagesColumn = 3;  // empty until the document's pages are counted
+    static constexpr int kNameColumn = 0;
+    static constexpr int kFolderColumn = 1;
+    static constexpr int kPagesColumn = 2;  // empty until the document's pages are counted
+    static constexpr int kSizeColumn = 3;
+    static constexpr int kStatusColumn = 4;
 
     explicit CFileList(QWidget* parent = nullptr);
     ~CFileList() override;
@@ -57,8 +68,8 @@ public:
                 const settings::ProfileStore* profile);
     void SetProfile(const settings::ProfileStore* profile) { profile_ = profile; }
 
-    // Whole-row selection and the three columns with their widths and alignments. The path
-    // column takes whatever width the other two leave.
+    // Whole-row selection and the five columns with their widths and alignments. The folder
+    // column takes whatever width the others leave.
     void SetupColumns();
 
     // Appends one document (a readable ".xps" or ".oxps" file, or an XPS package of any name)
@@ -81,6 +92,18 @@ public:
     void ClearStatusReasons();
     // The page count of the document listed under `path` (empty for 0: not known).
     void SetPagesOf(const QString& path, int pages);
+    // The entry's page count; 0 while not known.
+    int EntryPages(int index) const;
+    // The document listed under `path` cannot be opened: "Cannot be read", and why, until a run
+    // tries it. Only a document that is waiting ("Ready") is marked.
+    void SetUnreadable(const QString& path, const QString& reason);
+    static constexpr const char* kCannotBeRead = "Cannot be read";
+    // Sorts the entries by a column (names and folders alphabetically, pages and sizes by
+    // number), which becomes their order of conversion.
+    void SortByColumn(int column, Qt::SortOrder order);
+    // Moves the entries at `rows` (in list order) together to just before the entry that is at
+    // `before` now (the end when it is past the last), keeping them selected.
+    void MoveEntries(std::vector<int> rows, int before);
     // The reason last set, empty when none.
     QString EntryReason(int index) const;
     // The first entry with the given status, or -1.
@@ -115,6 +138,8 @@ public:
     void RemoveEntries(const std::vector<int>& indices);
     void OnClearAll();
     void OnViewOriginal();
+    // The selected entries' full paths on the clipboard, one a line.
+    void OnCopyPath();
     void OnListClick();
     void OnListRightClick(const QPoint& globalPosition);
 
@@ -128,6 +153,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     bool Converting() const;
@@ -145,6 +173,10 @@ private:
     void ForgetEntry(const QTreeWidgetItem* item);
     // After adding: the counters, the first entry selected, Remove and Start usable.
     void FinishAdding();
+    // A click on a heading: that column's order, or the other way round when it is sorted by it.
+    void OnHeadingClicked(int column);
+    // Where entries dragged within the list go: the row they are put before.
+    int DropRow(const QPoint& position) const;
 
     FileListSurroundings surroundings_;
     const std::atomic<int>* converting_ = nullptr;

@@ -1,5 +1,7 @@
 // The ways of filling and emptying the file list: the Add File(s) dialog, a whole folder,
 // dropped files, removing the selected entries, clearing, and opening a listed document.
+#include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -223,9 +225,12 @@ void CFileList::RemoveEntries(const std::vector<int>& indices) {
         SetRemoveEnabled(false);
         SetStartEnabled(false);
         ShowSelectedCount(0);
+        emit emptied();
         return;
     }
-    SelectOnly(std::max(selected.front() - 1, 0));
+    // The entry that came after the first one removed, or the last when it was at the end, so
+    // that Delete pressed again goes on down the list.
+    SelectOnly(std::min(selected.front(), EntryCount() - 1));
     ShowSelectedCount(1);
 }
 
@@ -239,6 +244,19 @@ void CFileList::OnClearAll() {
     SetStartEnabled(false);
     ShowFilesCount(0);
     ShowSelectedCount(0);
+    emit emptied();
+}
+
+void CFileList::OnCopyPath() {
+    QStringList paths;
+    for (int index = 0; index < EntryCount(); ++index) {
+        if (topLevelItem(index)->isSelected()) {
+            paths << EntryPath(index);
+        }
+    }
+    if (!paths.isEmpty()) {
+        QApplication::clipboard()->setText(paths.join(QLatin1Char('\n')));
+    }
 }
 
 void CFileList::OnViewOriginal() {

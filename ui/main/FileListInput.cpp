@@ -81,7 +81,8 @@ std::unique_ptr<QMenu> CFileList::CreateListMenu() {
             action->setShortcutVisibleInContextMenu(true);
             action->setShortcutContext(Qt::WidgetShortcut);
         }
-        if ((item.commandId == ids::kDeleteSelected || item.commandId == ids::kViewOriginal) &&
+        if ((item.commandId == ids::kDeleteSelected || item.commandId == ids::kViewOriginal ||
+             item.commandId == ids::kOpenOutputFolder || item.commandId == ids::kCopyPath) &&
             !anySelected) {
             action->setEnabled(false);
         }
@@ -121,6 +122,13 @@ void CFileList::OnListRightClick(const QPoint& globalPosition) {
             break;
         case ids::kViewOriginal:
             OnViewOriginal();
+            break;
+        case ids::kOpenOutputFolder:
+            // Where the images go is the window's to say.
+            emit openOutputFolder(FirstSelectedIndex());
+            break;
+        case ids::kCopyPath:
+            OnCopyPath();
             break;
         default:
             break;

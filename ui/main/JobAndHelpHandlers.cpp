@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QThread>
 #include <QUrl>
@@ -16,8 +17,10 @@
 #include "job/OutputNaming.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/controls/DesktopOpen.h"
+#include "ui/controls/ElidedLabel.h"
 #include "ui/controls/ThemedButton.h"
 #include "ui/help/HelpFile.h"
+#include "ui/help/HelpWindow.h"
 #include "ui/main/CConvertDlg.h"
 #include "ui/main/CFileList.h"
 #include "ui/main/PreviewPane.h"
@@ -30,17 +33,49 @@
 namespace ui::main {
 namespace {
 
-// The counter while a job runs: the job keeps one entry selected, the one it works on.
-constexpr const char* kSelectedOneText = "Selected: 1";
+constexpr const char* kTitle = "Pelquin Vellora";
 
 }  // namespace
 
 void CConvertDlg::OnStartStop() {
     UpdateData();
-    if (!IsConverting() && !PrepareOutputFolder()) {
+    if (IsConverting()) {
+        ui::main::OnStartStop(flags_, *this, [] { return false; });
         return;
     }
-    ui::main::OnStartStop(flags_, *this, [this] { return StartWorker(); });
+    // A click meant for the run that has just ended (the second of a double click on Stop)
+    // starts nothing.
+    if (!restartGuard_.TooSoon()) {
+        StartRun(true);
+    }
+}
+
+void CConvertDlg::StartRun(bool askBeforeReplacing) {
+    UpdateData();
+    if (IsConverting() || !PrepareOutputFolder()) {
+        return;
+    }
+    RunTarget target{settings::OutputChoice{type_, mode_, output_}, settings_.nameTemplate,
+                     settings_.each, {}};
+    for (int index = 0; index < EntryCount(); ++index) {
+        target.documents.push_back(EntryPath(index));
+    }
+    if (askBeforeReplacing && !ConfirmReplacing(target)) {
+        return;
+    }
+    if (ui::main::OnStartStop(flags_, *this, [this] { return StartWorker(); }) ==
+        StartStopResult::Started) {
+        restartGuard_.RunStarted(std::move(target));
+    }
+}
+
+bool CConvertDlg::ConfirmReplacing(const RunTarget& target) {
+    return !restartGuard_.WouldReplace(target, settings_.ifExists) ||
+           QMessageBox::question(
+               this, windowTitle(),
+               QStringLiteral("This run writes the same files as the run that has just ended, "
+                              "and existing files are replaced. Replace them?"),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool CConvertDlg::StartWorker() {
@@ -52,17 +87,19 @@ bool CConvertDlg::StartWorker() {
     setup.tempRoot = options_.tempRoot;
     setup.pause = options_.statusPause;
     std::vector<std::string> documents;
+    std::vector<int> knownPages;
     for (int i = 0; i < EntryCount(); ++i) {
         documents.push_back(EntryPath(i));
+        knownPages.push_back(fileList_->EntryPages(i));
         // A document found in a sub-folder of a folder added keeps that sub-folder below the
         // output folder.
         setup.subFolders.push_back(fileList_->EntrySubFolder(i).toStdString());
     }
-    return LaunchWorker(worker_, [this, setup = std::move(setup),
-                                  documents = std::move(documents)]() mutable {
+    return LaunchWorker(worker_, [this, setup = std::move(setup), documents = std::move(documents),
+                                  knownPages = std::move(knownPages)]() mutable {
         QueuedJobView view(this, *this);
-        view.SetSelectedCounter(kSelectedOneText);
-        WindowJobEvents events(view, flags_, static_cast<int>(documents.size()));
+        WindowJobEvents events(view, flags_, static_cast<int>(documents.size()),
+                               std::move(knownPages));
         job::ConversionJob(std::move(setup), std::move(documents), events, flags_).Run();
     });
 }
@@ -106,12 +143,17 @@ void CConvertDlg::ShowJobOutcome(const job::JobSummary& summary) {
     JobEnded(summary);
 }
 
-void CConvertDlg::SelectOnly(int index) {
-    fileList_->SelectOnly(index);
-}
-
 void CConvertDlg::SetProgress(int percent) {
     progress_->setValue(percent);
+    // The percentage shows in the task bar and the window list too.
+    setWindowTitle(QStringLiteral("%1% \u00b7 %2").arg(percent).arg(QString::fromLatin1(kTitle)));
+}
+
+void CConvertDlg::SetProgressText(const std::string& text) {
+    // Drawn on the bar; QProgressBar reads %p, %v and %m in its text, which a count never has.
+    const QString numbers = QString::fromStdString(text);
+    progress_->setFormat(numbers);
+    progress_->setToolTip(numbers);
 }
 
 void CConvertDlg::SetSelectedCounter(const std::string& text) {
@@ -127,14 +169,22 @@ void CConvertDlg::PostStartButtonIcon(int iconId) {
 }
 
 void CConvertDlg::EnableEditing(bool enable) {
+    // The job's workers come first; the preview draws again once the run is over.
+    preview_->SetPaused(!enable);
     progress_->setVisible(!enable);
+    progress_->setTextVisible(!enable);
+    if (enable) {
+        setWindowTitle(QString::fromLatin1(kTitle));
+    } else {
+        progress_->setValue(0);
+        progress_->setFormat(QString());
+        progress_->setToolTip(QString());
+    }
     summary_->setVisible(enable);
     if (!enable) {
         // A new job: the last one's summary and reasons no longer apply.
-        summary_->clear();
-        summary_->setToolTip(QString());
+        ClearSummary();
         fileList_->ClearStatusReasons();
-        problemsButton_->hide();
     }
     for (ButtonSlot slot : {kAddFiles, kAddFolder, kRemove, kSettings}) {
         buttons_[slot]->setEnabled(enable);
@@ -152,7 +202,7 @@ void CConvertDlg::EnableEditing(bool enable) {
 void CConvertDlg::OnHelpButton() {
     const QString helpFile = QString::fromStdString(ui::help::LocateHelpFile());
     if (IsConverting()) {
-        ui::controls::OpenLocalPath(this, helpFile);
+        ui::help::ShowHelp(this, helpFile);
         return;
     }
     ui::about::CAboutDlg about(this);

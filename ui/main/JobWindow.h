@@ -19,8 +19,9 @@ public:
     virtual void SetEntryReason(int index, const std::string& reason) = 0;
     // The page count the job found (the list's page column).
     virtual void SetEntryPages(int index, int pages) = 0;
-    virtual void SelectOnly(int index) = 0;
     virtual void SetProgress(int percent) = 0;
+    // The run's numbers in the status bar: pages, documents, failures and the time left.
+    virtual void SetProgressText(const std::string& text) = 0;
     virtual void SetSelectedCounter(const std::string& text) = 0;  // control 1048
     virtual void SetStartButtonText(const std::string& text) = 0;
     virtual void PostStartButtonIcon(int iconId) = 0;  // posted; the caller does not wait

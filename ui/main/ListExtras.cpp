@@ -1,9 +1,14 @@
 // What the window shows beside the list besides the template's controls: the selected
 // document's first page at the list's right, and the "Problems..." button at the right end of
 // the status bar once a run has left documents that failed or have warnings.
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
+#include "ui/controls/DesktopOpen.h"
+#include "ui/controls/ElidedLabel.h"
 #include "ui/main/CConvertDlg.h"
 #include "ui/main/CFileList.h"
 #include "ui/main/PreviewPane.h"
@@ -16,6 +21,7 @@ namespace {
 constexpr int kPreviewWidth = 140;
 constexpr int kGap = 6;
 constexpr int kProblemsWidth = 90;
+constexpr int kOpenOutputWidth = 120;
 // The pause after the selection moves before its preview is drawn: moving through the list
 // with the keys draws only where it stops.
 constexpr int kPreviewDelayMs = 150;
@@ -37,17 +43,39 @@ void CConvertDlg::AddListExtras() {
     problemsButton_->setGeometry(pane.right() - kProblemsWidth + 1, pane.top() - 2,
                                  kProblemsWidth, pane.height() + 4);
     problemsButton_->hide();
-    summary_->setGeometry(pane.adjusted(0, 0, -(kProblemsWidth + 4), 0));
+    // Where the images went, where the eye is at the end of a run.
+    openOutputButton_ = new QPushButton(QStringLiteral("Open Output Folder"), this);
+    openOutputButton_->setObjectName(QStringLiteral("openOutputButton"));
+    openOutputButton_->setGeometry(pane.right() - kProblemsWidth - kOpenOutputWidth - 3,
+                                   pane.top() - 2, kOpenOutputWidth, pane.height() + 4);
+    openOutputButton_->hide();
+    summary_->setGeometry(pane.adjusted(0, 0, -(kProblemsWidth + kOpenOutputWidth + 8), 0));
     extras_.push_back({problemsButton_, ui::dialog::kBottomRight});
+    extras_.push_back({openOutputButton_, ui::dialog::kBottomRight});
     connect(problemsButton_, &QPushButton::clicked, this, &CConvertDlg::OnProblems);
+    connect(openOutputButton_, &QPushButton::clicked, this, [this] {
+        // The specified folder, or beside the first document.
+        const int first = std::max(fileList_->FirstSelectedIndex(), 0);
+        OpenOutputFolderOf(first);
+    });
 
     previewDelay_.setSingleShot(true);
     previewDelay_.setInterval(kPreviewDelayMs);
     connect(&previewDelay_, &QTimer::timeout, this, &CConvertDlg::PreviewSelected);
     connect(fileList_, &QTreeWidget::itemSelectionChanged, this,
             [this] { previewDelay_.start(); });
-    connect(preview_, &PreviewPane::previewed, this,
-            [this](const QString& path, int pages) { fileList_->SetPagesOf(path, pages); });
+    connect(preview_, &PreviewPane::previewed, this, [this](const QString& path, int pages) {
+        fileList_->SetPagesOf(path, pages);
+        // A document that cannot be opened says so at once, with why.
+        if (const PagePreview* kept = preview_->Kept(path); kept != nullptr && pages <= 0) {
+            fileList_->SetUnreadable(path, kept->problem);
+        }
+    });
+    // The last run's outcome goes with the documents it was about.
+    connect(fileList_, &CFileList::emptied, this, &CConvertDlg::ClearSummary);
+    connect(fileList_, &CFileList::openOutputFolder, this, &CConvertDlg::OpenOutputFolderOf);
+    // Every document listed has its pages counted in the background.
+    connect(fileList_, &CFileList::entryAdded, preview_, &PreviewPane::Count);
 }
 
 void CConvertDlg::PreviewSelected() {
@@ -57,6 +85,28 @@ void CConvertDlg::PreviewSelected() {
     }
     const int selected = fileList_->FirstSelectedIndex();
     preview_->ShowDocument(selected >= 0 ? fileList_->EntryPath(selected) : QString());
+}
+
+void CConvertDlg::OpenOutputFolderOf(int index) {
+    if (index < 0 || index >= fileList_->EntryCount()) {
+        return;
+    }
+    // Beside the document, or in the output folder under the document's own sub-folder when it
+    // came with a folder; while that folder is not made yet, the output folder itself.
+    UpdateData();
+    const QString document = fileList_->EntryPath(index);
+    QString folder = mode_ == 0 ? QFileInfo(document).absolutePath()
+                                : QString::fromStdString(output_) + fileList_->EntrySubFolder(index);
+    if (!QFileInfo(folder).isDir()) {
+        folder = QString::fromStdString(output_);
+    }
+    ui::controls::OpenLocalPath(this, folder);
+}
+
+void CConvertDlg::ClearSummary() {
+    summary_->SetWholeText(QString());
+    problemsButton_->hide();
+    openOutputButton_->hide();
 }
 
 void CConvertDlg::ShowProblemsButton() {
@@ -70,8 +120,9 @@ void CConvertDlg::OnProblems() {
     ProblemsDialog problems(this, summary_->text(), CollectProblems(*fileList_));
     problems.exec();
     if (problems.RetryChosen() && KeepFailedForRetry(*fileList_)) {
-        summary_->clear();
-        problemsButton_->hide();
+        ClearSummary();
+        // Retried at once: their files were not written, so there is nothing to ask about.
+        StartRun(false);
     }
 }
 

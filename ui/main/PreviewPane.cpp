@@ -66,12 +66,33 @@ const PagePreview* PreviewPane::Kept(const QString& path) const {
     return found != kept_.constEnd() ? &found.value() : nullptr;
 }
 
+void PreviewPane::Count(const QString& path) {
+    if (!path.isEmpty() && !kept_.contains(path) && !waiting_.contains(path)) {
+        waiting_.push_back(path);
+        StartNext();
+    }
+}
+
+void PreviewPane::SetPaused(bool paused) {
+    paused_ = paused;
+    StartNext();
+}
+
 void PreviewPane::StartNext() {
-    // One drawing at a time; the document asked for meanwhile follows it.
-    if (worker_.joinable() || shown_.isEmpty() || kept_.contains(shown_)) {
+    // One drawing at a time; the document asked for meanwhile follows it, then those waiting
+    // to be counted.
+    if (worker_.joinable() || paused_) {
         return;
     }
-    drawing_ = shown_;
+    QString next = shown_;
+    while (next.isEmpty() || kept_.contains(next)) {
+        if (waiting_.isEmpty()) {
+            return;
+        }
+        next = waiting_.takeFirst();
+    }
+    waiting_.removeAll(next);
+    drawing_ = next;
     flags_.stopRequested.store(0);
     worker_ = std::thread([this, path = drawing_, setup = setup_] {
         PagePreview preview = RenderFirstPage(path, setup, flags_);

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <thread>
 
@@ -15,8 +16,9 @@ namespace ui::main {
 
 // The first page of the selected document beside the list, and its page count and page size
 // below the picture. Pictures are drawn one at a time in a render worker (RenderFirstPage) on a
-// thread of their own, only for the document asked for last, and kept, so that moving through
-// hundreds of documents costs one small drawing per document looked at.
+// thread of their own, the document asked for last first, then the documents listed meanwhile
+// (whose page counts the list shows), and kept, so that moving through hundreds of documents
+// costs one small drawing per document.
 class PreviewPane : public QFrame {
     Q_OBJECT
 
@@ -26,6 +28,12 @@ public:
 
     // Shows the document's first page, drawing it first when it is not kept; empty: nothing.
     void ShowDocument(const QString& path);
+    // Draws the document's first page in the background when nothing else is asked for, so
+    // that its page count is known (and its preview kept) before anyone looks at it.
+    void Count(const QString& path);
+    // While paused (during a conversion, whose workers come first) nothing new is drawn; kept
+    // previews are still shown.
+    void SetPaused(bool paused);
     // The kept preview of a document, or nullptr.
     const PagePreview* Kept(const QString& path) const;
     // Whether a drawing is under way.
@@ -52,6 +60,8 @@ private:
     QHash<QString, PagePreview> kept_;
     QString shown_;    // the document asked for last
     QString drawing_;  // the document being drawn
+    QStringList waiting_;  // documents to count, in the order they were listed
+    bool paused_ = false;
     std::thread worker_;
     job::JobFlags flags_;
 };

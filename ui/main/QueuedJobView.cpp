@@ -39,8 +39,8 @@ void QueuedJobView::SetEntryStatus(int index, const std::string& text) {
     RunOnWindowThread([&] { target_.SetEntryStatus(index, text); });
 }
 
-void QueuedJobView::SelectOnly(int index) {
-    RunOnWindowThread([&] { target_.SelectOnly(index); });
+void QueuedJobView::SetProgressText(const std::string& text) {
+    RunOnWindowThread([&] { target_.SetProgressText(text); });
 }
 
 void QueuedJobView::SetProgress(int percent) {

@@ -21,8 +21,8 @@ public:
     std::string EntryPath(int index) override;
     void SetEntryStatus(int index, const std::string& text) override;
     void SetEntryPages(int index, int pages) override;
-    void SelectOnly(int index) override;
     void SetProgress(int percent) override;
+    void SetProgressText(const std::string& text) override;
     void SetSelectedCounter(const std::string& text) override;
     void SetStartButtonText(const std::string& text) override;
     void PostStartButtonIcon(int iconId) override;

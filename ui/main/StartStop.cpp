@@ -37,7 +37,6 @@ void ReturnToIdle(job::JobFlags& flags, JobWindow& view) {
     view.PostStartButtonIcon(words::icon::kStart);
     view.SetStartButtonText(words::kStartConverting);
     view.EnableEditing(true);
-    view.SelectOnly(0);
     flags.stopRequested.store(0);
     flags.converting.store(0);
 }

@@ -19,7 +19,7 @@ StartStopResult OnStartStop(job::JobFlags& flags, JobWindow& view,
                             const std::function<bool()>& startWorker);
 
 // The way back to idle, at the end of every job and after a failed start: the start look
-// (its icon posted), editing unlocked, the first entry selected; the flags are cleared last, so
+// (its icon posted), editing unlocked, the selection left as it is; the flags are cleared last, so
 // a new start cannot interleave with these calls.
 void ReturnToIdle(job::JobFlags& flags, JobWindow& view);
 

@@ -1,7 +1,6 @@
 #include "ui/main/WindowJobEvents.h"
 
 #include <algorithm>
-#include <numeric>
 #include <string>
 
 #include "common/ProductWords.h"
@@ -12,12 +11,21 @@ namespace ui::main {
 
 namespace status = common::words::status;
 
-WindowJobEvents::WindowJobEvents(JobWindow& window, job::JobFlags& flags, int documentCount)
-    : window_(window), flags_(flags), done_(static_cast<size_t>(std::max(documentCount, 0)), 0.0),
-      finished_(done_.size(), false) {}
+namespace {
+
+std::vector<int> PagesFor(int documentCount, std::vector<int> known) {
+    known.resize(static_cast<size_t>(std::max(documentCount, 0)), 0);
+    return known;
+}
+
+}  // namespace
+
+WindowJobEvents::WindowJobEvents(JobWindow& window, job::JobFlags& flags, int documentCount,
+                                 std::vector<int> knownPages, RunProgress::Clock clock)
+    : window_(window), flags_(flags), finished_(static_cast<size_t>(std::max(documentCount, 0)), false),
+      progress_(PagesFor(documentCount, std::move(knownPages)), std::move(clock)) {}
 
 void WindowJobEvents::DocumentStarted(int index) {
-    window_.SelectOnly(index);
     window_.SetEntryReason(index, {});
     window_.SetEntryStatus(index, status::kBegun);
     ShowProgress();
@@ -38,10 +46,13 @@ void WindowJobEvents::PhaseChanged(int index, job::Phase phase) {
 }
 
 void WindowJobEvents::PagesDone(int index, int done, int total) {
-    if (index >= 0 && static_cast<size_t>(index) < done_.size() && total > 0) {
-        done_[static_cast<size_t>(index)] = static_cast<double>(done) / total;
-        ShowProgress();
+    if (index < 0 || static_cast<size_t>(index) >= finished_.size() || total <= 0) {
+        return;
     }
+    progress_.PagesDone(index, done, total);
+    // A document written as one file (PDF, a multi-page TIFF) says the same of its pages.
+    window_.SetEntryStatus(index, RunProgress::RowText(done, total));
+    ShowProgress();
 }
 
 void WindowJobEvents::DocumentFinished(const job::DocumentResult& result) {
@@ -74,9 +85,12 @@ void WindowJobEvents::DocumentFinished(const job::DocumentResult& result) {
         }
     }
     window_.SetEntryReason(result.index, reason);
-    if (result.index >= 0 && static_cast<size_t>(result.index) < done_.size()) {
-        done_[static_cast<size_t>(result.index)] = 1.0;
+    if (result.index >= 0 && static_cast<size_t>(result.index) < finished_.size()) {
         finished_[static_cast<size_t>(result.index)] = true;
+        const bool endedEarly = result.outcome == job::Outcome::Failed ||
+                                result.outcome == job::Outcome::Aborted;
+        progress_.DocumentFinished(result.index, result.pages, endedEarly,
+                                   result.outcome == job::Outcome::Failed);
     }
     ShowProgress();
 }
@@ -96,14 +110,17 @@ void WindowJobEvents::JobFinished(const job::JobSummary& summary) {
 }
 
 void WindowJobEvents::ShowProgress() {
-    if (done_.empty()) {
+    if (finished_.empty()) {
         return;
     }
-    const double sum = std::accumulate(done_.begin(), done_.end(), 0.0);
-    const int percent = static_cast<int>(100.0 * sum / static_cast<double>(done_.size()));
+    const int percent = progress_.Percent();
     if (percent != percent_) {
         percent_ = percent;
         window_.SetProgress(percent);
+    }
+    if (std::string text = progress_.StatusText(); text != text_) {
+        text_ = std::move(text);
+        window_.SetProgressText(text_);
     }
 }
 

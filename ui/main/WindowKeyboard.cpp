@@ -15,6 +15,8 @@
 #include "ui/controls/DesktopOpen.h"
 #include "ui/controls/ThemedButton.h"
 #include "ui/help/HelpFile.h"
+#include "ui/help/HelpWindow.h"
+#include "ui/controls/ElidedLabel.h"
 #include "ui/main/CConvertDlg.h"
 #include "ui/main/CFileList.h"
 
@@ -126,7 +128,7 @@ void CConvertDlg::SetupKeyboard() {
 }
 
 void CConvertDlg::OnHelpContents() {
-    ui::controls::OpenLocalPath(this, QString::fromStdString(ui::help::LocateHelpFile()));
+    ui::help::ShowHelp(this, QString::fromStdString(ui::help::LocateHelpFile()));
 }
 
 bool CConvertDlg::FrameShortcut(QObject* watched, QEvent* event) {

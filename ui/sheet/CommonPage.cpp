@@ -25,9 +25,12 @@ void LimitToFourDigits(QLineEdit& box) {
 }
 
 // The resolution boxes take whole numbers in the range the conversion accepts: a key that
-// would leave it is refused as it is typed.
+// would leave it is refused as it is typed. They take exactly what is typed: the list only
+// offers numbers, it never completes a typed "50" to "500", and typing adds nothing to it.
 void LimitToResolutions(QComboBox& box) {
     box.setValidator(new ui::dialog::RangeIntValidator(settings::kMinDpi, settings::kMaxDpi, &box));
+    box.setCompleter(nullptr);
+    box.setInsertPolicy(QComboBox::NoInsert);
 }
 
 // The number of a resolution box when it is one in range; empty otherwise.

@@ -14,6 +14,7 @@
 #include "ui/sheet/LossyPage.h"
 #include "ui/sheet/OutputPage.h"
 #include "ui/sheet/SettingsPage.h"
+#include "ui/sheet/TabKeys.h"
 #include "ui/sheet/TiffPage.h"
 
 namespace ui::sheet {
@@ -69,6 +70,8 @@ CMyPropSheet::CMyPropSheet(QWidget* parent)
     connect(ok_, &QPushButton::clicked, this, &CMyPropSheet::accept);
     connect(cancel_, &QPushButton::clicked, this, &CMyPropSheet::reject);
     connect(tabs_, &QTabWidget::currentChanged, this, &CMyPropSheet::OnPageChanged);
+    // Ctrl+PgDn and the others change the tab from every control of the sheet.
+    new TabKeys(tabs_, this);
 }
 
 void CMyPropSheet::AddPage(CSettingsPage* page) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -79,25 +80,116 @@ private slots:
 
     void columnsAndOneEntry() {
         ListBench bench;
-        QCOMPARE(bench.list->columnCount(), 4);
-        const QStringList headings = {"Files", "Size", "Status", "Pages"};
-        const int widths[] = {300, 100, 150, 50};
-        for (int c = 0; c < 4; ++c) {
+        QCOMPARE(bench.list->columnCount(), 5);
+        const QStringList headings = {"Name", "Folder", "Pages", "Size", "Status"};
+        for (int c = 0; c < 5; ++c) {
             QCOMPARE(bench.list->headerItem()->text(c), headings[c]);
-            QCOMPARE(bench.list->columnWidth(c), widths[c]);
         }
-        QVERIFY(bench.list->headerItem()->textAlignment(1) & Qt::AlignHCenter);
+        QVERIFY(bench.list->headerItem()->textAlignment(CFileList::kSizeColumn) & Qt::AlignRight);
 
         const QString path = WriteFile(dir(), "Report.xps", 200);
         QVERIFY(bench.list->AddListEntry(path));
         QTreeWidgetItem* item = bench.list->topLevelItem(0);
-        QCOMPARE(item->text(0), path);
-        QCOMPARE(item->text(1), QString("1 KB"));
-        QCOMPARE(item->text(2), QString("Ready"));
-        QCOMPARE(item->text(3), QString());  // counted when the document is previewed
+        QCOMPARE(item->text(CFileList::kNameColumn), QString("Report.xps"));
+        QCOMPARE(item->text(CFileList::kFolderColumn), dir().path());
+        QCOMPARE(bench.list->EntryPath(0), path);
+        QCOMPARE(item->text(CFileList::kSizeColumn), QString("1 KB"));
+        QCOMPARE(item->text(CFileList::kStatusColumn), QString("Ready"));
+        QCOMPARE(item->text(CFileList::kPagesColumn), QString());  // counted in the background
+        QCOMPARE(bench.list->EntryPages(0), 0);
+        bench.list->SetPagesOf(path, 12);
+        QCOMPARE(item->text(CFileList::kPagesColumn), QString("12"));
+        QCOMPARE(bench.list->EntryPages(0), 12);
         QCOMPARE(bench.SelectedRows(), QList<int>{0});
         // The counters are the callers' business.
         QCOMPARE(bench.filesCount.text(), QString("Files Count: 0"));
+    }
+
+    // A click on a heading sorts by its column, names as a person reads them and pages and sizes
+    // as numbers; again, the other way round. The order is the list's, which a run follows.
+    void headingClickSortsTheList() {
+        ListBench bench;
+        const QString b = WriteFile(dir(), "b.xps", 5000);
+        const QString a10 = WriteFile(dir(), "A10.xps", 100);
+        const QString a9 = WriteFile(dir(), "a9.xps", 20000);
+        bench.list->AddChosenFiles({b, a10, a9});
+        bench.list->SetPagesOf(b, 9);
+        bench.list->SetPagesOf(a10, 10);  // a9's pages are not known yet: first
+        const auto order = [&bench] {
+            QStringList names;
+            for (int row = 0; row < bench.list->EntryCount(); ++row) {
+                names << QFileInfo(bench.list->EntryPath(row)).fileName();
+            }
+            return names.join(' ');
+        };
+        QHeaderView* header = bench.list->header();
+        const auto clickHeading = [header](int column) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + 5,
+                                     header->height() / 2));
+        };
+        bench.host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bench.host));
+        clickHeading(CFileList::kNameColumn);
+        QCOMPARE(order(), QString("a9.xps A10.xps b.xps"));
+        clickHeading(CFileList::kNameColumn);
+        QCOMPARE(order(), QString("b.xps A10.xps a9.xps"));
+        clickHeading(CFileList::kPagesColumn);
+        QCOMPARE(order(), QString("a9.xps b.xps A10.xps"));
+        clickHeading(CFileList::kSizeColumn);
+        QCOMPARE(order(), QString("A10.xps b.xps a9.xps"));
+        QCOMPARE(bench.list->EntryPath(0), a10);
+
+        // Moved by hand: the rows go before the one given, keep their own order and stay
+        // selected; the sort mark goes.
+        bench.list->MoveEntries({2, 0}, 1);
+        QCOMPARE(order(), QString("A10.xps a9.xps b.xps"));
+        QCOMPARE(bench.SelectedRows(), (QList<int>{0, 1}));
+        QVERIFY(!header->isSortIndicatorShown());
+        bench.list->MoveEntries({0}, 99);
+        QCOMPARE(order(), QString("a9.xps b.xps A10.xps"));
+        bench.list->MoveEntries({1, 2}, 0);
+        QCOMPARE(order(), QString("b.xps A10.xps a9.xps"));
+        bench.list->MoveEntries({7}, 0);  // no such row
+        QCOMPARE(order(), QString("b.xps A10.xps a9.xps"));
+
+        // While a conversion runs the order stays.
+        bench.converting = 1;
+        clickHeading(CFileList::kNameColumn);
+        bench.list->MoveEntries({2}, 0);
+        QCOMPARE(order(), QString("b.xps A10.xps a9.xps"));
+        bench.converting = 0;
+    }
+
+    // The list's last entry leaving it is told, so that the last run's summary goes with it.
+    void emptyingTheListIsTold() {
+        ListBench bench;
+        bench.list->AddChosenFiles({WriteFile(dir(), "1.xps", 10), WriteFile(dir(), "2.xps", 10)});
+        QSignalSpy emptied(bench.list, &CFileList::emptied);
+        bench.list->RemoveEntries({0});
+        QCOMPARE(emptied.size(), 0);
+        bench.list->RemoveEntries({0});
+        QCOMPARE(emptied.size(), 1);
+        bench.list->AddChosenFiles({WriteFile(dir(), "3.xps", 10)});
+        bench.list->OnClearAll();
+        QCOMPARE(emptied.size(), 2);
+    }
+
+    // A document that cannot be opened says so, with why, while it waits; a status a run gave
+    // is not taken back.
+    void unreadableDocumentSaysSo() {
+        ListBench bench;
+        const QString a = WriteFile(dir(), "a.xps", 10);
+        const QString b = WriteFile(dir(), "b.xps", 10);
+        bench.list->AddChosenFiles({a, b});
+        bench.list->SetEntryStatus(1, "Succeed");
+        bench.list->SetUnreadable(a, "not an XPS package");
+        bench.list->SetUnreadable(b, "not an XPS package");
+        QCOMPARE(bench.list->EntryStatus(0), QString("Cannot be read"));
+        QCOMPARE(bench.list->EntryReason(0), QString("not an XPS package"));
+        QCOMPARE(bench.list->topLevelItem(0)->toolTip(CFileList::kStatusColumn),
+                 QString("not an XPS package"));
+        QCOMPARE(bench.list->EntryStatus(1), QString("Succeed"));
     }
 
     // The full path is the tooltip of the whole entry; a failure's reason takes the status
@@ -107,21 +199,21 @@ private slots:
         const QString a = WriteFile(dir(), "a.xps", 10);
         const QString b = WriteFile(dir(), "b.xps", 10);
         bench.list->AddChosenFiles({a, b});
-        for (int column = 0; column < 3; ++column) {
+        for (int column = 0; column < 5; ++column) {
             QCOMPARE(bench.list->topLevelItem(0)->toolTip(column), a);
             QCOMPARE(bench.list->topLevelItem(1)->toolTip(column), b);
         }
         const QString reason = "page 2 could not be rendered: broken font";
         bench.list->SetStatusReason(1, reason);
         bench.list->SetStatusReason(7, reason);  // no such entry: nothing happens
-        QCOMPARE(bench.list->topLevelItem(1)->toolTip(2), reason);
+        QCOMPARE(bench.list->topLevelItem(1)->toolTip(CFileList::kStatusColumn), reason);
         QCOMPARE(bench.list->topLevelItem(1)->toolTip(0), b);
-        QCOMPARE(bench.list->topLevelItem(0)->toolTip(2), a);
+        QCOMPARE(bench.list->topLevelItem(0)->toolTip(CFileList::kStatusColumn), a);
         bench.list->ClearStatusReasons();
-        QCOMPARE(bench.list->topLevelItem(1)->toolTip(2), b);
+        QCOMPARE(bench.list->topLevelItem(1)->toolTip(CFileList::kStatusColumn), b);
         bench.list->SetStatusReason(0, reason);
         bench.list->SetStatusReason(0, QString());
-        QCOMPARE(bench.list->topLevelItem(0)->toolTip(2), a);
+        QCOMPARE(bench.list->topLevelItem(0)->toolTip(CFileList::kStatusColumn), a);
     }
 
     // Which files the list takes, on every way of adding.
@@ -152,7 +244,7 @@ private slots:
         QCOMPARE(bench.list->AddListEntry(path), listed);
         QCOMPARE(bench.list->EntryCount(), listed ? 1 : 0);
         if (listed) {
-            QCOMPARE(bench.list->topLevelItem(0)->text(1), size);
+            QCOMPARE(bench.list->topLevelItem(0)->text(CFileList::kSizeColumn), size);
         }
     }
 
@@ -276,7 +368,7 @@ private slots:
                                  QUrl::fromLocalFile(saved)});
         QCOMPARE(bench.list->EntryCount(), 1);
         QCOMPARE(bench.list->EntryPath(0), saved);
-        QCOMPARE(bench.list->topLevelItem(0)->text(2), QString("Ready"));
+        QCOMPARE(bench.list->EntryStatus(0), QString("Ready"));
     }
 
     void addFilesDialogStartsAtTheStoredFileAndListsTheChoice() {
@@ -412,7 +504,8 @@ private slots:
             const QString folder = expected[i].left(expected[i].lastIndexOf('/') + 1);
             QCOMPARE(bench.list->EntrySubFolder(i), folder);
         }
-        QCOMPARE(bench.list->textElideMode(), Qt::ElideLeft);
+        // Names are cut at their end, folders in their middle.
+        QCOMPARE(bench.list->textElideMode(), Qt::ElideRight);
 
         // The same tree again, dropped or handed over, adds nothing.
         bench.list->OnDropFiles({QUrl::fromLocalFile(tree.absolutePath())});
@@ -427,18 +520,20 @@ private slots:
         QCOMPARE(bench.list->EntrySubFolder(0), QString());
     }
 
-    // Removing selected entries: which entry is selected afterwards.
-    void removeSelectsTheEntryAboveTheFirstRemoved_data() {
+    // Removing selected entries: the entry that followed the first removed is selected
+    // afterwards, so that Del pressed again goes on down the list.
+    void removeSelectsTheEntryAfterTheFirstRemoved_data() {
         QTest::addColumn<QList<int>>("remove");
         QTest::addColumn<int>("left");
         QTest::addColumn<int>("selectedAfter");
         QTest::addColumn<QString>("firstLeft");
-        QTest::newRow("2 and 4 of six") << QList<int>{2, 4} << 4 << 1 << "d0.xps";
+        QTest::newRow("2 and 4 of six") << QList<int>{2, 4} << 4 << 2 << "d0.xps";
         QTest::newRow("entry 0") << QList<int>{0} << 5 << 0 << "d1.xps";
         QTest::newRow("the last") << QList<int>{5} << 5 << 4 << "d0.xps";
         QTest::newRow("0, 1 and 5") << QList<int>{0, 1, 5} << 3 << 0 << "d2.xps";
+        QTest::newRow("4 and 5: the new last") << QList<int>{4, 5} << 4 << 3 << "d0.xps";
     }
-    void removeSelectsTheEntryAboveTheFirstRemoved() {
+    void removeSelectsTheEntryAfterTheFirstRemoved() {
         QFETCH(QList<int>, remove);
         QFETCH(int, left);
         QFETCH(int, selectedAfter);
@@ -535,7 +630,7 @@ private slots:
         bench.list->SelectOnly(1);
         QTest::keyClick(bench.list, Qt::Key_Delete);
         QCOMPARE(bench.list->EntryCount(), 2);
-        QCOMPARE(bench.SelectedRows(), QList<int>{0});
+        QCOMPARE(bench.SelectedRows(), QList<int>{1});
     }
 
     void duringAJobKeysClicksAndCommandsChangeNothing() {
@@ -573,7 +668,7 @@ private slots:
                     QCOMPARE(action->isEnabled(), expect.deleteUsable);
                 } else if (id == 32774) {
                     QCOMPARE(action->isEnabled(), expect.clearUsable);
-                } else if (id == 32776) {
+                } else if (id == 32776 || id == 32777 || id == 32780) {
                     QCOMPARE(action->isEnabled(), expect.viewUsable);
                 } else if (!action->isSeparator()) {
                     QVERIFY(action->isEnabled());
@@ -581,7 +676,8 @@ private slots:
             }
             QCOMPARE(texts, (QStringList{"Add &File(s)...", "Add F&older...", "-",
                                          "&Delete Selected Items", "&Clear All Items", "-",
-                                         "&View Original File"}));
+                                         "&View Original File", "Open O&utput Folder",
+                                         "Copy &Path"}));
             // Delete shows its key as the desktop shows shortcuts; unusable items look unusable.
             QCOMPARE(menu->actions()[3]->shortcut(), QKeySequence(QKeySequence::Delete));
             QVERIFY(menu->actions()[3]->isShortcutVisibleInContextMenu());

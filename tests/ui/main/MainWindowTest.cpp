@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -88,7 +89,7 @@ private slots:
                  qPrintable(catcher.seen[0].text));
         for (int index : {0, 1}) {
             QCOMPARE(window.FileList()->EntryStatus(index), QString("Failed"));
-            const QString reason = window.FileList()->topLevelItem(index)->toolTip(2);
+            const QString reason = window.FileList()->topLevelItem(index)->toolTip(ui::main::CFileList::kStatusColumn);
             QVERIFY2(reason.startsWith("cannot load libpagerip.so"), qPrintable(reason));
         }
         QCOMPARE(window.SummaryPane()->text(), QString("0 succeeded, 2 failed"));
@@ -110,7 +111,11 @@ private slots:
         const Qt::WindowFlags flags = window.windowFlags();
         QVERIFY(flags & Qt::WindowMinimizeButtonHint);
         QVERIFY(flags & Qt::WindowMaximizeButtonHint);
-        QCOMPARE(window.size(), window.Controls().ClientSize());
+        // The first start: 960 x 600, held within the screen (the test platform's is 800 x 600),
+        // never below the template's size, which stays the least.
+        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QCOMPARE(window.size(), QSize(std::max(704, std::min(960, screen.width())),
+                                      std::max(421, std::min(600, screen.height()))));
         QCOMPARE(window.minimumSize(), window.Controls().ClientSize());
         QVERIFY(window.maximumSize().width() > 4000);
         QVERIFY(window.acceptDrops());
@@ -124,7 +129,7 @@ private slots:
         QCOMPARE(edit(window, ids::kOutputFolder)->text(), QString::fromStdString(window.Output()));
         QCOMPARE(window.Settings().xdpi, 72);
         QCOMPARE(window.Settings().Colour(common::formats::Format::Gif), std::string("256 Color"));
-        QCOMPARE(window.FileList()->columnCount(), 4);
+        QCOMPARE(window.FileList()->columnCount(), 5);
         QCOMPARE(window.FileList()->EntryCount(), 0);
 
         QVERIFY(ShowsIcon(window.Button(CConvertDlg::kAddFiles), icon::kAddFiles));
@@ -203,56 +208,78 @@ private slots:
                                            ": the desktop has no application for it.");
     }
 
-    // The window grows: the list takes the room and its path column the width, the other
-    // controls keep their distances to the window's nearest corner.
+    // The window grows: the list and the preview share the room across (60 : 40), the list
+    // takes it downwards, the format and output frame's lists and the folder box stretch, the
+    // other controls keep their distances to the window's nearest corner. Closed and opened
+    // again, the window comes back at the size and place it was left at.
     void aWindowThatGrows() {
-        CConvertDlg window(nullptr, Options());
-        QVERIFY(window.OnInitDialog());
-        window.FileList()->AddChosenFiles({WriteDocument("a.xps", 1)});
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QSize start = window.size();
-        struct Place {
-            QWidget* widget;
-            QRect rect;
-        };
-        QList<Place> before;
-        for (int id : {ids::kFileList, ids::kStartStop, ids::kFormat, ids::kAddFiles, ids::kHelp,
-                       ids::kFilesCount, ids::kOutputFolder}) {
-            before << Place{control(window, id), control(window, id)->geometry()};
+        QPoint leftAt;
+        {
+            CConvertDlg window(nullptr, Options());
+            QVERIFY(window.OnInitDialog());
+            window.resize(window.minimumSize());
+            window.FileList()->AddChosenFiles({WriteDocument("a.xps", 1)});
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const QSize start = window.size();
+            QCOMPARE(start, window.minimumSize());
+            struct Place {
+                QWidget* widget;
+                QRect rect;
+            };
+            QList<Place> before;
+            for (QWidget* widget :
+                 {control(window, ids::kFileList), control(window, ids::kStartStop),
+                  control(window, ids::kFormat), control(window, ids::kAddFiles),
+                  control(window, ids::kHelp), control(window, ids::kFilesCount),
+                  control(window, ids::kOutputFolder), control(window, ids::kBrowse),
+                  static_cast<QWidget*>(window.Preview())}) {
+                before << Place{widget, widget->geometry()};
+            }
+            const QRect summaryBefore = window.SummaryPane()->geometry();
+
+            const QSize growth(300, 200);
+            window.resize(start + growth);
+            QTRY_COMPARE(window.size(), start + growth);
+            const auto moved = [&](int index) {
+                return before[index].widget->geometry().topLeft() - before[index].rect.topLeft();
+            };
+            const auto grown = [&](int index) {
+                return before[index].widget->size() - before[index].rect.size();
+            };
+            QCOMPARE(grown(0), QSize(180, 200));  // the list: 60 % across, all downwards
+            QCOMPARE(moved(0), QPoint(0, 0));
+            QCOMPARE(grown(8), QSize(120, 200));  // the preview: the rest
+            QCOMPARE(moved(8), QPoint(180, 0));
+            QCOMPARE(moved(1), QPoint(300, 200));  // start: bottom-right
+            QCOMPARE(grown(1), QSize(0, 0));
+            QCOMPARE(moved(2), QPoint(0, 200));  // format list: stretches
+            QCOMPARE(grown(2), QSize(300, 0));
+            QCOMPARE(moved(3), QPoint(0, 0));    // add files: top-left
+            QCOMPARE(moved(4), QPoint(300, 0));  // help: top-right
+            QCOMPARE(moved(5), QPoint(0, 200));  // counter: bottom-left
+            QCOMPARE(grown(5), QSize(0, 0));
+            QCOMPARE(moved(6), QPoint(0, 200));  // output folder: stretches
+            QCOMPARE(grown(6), QSize(300, 0));
+            QCOMPARE(moved(7), QPoint(300, 200));  // browse: at the frame's right end
+            QCOMPARE(window.SummaryPane()->geometry(), summaryBefore.adjusted(0, 200, 300, 200));
+
+            // The columns fill the list: no blank strip after the status column.
+            QHeaderView* header = window.FileList()->header();
+            QTRY_COMPARE(header->length(), header->viewport()->width());
+
+            // Smaller than the template it does not get.
+            window.resize(start - QSize(100, 100));
+            QCOMPARE(window.size(), start);
+            window.resize(start + QSize(40, 30));
+            window.move(20, 10);
+            leftAt = window.geometry().topLeft();
+            window.close();
         }
-        const QRect summaryBefore = window.SummaryPane()->geometry();
-
-        const QSize growth(300, 200);
-        window.resize(start + growth);
-        QTRY_COMPARE(window.size(), start + growth);
-        const auto moved = [&](int index) {
-            return before[index].widget->geometry().topLeft() - before[index].rect.topLeft();
-        };
-        QCOMPARE(control(window, ids::kFileList)->size(), before[0].rect.size() + growth);
-        QCOMPARE(moved(0), QPoint(0, 0));
-        QCOMPARE(moved(1), QPoint(300, 200));  // start: bottom-right
-        QCOMPARE(moved(2), QPoint(0, 200));    // format list: bottom-left
-        QCOMPARE(moved(3), QPoint(0, 0));      // add files: top-left
-        QCOMPARE(moved(4), QPoint(300, 0));    // help: top-right
-        QCOMPARE(moved(5), QPoint(0, 200));    // counter: bottom-left
-        QCOMPARE(moved(6), QPoint(0, 200));    // output folder: bottom-left
-        for (const Place& place : before) {
-            QCOMPARE(place.widget->size(), place.widget == control(window, ids::kFileList)
-                                               ? place.rect.size() + growth
-                                               : place.rect.size());
-        }
-        QCOMPARE(window.SummaryPane()->geometry(),
-                 summaryBefore.adjusted(0, 200, 300, 200));
-
-        // The columns fill the list: no blank strip after the status column.
-        QHeaderView* header = window.FileList()->header();
-        QTRY_COMPARE(header->length(), header->viewport()->width());
-        QVERIFY(window.FileList()->columnWidth(0) > 300);
-
-        // Smaller than the template it does not get.
-        window.resize(start - QSize(100, 100));
-        QCOMPARE(window.size(), start);
+        CConvertDlg again(nullptr, Options());
+        QVERIFY(again.OnInitDialog());
+        QCOMPARE(again.size(), again.minimumSize() + QSize(40, 30));
+        QCOMPARE(again.geometry().topLeft(), leftAt);
     }
 
     // A document given to the program starts out listed; folders give their documents; what
@@ -466,7 +493,7 @@ private slots:
         CheckIdle(window, true);
         QCOMPARE(window.FileList()->selectedItems().size(), 1);
         QCOMPARE(window.FileList()->indexOfTopLevelItem(window.FileList()->selectedItems()[0]), 0);
-        QVERIFY(QDir(path("tmp")).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Preview()->Busy() && QDir(path("tmp")).isEmpty(), 30000);
 
         // Once idle the window closes, and keeps its choice in the profile.
         combo(window, ids::kFormat)->setCurrentIndex(3);
@@ -507,9 +534,9 @@ private slots:
             QVERIFY2(QFileInfo(path("out/") + image).size() > 0, image);
         }
         QCOMPARE(QDir(path("out")).entryList(QDir::Files).size(), 2);
-        const QString tip = window.FileList()->topLevelItem(3)->toolTip(2);
+        const QString tip = window.FileList()->topLevelItem(3)->toolTip(ui::main::CFileList::kStatusColumn);
         QVERIFY2(tip.contains("\"Report (2)\""), qPrintable(tip));
-        QCOMPARE(window.FileList()->topLevelItem(2)->toolTip(2), path("x/Report.xps"));
+        QCOMPARE(window.FileList()->topLevelItem(2)->toolTip(ui::main::CFileList::kStatusColumn), path("x/Report.xps"));
     }
 
     // A page drawn with an image missing: the document's status says so and its tooltip lists
@@ -530,20 +557,20 @@ private slots:
         // The status column shows it whole.
         QVERIFY(QFontMetrics(window.FileList()->font()).horizontalAdvance("Succeed with warnings") +
                     8 <=
-                window.FileList()->columnWidth(2));
+                window.FileList()->columnWidth(ui::main::CFileList::kStatusColumn));
         QCOMPARE(window.FileList()->EntryStatus(1), QString("Succeed"));
         QCOMPARE(window.SummaryPane()->text(), QString("2 succeeded (1 with warnings), 0 failed"));
-        const QStringList tip = window.FileList()->topLevelItem(0)->toolTip(2).split('\n');
+        const QStringList tip = window.FileList()->topLevelItem(0)->toolTip(ui::main::CFileList::kStatusColumn).split('\n');
         QCOMPARE(tip.size(), 2);
         QVERIFY2(tip[0].startsWith("page 1: an image could not be drawn ("), qPrintable(tip[0]));
         QVERIFY2(tip[1].startsWith("page 3: an image is missing from the document"),
                  qPrintable(tip[1]));
-        QVERIFY(!window.FileList()->topLevelItem(1)->toolTip(2).contains("page "));
+        QVERIFY(!window.FileList()->topLevelItem(1)->toolTip(ui::main::CFileList::kStatusColumn).contains("page "));
         QCOMPARE(QDir(path("out")).entryList(QDir::Files).size(), 4);
     }
 
     // A run's failures and warnings in one view: each document with its reasons, Copy puts
-    // them on the clipboard, Retry Failed leaves the failed documents waiting, alone.
+    // them on the clipboard, Retry Failed converts the failed documents again, alone, at once.
     void theProblemsViewCopiesAndRetries() {
         CConvertDlg window(nullptr, Options());
         QVERIFY(window.OnInitDialog());
@@ -594,9 +621,13 @@ private slots:
         QCOMPARE(list->EntryCount(), 2);
         QCOMPARE(list->EntryPath(0), path("Broken.xps"));
         QCOMPARE(list->EntryPath(1), path("Lost.xps"));
-        QCOMPARE(list->EntryStatus(0), QString("Waiting"));
-        QCOMPARE(list->EntryStatus(1), QString("Waiting"));
+        // Retried at once: both are whole documents this time.
+        QVERIFY(window.IsConverting());
         QVERIFY(!window.ProblemsButton()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.IsConverting(), 60000);
+        window.WaitForWorker();
+        QCOMPARE(list->EntryStatus(0), QString("Succeed"));
+        QCOMPARE(list->EntryStatus(1), QString("Succeed"));
         QCOMPARE(qobject_cast<QLabel*>(control(window, ids::kFilesCount))->text(),
                  QString("Files Count: 2"));
     }
@@ -622,13 +653,16 @@ private slots:
         QCOMPARE(preview->Kept(good)->pageWidth, 144.0);
         QCOMPARE(preview->Kept(good)->pageHeight, 72.0);
         QCOMPARE(preview->Caption()->text(), QString("3 pages\n2.00 × 1.00 in"));
-        QCOMPARE(window.FileList()->topLevelItem(0)->text(3), QString("3"));
+        QCOMPARE(window.FileList()->topLevelItem(0)->text(ui::main::CFileList::kPagesColumn), QString("3"));
 
         window.FileList()->SelectOnly(1);
         QTRY_VERIFY_WITH_TIMEOUT(preview->Kept(broken) != nullptr, 30000);
         QTRY_VERIFY(preview->Caption()->text().startsWith("No preview: "));
         QVERIFY(preview->Picture()->pixmap().isNull());
-        QCOMPARE(window.FileList()->topLevelItem(1)->text(3), QString());
+        QCOMPARE(window.FileList()->topLevelItem(1)->text(ui::main::CFileList::kPagesColumn),
+                 QString());
+        QCOMPARE(window.FileList()->EntryStatus(1), QString("Cannot be read"));
+        QVERIFY(!window.FileList()->EntryReason(1).isEmpty());
         // Back to the first: kept, not drawn again.
         window.FileList()->SelectOnly(0);
         QTRY_COMPARE(preview->Caption()->text(), QString("3 pages\n2.00 × 1.00 in"));
@@ -652,7 +686,7 @@ private slots:
         window.Button(CConvertDlg::kStartStop)->click();
         for (int index = 0; index < 3; ++index) {
             QCOMPARE(window.FileList()->EntryStatus(index), QString("Waiting"));
-            QVERIFY(!window.FileList()->topLevelItem(index)->toolTip(2).contains("earlier"));
+            QVERIFY(!window.FileList()->topLevelItem(index)->toolTip(ui::main::CFileList::kStatusColumn).contains("earlier"));
         }
         // The first document has begun: its pages are not rendered yet.
         QTRY_COMPARE_WITH_TIMEOUT(window.FileList()->EntryStatus(0), QString("Converting."), 20000);
@@ -668,7 +702,7 @@ private slots:
                  QString("Stopped: 0 succeeded, 0 failed, 1 aborted, 2 not reached"));
         QVERIFY(!QFileInfo::exists(path("out/One_001.jpg")));
         QVERIFY(!QFileInfo::exists(path("out/Two_001.jpg")));
-        QVERIFY(QDir(path("tmp")).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Preview()->Busy() && QDir(path("tmp")).isEmpty(), 30000);
         QCoreApplication::processEvents();
         CheckIdle(window, true);
     }
@@ -698,7 +732,7 @@ private slots:
         QVERIFY(!window.IsConverting());
         QCOMPARE(window.FileList()->EntryStatus(0), QString("Aborted"));
         QCOMPARE(window.FileList()->EntryStatus(1), QString("Not reached"));
-        QVERIFY(QDir(path("tmp")).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Preview()->Busy() && QDir(path("tmp")).isEmpty(), 30000);
         QCOMPARE(settings::ProfileStore(window.ProfilePath()).GetString("Set", "output", ""),
                  path("out/").toStdString());
     }
@@ -720,7 +754,7 @@ private slots:
         QVERIFY(!window.isVisible());
         QCOMPARE(window.FileList()->EntryStatus(0), QString("Aborted"));
         QCOMPARE(window.FileList()->EntryStatus(1), QString("Not reached"));
-        QVERIFY(QDir(path("tmp")).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Preview()->Busy() && QDir(path("tmp")).isEmpty(), 30000);
         QCOMPARE(settings::ProfileStore(window.ProfilePath()).GetString("Set", "output", ""),
                  path("out/").toStdString());
     }

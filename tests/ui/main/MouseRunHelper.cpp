@@ -1,6 +1,7 @@
 // Helper of the mouse-driven run (MouseRun.sh), run on the same display as the program:
 //   mouse_run_helper centres            prints "ID X Y" for every control of the main window,
-//                                       the centre in window coordinates at the start size,
+//                                       the centre in window coordinates at the size the
+//                                       window first opens at,
 //                                       then "problemsButton X Y" and "preview X Y"
 //   mouse_run_helper document PATH N [SIDE]
 //                                       writes an XPS document of N pages (SIDE: square pages
@@ -14,7 +15,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextStream>
@@ -27,6 +30,7 @@
 #include "ui/main/CConvertDlg.h"
 #include "ui/main/CFileList.h"
 #include "ui/main/PreviewPane.h"
+#include "ui/main/WindowPlacement.h"
 #include "ui/sheet/PropSheet.h"
 #include "ui/sheet/SettingsPage.h"
 
@@ -39,11 +43,13 @@ int main(int argc, char** argv) {
                                     : testsupport::StandardPages(std::atoi(argv[3]));
         return testsupport::WriteXpsDocument(argv[2], pages) ? 0 : 1;
     }
-    if (argc != 2 ||
+    const bool rows = argc >= 2 && std::string_view(argv[1]) == "rows";
+    if ((argc != 2 && !rows) ||
         (std::string_view(argv[1]) != "centres" && std::string_view(argv[1]) != "subfolders" &&
-         std::string_view(argv[1]) != "sheet")) {
+         std::string_view(argv[1]) != "sheet" && !rows)) {
         std::fprintf(stderr,
-                     "usage: %s centres | subfolders | sheet | document PATH PAGES [SIDE]\n",
+                     "usage: %s centres | rows PATH... | subfolders | sheet | document PATH "
+                     "PAGES [SIDE]\n",
                      argv[0]);
         return 2;
     }
@@ -96,15 +102,48 @@ int main(int argc, char** argv) {
                             << "\nok " << ok.x() << ' ' << ok.y() << '\n';
         return 0;
     }
-    // The window as the program builds it, without the renderer or the profile: the places of
-    // its controls depend only on the template and the font.
-    const ui::main::CConvertDlg window;
+    // The window as the program builds it, without the renderer or the profile, at the size it
+    // first opens at on this display: the places of its controls depend only on the template,
+    // the font and that size. Laid out without coming onto the screen.
+    ui::main::CConvertDlg window;
+    const QRect start = ui::main::StartRect(
+        {}, window.minimumSize(), {QGuiApplication::primaryScreen()->availableGeometry()});
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(start.size());
+    window.show();
+    QApplication::processEvents();
     QTextStream out(stdout);
     for (const ui::dialog::BuiltDialog::Entry& entry : window.Controls().Entries()) {
         if (!entry.widget->objectName().isEmpty()) {
             const QPoint centre = entry.widget->geometry().center();
             out << entry.widget->objectName() << ' ' << centre.x() << ' ' << centre.y() << '\n';
         }
+    }
+    if (rows) {
+        // The list's headings and, with the documents listed as the command line lists them,
+        // each entry's row, in window coordinates.
+        QStringList paths;
+        for (int index = 2; index < argc; ++index) {
+            paths << QString::fromLocal8Bit(argv[index]);
+        }
+        ui::main::CFileList* list = window.FileList();
+        list->SetupColumns();
+        list->AddPaths(paths);
+        QApplication::processEvents();
+        QHeaderView* header = list->header();
+        for (int column = 0; column < list->columnCount(); ++column) {
+            const QPoint centre = header->viewport()->mapTo(
+                &window, QPoint(header->sectionViewportPosition(column) + 8, header->height() / 2));
+            out << "heading" << column << ' ' << centre.x() << ' ' << centre.y() << '\n';
+        }
+        for (int row = 0; row < list->EntryCount(); ++row) {
+            const QRect rect = list->visualItemRect(list->topLevelItem(row));
+            const QPoint centre = list->viewport()->mapTo(&window, QPoint(rect.left() + 20,
+                                                                          rect.center().y()));
+            out << "row" << row << ' ' << centre.x() << ' ' << centre.y() << '\n';
+        }
+        out << "rowHeight " << list->visualItemRect(list->topLevelItem(0)).height() << '\n';
+        return 0;
     }
     // The controls beside the template's: the problems button and the preview.
     for (const QWidget* extra : {static_cast<const QWidget*>(window.ProblemsButton()),

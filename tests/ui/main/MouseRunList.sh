@@ -102,6 +102,9 @@ for _ in $(seq 1 3000); do [ -s "$WORK/out/e-long_060.png" ] && break; sleep 0.1
 quiet
 touch "$WORK/started"
 press 1002
+# The same documents into the same folder, existing files replaced: asked first; Yes.
+sleep 0.7
+xdotool key alt+y
 # Stopped as soon as the second run has written its first image, and not so soon after the
 # start that the two clicks make a double click.
 sleep 0.5
@@ -114,8 +117,7 @@ quiet
 view=$(copy_problems "$WORK/stopped.txt")
 [ -n "$view" ] && xdotool key alt+r
 sleep 1
-# Only the failed document is left; a third run.
-press 1002
+# Only the failed document is left, and Retry Failed has started a third run with it.
 sleep 4
 view=$(copy_problems "$WORK/retried.txt")
 [ -n "$view" ] && xdotool key Escape

@@ -28,8 +28,8 @@ public:
     void SetEntryPages(int index, int pages) override {
         calls.push_back("Pages " + std::to_string(index) + " " + std::to_string(pages));
     }
-    void SelectOnly(int index) override { calls.push_back("SelectOnly " + std::to_string(index)); }
     void SetProgress(int percent) override { progress.push_back(percent); }
+    void SetProgressText(const std::string& text) override { texts.push_back(text); }
     void SetSelectedCounter(const std::string& text) override { calls.push_back("Counter " + text); }
     void SetStartButtonText(const std::string& text) override {
         calls.push_back("ButtonText " + text);
@@ -47,6 +47,7 @@ public:
 
     Strings calls;
     std::vector<int> progress;
+    Strings texts;
 };
 
 TEST(StartStop, StartsAWorkerOrAsksItToStop) {
@@ -81,8 +82,8 @@ TEST(StartStop, AWorkerThatCannotStartReturnsToIdle) {
     EXPECT_EQ(flags.converting.load(), 0);
     EXPECT_EQ(flags.stopRequested.load(), 0);
     EXPECT_EQ(Strings(view.calls.end() - 4, view.calls.end()),
-              (Strings{"ButtonIcon 134", "ButtonText Start Converting", "EnableEditing 1",
-                       "SelectOnly 0"}));
+              (Strings{"Status 2 Waiting", "ButtonIcon 134", "ButtonText Start Converting",
+                       "EnableEditing 1"}));
 }
 
 TEST(StartStop, LaunchWorkerJoinsTheEarlierThread) {
@@ -117,14 +118,21 @@ TEST(WindowJobEvents, EventsBecomeTheWindowsWordsAndProgressFollowsPages) {
     events.DocumentFinished(failed);
     events.JobFinished({1, 1, 0, 0, false, {}});
 
+    // The selection is left alone; a row whose pages are under way counts them.
     EXPECT_EQ(view.calls,
-              (Strings{"SelectOnly 0", "Reason 0 ", "Status 0 Converting.",
-                       "Status 0 Converting..", "Status 0 Converting...", "Status 0 Succeed",
-                       "Reason 0 ", "SelectOnly 1", "Reason 1 ", "Status 1 Converting.",
-                       "Status 1 Failed",
+              (Strings{"Reason 0 ", "Status 0 Converting.", "Status 0 Converting..",
+                       "Status 0 Page 1 of 4", "Status 0 Converting...", "Status 0 Page 2 of 4",
+                       "Status 0 Page 3 of 4", "Status 0 Succeed", "Reason 0 ", "Reason 1 ",
+                       "Status 1 Converting.", "Status 1 Failed",
                        "Reason 1 cannot write /out/x.png: No space left on device",
                        "ButtonIcon 134", "ButtonText Start Converting", "EnableEditing 1",
-                       "SelectOnly 0", "Outcome 1 1"}));
+                       "Outcome 1 1"}));
+    // The second document's pages are not known until it fails with none written.
+    EXPECT_EQ(view.texts, (Strings{"0 pages \u00b7 0 of 2 documents",
+                                   "1 page \u00b7 0 of 2 documents",
+                                   "2 pages \u00b7 0 of 2 documents",
+                                   "4 pages \u00b7 1 of 2 documents",
+                                   "4 of 4 pages \u00b7 2 of 2 documents \u00b7 1 failed"}));
     EXPECT_EQ(view.progress, (std::vector<int>{0, 12, 25, 50, 100}));
     EXPECT_EQ(flags.converting.load(), 0);
 }

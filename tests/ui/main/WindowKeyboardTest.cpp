@@ -305,6 +305,8 @@ private:
     ui::main::ConvertDlgOptions Options() const {
         ui::main::ConvertDlgOptions options;
         options.rendererPath = VELLORA_TEST_RENDERER;
+        // Runs here follow each other at once; the pause after a run has its own test.
+        options.restartPause = std::chrono::milliseconds(0);
         QDir().mkpath(path("tmp"));
         options.tempRoot = path("tmp").toStdString();
         options.statusPause = std::chrono::milliseconds(0);

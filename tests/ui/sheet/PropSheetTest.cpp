@@ -9,10 +9,12 @@
 #include "resources/templates/SheetPageTemplates.h"
 #include "tests/ui/sheet/SheetFixture.h"
 #include "ui/sheet/CommonPage.h"
+#include "ui/sheet/TabKeys.h"
 
 using Keys = std::vector<std::string>;
 namespace common_page = resources::templates::common_page;
 namespace format = resources::templates::format_page;
+namespace output_page = resources::templates::output_page;
 
 class PropSheetTest : public QObject {
     Q_OBJECT
@@ -24,6 +26,9 @@ private slots:
     void onlyPagesBroughtIntoViewWriteInTabOrder();
     void cancelAndCloseBoxWriteNothing();
     void typedResolutionIsHeldToItsRange();
+    void tabKeysChangeTabsFromEveryControl();
+    void tabKeyTargets_data();
+    void tabKeyTargets();
     void editSettingsReportsOk();
 };
 
@@ -126,6 +131,67 @@ void PropSheetTest::typedResolutionIsHeldToItsRange() {
     QCOMPARE(fixture.Stored("xdpi"), std::string("600"));
     QCOMPARE(fixture.Stored("ydpi"), std::string("100"));
     QCOMPARE(settings::ReadSettings(fixture.Store()).ydpi, 100);
+}
+
+// Ctrl+PgDn on a drop-down list would pick its next entry; in the sheet it changes the tab and
+// leaves the list as it was, from a list, a typed box and a tab alike.
+void PropSheetTest::tabKeysChangeTabsFromEveryControl() {
+    SheetFixture fixture;
+    ui::sheet::CMyPropSheet& sheet = fixture.Open();
+    QApplication::setActiveWindow(&sheet);
+    sheet.SetCurrentPage(tab::kOutput);
+    auto* policy = fixture.Find<QComboBox>(tab::kOutput, output_page::kIfExists);
+    const int kept = policy->currentIndex();
+    policy->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(policy, Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(sheet.Tabs()->currentIndex(), tab::kOutput + 1);
+    QCOMPARE(policy->currentIndex(), kept);
+    // The page in view is made: its controls exist and will write their keys on OK.
+    QVERIFY(sheet.CurrentPage()->IsCreated());
+
+    sheet.SetCurrentPage(tab::kOutput);
+    QTest::keyClick(policy, Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(sheet.Tabs()->currentIndex(), tab::kCommon);
+    QCOMPARE(policy->currentIndex(), kept);
+
+    auto* xdpi = fixture.Find<QComboBox>(tab::kCommon, common_page::kXDpi);
+    const QString dpi = xdpi->currentText();
+    QTest::keyClick(xdpi->lineEdit(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(sheet.Tabs()->currentIndex(), tab::kOutput);
+    QTest::keyClick(policy, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(sheet.Tabs()->currentIndex(), tab::kCommon);
+    QCOMPARE(xdpi->currentText(), dpi);
+    sheet.CancelButton()->click();
+    QVERIFY(!fixture.ProfileExists());
+}
+
+void PropSheetTest::tabKeyTargets_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("target");
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("next") << int(Qt::Key_PageDown) << ctrl << 3 << 4;
+    QTest::newRow("last round to first") << int(Qt::Key_PageDown) << ctrl << 14 << 0;
+    QTest::newRow("first back to last") << int(Qt::Key_PageUp) << ctrl << 0 << 14;
+    QTest::newRow("keypad") << int(Qt::Key_PageDown) << int(ctrl | Qt::KeypadModifier) << 1 << 2;
+    QTest::newRow("ctrl tab") << int(Qt::Key_Tab) << ctrl << 1 << 2;
+    QTest::newRow("ctrl shift tab") << int(Qt::Key_Backtab) << int(ctrl | Qt::ShiftModifier) << 1
+                                    << 0;
+    // Keys that are a control's own stay with it.
+    QTest::newRow("plain page down") << int(Qt::Key_PageDown) << 0 << 1 << -1;
+    QTest::newRow("plain tab") << int(Qt::Key_Tab) << 0 << 1 << -1;
+    QTest::newRow("ctrl alt page down")
+        << int(Qt::Key_PageDown) << int(ctrl | Qt::AltModifier) << 1 << -1;
+}
+
+void PropSheetTest::tabKeyTargets() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, current);
+    QFETCH(int, target);
+    QCOMPARE(ui::sheet::TabKeys::TargetTab(key, Qt::KeyboardModifiers(modifiers), current, 15),
+             target);
 }
 
 void PropSheetTest::editSettingsReportsOk() {
