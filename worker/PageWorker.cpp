@@ -4,7 +4,9 @@
 
 #include "job/OutputNaming.h"
 #include "worker/PageImage.h"
+#include "worker/PageWords.h"
 #include "worker/PdfDocument.h"
+#include "worker/TextFiles.h"
 
 namespace worker {
 
@@ -19,6 +21,9 @@ bool PageWorker::Handle(const job::protocol::Request& request, ReplyFn reply) {
             formatCode_ = request.formatCode;
             settings_ = request.settings;
             strict_ = request.strict;
+            if (std::string why; !job::ParseTextKinds(settings_.text, &textKinds_, &why)) {
+                textKinds_.clear();
+            }
             ready_ = true;
             return true;
         case Kind::Count:
@@ -56,14 +61,7 @@ bool PageWorker::Pages(const job::protocol::Request& request, ReplyFn reply) {
         const std::string target =
             keepBitmaps ? job::PageBitmapPath(pageFolder_, request.baseName, page)
                         : request.outputs[static_cast<size_t>(page - request.first)];
-        PageImageFormat format;
-        format.formatCode = formatCode_;
-        format.settings = &settings_;
-        format.bitmapForTheJob = keepBitmaps;
-        format.strict = strict_;
-        format.threads = request.threads;
-        const PageImageResult written =
-            WritePageImage(renderer_, request.document, page, target, format);
+        const job::protocol::Reply written = WritePage(request, page, target, keepBitmaps);
         const std::string line = job::protocol::PageReplyLine(
             page, written.ok, written.reason, written.ok && keepBitmaps ? target : std::string(),
             written.warnings);
@@ -72,6 +70,62 @@ bool PageWorker::Pages(const job::protocol::Request& request, ReplyFn reply) {
         }
     }
     return reply(job::protocol::DoneReplyLine());
+}
+
+job::protocol::Reply PageWorker::WritePage(const job::protocol::Request& request, int page,
+                                           const std::string& target, bool keepBitmap) {
+    job::protocol::Reply result;
+    // The words are read first, from the display list the rows are then drawn from: the page
+    // is parsed once for both.
+    const bool withText = !keepBitmap && !textKinds_.empty();
+    PageWords words;
+    std::string textWarning;
+    if (withText) {
+        std::string lines;
+        int width = 0;
+        int height = 0;
+        int code = renderer_.PageSize(request.document, page, settings_.xdpi, settings_.ydpi,
+                                      &width, &height);
+        if (code >= 0) {
+            code = renderer_.PageText(request.document, page, settings_.xdpi, settings_.ydpi,
+                                      &lines);
+            if (code < 0) {
+                const std::string why = renderer_.LastErrorText();
+                textWarning = "page " + std::to_string(page) +
+                              ": its text could not be read, its text files are empty" +
+                              (why.empty() ? std::string() : " (" + why + ")");
+            }
+        }
+        words = ReadPageWords(lines, page, ImageGeometry(width, height, settings_));
+        if (strict_ && !textWarning.empty()) {
+            result.reason = textWarning;
+            result.warnings = {textWarning};
+            return result;
+        }
+    }
+    PageImageFormat format;
+    format.formatCode = formatCode_;
+    format.settings = &settings_;
+    format.bitmapForTheJob = keepBitmap;
+    format.strict = strict_;
+    format.threads = request.threads;
+    const PageImageResult written = WritePageImage(renderer_, request.document, page, target, format);
+    result.ok = written.ok;
+    result.reason = written.reason;
+    result.warnings = written.warnings;
+    if (written.ok && withText) {
+        if (!textWarning.empty()) {
+            result.warnings.push_back(textWarning);
+        }
+        const std::string imageName = target.substr(target.rfind('/') + 1);
+        if (std::string why; !WriteTextFiles(words, textKinds_,
+                                              job::TextOutputsOf(target, textKinds_), imageName,
+                                              &why)) {
+            result.ok = false;
+            result.reason = why;
+        }
+    }
+    return result;
 }
 
 }  // namespace worker

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
+#include "job/TextOutputs.h"
 #include "job/WorkerProtocol.h"
 #include "render/bridge/RenderBridge.h"
 
@@ -25,6 +27,9 @@ public:
 private:
     bool Count(const job::protocol::Request& request, ReplyFn reply);
     bool Pages(const job::protocol::Request& request, ReplyFn reply);
+    // The page's image at `target`, and beside it its text files when they are asked for.
+    job::protocol::Reply WritePage(const job::protocol::Request& request, int page,
+                                   const std::string& target, bool keepBitmap);
 
     render::bridge::RenderBridge& renderer_;
     std::string pageFolder_;
@@ -33,6 +38,7 @@ private:
     int formatCode_ = 0;
     bool strict_ = false;
     settings::ConvertSettings settings_;
+    std::vector<job::TextKind> textKinds_;  // the text files beside each page image
 };
 
 }  // namespace worker

@@ -11,6 +11,8 @@
 //   corrupt=K      page K is written as a file that is no BMP; into memory, it is larger than
 //                  the engine takes a picture (70000 x 70000 pixels)
 //   warn=K         page K is drawn with a warning, "page K: fake warning" (repeatable)
+//   text_fail=K    page K's text cannot be read; any other page's text is the two words
+//                  "Page" and K, side by side on its one line
 //   crash=K        the process crashes when page K is rendered (0: when the pages are counted)
 //   hang=K         rendering page K never ends (0: counting never ends)
 //   die_writing=K  the process dies while the engine writes page K's image: page K's bitmap is
@@ -45,6 +47,7 @@ struct Instance {
     int initCalls = 0;
     std::string lastError;
     std::string warnings;
+    std::string text;
 };
 
 struct Script {
@@ -58,6 +61,7 @@ struct Script {
     int holdMs = 0;
     int countMs = 0;
     std::vector<int> warn;
+    int textFail = -1;
 };
 
 int EnvInt(const char* name, int fallback) {
@@ -101,6 +105,8 @@ bool ReadScript(const std::string& path, Script* script) {
             script->countMs = value;
         } else if (name == "warn") {
             script->warn.push_back(value);
+        } else if (name == "text_fail") {
+            script->textFail = value;
         }
     }
     return true;
@@ -285,6 +291,30 @@ FAKE_EXPORT int PageRip_PageSize(void* instance, const char* documentPath, int p
     }
     *width = page == script.corrupt ? 70000 : 8 + page;
     *height = page == script.corrupt ? 70000 : 6;
+    return 0;
+}
+
+FAKE_EXPORT int PageRip_PageText(void* instance, const char* documentPath, int page, double,
+                                 double, const char** text) {
+    Instance& self = *static_cast<Instance*>(instance);
+    self.text.clear();
+    *text = "";
+    int width = 0;
+    int height = 0;
+    if (const int code = PageRip_PageSize(instance, documentPath, page, 0, 0, &width, &height);
+        code < 0) {
+        return code;
+    }
+    Script script;
+    ReadScript(documentPath, &script);
+    if (page == script.textFail) {
+        self.lastError = "the text of page " + std::to_string(page) + " could not be read";
+        return -3;
+    }
+    const std::string w = std::to_string(width);
+    self.text = "B 0 0 " + w + " 6\nL 0 1 " + w + " 5\nW 0 1 4 5 10.00 Page\nW 5 1 " + w +
+                " 5 10.00 " + std::to_string(page) + "\n";
+    *text = self.text.c_str();
     return 0;
 }
 
