@@ -122,15 +122,14 @@ double DarkShare(const testsupport::BmpImage& image, const Box& box) {
 
 class CliTextFiles : public Cli {
 protected:
-    // The sample with the most words on its first page is the one the box tests use.
-    static std::string WordySample() {
+    // A page of paragraphs on white: a box away from its word finds no ink.
+    static std::string ParagraphSample() {
         for (const std::string& sample : testsupport::XpsCorpusFiles("minbar")) {
-            if (sample.find("mb09") != std::string::npos) {
+            if (sample.find("mb06") != std::string::npos) {
                 return sample;
             }
         }
-        const auto samples = testsupport::XpsCorpusFiles("minbar");
-        return samples.empty() ? std::string() : samples.front();
+        return {};
     }
 };
 
@@ -194,7 +193,7 @@ TEST_F(CliTextFiles, PlainTextHoldsTheWordsOfTheVectorPdfPageByPage) {
 }
 
 TEST_F(CliTextFiles, HocrPageIsTheImageAndItsWordsLieOnTheirInk) {
-    const std::string sample = WordySample();
+    const std::string sample = ParagraphSample();
     if (sample.empty()) {
         GTEST_SKIP() << "sample documents not found";
     }
@@ -211,7 +210,7 @@ TEST_F(CliTextFiles, HocrPageIsTheImageAndItsWordsLieOnTheirInk) {
                                    (c.resize[0] ? c.resize : "own") + "/";
         SCOPED_TRACE(folder);
         Strings args = {"--format", "bmp", "--dpi", c.dpi, "--rotate", c.rotate, "--text",
-                        "hocr", "--pages", "1", "--output", folder, "--report", "r.jsonl"};
+                        "hocr", "--pages", "2", "--output", folder, "--report", "r.jsonl"};
         if (c.resize[0]) {
             args.insert(args.end(), {"--resize", c.resize});
         }
