@@ -223,11 +223,6 @@ struct TextPageHolder {
 
 Result ReadText(fz_context* ctx, Page* page, std::string* out) {
     out->clear();
-    if (!page->list) {
-        if (Result recorded = RecordPage(ctx, page); !recorded) {
-            return recorded;
-        }
-    }
     TextPageHolder text{ctx};
     fz_device* device = nullptr;
     std::string why;
@@ -238,7 +233,11 @@ Result ReadText(fz_context* ctx, Page* page, std::string* out) {
         text.page = fz_new_stext_page(ctx, fz_rect_from_irect(page->bounds));
         fz_stext_options options{};
         device = fz_new_stext_device(ctx, text.page, &options);
-        fz_run_display_list(ctx, page->list, device, page->ctm, fz_infinite_rect, nullptr);
+        if (page->list) {
+            fz_run_display_list(ctx, page->list, device, page->ctm, fz_infinite_rect, nullptr);
+        } else {
+            fz_run_page(ctx, page->page, device, page->ctm, nullptr);
+        }
         fz_close_device(ctx, device);
     }
     fz_always(ctx) {

@@ -1,8 +1,10 @@
 #pragma once
 
-// The words of a page as MuPDF's structured-text device finds them in the page's display list,
-// the one the page's rows are drawn from, so the page is parsed once for its pixels and its
-// words.
+// The words of a page as MuPDF's structured-text device finds them: in the page's display
+// list when the page is drawn in several bands (recorded once for its pixels and its words),
+// else in the page itself. A page drawn in one band is drawn straight from the page, not
+// through a list (drawing through a list gives a few pixels otherwise), so its words do not
+// make it recorded: the pixels stay the same with and without text.
 
 #include <string>
 
@@ -13,7 +15,7 @@
 
 namespace render::pagerip::mu {
 
-// Records the page when it is not yet (RecordPage) and lists its words into `out`, in the
+// Lists the words of the page into `out`, in the
 // form PageRip_PageText documents (render/pagerip/pagerip.h): one line per block ("B"), per
 // text line ("L") and per word ("W"), with boxes in the page's pixels at the page's scale. A
 // page without text gives an empty text. MuPDF's errors become a Result.

@@ -98,8 +98,11 @@ PAGERIP_EXPORT int PageRip_RenderRows(void* instance, const char* documentPath, 
                                       unsigned char* buffer, ptrdiff_t stride);
 
 /* The words of page `page` (from 1) at xDpi by yDpi, as MuPDF's structured text finds them in
- * the display list the page's rows are drawn from (the page is loaded and recorded once for
- * both, and stays the current page as with PageRip_RenderRows). *text is set to lines, each
+ * the display list the page's bands are drawn from (or in the page itself when it is drawn in
+ * one band); the page is loaded once for both and stays the current page as with
+ * PageRip_RenderRows, whose rows are the same whether or not the text was asked for. Pieces
+ * of one line MuPDF finds apart are joined, and glyphs drawn twice at one place come once.
+ * *text is set to lines, each
  * ended by '\n', in reading order:
  *   B x0 y0 x1 y1            a block of lines (a paragraph or a column)
  *   L x0 y0 x1 y1            a line of the block above
