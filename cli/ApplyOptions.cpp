@@ -8,6 +8,7 @@
 #include "common/ProductWords.h"
 #include "job/NameTemplate.h"
 #include "job/PageRanges.h"
+#include "job/TextOutputs.h"
 #include "settings/ProfileSettings.h"
 
 namespace cli {
@@ -94,6 +95,19 @@ std::string ApplyOptions(const CliOptions& options, const std::string& currentFo
     }
     if (options.nameTemplate) {
         s.nameTemplate = *options.nameTemplate;
+    }
+    if (options.text) {
+        s.text = *options.text;
+    }
+    if (!s.text.empty()) {
+        std::vector<job::TextKind> kinds;
+        if (std::string why; !job::ParseTextKinds(s.text, &kinds, &why)) {
+            return "the profile's text files '" + s.text + "' cannot be written: " + why;
+        }
+        if (!kinds.empty() && (document || (tiff && s.multpage == 1))) {
+            return "--text writes a text file beside each page image: it does not apply to " +
+                   std::string(document ? name : "merged tif") + " output";
+        }
     }
     if (options.ifExists) {
         s.ifExists = settings::IfExistsFromWord(*options.ifExists).value_or(IfExists::Replace);

@@ -15,6 +15,7 @@
 #include "job/NameTemplate.h"
 #include "job/PageRanges.h"
 #include "platform/ChildProcess.h"
+#include "job/TextOutputs.h"
 #include "settings/ProfileSettings.h"
 
 namespace cli {
@@ -299,6 +300,18 @@ std::string ApplyIfExists(const std::string& value, CliOptions& options) {
     return {};
 }
 
+// Given more than once, the kinds add up.
+std::string ApplyText(const std::string& value, CliOptions& options) {
+    std::vector<job::TextKind> kinds;
+    std::string why;
+    if (!job::ParseTextKinds(value, &kinds, &why) || kinds.empty()) {
+        return Bad("--text", value) + " (txt, hocr or json, in a comma list)";
+    }
+    job::ParseTextKinds(options.text ? *options.text + "," + value : value, &kinds, &why);
+    options.text = job::TextKindsList(kinds);
+    return {};
+}
+
 }  // namespace
 
 std::span<const OptionGroupWords> OptionGroups() {
@@ -339,6 +352,10 @@ std::span<const OptionRow> OptionRows() {
          &O::merge},
         {"--resize", "", "WxH", "scale every page to W x H pixels", G::Output, ApplyResize},
         {"--rotate", "", "DEG", "0, 90, 180 or 270", G::Output, ApplyRotate},
+        {"--text", "", "KINDS",
+         "beside each page image, its words: txt (plain text), hocr\n"
+         "(boxes in the image's pixels), json; a comma list, or repeated",
+         G::Output, ApplyText},
         {"--profile", "", "FILE",
          "start from the settings in FILE instead of the user's Profile.ini", G::Output,
          ApplyProfile},

@@ -50,6 +50,8 @@ struct CliOptions {
     std::optional<std::string> pages;         // checked page ranges
     std::optional<std::string> nameTemplate;  // checked against the fields it may hold
     std::optional<std::string> ifExists;      // "replace", "keep" or "rename"
+    // The text files beside each page image: "txt,hocr,json" style, every --text's kinds.
+    std::optional<std::string> text;
 };
 
 struct ParsedCommandLine {

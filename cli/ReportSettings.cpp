@@ -45,6 +45,7 @@ nlohmann::ordered_json ReportSettings(const settings::ConvertSettings& s,
     json["name"] =
         s.nameTemplate.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s.nameTemplate);
     json["if_exists"] = settings::IfExistsWord(s.ifExists);
+    json["text"] = s.text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s.text);
     json["output"] =
         choice.mode == 1 ? nlohmann::ordered_json(choice.output) : nlohmann::ordered_json();
     if (memoryLimit > 0) {

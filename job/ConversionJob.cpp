@@ -18,6 +18,7 @@
 #include "job/PageRanges.h"
 #include "job/PartialOutput.h"
 #include "job/RenderWorker.h"
+#include "job/TextOutputs.h"
 #include "job/WholeDocumentFormat.h"
 #include "job/WorkerPool.h"
 #include "job/WorkerProgram.h"
@@ -147,6 +148,7 @@ private:
     int nextToPlan_ = 0;  // the documents before this one are planned or done
     RunOutputs runOutputs_;
     std::vector<PageRange> ranges_;
+    std::vector<TextKind> textKinds_;  // the text files beside each page image
     bool stopping_ = false;
     std::string fullDisk_;  // the reason of the first failure a full disk or quota caused
     JobSummary summary_;
@@ -209,6 +211,11 @@ ConversionJob::Scheduler::Scheduler(JobSetup setup, std::vector<std::string> doc
     }
     if (refusal.empty()) {
         refusal = WholeDocumentRefusal(setup_.format, setup_.settings);
+    }
+    if (refusal.empty()) {
+        refusal = TextRefusal(setup_.format, setup_.settings);
+        std::string why;
+        ParseTextKinds(setup_.settings.text, &textKinds_, &why);
     }
     if (!refusal.empty()) {
         for (DocumentRun& doc : docs_) {
@@ -654,13 +661,14 @@ void ConversionJob::Scheduler::StartPages(int index) {
     doc.plan = PlanDistinctOutputs(doc.path, doc.baseName, doc.pages, doc.render, setup_.format,
                                    setup_.settings, setup_.choice, doc.subFolder, runOutputs_);
     // Hidden files killed runs left of these outputs go first, whether or not they are redone.
-    abandoned_.RemoveFor(doc.plan.outputs);
-    if (setup_.skipExisting && OutputsAreCurrent(doc.plan.outputs, doc.path)) {
+    abandoned_.RemoveFor(WithTextOutputs(doc.plan.outputs, textKinds_));
+    if (setup_.skipExisting &&
+        OutputsAreCurrent(WithTextOutputs(doc.plan.outputs, textKinds_), doc.path)) {
         Finish(index, Outcome::Skipped);
         return;
     }
     const std::vector<char> kept = ApplyIfExists(setup_.settings.ifExists, doc.plan, runOutputs_);
-    abandoned_.RemoveFor(doc.plan.outputs);
+    abandoned_.RemoveFor(WithTextOutputs(doc.plan.outputs, textKinds_));
     // Kept pages are not rendered; a kept merged file keeps all of them.
     doc.slotOf.assign(static_cast<size_t>(doc.pages) + 1, -1);
     std::vector<int> render;
@@ -776,7 +784,10 @@ void ConversionJob::Scheduler::WorkerLost(RenderWorker& worker, const std::strin
         // Killed while the engine wrote the page's image, it leaves the image's hidden file.
         if (task.kind == RenderWorker::Task::Kind::Pages &&
             (!doc.plan.merged || WritesWholeDocument(setup_.format)) && task.current <= task.last) {
-            RemovePartialOutput(OutputOf(doc, task.current));
+            for (const std::string& output :
+                 WithTextOutputs({OutputOf(doc, task.current)}, textKinds_)) {
+                RemovePartialOutput(output);
+            }
         }
         // After a stop request a worker leaves as soon as its page is done, or is ended when it
         // takes longer (or writes a whole document): that is no fault of the document.
@@ -858,11 +869,14 @@ void ConversionJob::Scheduler::Finish(int index, Outcome outcome) {
         }
         doc.merged.reset();
     } else if (outcome == Outcome::Skipped) {
-        result.outputs = doc.plan.outputs;
+        result.outputs = WithTextOutputs(doc.plan.outputs, textKinds_);
     } else {
         for (size_t page = 0; page < doc.pageWritten.size(); ++page) {
             if (doc.pageWritten[page] != 0) {
-                result.outputs.push_back(doc.plan.outputs[page]);
+                for (std::string& output :
+                     WithTextOutputs({doc.plan.outputs[page]}, textKinds_)) {
+                    result.outputs.push_back(std::move(output));
+                }
             }
         }
     }

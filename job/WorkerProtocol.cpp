@@ -8,7 +8,7 @@ namespace settings {
 
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(ConvertSettings, resize, width, height, angle, xdpi, ydpi,
                                    each, colours, JQu, compress, TJQu, multpage, webpQu,
-                                   webpLossless, avifQu, avifLossless, jxlQu, jxlLossless)
+                                   webpLossless, avifQu, avifLossless, jxlQu, jxlLossless, text)
 
 }  // namespace settings
 

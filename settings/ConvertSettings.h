@@ -50,6 +50,8 @@ struct ConvertSettings {
     std::string pages;         // "1-3,7" style ranges; empty: every page
     std::string nameTemplate;  // "{name}_{page:03}" style; empty: the usual names
     IfExists ifExists = IfExists::Replace;
+    // The text files beside each page image, key "Text": "txt,hocr,json" style, empty for none.
+    std::string text;
 };
 
 // The quality and lossless fields of a format that has them (WebP, AVIF, JPEG XL); both null for

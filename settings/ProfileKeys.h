@@ -88,4 +88,9 @@ inline constexpr const char* kIfExistsKeep = "keep";
 inline constexpr const char* kIfExistsRename = "rename";
 inline constexpr const char* kDefaultIfExists = kIfExistsReplace;
 
+// The text files written beside each page image: a comma list of "txt", "hocr" and "json"
+// (job/TextOutputs.h reads it); empty for none.
+inline constexpr const char* kKeyText = "Text";
+inline constexpr const char* kDefaultText = "";
+
 }  // namespace settings

@@ -50,6 +50,7 @@ ConvertSettings ReadSettings(const ProfileStore& store) {
     s.nameTemplate = ReadText(store, kKeyNameTemplate, kDefaultNameTemplate);
     s.ifExists = IfExistsFromWord(ReadText(store, kKeyIfExists, kDefaultIfExists))
                      .value_or(IfExists::Replace);
+    s.text = ReadText(store, kKeyText, kDefaultText);
     return s;
 }
 
@@ -78,7 +79,8 @@ bool WriteOutputRules(const ProfileStore& store, const ConvertSettings& settings
     const bool pages = store.WriteString(kSection, kKeyPages, settings.pages);
     const bool name = store.WriteString(kSection, kKeyNameTemplate, settings.nameTemplate);
     const bool exists = store.WriteString(kSection, kKeyIfExists, IfExistsWord(settings.ifExists));
-    return pages && name && exists;
+    const bool text = store.WriteString(kSection, kKeyText, settings.text);
+    return pages && name && exists && text;
 }
 
 OutputChoice ReadOutputChoice(const ProfileStore& store) {

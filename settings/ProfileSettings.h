@@ -17,7 +17,7 @@ ConvertSettings ReadSettings(const ProfileStore& store);
 const char* IfExistsWord(IfExists policy);
 std::optional<IfExists> IfExistsFromWord(const std::string& word);
 
-// Writes "Pages", "NameTemplate" and "IfExists"; false when any write failed.
+// Writes "Pages", "NameTemplate", "IfExists" and "Text"; false when any write failed.
 bool WriteOutputRules(const ProfileStore& store, const ConvertSettings& settings);
 
 // "type" (default 0), "mode" (default 1; anything but 0 or 1 reads as 1) and "output" (default

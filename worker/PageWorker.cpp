@@ -5,7 +5,10 @@
 #include "engine/imgconv.h"
 #include "job/OutputNaming.h"
 #include "job/PageMemory.h"
+#include "worker/PageImage.h"
+#include "worker/PageWords.h"
 #include "worker/PdfDocument.h"
+#include "worker/TextFiles.h"
 
 namespace worker {
 
@@ -21,6 +24,9 @@ bool PageWorker::Handle(const job::protocol::Request& request, ReplyFn reply) {
             settings_ = request.settings;
             strict_ = request.strict;
             memoryLimit_ = read_ != nullptr ? request.memoryLimit : 0;
+            if (std::string why; !job::ParseTextKinds(settings_.text, &textKinds_, &why)) {
+                textKinds_.clear();
+            }
             ready_ = true;
             return true;
         case Kind::Count:
@@ -61,16 +67,10 @@ bool PageWorker::Pages(const job::protocol::Request& request, ReplyFn reply) {
         const std::string target =
             keepBitmaps ? job::PageBitmapPath(pageFolder_, request.baseName, page)
                         : request.outputs[static_cast<size_t>(page - request.first)];
-        PageImageFormat format;
-        format.formatCode = formatCode_;
-        format.settings = &settings_;
-        format.bitmapForTheJob = keepBitmaps;
-        format.strict = strict_;
-        format.threads = request.threads;
-        format.admission = memoryLimit_ > 0 ? this : nullptr;
-        const PageImageResult written =
-            WritePageImage(renderer_, request.document, page, target, format);
-        if (written.stopped) {
+        bool stopped = false;
+        const job::protocol::Reply written =
+            WritePage(request, page, target, keepBitmaps, &stopped);
+        if (stopped) {
             return false;
         }
         const std::string line = job::protocol::PageReplyLine(
@@ -101,6 +101,66 @@ PageAdmission::Answer PageWorker::Admit(int page, int width, int height, std::st
         return Answer::Stop;
     }
     return Answer::Go;
+job::protocol::Reply PageWorker::WritePage(const job::protocol::Request& request, int page,
+                                           const std::string& target, bool keepBitmap,
+                                           bool* stopped) {
+    job::protocol::Reply result;
+    // The words are read first, from the display list the rows are then drawn from: the page
+    // is parsed once for both.
+    const bool withText = !keepBitmap && !textKinds_.empty();
+    PageWords words;
+    std::string textWarning;
+    if (withText) {
+        std::string lines;
+        int width = 0;
+        int height = 0;
+        int code = renderer_.PageSize(request.document, page, settings_.xdpi, settings_.ydpi,
+                                      &width, &height);
+        if (code >= 0) {
+            code = renderer_.PageText(request.document, page, settings_.xdpi, settings_.ydpi,
+                                      &lines);
+            if (code < 0) {
+                const std::string why = renderer_.LastErrorText();
+                textWarning = "page " + std::to_string(page) +
+                              ": its text could not be read, its text files are empty" +
+                              (why.empty() ? std::string() : " (" + why + ")");
+            }
+        }
+        words = ReadPageWords(lines, page, ImageGeometry(width, height, settings_));
+        if (strict_ && !textWarning.empty()) {
+            result.reason = textWarning;
+            result.warnings = {textWarning};
+            return result;
+        }
+    }
+    PageImageFormat format;
+    format.formatCode = formatCode_;
+    format.settings = &settings_;
+    format.bitmapForTheJob = keepBitmap;
+    format.strict = strict_;
+    format.threads = request.threads;
+    format.admission = memoryLimit_ > 0 ? this : nullptr;
+    const PageImageResult written = WritePageImage(renderer_, request.document, page, target, format);
+    if (written.stopped) {
+        *stopped = true;
+        return result;
+    }
+    result.ok = written.ok;
+    result.reason = written.reason;
+    result.warnings = written.warnings;
+    if (written.ok && withText) {
+        if (!textWarning.empty()) {
+            result.warnings.push_back(textWarning);
+        }
+        const std::string imageName = target.substr(target.rfind('/') + 1);
+        if (std::string why; !WriteTextFiles(words, textKinds_,
+                                              job::TextOutputsOf(target, textKinds_), imageName,
+                                              &why)) {
+            result.ok = false;
+            result.reason = why;
+        }
+    }
+    return result;
 }
 
 }  // namespace worker

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
+#include "job/TextOutputs.h"
 #include "job/WorkerProtocol.h"
 #include "render/bridge/RenderBridge.h"
 #include "worker/PageImage.h"
@@ -32,6 +34,10 @@ private:
     bool Count(const job::protocol::Request& request, ReplyFn reply);
     bool Pages(const job::protocol::Request& request, ReplyFn reply);
     Answer Admit(int page, int width, int height, std::string* refusal) override;
+    // The page's image at `target`, and beside it its text files when they are asked for.
+    // `stopped`: the job said to stop while the page waited for memory; nothing was written.
+    job::protocol::Reply WritePage(const job::protocol::Request& request, int page,
+                                   const std::string& target, bool keepBitmap, bool* stopped);
 
     render::bridge::RenderBridge& renderer_;
     std::string pageFolder_;
@@ -44,6 +50,7 @@ private:
     int formatCode_ = 0;
     bool strict_ = false;
     settings::ConvertSettings settings_;
+    std::vector<job::TextKind> textKinds_;  // the text files beside each page image
 };
 
 }  // namespace worker

@@ -27,6 +27,7 @@ struct RenderBridge::EntryPoints {
     using PageSizeFn = int (*)(void*, const char*, int, double, double, int*, int*);
     using RenderRowsFn = int (*)(void*, const char*, int, double, double, int, int,
                                  unsigned char*, ptrdiff_t);
+    using PageTextFn = int (*)(void*, const char*, int, double, double, const char**);
     using WritePdfFn = int (*)(void*, const char*, const char*, const int*, int);
 
     NewInstanceFn newInstance = nullptr;
@@ -39,6 +40,7 @@ struct RenderBridge::EntryPoints {
     // Reached by name; null in a renderer without them.
     PageSizeFn pageSize = nullptr;
     RenderRowsFn renderRows = nullptr;
+    PageTextFn pageText = nullptr;
     WritePdfFn writePdf = nullptr;  // null for a renderer without the PDF writer
 };
 
@@ -125,6 +127,8 @@ int RenderBridge::LoadRenderer() {
     entry->pageSize = reinterpret_cast<EntryPoints::PageSizeFn>(library_->Symbol("PageRip_PageSize"));
     entry->renderRows =
         reinterpret_cast<EntryPoints::RenderRowsFn>(library_->Symbol("PageRip_RenderRows"));
+    entry->pageText =
+        reinterpret_cast<EntryPoints::PageTextFn>(library_->Symbol("PageRip_PageText"));
     entry_ = std::move(entry);
     return 1;
 }
@@ -310,6 +314,28 @@ int RenderBridge::RenderRows(const std::string& documentPath, int page, int xdpi
                                         firstRow, rowCount, buffer, stride);
     RecordError(instance_, code);
     RecordWarnings(instance_);
+    return code;
+}
+
+int RenderBridge::PageText(const std::string& documentPath, int page, int xdpi, int ydpi,
+                           std::string* text) {
+    warnings_.clear();
+    text->clear();
+    if (!entry_ || !entry_->pageText) {
+        lastError_ = entry_ ? "the renderer cannot read the text of pages"
+                            : "the renderer is not loaded";
+        return kNotLoaded;
+    }
+    if (const int started = KeptInstance(); started != 0) {
+        return started;
+    }
+    const char* lines = nullptr;
+    const int code =
+        entry_->pageText(instance_, documentPath.c_str(), page, xdpi, ydpi, &lines);
+    RecordError(instance_, code);
+    if (code == 0 && lines) {
+        *text = lines;
+    }
     return code;
 }
 

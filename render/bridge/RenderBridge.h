@@ -64,6 +64,12 @@ public:
                  int* height);
     int RenderRows(const std::string& documentPath, int page, int xdpi, int ydpi, int firstRow,
                    int rowCount, unsigned char* buffer, ptrdiff_t stride);
+    // The words of page `page` at xdpi by ydpi through the kept renderer instance, in the lines
+    // PageRip_PageText gives (render/pagerip/pagerip.h); asked for before the page's rows, the
+    // page is parsed once for both. 0 or a negative code: the renderer's, or kNotLoaded (also
+    // for a renderer without the entry point); `text` is empty after a failure.
+    int PageText(const std::string& documentPath, int page, int xdpi, int ydpi,
+                 std::string* text);
     // Writes the pages (numbers from 1, in this order; empty: every page) of the document as one
     // PDF file at outputPath, with the kept renderer instance (render/pagerip/pagerip.h,
     // PageRip_WritePdf). Returns the renderer's code, kNotLoaded or kNoPdfWriter; Warnings()

@@ -6,6 +6,7 @@
 
 #include "render/pagerip/BmpBandFile.h"
 #include "render/pagerip/DocumentRenderer.h"
+#include "render/pagerip/PageText.h"
 #include "render/pagerip/pagerip.h"
 
 namespace render::pagerip {
@@ -129,6 +130,15 @@ Result PageRows::DrawBandOf(int band, PageWarnings* warnings) {
         if (++drawnBands_ == bandCount_ && warnings) {
             warnings->EndPage(ctx_);
         }
+    }
+    return Result::Ok();
+}
+
+Result PageRows::Text(std::string* out) {
+    if (Result read = mu::ReadText(ctx_, &page_, out); !read) {
+        return Result::Fail(read.code(), "the text of page " + std::to_string(number_) +
+                                             " could not be read" +
+                                             (read.error().empty() ? "" : ": " + read.error()));
     }
     return Result::Ok();
 }

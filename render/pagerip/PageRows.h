@@ -43,6 +43,9 @@ public:
     // triples; row first + i at out + i * stride), drawing the bands they lie in.
     Result Copy(int first, int count, unsigned char* out, ptrdiff_t stride,
                 PageWarnings* warnings);
+    // The words of the current page (PageRip_PageText's lines), read from the display list its
+    // bands are drawn from, or from the page when it is drawn in one band.
+    Result Text(std::string* out);
     // True once every band of the current page has been drawn: its warnings are all known.
     bool Complete() const { return drawnBands_ == bandCount_ && bandCount_ > 0; }
 

@@ -34,6 +34,13 @@ int PageRip_PageSize(void* instance, const char* documentPath, int page, double 
     });
 }
 
+int PageRip_PageText(void* instance, const char* documentPath, int page, double xDpi, double yDpi,
+                     const char** text) {
+    return Guarded(instance, [&](render::pagerip::RenderSession& session) {
+        return session.PageText(documentPath, page, xDpi, yDpi, text);
+    });
+}
+
 int PageRip_RenderRows(void* instance, const char* documentPath, int page, double xDpi,
                        double yDpi, int firstRow, int rowCount, unsigned char* buffer,
                        ptrdiff_t stride) {

@@ -167,6 +167,21 @@ int RenderSession::PageSize(const char* documentPath, int page, double xDpi, dou
     return code;
 }
 
+int RenderSession::PageText(const char* documentPath, int page, double xDpi, double yDpi,
+                            const char** text) {
+    if (!text) {
+        return Fail(PAGERIP_E_ARGUMENTS, "bad arguments: nowhere to put the text");
+    }
+    *text = "";
+    text_.clear();
+    if (const int code = UsePage(documentPath, page, xDpi, yDpi); code != PAGERIP_OK) {
+        return code;
+    }
+    const int code = Report(rows_.Text(&text_));
+    *text = text_.c_str();
+    return code;
+}
+
 int RenderSession::RenderRows(const char* documentPath, int page, double xDpi, double yDpi,
                               int firstRow, int rowCount, unsigned char* buffer,
                               ptrdiff_t stride) {

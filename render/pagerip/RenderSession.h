@@ -44,6 +44,10 @@ public:
     // firstRow + i at buffer + i * stride: 0 or a negative result code.
     int RenderRows(const char* documentPath, int page, double xDpi, double yDpi, int firstRow,
                    int rowCount, unsigned char* buffer, ptrdiff_t stride);
+    // The words of that page (PageRip_PageText) into `text`, which stays valid until the next
+    // call: 0 or a negative result code.
+    int PageText(const char* documentPath, int page, double xDpi, double yDpi,
+                 const char** text);
     // Writes the pages `pages[0..count)` (from 1; every page when count is 0) of the document as
     // one PDF file at `outputPath` (PdfExport.h). 0 or a negative result code.
     int WritePdf(const char* documentPath, const char* outputPath, const int* pages, int count);
@@ -92,6 +96,7 @@ private:
     FileIdentity identity_;
     std::string error_;
     std::string warningLines_;
+    std::string text_;  // the last PageText's lines
     int opened_ = 0;
 };
 

@@ -97,6 +97,24 @@ PAGERIP_EXPORT int PageRip_RenderRows(void* instance, const char* documentPath, 
                                       double xDpi, double yDpi, int firstRow, int rowCount,
                                       unsigned char* buffer, ptrdiff_t stride);
 
+/* The words of page `page` (from 1) at xDpi by yDpi, as MuPDF's structured text finds them in
+ * the display list the page's bands are drawn from (or in the page itself when it is drawn in
+ * one band); the page is loaded once for both and stays the current page as with
+ * PageRip_RenderRows, whose rows are the same whether or not the text was asked for. Pieces
+ * of one line MuPDF finds apart are joined, and glyphs drawn twice at one place come once.
+ * *text is set to lines, each
+ * ended by '\n', in reading order:
+ *   B x0 y0 x1 y1            a block of lines (a paragraph or a column)
+ *   L x0 y0 x1 y1            a line of the block above
+ *   W x0 y0 x1 y1 SIZE WORD  a word of the line above: its glyphs' box, its font size in points
+ *                            and its UTF-8 characters (never white space)
+ * Boxes are in pixels of the page at that resolution, from its top left corner, with two
+ * decimals; a block or line without words is left out, a page without text gives "". *text
+ * stays valid until the next call on the instance. 0 or a negative PageRipCode, as
+ * PageRip_PageSize; PAGERIP_E_RENDER when the text cannot be read. Reached by name only. */
+PAGERIP_EXPORT int PageRip_PageText(void* instance, const char* documentPath, int page,
+                                    double xDpi, double yDpi, const char** text);
+
 PAGERIP_EXPORT extern const void* const pagerip_ordinals[];
 PAGERIP_EXPORT extern const int pagerip_ordinal_count;
 

@@ -13,20 +13,24 @@ constexpr std::array<std::string_view, 3> kPolicies = {"Replace", "Keep", "Renam
 constexpr unsigned kTextBox = kScrollsSideways | kBorder;
 
 // The labels' Alt letters are given by the page itself, which ties each label to its field.
-constexpr std::array<ControlTemplate, 13> kControls = {{
-    {kNoId, K::GroupBox, "Pages", 10, 3, 225, 50},
-    {kPagesLabel, K::Label, "Pages", 20, 17, 40, 8},
-    {kPages, K::EditBox, "", 70, 15, 155, 12, kTextBox},
-    {kPagesNote, K::Label, "", 20, 30, 210, 20},
-    {kNoId, K::GroupBox, "File names", 10, 55, 225, 72},
-    {kNameLabel, K::Label, "Name template", 20, 69, 48, 8},
-    {kNameTemplate, K::EditBox, "", 70, 67, 155, 12, kTextBox},
-    {kNameExample, K::Label, "", 20, 82, 210, 18},
-    {kNameNote, K::Label, "", 20, 102, 210, 22},
-    {kNoId, K::GroupBox, "Files that exist", 10, 129, 225, 31},
-    {kIfExistsLabel, K::Label, "If a file exists", 20, 143, 48, 8},
-    {kIfExists, K::DropDownList, "", 70, 141, 70, 50, kNoStyle, kPolicies},
-    {kIfExistsNote, K::Label, "", 145, 143, 85, 8},
+constexpr std::array<ControlTemplate, 17> kControls = {{
+    {kNoId, K::GroupBox, "Pages", 10, 3, 225, 44},
+    {kPagesLabel, K::Label, "Pages", 20, 15, 40, 8},
+    {kPages, K::EditBox, "", 70, 13, 155, 12, kTextBox},
+    {kPagesNote, K::Label, "", 20, 27, 210, 18},
+    {kNoId, K::GroupBox, "File names", 10, 49, 225, 68},
+    {kNameLabel, K::Label, "Name template", 20, 61, 48, 8},
+    {kNameTemplate, K::EditBox, "", 70, 59, 155, 12, kTextBox},
+    {kNameExample, K::Label, "", 20, 73, 210, 18},
+    {kNameNote, K::Label, "", 20, 92, 210, 22},
+    {kNoId, K::GroupBox, "Files that exist", 10, 119, 225, 23},
+    {kIfExistsLabel, K::Label, "If a file exists", 20, 130, 48, 8},
+    {kIfExists, K::DropDownList, "", 70, 128, 70, 50, kNoStyle, kPolicies},
+    {kIfExistsNote, K::Label, "", 145, 130, 85, 8},
+    {kNoId, K::GroupBox, "Text beside each image", 10, 143, 225, 21},
+    {kTextPlain, K::CheckBox, "&Text (.txt)", 20, 152, 60, 10},
+    {kTextHocr, K::CheckBox, "&hOCR (.hocr)", 85, 152, 65, 10},
+    {kTextJson, K::CheckBox, "&JSON (.json)", 155, 152, 65, 10},
 }};
 
 constexpr DialogTemplate kTemplate = {kOutputPageId, "Output", 247,        164,

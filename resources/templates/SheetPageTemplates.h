@@ -51,7 +51,8 @@ inline constexpr int kLossyQuality = 1077;
 inline constexpr int kLossless = 1078;
 }  // namespace format_page
 
-// Control ids of the Output page: which pages, the file-name template, files that exist.
+// Control ids of the Output page: which pages, the file-name template, files that exist, the
+// text beside each image.
 namespace output_page {
 inline constexpr int kOutputPageId = 166;
 inline constexpr int kPagesLabel = 1064;
@@ -64,6 +65,10 @@ inline constexpr int kNameNote = 1070;     // the fields, or why the template is
 inline constexpr int kIfExistsLabel = 1071;
 inline constexpr int kIfExists = 1072;
 inline constexpr int kIfExistsNote = 1073;
+// The text files written beside each page image, one box per kind.
+inline constexpr int kTextPlain = 1079;
+inline constexpr int kTextHocr = 1080;
+inline constexpr int kTextJson = 1081;
 }  // namespace output_page
 
 const DialogTemplate& CommonPageTemplate();

@@ -321,7 +321,7 @@ TEST(ReportSettings, WhatShapedTheOutputs) {
               json::parse(R"({"format":"tif","dpi":[200,100],"colour":"True Color",
                   "quality":60,"compression":"JPEG","merge":true,"each":false,"size":null,
                   "rotate":90,"pages":null,"name":null,"if_exists":"replace",
-                  "output":"/out/"})"));
+                  "text":null,"output":"/out/"})"));
 
     choice.type = 3;  // png, beside the documents, resized
     choice.mode = 0;
@@ -332,11 +332,12 @@ TEST(ReportSettings, WhatShapedTheOutputs) {
     s.pages = "2-";
     s.nameTemplate = "{name}-{page}";
     s.ifExists = settings::IfExists::Keep;
+    s.text = "txt,hocr";
     EXPECT_EQ(json(cli::ReportSettings(s, choice)),
               json::parse(R"({"format":"png","dpi":[200,100],"colour":"256 Grays",
                   "quality":null,"compression":null,"merge":false,"each":true,
                   "size":[640,480],"rotate":90,"pages":"2-","name":"{name}-{page}",
-                  "if_exists":"keep","output":null})"));
+                  "if_exists":"keep","text":"txt,hocr","output":null})"));
 }
 
 }  // namespace

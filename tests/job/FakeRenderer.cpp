@@ -14,6 +14,8 @@
 //   size=W         every page is W x W pixels into memory (a big page, to weigh in memory)
 //   log=PATH       each page drawn into memory adds "start N" when its first rows are asked
 //                  for and "end N" after its last, N being "<document's file name>:<page>"
+//   text_fail=K    page K's text cannot be read; any other page's text is the two words
+//                  "Page" and K, side by side on its one line
 //   crash=K        the process crashes when page K is rendered (0: when the pages are counted)
 //   hang=K         rendering page K never ends (0: counting never ends)
 //   die_writing=K  the process dies while the engine writes page K's image: page K's bitmap is
@@ -48,6 +50,7 @@ struct Instance {
     int initCalls = 0;
     std::string lastError;
     std::string warnings;
+    std::string text;
 };
 
 struct Script {
@@ -63,6 +66,7 @@ struct Script {
     int size = 0;
     std::string log;
     std::vector<int> warn;
+    int textFail = -1;
 };
 
 int EnvInt(const char* name, int fallback) {
@@ -112,6 +116,8 @@ bool ReadScript(const std::string& path, Script* script) {
             script->size = value;
         } else if (name == "warn") {
             script->warn.push_back(value);
+        } else if (name == "text_fail") {
+            script->textFail = value;
         }
     }
     return true;
@@ -306,6 +312,30 @@ void Log(const Script& script, const char* documentPath, int page, const char* w
     const std::string path = documentPath;
     std::ofstream(script.log, std::ios::app)
         << what << ' ' << path.substr(path.rfind('/') + 1) << ':' << page << '\n';
+}
+
+FAKE_EXPORT int PageRip_PageText(void* instance, const char* documentPath, int page, double,
+                                 double, const char** text) {
+    Instance& self = *static_cast<Instance*>(instance);
+    self.text.clear();
+    *text = "";
+    int width = 0;
+    int height = 0;
+    if (const int code = PageRip_PageSize(instance, documentPath, page, 0, 0, &width, &height);
+        code < 0) {
+        return code;
+    }
+    Script script;
+    ReadScript(documentPath, &script);
+    if (page == script.textFail) {
+        self.lastError = "the text of page " + std::to_string(page) + " could not be read";
+        return -3;
+    }
+    const std::string w = std::to_string(width);
+    self.text = "B 0 0 " + w + " 6\nL 0 1 " + w + " 5\nW 0 1 4 5 10.00 Page\nW 5 1 " + w +
+                " 5 10.00 " + std::to_string(page) + "\n";
+    *text = self.text.c_str();
+    return 0;
 }
 
 FAKE_EXPORT int PageRip_RenderRows(void* instance, const char* documentPath, int page, double,

@@ -427,6 +427,58 @@ TEST_F(JobFlow, SkipExistingSkipsDocumentsWhoseOutputsAreNewer) {
     EXPECT_EQ(testsupport::ReadFile(out_ + "A_002.png"), "kept");
 }
 
+TEST_F(JobFlow, TextFilesGoBesideEachImageAndUnreadableTextIsAWarning) {
+    job::JobSetup setup = Setup(3 /* PNG */, 0, 0, 2);
+    setup.settings.text = "json,txt,hocr";
+    setup.settings.resize = 1;  // the boxes are scaled with the image: 12 x 6 becomes 24 x 12
+    setup.settings.width = 24;
+    setup.settings.height = 12;
+    RecordingEvents events(2);
+    Run(events, setup, {Doc("Text.xps", "pages=3\ntext_fail=2"), Doc("One.xps", "pages=1")});
+    EXPECT_EQ(events.outcomes, (Strings{"Succeeded", "Succeeded"}));
+    EXPECT_EQ(events.results[0].warnings,
+              Strings{"page 2: its text could not be read, its text files are empty (the text of "
+                      "page 2 could not be read)"});
+    EXPECT_EQ(events.results[0].outputs,
+              (Strings{out_ + "Text_001.png", out_ + "Text_001.txt", out_ + "Text_001.hocr",
+                       out_ + "Text_001.json", out_ + "Text_002.png", out_ + "Text_002.txt",
+                       out_ + "Text_002.hocr", out_ + "Text_002.json", out_ + "Text_003.png",
+                       out_ + "Text_003.txt", out_ + "Text_003.hocr", out_ + "Text_003.json"}));
+    EXPECT_EQ(testsupport::ReadFile(out_ + "Text_003.txt"), "Page 3\n");
+    EXPECT_EQ(testsupport::ReadFile(out_ + "Text_002.txt"), "");
+    EXPECT_EQ(testsupport::ReadFile(out_ + "One.txt"), "Page 1\n");
+    // Page 3 is drawn 11 x 6 and written 24 x 12: its second word, at 5..11 x 1..5, lands at
+    // 10..24 x 2..10.
+    const std::string hocr = testsupport::ReadFile(out_ + "Text_003.hocr");
+    EXPECT_NE(hocr.find("class=\"ocr_page\" id=\"page_3\" title=\"image &quot;Text_003.png&quot;; "
+                        "bbox 0 0 24 12"),
+              std::string::npos)
+        << hocr;
+    EXPECT_NE(hocr.find("title=\"bbox 10 2 24 10; x_fsize 10.0\">3</span>"), std::string::npos)
+        << hocr;
+
+    // Strict: a page whose text cannot be read fails its document and is not written.
+    std::filesystem::remove_all(out_);
+    settings::CFileHelper().CreateFolderPath(out_);
+    setup.strictWarnings = true;
+    RecordingEvents strict(1);
+    Run(strict, setup, {Doc("Text.xps", "pages=3\ntext_fail=2")});
+    EXPECT_EQ(strict.outcomes, Strings{"Failed"});
+    EXPECT_FALSE(IsFile(out_ + "Text_002.png"));
+    EXPECT_FALSE(IsFile(out_ + "Text_002.txt"));
+    EXPECT_TRUE(IsFile(out_ + "Text_003.hocr"));
+}
+
+TEST_F(JobFlow, TextFilesAreRefusedWithOneFilePerDocument) {
+    job::JobSetup setup = Setup(1 /* TIFF */, 1);
+    setup.settings.text = "txt";
+    RecordingEvents events(1);
+    Run(events, setup, {Doc("Merged.xps", "pages=2")});
+    EXPECT_EQ(events.outcomes, Strings{"Failed"});
+    EXPECT_NE(events.results[0].reason.find("merged TIFF"), std::string::npos);
+    EXPECT_EQ(ListTree(out_), Strings{});
+}
+
 struct StopCase {
     const char* name;
     int pages;

@@ -13,7 +13,7 @@ foreach(line IN LISTS lines)
 endforeach()
 list(SORT names)
 set(expected PageRip_CountPages PageRip_DeleteInstance PageRip_Exit PageRip_GetLastError
-  PageRip_GetWarnings PageRip_InitWithArgs PageRip_NewInstance PageRip_PageSize PageRip_RenderRows
+  PageRip_GetWarnings PageRip_InitWithArgs PageRip_NewInstance PageRip_PageSize PageRip_PageText PageRip_RenderRows
   PageRip_WritePdf pagerip_ordinal_count pagerip_ordinals)
 if(NOT names STREQUAL expected)
   message(FATAL_ERROR "exported: ${names}\nexpected: ${expected}")

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <sstream>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -103,6 +105,19 @@ void CheckPage(const std::string& document, int page, int dpi, int bandRows) {
                   PAGERIP_OK);
     }
     ExpectSameRows(banded, want, rowBytes, "in bands from the bottom");
+
+    // The page's words asked for first: the rows are drawn from the display list the words
+    // were read from, and are the same.
+    pageriptest::Instance worded("-r72");
+    const char* text = nullptr;
+    ASSERT_EQ(PageRip_PageText(worded.Handle(), path, page, dpi, dpi, &text), PAGERIP_OK)
+        << worded.Error();
+    ASSERT_NE(text, nullptr);
+    std::vector<uint8_t> afterText(want.size(), 0x5A);
+    ASSERT_EQ(PageRip_RenderRows(worded.Handle(), path, page, dpi, dpi, 0, height,
+                                 afterText.data(), ptrdiff_t(rowBytes)),
+              PAGERIP_OK);
+    ExpectSameRows(afterText, want, rowBytes, "after the page's text");
 }
 
 TEST(PageRows, RowsAreThoseOfThePageFileHoweverTheyAreAskedFor) {
@@ -119,6 +134,52 @@ TEST(PageRows, RowsAreThoseOfThePageFileHoweverTheyAreAskedFor) {
     }
     // Several of the renderer's own bands: 400 dpi of a letter page is over 16 MiB.
     CheckPage(documents.back(), 1, 400, 1000);
+}
+
+TEST(PageRows, APagesTextGivesItsWordsInsideThePage) {
+    ScratchDir scratch;
+    const std::string made = scratch.File("made.xps");
+    ASSERT_TRUE(testsupport::WriteXpsDocument(made, testsupport::StandardPages(2)));
+    pageriptest::Instance instance("-r72");
+    const char* text = nullptr;
+    ASSERT_EQ(PageRip_PageText(instance.Handle(), made.c_str(), 2, 72, 72, &text), PAGERIP_OK);
+    EXPECT_STREQ(text, "") << "a page of rectangles has no words";
+    EXPECT_EQ(PageRip_PageText(instance.Handle(), made.c_str(), 3, 72, 72, &text),
+              PAGERIP_E_ARGUMENTS);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(PageRip_PageText(instance.Handle(), made.c_str(), 1, 72, 72, nullptr),
+              PAGERIP_E_ARGUMENTS);
+
+    std::string sample;
+    for (const std::string& document : testsupport::XpsCorpusFiles("minbar")) {
+        if (document.find("mb09") != std::string::npos) {
+            sample = document;
+        }
+    }
+    if (sample.empty()) {
+        GTEST_SKIP() << "sample documents not found";
+    }
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(PageRip_PageSize(instance.Handle(), sample.c_str(), 1, 144, 144, &width, &height),
+              PAGERIP_OK);
+    ASSERT_EQ(PageRip_PageText(instance.Handle(), sample.c_str(), 1, 144, 144, &text),
+              PAGERIP_OK);
+    // Every line is a block, line or word with its box inside the page; the title's words
+    // come once although the slide draws them twice (a shadow).
+    int titles = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        char kind = 0;
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%c %lf %lf %lf %lf", &kind, &x0, &y0, &x1, &y1), 5)
+            << line;
+        EXPECT_TRUE(kind == 'B' || kind == 'L' || kind == 'W') << line;
+        EXPECT_TRUE(0 <= x0 && x0 < x1 && x1 <= width && 0 <= y0 && y0 < y1 && y1 <= height)
+            << line;
+        titles += line.size() > 7 && line.compare(line.size() - 7, 7, " Suzuki") == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(titles, 1) << text;
 }
 
 TEST(PageRows, FailuresComeBackAsValuesWithAReason) {

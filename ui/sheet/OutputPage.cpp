@@ -1,5 +1,6 @@
 #include "ui/sheet/OutputPage.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 
 #include "job/NameTemplate.h"
 #include "job/PageRanges.h"
+#include "job/TextOutputs.h"
 #include "resources/templates/SheetPageTemplates.h"
 #include "settings/ProfileKeys.h"
 #include "settings/ProfileSettings.h"
@@ -76,14 +78,23 @@ void COutp::UpdateData(bool takeFromControls) {
     auto* pages = Require<QLineEdit>(ids::kPages);
     auto* name = Require<QLineEdit>(ids::kNameTemplate);
     auto* policy = Require<QComboBox>(ids::kIfExists);
+    auto* plain = Require<QCheckBox>(ids::kTextPlain);
+    auto* hocr = Require<QCheckBox>(ids::kTextHocr);
+    auto* json = Require<QCheckBox>(ids::kTextJson);
     if (takeFromControls) {
         pages_ = pages->text().trimmed();
         nameTemplate_ = name->text().trimmed();
         policy_ = std::max(0, policy->currentIndex());
+        textPlain_ = plain->isChecked();
+        textHocr_ = hocr->isChecked();
+        textJson_ = json->isChecked();
     } else {
         pages->setText(pages_);
         name->setText(nameTemplate_);
         policy->setCurrentIndex(policy_);
+        plain->setChecked(textPlain_);
+        hocr->setChecked(textHocr_);
+        json->setChecked(textJson_);
     }
 }
 
@@ -101,6 +112,16 @@ void COutp::OnInitDialog() {
     pages_ = QString::fromStdString(Copy().pages);
     nameTemplate_ = QString::fromStdString(Copy().nameTemplate);
     policy_ = PolicyIndex(Copy().ifExists);
+    // A list the job cannot read shows no box ticked, and is replaced once confirmed.
+    std::vector<job::TextKind> kinds;
+    std::string why;
+    job::ParseTextKinds(Copy().text, &kinds, &why);
+    const auto has = [&](job::TextKind kind) {
+        return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+    };
+    textPlain_ = has(job::TextKind::Plain);
+    textHocr_ = has(job::TextKind::Hocr);
+    textJson_ = has(job::TextKind::Json);
     UpdateData(false);
     Review();
 
@@ -175,6 +196,15 @@ void COutp::OnOK() {
     WriteKey(settings::kKeyNameTemplate, nameTemplate_);
     WriteKey(settings::kKeyIfExists,
              QString::fromLatin1(settings::IfExistsWord(kPolicies[policy_])));
+    std::vector<job::TextKind> kinds;
+    for (const auto& [ticked, kind] : {std::pair{textPlain_, job::TextKind::Plain},
+                                       std::pair{textHocr_, job::TextKind::Hocr},
+                                       std::pair{textJson_, job::TextKind::Json}}) {
+        if (ticked) {
+            kinds.push_back(kind);
+        }
+    }
+    WriteKey(settings::kKeyText, QString::fromStdString(job::TextKindsList(kinds)));
 }
 
 }  // namespace ui::sheet

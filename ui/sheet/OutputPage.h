@@ -11,7 +11,7 @@ class QLineEdit;
 namespace ui::sheet {
 
 // The Output page: which pages are converted, the file-name template with the first two names it
-// gives, and what becomes of a file that exists. A range or a template that cannot be used is
+// gives, what becomes of a file that exists, and which text files go beside each page image. A range or a template that cannot be used is
 // shown red with its reason, and the sheet is not confirmed while it stays.
 class COutp : public CSettingsPage {
     Q_OBJECT
@@ -37,6 +37,10 @@ private:
     QString pages_;
     QString nameTemplate_;
     int policy_ = 0;
+    // The "Text" profile key's kinds: plain text, hOCR, JSON.
+    bool textPlain_ = false;
+    bool textHocr_ = false;
+    bool textJson_ = false;
     QWidget* refused_ = nullptr;
 };
 

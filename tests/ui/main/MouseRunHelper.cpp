@@ -10,7 +10,8 @@
 //                                       "Include sub-folders" box, from the dialog's left and
 //                                       bottom
 //   mouse_run_helper sheet              prints "NAME X Y" for the Output tab of the settings
-//                                       sheet, the page's pages and name fields and OK, in
+//                                       sheet, the page's pages and name fields, OK and its
+//                                       text boxes (txt, hocr, json), in
 //                                       sheet coordinates
 #include <QApplication>
 #include <QCheckBox>
@@ -100,6 +101,14 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << "tab " << tab.x() << ' ' << tab.y() << "\npages " << pagesAt.x()
                             << ' ' << pagesAt.y() << "\nname " << nameAt.x() << ' ' << nameAt.y()
                             << "\nok " << ok.x() << ' ' << ok.y() << '\n';
+        // The text boxes, at their indicators.
+        for (const auto& [word, id] : {std::pair{"txt", ids::kTextPlain},
+                                       std::pair{"hocr", ids::kTextHocr},
+                                       std::pair{"json", ids::kTextJson}}) {
+            QWidget* box = controls.Require<QWidget>(id);
+            const QPoint at = box->mapTo(&sheet, QPoint(box->height() / 2, box->height() / 2));
+            QTextStream(stdout) << word << ' ' << at.x() << ' ' << at.y() << '\n';
+        }
         return 0;
     }
     // The window as the program builds it, without the renderer or the profile, at the size it

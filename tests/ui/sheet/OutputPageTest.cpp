@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@ private slots:
     void refusedValueKeepsTheSheetOpen_data();
     void refusedValueKeepsTheSheetOpen();
     void altLettersReachTheFields();
+    void textChoiceIsKeptInTheProfile();
 };
 
 namespace {
@@ -263,6 +265,34 @@ void OutputPageTest::altLettersReachTheFields() {
         QTest::keyClick(&sheet, each.key, Qt::AltModifier);
         QVERIFY2(each.field->hasFocus(), each.name);
     }
+}
+
+void OutputPageTest::textChoiceIsKeptInTheProfile() {
+    SheetFixture fixture;
+    fixture.Store().WriteString("Set", "Text", "json, TXT");
+    fixture.Open();
+    ShowOutputPage(fixture);
+    auto* plain = fixture.Find<QCheckBox>(tab::kOutput, ids::kTextPlain);
+    auto* hocr = fixture.Find<QCheckBox>(tab::kOutput, ids::kTextHocr);
+    auto* json = fixture.Find<QCheckBox>(tab::kOutput, ids::kTextJson);
+    QVERIFY(plain->isChecked());
+    QVERIFY(!hocr->isChecked());
+    QVERIFY(json->isChecked());
+
+    // Clicked as a person clicks them.
+    QTest::mouseClick(plain, Qt::LeftButton, {}, QPoint(4, plain->height() / 2));
+    QTest::mouseClick(hocr, Qt::LeftButton, {}, QPoint(4, hocr->height() / 2));
+    fixture.Sheet().OkButton()->click();
+    QCOMPARE(fixture.Stored("Text"), std::string("hocr,json"));
+    QCOMPARE(settings::ReadSettings(fixture.Store()).text, std::string("hocr,json"));
+
+    // A list the job cannot read shows nothing ticked; confirmed, it is written afresh.
+    fixture.Store().WriteString("Set", "Text", "pdf");
+    fixture.Open();
+    ShowOutputPage(fixture);
+    QVERIFY(!fixture.Find<QCheckBox>(tab::kOutput, ids::kTextPlain)->isChecked());
+    fixture.Sheet().OkButton()->click();
+    QCOMPARE(fixture.Stored("Text"), std::string(""));
 }
 
 QTEST_MAIN(OutputPageTest)
