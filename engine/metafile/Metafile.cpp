@@ -5,6 +5,7 @@
 #include "engine/codecs/PictureInput.h"
 #include "engine/kit/Image.h"
 #include "engine/kit/Rotate.h"
+#include "engine/kit/SizeRule.h"
 #include "engine/metafile/EmfRecords.h"
 #include "engine/metafile/MetafileBytes.h"
 #include "engine/metafile/ReferenceDevice.h"
@@ -45,13 +46,11 @@ Status WriteMetafile(CImgConverter& converter, MetafileKind kind) {
     if (Status loaded = LoadPicture(converter, picture); !loaded) {
         return loaded;
     }
-    // Without both sizes the drawing would cover nothing: draw at the picture's own size.
-    int32_t width = converter.width;
-    int32_t height = converter.height;
-    if (width <= 0 || height <= 0) {
-        width = picture.Width();
-        height = picture.Height();
-    }
+    // Without a size rule the drawing covers the picture's own size.
+    const kit::PixelSize size =
+        kit::SizeUnderRule(picture.Width(), picture.Height(), converter.SizeRule());
+    const int32_t width = size.width;
+    const int32_t height = size.height;
     if (kind == MetafileKind::kWindows) {
         picture.SetResolution(converter.xDpi, converter.yDpi);  // recorded in the bitmap header
     }

@@ -28,6 +28,7 @@ struct RenderBridge::EntryPoints {
     using RenderRowsFn = int (*)(void*, const char*, int, double, double, int, int,
                                  unsigned char*, ptrdiff_t);
     using WritePdfFn = int (*)(void*, const char*, const char*, const int*, int);
+    using SetAntiAliasFn = int (*)(void*, int, int);
 
     NewInstanceFn newInstance = nullptr;
     InitWithArgsFn initWithArgs = nullptr;
@@ -40,6 +41,7 @@ struct RenderBridge::EntryPoints {
     PageSizeFn pageSize = nullptr;
     RenderRowsFn renderRows = nullptr;
     WritePdfFn writePdf = nullptr;  // null for a renderer without the PDF writer
+    SetAntiAliasFn setAntiAlias = nullptr;
 };
 
 namespace {
@@ -125,6 +127,8 @@ int RenderBridge::LoadRenderer() {
     entry->pageSize = reinterpret_cast<EntryPoints::PageSizeFn>(library_->Symbol("PageRip_PageSize"));
     entry->renderRows =
         reinterpret_cast<EntryPoints::RenderRowsFn>(library_->Symbol("PageRip_RenderRows"));
+    entry->setAntiAlias =
+        reinterpret_cast<EntryPoints::SetAntiAliasFn>(library_->Symbol("PageRip_SetAntiAlias"));
     entry_ = std::move(entry);
     return 1;
 }
@@ -310,6 +314,27 @@ int RenderBridge::RenderRows(const std::string& documentPath, int page, int xdpi
                                         firstRow, rowCount, buffer, stride);
     RecordError(instance_, code);
     RecordWarnings(instance_);
+    return code;
+}
+
+int RenderBridge::SetAntiAlias(int graphicsBits, int textBits) {
+    if (!entry_) {
+        lastError_ = "the renderer is not loaded";
+        return kNotLoaded;
+    }
+    if (!entry_->setAntiAlias) {
+        // A renderer without the choice draws at the full level, which is then no change.
+        if (graphicsBits == kFullAntiAlias && textBits == kFullAntiAlias) {
+            return 0;
+        }
+        lastError_ = "the renderer cannot change its anti-aliasing";
+        return kNotLoaded;
+    }
+    if (const int started = KeptInstance(); started != 0) {
+        return started;
+    }
+    const int code = entry_->setAntiAlias(instance_, graphicsBits, textBits);
+    RecordError(instance_, code);
     return code;
 }
 

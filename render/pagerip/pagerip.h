@@ -97,6 +97,13 @@ PAGERIP_EXPORT int PageRip_RenderRows(void* instance, const char* documentPath, 
                                       double xDpi, double yDpi, int firstRow, int rowCount,
                                       unsigned char* buffer, ptrdiff_t stride);
 
+/* The anti-aliasing of the pages drawn from now on by PageRip_RenderRows: the bits of coverage
+ * for graphics (shapes, images' edges) and for text, each 0 (none: every pixel is one of the
+ * page's own colours), 1, 2, 4 or 8 (the default). Drawing at 1 is drawing at 2, as MuPDF rounds
+ * a level up. 0, or PAGERIP_E_ARGUMENTS for any other value (nothing changes then). Reached by
+ * name only. */
+PAGERIP_EXPORT int PageRip_SetAntiAlias(void* instance, int graphicsBits, int textBits);
+
 PAGERIP_EXPORT extern const void* const pagerip_ordinals[];
 PAGERIP_EXPORT extern const int pagerip_ordinal_count;
 
