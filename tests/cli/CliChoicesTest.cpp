@@ -28,7 +28,7 @@ protected:
         // A portrait page followed by a landscape one.
         std::vector<testsupport::TestPage> pages = testsupport::StandardPages(1, kLetterShort, kLetterLong);
         pages.push_back(testsupport::StandardPages(1, kLetterLong, kLetterShort).front());
-        ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_.File("mixed/Mixed.xps"), pages));
+        ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_.File("docs/Mixed.xps"), pages));
     }
 
     // identify's "width height" of the two pages written as `ext` into `folder`.
@@ -68,7 +68,7 @@ TEST_F(CliFit, EachPageFitsTheBoxKeepingItsProportions) {
     for (const auto& c : cases) {
         const std::string folder = "out" + std::to_string(++run);
         Strings args = c.args;
-        args.insert(args.end(), {"--format", c.ext, "--output", folder, "mixed/Mixed.xps"});
+        args.insert(args.end(), {"--format", c.ext, "--output", folder, "docs/Mixed.xps"});
         SCOPED_TRACE(folder);
         const ProgramResult result = Convert(args);
         ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -77,7 +77,7 @@ TEST_F(CliFit, EachPageFitsTheBoxKeepingItsProportions) {
 
     // A merged TIFF: each page of the one file keeps its own proportions.
     ASSERT_EQ(Convert({"--fit", "1000x1000", "--dpi", "150", "--format", "tif", "--merge",
-                       "--output", "merged", "mixed/Mixed.xps"})
+                       "--output", "merged", "docs/Mixed.xps"})
                   .exitCode,
               0);
     EXPECT_EQ(Identify(scratch_.File("merged/Mixed.tif")).substr(0, 14), "TIFF 773 1000 ");
@@ -86,7 +86,7 @@ TEST_F(CliFit, EachPageFitsTheBoxKeepingItsProportions) {
 
 TEST_F(CliFit, ReportSaysHowThePagesAreSizedAndRefusalsNameTheOption) {
     ASSERT_EQ(Convert({"--fit", "x500", "--format", "png", "--output", "out", "--report",
-                       "report.jsonl", "mixed/Mixed.xps"})
+                       "report.jsonl", "docs/Mixed.xps"})
                   .exitCode,
               0);
     const std::vector<nlohmann::json> report = clitest::ReadReport(scratch_.File("report.jsonl"));
@@ -108,7 +108,7 @@ TEST_F(CliFit, ReportSaysHowThePagesAreSizedAndRefusalsNameTheOption) {
     };
     for (const auto& c : refusals) {
         Strings args = c.args;
-        args.push_back("mixed/Mixed.xps");
+        args.push_back("docs/Mixed.xps");
         const ProgramResult result = Convert(args);
         EXPECT_EQ(result.exitCode, 2) << c.reason;
         EXPECT_TRUE(Contains(result.err, c.reason)) << result.err;
@@ -133,7 +133,7 @@ protected:
         // A red square whose edges fall between pixels: anti-aliased, they blend into the white.
         testsupport::TestPage page;
         page.rects.push_back({10.5, 10.25, 50.5, 30.75, 0xFF0000});
-        ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_.File("shape/Shape.xps"), {page}));
+        ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_.File("docs/Shape.xps"), {page}));
     }
 };
 
@@ -155,7 +155,7 @@ TEST_F(CliAntiAlias, WithoutAntiAliasingOnlyThePagesOwnColoursRemain) {
         const std::string folder = "out" + std::to_string(++run);
         Strings args = c.args;
         args.insert(args.end(), {"--format", "png", "--dpi", "96", "--output", folder,
-                                 "shape/Shape.xps"});
+                                 "docs/Shape.xps"});
         SCOPED_TRACE(folder);
         const ProgramResult result = Convert(args);
         ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -166,11 +166,11 @@ TEST_F(CliAntiAlias, WithoutAntiAliasingOnlyThePagesOwnColoursRemain) {
             EXPECT_GT(std::stoi(colours), 2) << colours;
         }
     }
-    const ProgramResult refused = Convert({"--antialias", "3", "shape/Shape.xps"});
+    const ProgramResult refused = Convert({"--antialias", "3", "docs/Shape.xps"});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_TRUE(Contains(refused.err, "invalid value '3' for --antialias (0, 1, 2, 4 or 8)"))
         << refused.err;
-    const ProgramResult pdf = Convert({"--antialias", "0", "--format", "pdf", "shape/Shape.xps"});
+    const ProgramResult pdf = Convert({"--antialias", "0", "--format", "pdf", "docs/Shape.xps"});
     EXPECT_EQ(pdf.exitCode, 2);
     EXPECT_TRUE(Contains(pdf.err, "--antialias does not apply to pdf output")) << pdf.err;
 }
@@ -205,11 +205,11 @@ protected:
         testsupport::TestPage page;
         page.rects.push_back({0, 0, 192, 96, 0x707070});
         page.rects.push_back({20, 20, 40, 20, 0x000000});
-        ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_.File("gray/Gray.xps"), {page}));
+        ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_.File("docs/Gray.xps"), {page}));
     }
 
     std::string Run(const std::string& folder, Strings args, const std::string& ext = "png") {
-        args.insert(args.end(), {"--dpi", "96", "--output", folder, "gray/Gray.xps"});
+        args.insert(args.end(), {"--dpi", "96", "--output", folder, "docs/Gray.xps"});
         const ProgramResult result = Convert(args);
         EXPECT_EQ(result.exitCode, 0) << result.err;
         return WhiteShare(scratch_.File(folder + "/Gray." + ext));
@@ -269,7 +269,7 @@ TEST_F(CliBlackWhite, ChoicesForBlackAndWhiteOnlyAndTheirValues) {
     };
     for (const auto& c : refusals) {
         Strings args = c.args;
-        args.push_back("gray/Gray.xps");
+        args.push_back("docs/Gray.xps");
         const ProgramResult result = Convert(args);
         EXPECT_EQ(result.exitCode, 2) << c.reason;
         EXPECT_TRUE(Contains(result.err, c.reason)) << result.err;

@@ -250,8 +250,10 @@ void CommonPageTest::keptAspectIsStoredAsTheSideThatHolds() {
                           Case{"height typed", ids::kHeight, false, "height"},
                           Case{"fit inside", ids::kWidth, true, "box"}}) {
         SheetFixture fixture;
-        fixture.Store().WriteString("Set", "resize", "1");
         fixture.Open();
+        // A size not yet on keeps the proportions once it is.
+        auto* resize = fixture.Find<QCheckBox>(tab::kCommon, ids::kResize);
+        QTest::mouseClick(resize, Qt::LeftButton, Qt::NoModifier, QPoint(5, resize->height() / 2));
         QVERIFY2(fixture.Find<QCheckBox>(tab::kCommon, ids::kKeepAspect)->isChecked(), c.what);
         if (c.fitInside) {
             auto* fit = fixture.Find<QCheckBox>(tab::kCommon, ids::kFitInside);
