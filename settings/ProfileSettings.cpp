@@ -32,8 +32,10 @@ ConvertSettings ReadSettings(const ProfileStore& store) {
     s.fit = ResizeFitFromWord(ReadText(store, kKeyResizeFit, kDefaultResizeFit))
                 .value_or(ResizeFit::Exact);
     s.fitEnlarge = ReadInt(store, kKeyResizeEnlarge, kDefaultResizeEnlarge) != 0 ? 1 : 0;
-    for (int ConvertSettings::*field : {&ConvertSettings::antialias, &ConvertSettings::textAntialias}) {
-        const char* key = field == &ConvertSettings::antialias ? kKeyAntiAlias : kKeyTextAntiAlias;
+    for (int ConvertSettings::*field :
+         {&ConvertSettings::antialias, &ConvertSettings::textAntialias}) {
+        const char* key =
+            field == &ConvertSettings::antialias ? kKeyAntiAlias : kKeyTextAntiAlias;
         const int bits = ReadInt(store, key, kDefaultAntiAlias);
         s.*field = IsAntiAliasLevel(bits) ? bits : kDefaultAntiAlias;
     }

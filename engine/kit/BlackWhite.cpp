@@ -10,8 +10,9 @@ namespace {
 constexpr int kDefaultThreshold = 128;
 
 uint8_t GrayOf(const Rgbq& colour) {
-    return uint8_t((306 * uint32_t(colour.red) + 601 * uint32_t(colour.green) +
-                    117 * uint32_t(colour.blue)) >> 10);
+    return uint8_t(
+        (306 * uint32_t(colour.red) + 601 * uint32_t(colour.green) + 117 * uint32_t(colour.blue)) >>
+        10);
 }
 
 // The gray level of every pixel, row after stored row.

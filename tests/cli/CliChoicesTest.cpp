@@ -26,7 +26,8 @@ protected:
     void SetUp() override {
         Cli::SetUp();
         // A portrait page followed by a landscape one.
-        std::vector<testsupport::TestPage> pages = testsupport::StandardPages(1, kLetterShort, kLetterLong);
+        std::vector<testsupport::TestPage> pages =
+            testsupport::StandardPages(1, kLetterShort, kLetterLong);
         pages.push_back(testsupport::StandardPages(1, kLetterLong, kLetterShort).front());
         ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_.File("docs/Mixed.xps"), pages));
     }
@@ -154,8 +155,8 @@ TEST_F(CliAntiAlias, WithoutAntiAliasingOnlyThePagesOwnColoursRemain) {
     for (const auto& c : cases) {
         const std::string folder = "out" + std::to_string(++run);
         Strings args = c.args;
-        args.insert(args.end(), {"--format", "png", "--dpi", "96", "--output", folder,
-                                 "docs/Shape.xps"});
+        args.insert(args.end(),
+                    {"--format", "png", "--dpi", "96", "--output", folder, "docs/Shape.xps"});
         SCOPED_TRACE(folder);
         const ProgramResult result = Convert(args);
         ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -248,8 +249,8 @@ TEST_F(CliBlackWhite, ThresholdKeepsAGrayBackgroundWhiteAndDitheringMixesDots) {
               testsupport::ReadFile(scratch_.File("nearest/Gray.png")));
 
     // Fax TIFF takes the same choices.
-    const std::string fax = Run("fax", {"--format", "tif", "--compress", "CCITT FAX4",
-                                        "--threshold", "auto"}, "tif");
+    const std::string fax =
+        Run("fax", {"--format", "tif", "--compress", "CCITT FAX4", "--threshold", "auto"}, "tif");
     EXPECT_NEAR(ShareOf(fax), (page - 800) / page, 1e-3) << fax;
 }
 
