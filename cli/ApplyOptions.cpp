@@ -70,18 +70,51 @@ std::string ApplyOptions(const CliOptions& options, const std::string& currentFo
     if (options.lossless) {
         s.*lossy.lossless = 1;
     }
+    if (options.width && options.fitWidth) {
+        return "--resize and --fit do not go together: --resize stretches every page to W x H, "
+               "--fit keeps each page's proportions";
+    }
     if (options.width) {
         s.resize = 1;
+        s.fit = ResizeFit::Exact;
         s.width = *options.width;
         s.height = *options.height;
+    }
+    if (options.fitWidth) {
+        const int w = *options.fitWidth;
+        const int h = *options.fitHeight;
+        s.resize = 1;
+        s.fit = w > 0 && h > 0 ? ResizeFit::Box : (w > 0 ? ResizeFit::Width : ResizeFit::Height);
+        s.width = w > 0 ? w : s.width;
+        s.height = h > 0 ? h : s.height;
+        s.fitEnlarge = options.fitEnlarge ? 1 : 0;
+    } else if (options.fitEnlarge) {
+        if (s.resize != 1 || s.fit == ResizeFit::Exact) {
+            return "--fit-enlarge goes with --fit (or a profile that fits the pages)";
+        }
+        s.fitEnlarge = 1;
     }
     if (options.rotate) {
         s.angle = *options.rotate;
     }
+    if (options.antialias) {
+        s.antialias = *options.antialias;
+        s.textAntialias = *options.antialias;
+    }
+    if (options.textAntialias) {
+        s.textAntialias = *options.textAntialias;
+    }
     const bool document = row.kind == formats::Kind::Document;
-    if (document && (options.width || (options.rotate && *options.rotate != 0))) {
-        return std::string(options.width ? "--resize" : "--rotate") + " does not apply to " + name +
-               " output: a " + name + " file keeps each page as the document draws it";
+    const bool sized = options.width || options.fitWidth;
+    if (document && (sized || (options.rotate && *options.rotate != 0))) {
+        const char* option = options.width ? "--resize" : (options.fitWidth ? "--fit" : "--rotate");
+        return std::string(option) + " does not apply to " + name + " output: a " + name +
+               " file keeps each page as the document draws it";
+    }
+    if (document && (options.antialias || options.textAntialias)) {
+        return std::string(options.antialias ? "--antialias" : "--text-antialias") +
+               " does not apply to " + name + " output: a " + name +
+               " file keeps text and drawings as they are";
     }
     if ((options.merge || options.compress) && !tiff) {
         return std::string(options.merge ? "--merge" : "--compress") +
@@ -141,6 +174,12 @@ std::string ApplyOptions(const CliOptions& options, const std::string& currentFo
         }
         s.Colour(formats::Format::Tif) = implied;
     }
+    if (options.threshold) {
+        s.threshold = *options.threshold;
+    }
+    if (options.dither) {
+        s.dither = *options.dither;
+    }
     if (options.colour) {
         if (row.colourKey.empty()) {
             return "--colour does not apply to " + name + " output";
@@ -150,6 +189,12 @@ std::string ApplyOptions(const CliOptions& options, const std::string& currentFo
             return "--colour \"" + *options.colour + "\" is not offered for " + name + " output";
         }
         s.Colour(row.id) = *options.colour;
+    }
+    if ((options.threshold || options.dither) &&
+        (row.colourKey.empty() || s.Colour(row.id) != colour::kBlackWhite)) {
+        return std::string(options.threshold ? "--threshold" : "--dither") +
+               " applies to black and white output (--colour B&W, or a fax --compress), not to " +
+               (row.colourKey.empty() ? name : "\"" + s.Colour(row.id) + "\" " + name) + " output";
     }
     return {};
 }

@@ -16,6 +16,7 @@
 #include "job/PageRanges.h"
 #include "platform/ChildProcess.h"
 #include "job/TextOutputs.h"
+#include "settings/ProfileKeys.h"
 #include "settings/ProfileSettings.h"
 
 namespace cli {
@@ -180,6 +181,54 @@ std::string ApplyResize(const std::string& value, CliOptions& options) {
     return {};
 }
 
+// "WxH", "Wx", "xH" or "N" (a long edge of N: a box of N x N).
+std::string ApplyFit(const std::string& value, CliOptions& options) {
+    const std::string_view text = value;
+    const size_t x = text.find_first_of("xX");
+    const auto side = [&](std::string_view part) -> std::optional<int> {
+        return part.empty() ? std::optional<int>(0) : ParseNumber(part, 1, 65535);
+    };
+    std::optional<int> w = side(text.substr(0, x));
+    std::optional<int> h = x == std::string_view::npos ? w : side(text.substr(x + 1));
+    if (!w || !h || (*w == 0 && *h == 0)) {
+        return Bad("--fit", value) + " (WxH, Wx, xH or N, each from 1 to 65535)";
+    }
+    options.fitWidth = w;
+    options.fitHeight = h;
+    return {};
+}
+
+std::optional<int> AntiAliasBits(const std::string& value) {
+    const std::optional<int> bits = ParseNumber(value, 0, 8);
+    return bits && settings::IsAntiAliasLevel(*bits) ? bits : std::nullopt;
+}
+
+std::string ApplyAntiAlias(const std::string& value, CliOptions& options) {
+    options.antialias = AntiAliasBits(value);
+    return options.antialias ? std::string() : Bad("--antialias", value) + " (0, 1, 2, 4 or 8)";
+}
+
+std::string ApplyTextAntiAlias(const std::string& value, CliOptions& options) {
+    options.textAntialias = AntiAliasBits(value);
+    return options.textAntialias ? std::string()
+                                 : Bad("--text-antialias", value) + " (0, 1, 2, 4 or 8)";
+}
+
+std::string ApplyThreshold(const std::string& value, CliOptions& options) {
+    options.threshold = SameName(value, settings::kThresholdAuto)
+                            ? std::optional<int>(settings::kThresholdFound)
+                            : ParseNumber(value, 0, 255);
+    return options.threshold ? std::string() : Bad("--threshold", value) + " (0 to 255, or auto)";
+}
+
+std::string ApplyDither(const std::string& value, CliOptions& options) {
+    const std::string_view names[] = {settings::kDitherWords[0], settings::kDitherWords[1],
+                                      settings::kDitherWords[2]};
+    options.dither = IndexOf(names, value);
+    return options.dither ? std::string()
+                          : Bad("--dither", value) + " (none, floyd-steinberg or ordered)";
+}
+
 std::string ApplyRotate(const std::string& value, CliOptions& options) {
     const std::optional<int> angle = ParseNumber(value, 0, 270);
     if (!angle || *angle % 90 != 0) {
@@ -338,6 +387,12 @@ std::span<const OptionRow> OptionRows() {
          "\"True Color\", \"256 Color\", \"256 Grays\", \"16 Color\",\n"
          "\"16 Grays\" or \"B&W\", as the format offers them",
          G::Output, ApplyColour},
+        {"--threshold", "", "N|auto",
+         "B&W: white from gray level N (0 to 255) up, or a level\n"
+         "found in each page (auto); default: the nearer colour",
+         G::Output, ApplyThreshold},
+        {"--dither", "", "METHOD", "B&W: none (default), floyd-steinberg or ordered", G::Output,
+         ApplyDither},
         {"--quality", "", "N",
          "JPEG quality, also for JPEG inside TIFF, JPEG 2000, WebP,\n"
          "AVIF and JPEG XL, 1 to 100",
@@ -351,11 +406,24 @@ std::span<const OptionRow> OptionRows() {
         {"--merge", "", "", "all pages of a document into one TIFF file", G::Output, nullptr,
          &O::merge},
         {"--resize", "", "WxH", "scale every page to W x H pixels", G::Output, ApplyResize},
+        {"--fit", "", "WxH",
+         "fit every page inside W x H pixels, keeping its proportions;\n"
+         "Wx or xH gives one side and the other follows each page,\n"
+         "N is a long edge of N; pages are not enlarged",
+         G::Output, ApplyFit},
+        {"--fit-enlarge", "", "", "with --fit, also enlarge pages smaller than the box", G::Output,
+         nullptr, &O::fitEnlarge},
         {"--rotate", "", "DEG", "0, 90, 180 or 270", G::Output, ApplyRotate},
         {"--text", "", "KINDS",
          "beside each page image, its words: txt (plain text), hocr\n"
          "(boxes in the image's pixels), json; a comma list, or repeated",
          G::Output, ApplyText},
+        {"--antialias", "", "BITS",
+         "anti-aliasing of graphics and text: 0 (none), 1, 2, 4 or\n"
+         "8 (the default)",
+         G::Output, ApplyAntiAlias},
+        {"--text-antialias", "", "BITS", "anti-aliasing of text alone, 0, 1, 2, 4 or 8",
+         G::Output, ApplyTextAntiAlias},
         {"--profile", "", "FILE",
          "start from the settings in FILE instead of the user's Profile.ini", G::Output,
          ApplyProfile},

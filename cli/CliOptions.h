@@ -27,7 +27,15 @@ struct CliOptions {
     bool merge = false;
     std::optional<int> width;
     std::optional<int> height;
+    // --fit: a box each page is fitted inside keeping its proportions; a side of 0 is free.
+    std::optional<int> fitWidth;
+    std::optional<int> fitHeight;
+    bool fitEnlarge = false;  // a fitted page may grow beyond its size at the resolution
     std::optional<int> rotate;
+    std::optional<int> antialias;      // bits for graphics, and for text unless given apart
+    std::optional<int> textAntialias;  // bits for text
+    std::optional<int> threshold;      // black and white: 0..255, or 256 found in each page
+    std::optional<int> dither;         // black and white: 0 none, 1 Floyd-Steinberg, 2 ordered
     std::optional<std::string> profile;
     bool quiet = false;
     bool recursive = false;  // a folder stands also for the documents in its sub-folders

@@ -3,6 +3,8 @@
 #include "cli/ApplyOptions.h"
 #include "cli/CliOptions.h"
 #include "common/OutputFormats.h"
+#include "common/ProductWords.h"
+#include "settings/ProfileKeys.h"
 #include "settings/ProfileSettings.h"
 
 namespace cli {
@@ -38,9 +40,29 @@ nlohmann::ordered_json ReportSettings(const settings::ConvertSettings& s,
         tiff ? nlohmann::ordered_json(CompressionName(s.compress)) : nlohmann::ordered_json();
     json["merge"] = tiff && s.multpage == 1;
     json["each"] = s.each == 1;
-    json["size"] =
-        s.resize == 1 ? nlohmann::ordered_json{s.width, s.height} : nlohmann::ordered_json();
+    using settings::ResizeFit;
+    const bool resized = s.resize == 1;
+    const auto side = [&](int value, bool free) {
+        return free ? nlohmann::ordered_json() : nlohmann::ordered_json(value);
+    };
+    json["size"] = resized ? nlohmann::ordered_json{side(s.width, s.fit == ResizeFit::Height),
+                                                    side(s.height, s.fit == ResizeFit::Width)}
+                           : nlohmann::ordered_json();
+    // How the size is met: "exact" stretches, the others keep each page's proportions.
+    json["fit"] = resized ? nlohmann::ordered_json(settings::ResizeFitWord(s.fit))
+                          : nlohmann::ordered_json();
+    json["enlarge"] = resized && s.fit != ResizeFit::Exact
+                          ? nlohmann::ordered_json(s.fitEnlarge == 1)
+                          : nlohmann::ordered_json();
     json["rotate"] = s.angle;
+    json["antialias"] = {s.antialias, s.textAntialias};
+    const bool blackWhite = colour == common::words::colour::kBlackWhite;
+    // A number, "auto", or null for the nearer colour.
+    json["threshold"] = !blackWhite || s.threshold < 0 ? nlohmann::ordered_json()
+                        : s.threshold > 255 ? nlohmann::ordered_json(settings::kThresholdAuto)
+                                            : nlohmann::ordered_json(s.threshold);
+    json["dither"] = blackWhite ? nlohmann::ordered_json(settings::DitherWord(s.dither))
+                                : nlohmann::ordered_json();
     json["pages"] = s.pages.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s.pages);
     json["name"] =
         s.nameTemplate.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s.nameTemplate);

@@ -40,7 +40,21 @@ enum {
      * than one today, each holding about 2 MiB of the picture while it works. The files are the
      * same whatever the value. Values below 1 are refused. */
     ICO_THREADS = 18,
-    ICO_JPEG_MODE = 30
+    ICO_JPEG_MODE = 30,
+    /* 1: ICO_WIDTH and ICO_HEIGHT are a box the picture is fitted inside, keeping its own
+     * proportions, rather than its exact size; a side left unset is free (a width alone sets the
+     * width, the height following the picture). A fitted picture is never made larger than it
+     * comes unless ICO_FIT_ENLARGE is 1. 0 (the default): the exact size, used only when both
+     * sides are set. Setting ICO_FIT clears both sides: give it before them. */
+    ICO_FIT = 40,
+    ICO_FIT_ENLARGE = 41,
+    /* Black and white (ICO_BPP 1): -1 (the default) takes for each pixel the nearer of black
+     * and white; 0..255 makes white every pixel whose gray level is at least that; 256 finds
+     * the level in each page's gray levels (Otsu's method). Other values are refused. */
+    ICO_THRESHOLD = 42,
+    /* Black and white: 0 (the default) no dithering, 1 Floyd-Steinberg error diffusion, 2
+     * ordered (8 x 8 Bayer). Dithering without a threshold uses 128. Other values are refused. */
+    ICO_DITHER = 43
 };
 
 /* Output format codes for ICO_FORMAT. */

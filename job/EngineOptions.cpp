@@ -5,6 +5,7 @@
 #include "common/OutputFormats.h"
 #include "common/ProductWords.h"
 #include "common/Text.h"
+#include "settings/ProfileKeys.h"
 
 namespace job {
 namespace {
@@ -48,7 +49,18 @@ int CompressionCode(int compressIndex) {
 
 std::vector<EngineOption> EngineOptionsFor(int formatCode, const settings::ConvertSettings& s) {
     std::vector<EngineOption> options;
-    if (s.resize == 1) {
+    if (s.resize == 1 && s.fit != settings::ResizeFit::Exact) {
+        // A box, or one side that holds while the other follows the page.
+        using settings::ResizeFit;
+        options.push_back({ICO_FIT, 1});
+        options.push_back({ICO_FIT_ENLARGE, s.fitEnlarge});
+        if (s.fit != ResizeFit::Height) {
+            options.push_back({ICO_WIDTH, s.width});
+        }
+        if (s.fit != ResizeFit::Width) {
+            options.push_back({ICO_HEIGHT, s.height});
+        }
+    } else if (s.resize == 1) {
         options.push_back({ICO_WIDTH, s.width});
         options.push_back({ICO_HEIGHT, s.height});
     }
@@ -75,6 +87,13 @@ std::vector<EngineOption> EngineOptionsFor(int formatCode, const settings::Conve
     const ColourDepth depth = ColourModeDepth(colour ? *colour : std::string_view());
     if (depth.gray) {
         options.push_back({ICO_GRAYSCALE, 1});
+    }
+    // Black and white other than by the nearer colour.
+    if (depth.bpp == 1 && s.threshold != settings::kThresholdNearest) {
+        options.push_back({ICO_THRESHOLD, s.threshold});
+    }
+    if (depth.bpp == 1 && s.dither != 0) {
+        options.push_back({ICO_DITHER, s.dither});
     }
     options.push_back({ICO_BPP, depth.bpp});
     return options;

@@ -14,6 +14,11 @@ enum class IfExists {
     Rename,   // the new image goes under the first free name beside it: "B_001 (2).png"
 };
 
+// What "resize" does with width and height: the exact size (as before fitting was offered);
+// the width holds and the height follows each page's proportions; the height holds and the width
+// follows; or each page fitted inside width x height keeping its proportions.
+enum class ResizeFit { Exact, Width, Height, Box };
+
 // The conversion settings; every field is named after its key in section "Set" of Profile.ini,
 // but for the colour modes.
 struct ConvertSettings {
@@ -27,7 +32,17 @@ struct ConvertSettings {
     int resize = 0;
     int width = 0;
     int height = 0;
+    ResizeFit fit = ResizeFit::Exact;  // key "ResizeFit"
+    int fitEnlarge = 0;                // key "ResizeEnlarge": a fitted page may grow (1) or not
     int angle = 0;
+    // The anti-aliasing bits of graphics and of text (0, 1, 2, 4 or 8): keys "AntiAlias" and
+    // "TextAntiAlias".
+    int antialias = 8;
+    int textAntialias = 8;
+    // Black and white: the threshold (-1 the nearer colour, 0..255, 256 found in each page) and
+    // the dithering (0 none, 1 Floyd-Steinberg, 2 ordered), keys "Threshold" and "Dither".
+    int threshold = -1;
+    int dither = 0;
     int xdpi = 0;
     int ydpi = 0;
     int each = 0;

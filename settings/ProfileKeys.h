@@ -36,6 +36,33 @@ inline constexpr const char* kKeyYdpi = "ydpi";
 inline constexpr const char* kKeyWidth = "width";
 inline constexpr const char* kKeyHeight = "height";
 inline constexpr const char* kKeyResize = "resize";
+// How a resize keeps the pages' proportions ("exact", "width", "height" or "box"; anything else
+// reads as "exact") and whether a fitted page may be made larger than the resolution makes it.
+inline constexpr const char* kKeyResizeFit = "ResizeFit";
+inline constexpr const char* kKeyResizeEnlarge = "ResizeEnlarge";
+inline constexpr const char* kResizeFitExact = "exact";
+inline constexpr const char* kResizeFitWidth = "width";
+inline constexpr const char* kResizeFitHeight = "height";
+inline constexpr const char* kResizeFitBox = "box";
+inline constexpr const char* kDefaultResizeFit = kResizeFitExact;
+inline constexpr int kDefaultResizeEnlarge = 0;
+// The anti-aliasing bits of graphics and of text: 0 (none), 1, 2, 4 or 8; anything else reads
+// as 8.
+inline constexpr const char* kKeyAntiAlias = "AntiAlias";
+inline constexpr const char* kKeyTextAntiAlias = "TextAntiAlias";
+inline constexpr int kDefaultAntiAlias = 8;
+inline constexpr bool IsAntiAliasLevel(int bits) {
+    return bits == 0 || bits == 1 || bits == 2 || bits == 4 || bits == 8;
+}
+// Black and white: "Threshold" is empty (each pixel the nearer of black and white), 0..255 or
+// "auto" (found in each page); "Dither" is "none", "floyd-steinberg" or "ordered". Anything else
+// reads as the default.
+inline constexpr const char* kKeyThreshold = "Threshold";
+inline constexpr const char* kKeyDither = "Dither";
+inline constexpr const char* kThresholdAuto = "auto";
+inline constexpr int kThresholdNearest = -1;
+inline constexpr int kThresholdFound = 256;
+inline constexpr const char* kDitherWords[] = {"none", "floyd-steinberg", "ordered"};
 inline constexpr int kDefaultEach = 0;
 inline constexpr int kDefaultAngle = 0;
 inline constexpr int kDefaultDpi = 72;

@@ -30,6 +30,18 @@ ConvertSettings ReadSettings(const ProfileStore& store) {
     s.width = ReadInt(store, kKeyWidth, kDefaultWidth);
     s.height = ReadInt(store, kKeyHeight, kDefaultHeight);
     s.resize = ReadInt(store, kKeyResize, kDefaultResize);
+    s.fit = ResizeFitFromWord(ReadText(store, kKeyResizeFit, kDefaultResizeFit))
+                .value_or(ResizeFit::Exact);
+    s.fitEnlarge = ReadInt(store, kKeyResizeEnlarge, kDefaultResizeEnlarge) != 0 ? 1 : 0;
+    for (int ConvertSettings::*field :
+         {&ConvertSettings::antialias, &ConvertSettings::textAntialias}) {
+        const char* key =
+            field == &ConvertSettings::antialias ? kKeyAntiAlias : kKeyTextAntiAlias;
+        const int bits = ReadInt(store, key, kDefaultAntiAlias);
+        s.*field = IsAntiAliasLevel(bits) ? bits : kDefaultAntiAlias;
+    }
+    s.threshold = ThresholdFromWord(ReadText(store, kKeyThreshold, ""));
+    s.dither = DitherFromWord(ReadText(store, kKeyDither, kDitherWords[0])).value_or(0);
     for (const common::formats::FormatRow& row : common::formats::kRows) {
         if (!row.colourKey.empty()) {
             s.Colour(row.id) = ReadText(store, std::string(row.colourKey).c_str(),
@@ -70,6 +82,62 @@ std::optional<IfExists> IfExistsFromWord(const std::string& word) {
     for (const IfExists policy : {IfExists::Replace, IfExists::Keep, IfExists::Rename}) {
         if (word == IfExistsWord(policy)) {
             return policy;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string ThresholdWord(int threshold) {
+    if (threshold == kThresholdFound) {
+        return kThresholdAuto;
+    }
+    return threshold >= 0 && threshold <= 255 ? std::to_string(threshold) : std::string();
+}
+
+int ThresholdFromWord(const std::string& word) {
+    if (word == kThresholdAuto) {
+        return kThresholdFound;
+    }
+    if (word.empty() || word.size() > 3 ||
+        !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return kThresholdNearest;
+    }
+    const int value = std::stoi(word);
+    return value <= 255 ? value : kThresholdNearest;
+}
+
+const char* DitherWord(int dither) {
+    return dither >= 1 && dither <= 2 ? kDitherWords[dither] : kDitherWords[0];
+}
+
+std::optional<int> DitherFromWord(const std::string& word) {
+    for (int dither = 0; dither < 3; ++dither) {
+        if (word == kDitherWords[dither]) {
+            return dither;
+        }
+    }
+    return std::nullopt;
+}
+
+const char* ResizeFitWord(ResizeFit fit) {
+    switch (fit) {
+        case ResizeFit::Width:
+            return kResizeFitWidth;
+        case ResizeFit::Height:
+            return kResizeFitHeight;
+        case ResizeFit::Box:
+            return kResizeFitBox;
+        case ResizeFit::Exact:
+            break;
+    }
+    return kResizeFitExact;
+}
+
+std::optional<ResizeFit> ResizeFitFromWord(const std::string& word) {
+    for (const ResizeFit fit :
+         {ResizeFit::Exact, ResizeFit::Width, ResizeFit::Height, ResizeFit::Box}) {
+        if (word == ResizeFitWord(fit)) {
+            return fit;
         }
     }
     return std::nullopt;

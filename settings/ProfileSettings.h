@@ -17,6 +17,19 @@ ConvertSettings ReadSettings(const ProfileStore& store);
 const char* IfExistsWord(IfExists policy);
 std::optional<IfExists> IfExistsFromWord(const std::string& word);
 
+// The word a resize fit is kept under in the profile ("box"), and back; an unknown word is
+// nullopt.
+const char* ResizeFitWord(ResizeFit fit);
+std::optional<ResizeFit> ResizeFitFromWord(const std::string& word);
+
+// The profile's words for a black-and-white threshold ("", "auto" or the number) and back
+// (kThresholdNearest for a word that is none of these); the dithering's word by its number and
+// back (nullopt for an unknown word).
+std::string ThresholdWord(int threshold);
+int ThresholdFromWord(const std::string& word);
+const char* DitherWord(int dither);
+std::optional<int> DitherFromWord(const std::string& word);
+
 // Writes "Pages", "NameTemplate", "IfExists" and "Text"; false when any write failed.
 bool WriteOutputRules(const ProfileStore& store, const ConvertSettings& settings);
 

@@ -75,6 +75,12 @@ PageImageResult WritePageImage(render::bridge::RenderBridge& renderer, const std
     const int ydpi = format.settings->ydpi;
     int width = 0;
     int height = 0;
+    if (const int code =
+            renderer.SetAntiAlias(format.settings->antialias, format.settings->textAntialias);
+        code < 0) {
+        result.reason = RendererFailure(renderer, page, code);
+        return result;
+    }
     if (const int code = renderer.PageSize(document, page, xdpi, ydpi, &width, &height);
         code < 0) {
         result.reason = RendererFailure(renderer, page, code);

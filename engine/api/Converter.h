@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "engine/codecs/PictureInput.h"
+#include "engine/kit/BlackWhite.h"
 #include "engine/kit/Image.h"
+#include "engine/kit/SizeRule.h"
 
 namespace engine::tiff {
 class MergedTiff;  // the merged multi-page TIFF under construction
@@ -33,6 +35,9 @@ struct CImgConverter {
     int angle = 0;
     int width = 0;
     int height = 0;
+    bool fit = false;         // ICO_FIT: width and height are a box kept inside
+    bool fitEnlarge = false;  // ICO_FIT_ENLARGE
+    kit::BlackWhiteRule blackWhite;  // ICO_THRESHOLD, ICO_DITHER
     int xDpi = 150;
     int yDpi = 150;
     bool dpiGiven = false;  // set by ICO_XDPI or ICO_YDPI; else pixels bring their own
@@ -45,6 +50,9 @@ struct CImgConverter {
     int pageTotal = 0;      // pages the merged file will hold; 0 when not known
     int threads = 1;        // threads a writer may use for one picture (ICO_THREADS)
     std::string lastError;  // why the last call failed; empty after a success
+
+    // What width, height and the fit options make of a picture's size.
+    kit::SizeRule SizeRule() const { return {width, height, fit, fitEnlarge}; }
 };
 
 }  // namespace engine::api

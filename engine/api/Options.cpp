@@ -101,6 +101,30 @@ std::string ApplyOption(CImgConverter& converter, int code, const char* text, in
         case ICO_PAGE_TOTAL:
             converter.pageTotal = std::max(value, 0);
             break;
+        case ICO_FIT:
+            converter.fit = value != 0;
+            if (converter.fit) {
+                converter.width = 0;
+                converter.height = 0;
+            }
+            break;
+        case ICO_FIT_ENLARGE:
+            converter.fitEnlarge = value != 0;
+            break;
+        case ICO_THRESHOLD:
+            if (value < kit::BlackWhiteRule::kNearest || value > kit::BlackWhiteRule::kOtsu) {
+                return "Cannot use a black and white threshold of " + std::to_string(value) +
+                       ": 0 to 255, 256 for one found in each page, or -1 for the nearer colour";
+            }
+            converter.blackWhite.threshold = value;
+            break;
+        case ICO_DITHER:
+            if (value < 0 || value > 2) {
+                return "Cannot dither by method " + std::to_string(value) +
+                       ": 0 none, 1 Floyd-Steinberg, 2 ordered";
+            }
+            converter.blackWhite.dither = static_cast<kit::Dither>(value);
+            break;
         case ICO_JPEG_MODE:
             SetPositiveOption(converter.jpegMode, value);
             break;

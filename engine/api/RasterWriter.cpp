@@ -7,10 +7,11 @@
 #include "engine/codecs/PictureInput.h"
 #include "engine/codecs/RowStream.h"
 #include "engine/imgconv.h"
+#include "engine/kit/BlackWhite.h"
 #include "engine/kit/ColourReduction.h"
 #include "engine/kit/Gray.h"
 #include "engine/kit/Image.h"
-#include "engine/kit/Resample.h"
+#include "engine/kit/SizeRule.h"
 #include "engine/kit/Rotate.h"
 
 namespace engine::api {
@@ -75,11 +76,15 @@ bool HasLosslessMode(int code) {
     return code == ICF_WEBP || code == ICF_AVIF || code == ICF_JXL;
 }
 
-Status ApplyColourStep(Image& image, ColourStep step, int paletteDepth, bool gray) {
+Status ApplyColourStep(Image& image, ColourStep step, int paletteDepth, bool gray,
+                       const kit::BlackWhiteRule& blackWhite) {
     switch (step) {
         case ColourStep::kPalette:
             if (paletteDepth == 0) {
                 return Status::Ok();
+            }
+            if (paletteDepth == 1) {
+                return kit::ToBlackWhite(image, blackWhite);
             }
             if (gray && paletteDepth != 1) {
                 if (Status status = kit::GrayScale(image); !status) {
@@ -124,7 +129,7 @@ Status RunRasterWriter(const CImgConverter& converter) {
     // A page that goes out as it comes in is written band by band, never whole.
     const codecs::PictureInput& input = converter.inputs.front();
     if (converter.paletteDepth == 0 && converter.gray == 0 &&
-        converter.angle == 0 && !(converter.width > 0 && converter.height > 0) &&
+        converter.angle == 0 && !converter.SizeRule().Active() &&
         codecs::CanStreamRows(input, kitFormat)) {
         codecs::RowStream rows(*input.pixels, converter.xDpi, converter.yDpi);
         // As the picture below gets them.
@@ -153,7 +158,8 @@ Status RunRasterWriter(const CImgConverter& converter) {
         image.SetCodecOption(kit::kCodecLossless, kitFormat);
     }
     if (Status status =
-            ApplyColourStep(image, format->colourStep, converter.paletteDepth, converter.gray != 0);
+            ApplyColourStep(image, format->colourStep, converter.paletteDepth, converter.gray != 0,
+                            converter.blackWhite);
         !status) {
         return status;
     }
@@ -164,10 +170,8 @@ Status RunRasterWriter(const CImgConverter& converter) {
     if (format->usesQuality) {
         image.SetJpegQuality(static_cast<uint8_t>(converter.quality & 0xFF));
     }
-    if (converter.width > 0 && converter.height > 0) {
-        if (Status status = kit::Resample(image, converter.width, converter.height); !status) {
-            return status;
-        }
+    if (Status status = kit::ApplySizeRule(image, converter.SizeRule()); !status) {
+        return status;
     }
     image.SetEncoderThreads(converter.threads);
     return codecs::SaveImage(image, converter.outputPath, kitFormat);

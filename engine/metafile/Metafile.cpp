@@ -7,6 +7,7 @@
 #include "engine/kit/Image.h"
 #include "engine/kit/Rotate.h"
 #include "engine/metafile/Dib.h"
+#include "engine/kit/SizeRule.h"
 #include "engine/metafile/EmfRecords.h"
 #include "engine/metafile/MetafileBytes.h"
 #include "engine/metafile/ReferenceDevice.h"
@@ -42,16 +43,14 @@ Status LoadPicture(const CImgConverter& converter, Image& picture) {
     return Status::Ok();
 }
 
-// The records around the bitmap of `picture`, drawn over the converter's size or, without both
-// sizes (the drawing would cover nothing), over the picture's own.
+// The records around the bitmap of `picture`, drawn over the size the converter's rule gives
+// it or, without a size rule, over the picture's own.
 Status BuildRecords(const CImgConverter& converter, MetafileKind kind, const DibPicture& picture,
                     MetafileBytes& bytes) {
-    int32_t width = converter.width;
-    int32_t height = converter.height;
-    if (width <= 0 || height <= 0) {
-        width = picture.width;
-        height = picture.height;
-    }
+    const kit::PixelSize size =
+        kit::SizeUnderRule(picture.width, picture.height, converter.SizeRule());
+    const int32_t width = size.width;
+    const int32_t height = size.height;
     return kind == MetafileKind::kEnhanced
                ? BuildEmf(picture, width, height, MetafileReferenceDevice(), bytes)
                : BuildWmf(picture, width, height, bytes);

@@ -2,9 +2,10 @@
 
 #include "engine/codecs/ImageIO.h"
 #include "engine/codecs/PictureInput.h"
+#include "engine/kit/BlackWhite.h"
 #include "engine/kit/ColourReduction.h"
 #include "engine/kit/Gray.h"
-#include "engine/kit/Resample.h"
+#include "engine/kit/SizeRule.h"
 #include "engine/kit/Rotate.h"
 #include "engine/tiff/TiffCompression.h"
 
@@ -38,6 +39,9 @@ Status ColourStep(Image& page, TiffPageSettings& settings) {
     // 256 grays for JPEG stay the exact gray scale: JPEG carries gray only as MinIsBlack, which
     // a quantised palette is not.
     const bool exactGrayForJpeg = depth == 8 && settings.gray && settings.compression == kJpegCode;
+    if (settings.compression != kNoReduction && depth == 1) {
+        return kit::ToBlackWhite(page, settings.blackWhite);
+    }
     if (settings.compression != kNoReduction && !exactGrayForJpeg) {
         kit::ReduceColours(page, depth);
     }
@@ -66,10 +70,8 @@ Status PrepareTiffPage(Image& page, const codecs::PictureInput& input, TiffPageS
     if (Status turned = kit::RotationStep(page, settings.angle); !turned) {
         return turned;
     }
-    if (settings.width > 0 && settings.height > 0) {
-        return kit::Resample(page, settings.width, settings.height);
-    }
-    return Status::Ok();
+    return kit::ApplySizeRule(
+        page, {settings.width, settings.height, settings.fit, settings.fitEnlarge});
 }
 
 }  // namespace engine::tiff

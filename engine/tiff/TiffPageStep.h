@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/codecs/PictureInput.h"
+#include "engine/kit/BlackWhite.h"
 #include "engine/kit/Image.h"
 #include "engine/kit/Status.h"
 
@@ -18,8 +19,11 @@ struct TiffPageSettings {
     int xDpi = 150;
     int yDpi = 150;
     int angle = 0;
-    int width = 0;  // resized only when both are greater than 0
+    int width = 0;  // resized as kit::SizeRule says
     int height = 0;
+    bool fit = false;
+    bool fitEnlarge = false;
+    kit::BlackWhiteRule blackWhite;  // how a 1-bit page is made
 };
 
 // Loads `input` into `page` (which then holds only what this load produced) and prepares it

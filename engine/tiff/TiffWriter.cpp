@@ -28,6 +28,9 @@ TiffPageSettings SettingsOf(const CImgConverter& converter) {
     settings.angle = converter.angle;
     settings.width = converter.width;
     settings.height = converter.height;
+    settings.fit = converter.fit;
+    settings.fitEnlarge = converter.fitEnlarge;
+    settings.blackWhite = converter.blackWhite;
     return settings;
 }
 
@@ -62,7 +65,7 @@ Status AppendMergedPage(CImgConverter& converter, const codecs::PictureInput& in
 // fails on the whole path as it always did.
 bool GoesOutAsItComes(const CImgConverter& converter, const codecs::PictureInput& input) {
     return converter.merge == 0 && converter.paletteDepth == 0 && converter.gray == 0 &&
-           converter.angle == 0 && !(converter.width > 0 && converter.height > 0) &&
+           converter.angle == 0 && !converter.SizeRule().Active() &&
            codecs::HasBgrRows(input) && codecs::FitsOnePicture(*input.pixels);
 }
 

@@ -29,6 +29,7 @@ struct RenderBridge::EntryPoints {
                                  unsigned char*, ptrdiff_t);
     using PageTextFn = int (*)(void*, const char*, int, double, double, const char**);
     using WritePdfFn = int (*)(void*, const char*, const char*, const int*, int);
+    using SetAntiAliasFn = int (*)(void*, int, int);
 
     NewInstanceFn newInstance = nullptr;
     InitWithArgsFn initWithArgs = nullptr;
@@ -42,6 +43,7 @@ struct RenderBridge::EntryPoints {
     RenderRowsFn renderRows = nullptr;
     PageTextFn pageText = nullptr;
     WritePdfFn writePdf = nullptr;  // null for a renderer without the PDF writer
+    SetAntiAliasFn setAntiAlias = nullptr;
 };
 
 namespace {
@@ -129,6 +131,8 @@ int RenderBridge::LoadRenderer() {
         reinterpret_cast<EntryPoints::RenderRowsFn>(library_->Symbol("PageRip_RenderRows"));
     entry->pageText =
         reinterpret_cast<EntryPoints::PageTextFn>(library_->Symbol("PageRip_PageText"));
+    entry->setAntiAlias =
+        reinterpret_cast<EntryPoints::SetAntiAliasFn>(library_->Symbol("PageRip_SetAntiAlias"));
     entry_ = std::move(entry);
     return 1;
 }
@@ -336,6 +340,27 @@ int RenderBridge::PageText(const std::string& documentPath, int page, int xdpi, 
     if (code == 0 && lines) {
         *text = lines;
     }
+    return code;
+}
+
+int RenderBridge::SetAntiAlias(int graphicsBits, int textBits) {
+    if (!entry_) {
+        lastError_ = "the renderer is not loaded";
+        return kNotLoaded;
+    }
+    if (!entry_->setAntiAlias) {
+        // A renderer without the choice draws at the full level, which is then no change.
+        if (graphicsBits == kFullAntiAlias && textBits == kFullAntiAlias) {
+            return 0;
+        }
+        lastError_ = "the renderer cannot change its anti-aliasing";
+        return kNotLoaded;
+    }
+    if (const int started = KeptInstance(); started != 0) {
+        return started;
+    }
+    const int code = entry_->setAntiAlias(instance_, graphicsBits, textBits);
+    RecordError(instance_, code);
     return code;
 }
 

@@ -70,6 +70,11 @@ public:
     // for a renderer without the entry point); `text` is empty after a failure.
     int PageText(const std::string& documentPath, int page, int xdpi, int ydpi,
                  std::string* text);
+    // The anti-aliasing bits (0, 1, 2, 4 or 8) of graphics and of text for the rows drawn from
+    // now on through the kept instance (PageRip_SetAntiAlias): 0 or a negative code. A renderer
+    // without the choice takes only kFullAntiAlias for both.
+    static constexpr int kFullAntiAlias = 8;
+    int SetAntiAlias(int graphicsBits, int textBits);
     // Writes the pages (numbers from 1, in this order; empty: every page) of the document as one
     // PDF file at outputPath, with the kept renderer instance (render/pagerip/pagerip.h,
     // PageRip_WritePdf). Returns the renderer's code, kNotLoaded or kNoPdfWriter; Warnings()

@@ -50,4 +50,10 @@ int PageRip_RenderRows(void* instance, const char* documentPath, int page, doubl
     });
 }
 
+int PageRip_SetAntiAlias(void* instance, int graphicsBits, int textBits) {
+    return Guarded(instance, [&](render::pagerip::RenderSession& session) {
+        return session.SetAntiAlias(graphicsBits, textBits);
+    });
+}
+
 }  // extern "C"

@@ -241,6 +241,26 @@ int RenderSession::WritePdf(const char* documentPath, const char* outputPath, co
     return Report(written);
 }
 
+int RenderSession::SetAntiAlias(int graphicsBits, int textBits) {
+    error_.clear();
+    const auto allowed = [](int bits) {
+        return bits == 0 || bits == 1 || bits == 2 || bits == 4 || bits == 8;
+    };
+    if (!allowed(graphicsBits) || !allowed(textBits)) {
+        return Fail(PAGERIP_E_ARGUMENTS, "bad arguments: anti-aliasing of " +
+                                             std::to_string(graphicsBits) + " and " +
+                                             std::to_string(textBits) +
+                                             " bits (0, 1, 2, 4 or 8 each)");
+    }
+    if (fz_graphics_aa_level(ctx_) != graphicsBits || fz_text_aa_level(ctx_) != textBits) {
+        // Setting the level is no MuPDF call that can throw.
+        rows_.Drop();
+        fz_set_graphics_aa_level(ctx_, graphicsBits);
+        fz_set_text_aa_level(ctx_, textBits);
+    }
+    return PAGERIP_OK;
+}
+
 void RenderSession::Release() {
     error_.clear();
     warnings_.Clear();

@@ -51,6 +51,9 @@ public:
     // Writes the pages `pages[0..count)` (from 1; every page when count is 0) of the document as
     // one PDF file at `outputPath` (PdfExport.h). 0 or a negative result code.
     int WritePdf(const char* documentPath, const char* outputPath, const int* pages, int count);
+    // The anti-aliasing bits of graphics and of text for the rows drawn from now on (0, 1, 2, 4
+    // or 8 each): 0 or PAGERIP_E_ARGUMENTS. A page drawn at other levels is drawn again.
+    int SetAntiAlias(int graphicsBits, int textBits);
     // Closes the kept document, empties MuPDF's caches and gives back the pixel memory.
     void Release();
 

@@ -114,6 +114,12 @@ PAGERIP_EXPORT int PageRip_RenderRows(void* instance, const char* documentPath, 
  * PageRip_PageSize; PAGERIP_E_RENDER when the text cannot be read. Reached by name only. */
 PAGERIP_EXPORT int PageRip_PageText(void* instance, const char* documentPath, int page,
                                     double xDpi, double yDpi, const char** text);
+/* The anti-aliasing of the pages drawn from now on by PageRip_RenderRows: the bits of coverage
+ * for graphics (shapes, images' edges) and for text, each 0 (none: every pixel is one of the
+ * page's own colours), 1, 2, 4 or 8 (the default). Drawing at 1 is drawing at 2, as MuPDF rounds
+ * a level up. 0, or PAGERIP_E_ARGUMENTS for any other value (nothing changes then). Reached by
+ * name only. */
+PAGERIP_EXPORT int PageRip_SetAntiAlias(void* instance, int graphicsBits, int textBits);
 
 PAGERIP_EXPORT extern const void* const pagerip_ordinals[];
 PAGERIP_EXPORT extern const int pagerip_ordinal_count;

@@ -27,10 +27,32 @@ constexpr std::array<ControlTemplate, 4> ColourOnlyPage(int listId,
     }};
 }
 
-constexpr auto kBmpControls = ColourOnlyPage(kBmpColour, formats::Row(Format::Bmp).colours, 225);
-constexpr auto kPngControls = ColourOnlyPage(kPngColour, formats::Row(Format::Png).colours, 225);
-constexpr auto kPcxControls = ColourOnlyPage(kPcxColour, formats::Row(Format::Pcx).colours, 225);
-constexpr auto kGifControls = ColourOnlyPage(kGifColour, formats::Row(Format::Gif).colours, 230);
+constexpr std::array<std::string_view, 2> kThresholds = {"nearest", "auto"};
+constexpr std::array<std::string_view, 3> kDithers = {"None", "Floyd-Steinberg", "Ordered"};
+
+// How black and white is made, on one row at `y`.
+constexpr std::array<ControlTemplate, 4> BlackWhiteRow(int y) {
+    return {{
+        {kThresholdLabel, K::Label, "B&&W threshold", 20, y + 2, 50, 8},
+        {kThreshold, K::EditCombo, "", 72, y, 50, 50, kNoStyle, kThresholds},
+        {kDitherLabel, K::Label, "Dither", 130, y + 2, 25, 8},
+        {kDither, K::DropDownList, "", 157, y, 68, 50, kNoStyle, kDithers},
+    }};
+}
+
+// A colour-only page whose list offers black and white, with the row for it under the list.
+constexpr std::array<ControlTemplate, 8> BlackWhitePage(int listId,
+                                                        std::span<const std::string_view> modes,
+                                                        int descriptionWidth) {
+    const std::array<ControlTemplate, 4> page = ColourOnlyPage(listId, modes, descriptionWidth);
+    const std::array<ControlTemplate, 4> row = BlackWhiteRow(135);
+    return {{page[0], page[1], page[2], page[3], row[0], row[1], row[2], row[3]}};
+}
+
+constexpr auto kBmpControls = BlackWhitePage(kBmpColour, formats::Row(Format::Bmp).colours, 225);
+constexpr auto kPngControls = BlackWhitePage(kPngColour, formats::Row(Format::Png).colours, 225);
+constexpr auto kPcxControls = BlackWhitePage(kPcxColour, formats::Row(Format::Pcx).colours, 225);
+constexpr auto kGifControls = BlackWhitePage(kGifColour, formats::Row(Format::Gif).colours, 230);
 constexpr auto kJp2Controls = ColourOnlyPage(kJp2Colour, formats::Row(Format::Jp2).colours, 230);
 constexpr auto kJpcControls = ColourOnlyPage(kJpcColour, formats::Row(Format::Jpc).colours, 230);
 constexpr auto kRasControls = ColourOnlyPage(kRasColour, formats::Row(Format::Ras).colours, 230);
@@ -49,7 +71,7 @@ constexpr std::array<ControlTemplate, 9> kJpegControls = {{
     {kQualityValue, K::Label, "90", 120, 115, 15, 8},
 }};
 
-constexpr std::array<ControlTemplate, 10> kTiffControls = {{
+constexpr std::array<ControlTemplate, 14> kTiffControls = {{
     {kNoId, K::Label, "Introduce:", 10, 5, 35, 8},
     {kDescription, K::Label, "", 10, 15, 225, 25},
     {kNoId, K::GroupBox, "Color", 10, 40, 225, 40},
@@ -61,6 +83,10 @@ constexpr std::array<ControlTemplate, 10> kTiffControls = {{
     {kTiffQuality, K::Slider, "", 145, 95, 60, 20, kTicksOnTop},
     {kQualityValue, K::Label, "90", 210, 102, 15, 8},
     {kTiffMerge, K::CheckBox, "&Merge images into one TIFF file", 10, 130, 116, 10},
+    BlackWhiteRow(146)[0],
+    BlackWhiteRow(146)[1],
+    BlackWhiteRow(146)[2],
+    BlackWhiteRow(146)[3],
 }};
 
 // The WebP, AVIF and JPEG XL pages: colour mode, quality, lossless.

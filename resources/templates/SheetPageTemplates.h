@@ -20,10 +20,21 @@ inline constexpr int kXDpiLabel = 1075;
 inline constexpr int kYDpiLabel = 1076;
 inline constexpr int kSameDpi = 1077;  // one resolution for both axes
 inline constexpr int kDpiNote = 1078;  // the range the resolution boxes take
+inline constexpr int kFitInside = 1079;  // width and height are a box each page fits inside
+inline constexpr int kAntiAliasLabel = 1080;
+inline constexpr int kAntiAlias = 1081;  // anti-aliasing bits of graphics
+inline constexpr int kTextAntiAliasLabel = 1082;
+inline constexpr int kTextAntiAlias = 1083;  // anti-aliasing bits of text
 }  // namespace common_page
 
 // Control ids shared by the format pages.
 namespace format_page {
+// Black and white: the threshold ("nearest", "auto" or 0..255) and the dithering, on the pages
+// whose colour list offers B&W.
+inline constexpr int kThresholdLabel = 1090;
+inline constexpr int kThreshold = 1091;
+inline constexpr int kDitherLabel = 1092;
+inline constexpr int kDither = 1093;
 inline constexpr int kDescription = 1035;
 inline constexpr int kQualityValue = 1042;
 inline constexpr int kJpegQuality = 1041;  // JPEG page slider

@@ -320,8 +320,9 @@ TEST(ReportSettings, WhatShapedTheOutputs) {
     EXPECT_EQ(json(cli::ReportSettings(s, choice)),
               json::parse(R"({"format":"tif","dpi":[200,100],"colour":"True Color",
                   "quality":60,"compression":"JPEG","merge":true,"each":false,"size":null,
-                  "rotate":90,"pages":null,"name":null,"if_exists":"replace",
-                  "text":null,"output":"/out/"})"));
+                  "fit":null,"enlarge":null,"rotate":90,"antialias":[8,8],"threshold":null,
+                  "dither":null,"pages":null,"name":null,"if_exists":"replace","text":null,
+                  "output":"/out/"})"));
 
     choice.type = 3;  // png, beside the documents, resized
     choice.mode = 0;
@@ -336,8 +337,24 @@ TEST(ReportSettings, WhatShapedTheOutputs) {
     EXPECT_EQ(json(cli::ReportSettings(s, choice)),
               json::parse(R"({"format":"png","dpi":[200,100],"colour":"256 Grays",
                   "quality":null,"compression":null,"merge":false,"each":true,
-                  "size":[640,480],"rotate":90,"pages":"2-","name":"{name}-{page}",
+                  "size":[640,480],"fit":"exact","enlarge":null,"rotate":90,"antialias":[8,8],
+                  "threshold":null,"dither":null,"pages":"2-","name":"{name}-{page}",
                   "if_exists":"keep","text":"txt,hocr","output":null})"));
+
+    // Fitted, black and white, without anti-aliasing for text.
+    s.fit = settings::ResizeFit::Width;
+    s.fitEnlarge = 1;
+    s.textAntialias = 0;
+    s.Colour(common::formats::Format::Png) = "B&W";
+    s.threshold = 256;
+    s.dither = 1;
+    const json fitted = json(cli::ReportSettings(s, choice));
+    EXPECT_EQ(fitted["size"], json::parse("[640,null]"));
+    EXPECT_EQ(fitted["fit"], "width");
+    EXPECT_EQ(fitted["enlarge"], true);
+    EXPECT_EQ(fitted["antialias"], json::parse("[8,0]"));
+    EXPECT_EQ(fitted["threshold"], "auto");
+    EXPECT_EQ(fitted["dither"], "floyd-steinberg");
 }
 
 }  // namespace

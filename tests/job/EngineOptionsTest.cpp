@@ -95,6 +95,34 @@ TEST(EngineOptions, FormatOptionsSizeAndAngleInOrder) {
                                                                             {ICO_BPP, 24}}));
 }
 
+// A fitted size names the sides that hold, after ICO_FIT (which clears them).
+TEST(EngineOptions, FittedSizeGivesOnlyTheSidesThatHold) {
+    using settings::ResizeFit;
+    settings::ConvertSettings s = Defaults();
+    s.resize = 1;
+    s.width = 1000;
+    s.height = 700;
+    const struct {
+        ResizeFit fit;
+        int enlarge;
+        std::vector<EngineOption> size;
+    } cases[] = {
+        {ResizeFit::Box, 0, {{ICO_FIT, 1}, {ICO_FIT_ENLARGE, 0}, {ICO_WIDTH, 1000}, {ICO_HEIGHT, 700}}},
+        {ResizeFit::Width, 1, {{ICO_FIT, 1}, {ICO_FIT_ENLARGE, 1}, {ICO_WIDTH, 1000}}},
+        {ResizeFit::Height, 0, {{ICO_FIT, 1}, {ICO_FIT_ENLARGE, 0}, {ICO_HEIGHT, 700}}},
+        {ResizeFit::Exact, 1, {{ICO_WIDTH, 1000}, {ICO_HEIGHT, 700}}},
+    };
+    for (const auto& c : cases) {
+        s.fit = c.fit;
+        s.fitEnlarge = c.enlarge;
+        const std::vector<EngineOption> options = job::EngineOptionsFor(ICF_PNG, s);
+        ASSERT_GE(options.size(), c.size.size());
+        EXPECT_EQ(std::vector<EngineOption>(options.begin(), options.begin() + c.size.size()),
+                  c.size)
+            << settings::ResizeFitWord(c.fit);
+    }
+}
+
 // The quality chosen for JPEG also sets the rate of JPEG 2000, in both of its containers.
 TEST(EngineOptions, JpegQualityReachesJpeg2000) {
     const settings::ConvertSettings s = Defaults();

@@ -287,3 +287,50 @@ TEST(PageRows, APagesWarningsAreKnownOnceItsLastRowIsDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The distinct colours of a page's rows.
+size_t DistinctColours(const std::vector<uint8_t>& rows) {
+    std::vector<uint32_t> colours;
+    for (size_t i = 0; i + 2 < rows.size(); i += 3) {
+        colours.push_back(uint32_t(rows[i]) << 16 | uint32_t(rows[i + 1]) << 8 | rows[i + 2]);
+    }
+    std::sort(colours.begin(), colours.end());
+    return size_t(std::unique(colours.begin(), colours.end()) - colours.begin());
+}
+
+// The anti-aliasing chosen holds for the page already loaded too, and a level MuPDF does not
+// take is refused without changing the one in force.
+TEST(PageRows, AntiAliasingLevelsChangeTheRowsDrawnFromThenOn) {
+    ScratchDir scratch;
+    const std::string document = scratch.File("doc.xps");
+    testsupport::TestPage page;
+    page.rects.push_back({10.5, 10.25, 50.5, 30.75, 0x336699});
+    ASSERT_TRUE(testsupport::WriteXpsDocument(document, {page}));
+    pageriptest::Instance renderer("-r72");
+    void* h = renderer.Handle();
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(PageRip_PageSize(h, document.c_str(), 1, 96, 96, &width, &height), PAGERIP_OK);
+    std::vector<uint8_t> rows(size_t(width) * 3 * size_t(height));
+    const auto draw = [&] {
+        EXPECT_EQ(PageRip_RenderRows(h, document.c_str(), 1, 96, 96, 0, height, rows.data(),
+                                     ptrdiff_t(width) * 3),
+                  PAGERIP_OK);
+        return DistinctColours(rows);
+    };
+    EXPECT_GT(draw(), 2u);
+    ASSERT_EQ(PageRip_SetAntiAlias(h, 0, 0), PAGERIP_OK);
+    EXPECT_EQ(draw(), 2u);
+    for (const auto& [graphics, text] : {std::pair{3, 8}, std::pair{8, -1}, std::pair{16, 0}}) {
+        EXPECT_EQ(PageRip_SetAntiAlias(h, graphics, text), PAGERIP_E_ARGUMENTS);
+        EXPECT_NE(renderer.Error().find("anti-aliasing"), std::string::npos) << renderer.Error();
+    }
+    EXPECT_EQ(draw(), 2u);
+    ASSERT_EQ(PageRip_SetAntiAlias(h, 8, 8), PAGERIP_OK);
+    EXPECT_GT(draw(), 2u);
+    EXPECT_EQ(PageRip_SetAntiAlias(nullptr, 8, 8), PAGERIP_E_INSTANCE);
+}
+
+}  // namespace

@@ -59,6 +59,8 @@ TEST(ReadSettings, DefaultsWithoutAProfile) {
     EXPECT_EQ(s.width, 594);
     EXPECT_EQ(s.height, 842);
     EXPECT_EQ(s.resize, 0);
+    EXPECT_EQ(s.fit, settings::ResizeFit::Exact);
+    EXPECT_EQ(s.fitEnlarge, 0);
     EXPECT_EQ(s.angle, 0);
     EXPECT_EQ(s.each, 0);
     using common::formats::Format;
@@ -106,6 +108,27 @@ TEST(ReadSettings, ClampsOnlyTheResolution) {
     EXPECT_EQ(s.multpage, 1);
     EXPECT_EQ(s.each, 1);
     EXPECT_EQ(s.resize, 1);
+}
+
+TEST(ReadSettings, ResizeFitWordsAndUnknownOnes) {
+    ScratchDir folder;
+    const std::string path = folder.File("Profile.ini");
+    using settings::ResizeFit;
+    struct Case {
+        const char* word;
+        ResizeFit fit;
+    };
+    for (const Case& c : {Case{"width", ResizeFit::Width}, Case{"height", ResizeFit::Height},
+                          Case{"box", ResizeFit::Box}, Case{"exact", ResizeFit::Exact},
+                          Case{"Box", ResizeFit::Exact}, Case{"", ResizeFit::Exact}}) {
+        WriteFile(path, std::string("[Set]\nResizeFit=") + c.word + "\nResizeEnlarge=7\n");
+        const settings::ConvertSettings s = settings::ReadSettings(ProfileStore(path));
+        EXPECT_EQ(s.fit, c.fit) << c.word;
+        EXPECT_EQ(s.fitEnlarge, 1) << c.word;
+        if (c.fit != ResizeFit::Exact || std::string(c.word) == "exact") {
+            EXPECT_EQ(settings::ResizeFitWord(c.fit), std::string(c.word));
+        }
+    }
 }
 
 TEST(OutputChoice, ReadingRulesAndDefaultFolder) {

@@ -3,13 +3,35 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include <optional>
+
+#include "common/ProductWords.h"
 #include "resources/templates/SheetPageTemplates.h"
+#include "settings/ProfileKeys.h"
+#include "settings/ProfileSettings.h"
+#include "ui/dialog/DialogUnits.h"
 
 namespace ui::sheet {
 namespace {
 
 namespace ids = resources::templates::format_page;
 using common::formats::Format;
+
+constexpr const char* kNearestWord = "nearest";
+
+// The threshold a box's text stands for; nullopt for text that is none.
+std::optional<int> TypedThreshold(const QString& text) {
+    const QString word = text.trimmed();
+    if (word.compare(QLatin1String(kNearestWord), Qt::CaseInsensitive) == 0) {
+        return settings::kThresholdNearest;
+    }
+    if (word.compare(QLatin1String(settings::kThresholdAuto), Qt::CaseInsensitive) == 0) {
+        return settings::kThresholdFound;
+    }
+    bool number = false;
+    const int value = word.toInt(&number);
+    return number && value >= 0 && value <= 255 ? std::optional<int>(value) : std::nullopt;
+}
 
 }  // namespace
 
@@ -27,6 +49,51 @@ QComboBox* CColourPage::ColourList() const {
 void CColourPage::OnInitDialog() {
     Require<QLabel>(ids::kDescription)->setText(FormatDescription(format_));
     SelectStoredColour();
+    SetUpBlackWhite();
+}
+
+void CColourPage::SetUpBlackWhite() {
+    auto* threshold = Controls().ControlAs<QComboBox>(ids::kThreshold);
+    auto* dither = Controls().ControlAs<QComboBox>(ids::kDither);
+    if (threshold == nullptr || dither == nullptr) {
+        return;
+    }
+    TieLabel(*Require<QLabel>(ids::kThresholdLabel), *threshold,
+             QStringLiteral("B&&W &threshold"));
+    threshold->setAccessibleName(QStringLiteral("B&W threshold"));
+    TieLabel(*Require<QLabel>(ids::kDitherLabel), *dither, QStringLiteral("D&ither"));
+    const std::string stored = settings::ThresholdWord(Copy().threshold);
+    threshold->setEditText(stored.empty() ? QString::fromLatin1(kNearestWord)
+                                          : QString::fromStdString(stored));
+    dither->setCurrentIndex(Copy().dither);
+    const auto follow = [this, threshold, dither] {
+        const bool blackWhite =
+            SelectedText(*ColourList()) == ui::dialog::TemplateText(common::words::colour::kBlackWhite);
+        for (QWidget* control : {static_cast<QWidget*>(threshold), static_cast<QWidget*>(dither),
+                                 Require<QWidget>(ids::kThresholdLabel),
+                                 Require<QWidget>(ids::kDitherLabel)}) {
+            control->setEnabled(blackWhite);
+        }
+    };
+    follow();
+    connect(ColourList(), &QComboBox::currentIndexChanged, this, follow);
+}
+
+void CColourPage::WriteBlackWhite() const {
+    auto* threshold = Controls().ControlAs<QComboBox>(ids::kThreshold);
+    auto* dither = Controls().ControlAs<QComboBox>(ids::kDither);
+    if (threshold == nullptr || dither == nullptr) {
+        return;
+    }
+    const std::optional<int> typed = TypedThreshold(threshold->currentText());
+    if (typed && *typed != Copy().threshold) {
+        WriteKey(settings::kKeyThreshold,
+                 QString::fromStdString(settings::ThresholdWord(*typed)));
+    }
+    if (dither->currentIndex() >= 0 && dither->currentIndex() != Copy().dither) {
+        WriteKey(settings::kKeyDither,
+                 QString::fromLatin1(settings::DitherWord(dither->currentIndex())));
+    }
 }
 
 void CColourPage::SelectStoredColour() {
@@ -46,6 +113,7 @@ void CColourPage::OnOK() {
     }
     UpdateData(true);
     WriteColour();
+    WriteBlackWhite();
 }
 
 CBmpp::CBmpp(QWidget* parent)

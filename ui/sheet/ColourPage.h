@@ -29,6 +29,13 @@ protected:
     void SelectStoredColour();
     // Writes the colour key with the selected entry; without a selection the stored value stays.
     void WriteColour() const;
+    // The black-and-white row of a page whose list offers B&W (nothing on the others): shows
+    // the stored threshold and dithering, enabled while B&W is the colour chosen.
+    void SetUpBlackWhite();
+    // Writes the threshold and dithering the row shows when they differ from the stored ones,
+    // so that a page left as it was does not undo another page's choice; a threshold that is
+    // neither "nearest", "auto" nor 0..255 is not written.
+    void WriteBlackWhite() const;
 
 private:
     common::formats::Format format_;

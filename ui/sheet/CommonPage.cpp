@@ -9,6 +9,7 @@
 
 #include "resources/templates/SheetPageTemplates.h"
 #include "settings/ProfileKeys.h"
+#include "settings/ProfileSettings.h"
 #include "ui/dialog/RangeIntValidator.h"
 #include "ui/sheet/ResizeRule.h"
 
@@ -77,6 +78,14 @@ void CComn::OnInitDialog() {
     TieLabel(*Require<QLabel>(ids::kXDpiLabel), *xdpi, QStringLiteral("&X-DPI"));
     TieLabel(*Require<QLabel>(ids::kYDpiLabel), *ydpi, QStringLiteral("&Y-DPI"));
     Require<QComboBox>(ids::kRotate)->setAccessibleName(QStringLiteral("Rotate"));
+    auto* antialias = Require<QComboBox>(ids::kAntiAlias);
+    auto* textAntialias = Require<QComboBox>(ids::kTextAntiAlias);
+    TieLabel(*Require<QLabel>(ids::kAntiAliasLabel), *antialias, QStringLiteral("Anti-a&liasing"));
+    TieLabel(*Require<QLabel>(ids::kTextAntiAliasLabel), *textAntialias, QStringLiteral("T&ext"));
+    antialias->setToolTip(QStringLiteral("Shades along the edges of drawings: 8 the smoothest, 0 none"));
+    textAntialias->setToolTip(QStringLiteral("Shades along the edges of letters: 8 the smoothest, 0 none"));
+    antialias->setCurrentText(QString::number(Copy().antialias));
+    textAntialias->setCurrentText(QString::number(Copy().textAntialias));
     Require<QLabel>(ids::kDpiNote)
         ->setText(QStringLiteral("%1 to %2").arg(settings::kMinDpi).arg(settings::kMaxDpi));
 
@@ -96,7 +105,12 @@ void CComn::OnInitDialog() {
     resize_ = Copy().resize;
     each_ = Copy().each;
     UpdateData(false);
-    Require<QCheckBox>(ids::kKeepAspect)->setChecked(true);
+    // A size that was never set keeps the proportions, as one that was set keeping them.
+    using settings::ResizeFit;
+    const ResizeFit fit = Copy().fit;
+    Require<QCheckBox>(ids::kKeepAspect)->setChecked(resize_ == 0 || fit != ResizeFit::Exact);
+    Require<QCheckBox>(ids::kFitInside)->setChecked(fit == ResizeFit::Box);
+    heightHolds_ = fit == ResizeFit::Height;
     // A size that is not on yet starts from the page; one the user set is kept as it is.
     if (resize_ == 0) {
         SizeFromPage();
@@ -115,7 +129,13 @@ void CComn::OnInitDialog() {
     connect(Require<QCheckBox>(ids::kKeepAspect), &QCheckBox::clicked, this, [this](bool on) {
         if (on) {
             TakeRatio();
-            FollowSide(true);
+            FollowSide(!heightHolds_);
+        }
+    });
+    // A box keeps the proportions of each page within it; both sides are typed freely.
+    connect(Require<QCheckBox>(ids::kFitInside), &QCheckBox::clicked, this, [this](bool on) {
+        if (on) {
+            Require<QCheckBox>(ids::kKeepAspect)->setChecked(true);
         }
     });
     connect(width, &QLineEdit::textEdited, this, [this] { FollowSide(true); });
@@ -168,7 +188,9 @@ void CComn::TakeRatio() {
 }
 
 void CComn::FollowSide(bool fromWidth) {
-    if (!Require<QCheckBox>(ids::kKeepAspect)->isChecked()) {
+    heightHolds_ = !fromWidth;
+    if (!Require<QCheckBox>(ids::kKeepAspect)->isChecked() ||
+        Require<QCheckBox>(ids::kFitInside)->isChecked()) {
         return;
     }
     auto* from = Require<QLineEdit>(fromWidth ? ids::kWidth : ids::kHeight);
@@ -183,7 +205,7 @@ void CComn::ApplyResizeRule() {
     UpdateData(true);
     const bool enabled = resize_ != 0;
     for (int id : {ids::kWidth, ids::kHeight, ids::kWidthLabel, ids::kHeightLabel,
-                   ids::kKeepAspect}) {
+                   ids::kKeepAspect, ids::kFitInside}) {
         Require<QWidget>(id)->setEnabled(enabled);
     }
 }
@@ -197,6 +219,17 @@ void CComn::ApplySameDpiRule() {
         const QSignalBlocker quiet(ydpi);
         ydpi->setEditText(Require<QComboBox>(ids::kXDpi)->currentText());
     }
+}
+
+settings::ResizeFit CComn::FitChosen() const {
+    using settings::ResizeFit;
+    if (Require<QCheckBox>(ids::kFitInside)->isChecked()) {
+        return ResizeFit::Box;
+    }
+    if (!Require<QCheckBox>(ids::kKeepAspect)->isChecked()) {
+        return ResizeFit::Exact;
+    }
+    return heightHolds_ ? ResizeFit::Height : ResizeFit::Width;
 }
 
 QWidget* CComn::RefusedField() const {
@@ -225,7 +258,12 @@ void CComn::OnOK() {
     WriteKey(settings::kKeyWidth, Require<QLineEdit>(ids::kWidth)->text());
     WriteKey(settings::kKeyHeight, Require<QLineEdit>(ids::kHeight)->text());
     WriteKey(settings::kKeyResize, resize_);
+    WriteKey(settings::kKeyResizeFit, QString::fromLatin1(settings::ResizeFitWord(FitChosen())));
+    // The size typed is the size given, as an exact size is: a fitted page may grow to it.
+    WriteKey(settings::kKeyResizeEnlarge, 1);
     WriteKey(settings::kKeyEach, each_);
+    WriteKey(settings::kKeyAntiAlias, Require<QComboBox>(ids::kAntiAlias)->currentText());
+    WriteKey(settings::kKeyTextAntiAlias, Require<QComboBox>(ids::kTextAntiAlias)->currentText());
     const int xdpi = TypedDpi(ids::kXDpi, Copy().xdpi);
     const bool same = Require<QCheckBox>(ids::kSameDpi)->isChecked();
     WriteKey(settings::kKeyXdpi, xdpi);

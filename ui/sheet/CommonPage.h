@@ -5,11 +5,13 @@
 
 namespace ui::sheet {
 
-// The Common page: resizing, resolution, rotation and a folder per document.
+// The Common page: resizing, resolution, rotation, a folder per document and anti-aliasing.
 //
 // The size starts from the selected document's first page at the chosen resolution (the stored
 // size when the page's size is not known) and keeps the page's proportions while "Keep aspect
-// ratio" is ticked: typing one side sets the other. One resolution box sets both axes while
+// ratio" is ticked: typing one side sets the other, and the side typed last is the one every page
+// gets, the other following each page's own proportions. "Fit inside (keep aspect)" makes the
+// two sides a box each page is fitted inside instead. Both are kept in the profile. One resolution box sets both axes while
 // "Same across and down" is ticked; both profile keys are still written. A resolution outside
 // 72..600 cannot be typed, and one left unfinished keeps the sheet from being confirmed.
 class CComn : public CSettingsPage {
@@ -44,11 +46,14 @@ private:
     void FollowSide(bool fromWidth);
     // The typed resolution of a box, or the page's copy when it holds no number in range.
     int TypedDpi(int id, int copy) const;
+    // How the ticks and the side typed last have the size kept.
+    settings::ResizeFit FitChosen() const;
 
     SampleDocument sample_;
     double ratio_ = 0;  // width : height the size keeps; 0 when none is known
     int resize_ = 0;
     int each_ = 0;
+    bool heightHolds_ = false;  // the height was typed last: it holds, the width follows
 };
 
 }  // namespace ui::sheet

@@ -55,6 +55,7 @@ void CTiff::OnInitDialog() {
     UpdateData(false);
     ApplyCompressionRule();
     SelectStoredColour();
+    SetUpBlackWhite();
     UpdateData(false);
 
     connect(CompressionList(), &QComboBox::currentIndexChanged, this, &CTiff::ApplyCompressionRule);
@@ -79,6 +80,7 @@ void CTiff::OnOK() {
     }
     UpdateData(true);
     WriteColour();
+    WriteBlackWhite();
     // The slider's position is kept even while JPEG compression is not chosen.
     WriteKey(settings::kKeyTiffJpegQuality, QualitySlider()->value());
     WriteKey(settings::kKeyCompress, compress_);

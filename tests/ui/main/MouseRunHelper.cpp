@@ -9,10 +9,13 @@
 //   mouse_run_helper subfolders         prints "DX DY": the check mark of Add Folder's
 //                                       "Include sub-folders" box, from the dialog's left and
 //                                       bottom
+//   mouse_run_helper document PATH N W H
+//                                       the same with pages of W x H XPS units
 //   mouse_run_helper sheet              prints "NAME X Y" for the Output tab of the settings
 //                                       sheet, the page's pages and name fields, OK and its
-//                                       text boxes (txt, hocr, json), in
-//                                       sheet coordinates
+//                                       text boxes (txt, hocr, json), then the Common page's
+//                                       resize, keep, fit, width and height boxes, in sheet
+//                                       coordinates
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -36,6 +39,11 @@
 #include "ui/sheet/SettingsPage.h"
 
 int main(int argc, char** argv) {
+    if (argc == 6 && std::string_view(argv[1]) == "document") {
+        const auto pages = testsupport::StandardPages(std::atoi(argv[3]), std::atof(argv[4]),
+                                                      std::atof(argv[5]));
+        return testsupport::WriteXpsDocument(argv[2], pages) ? 0 : 1;
+    }
     if ((argc == 4 || argc == 5) && std::string_view(argv[1]) == "document") {
         // A fifth argument makes square pages of that many XPS units (1/96 inch) a side,
         // slow enough to draw that a run can be stopped halfway.
@@ -50,7 +58,7 @@ int main(int argc, char** argv) {
          std::string_view(argv[1]) != "sheet" && !rows)) {
         std::fprintf(stderr,
                      "usage: %s centres | rows PATH... | subfolders | sheet | document PATH "
-                     "PAGES [SIDE]\n",
+                     "PAGES [SIDE | W H]\n",
                      argv[0]);
         return 2;
     }
@@ -107,6 +115,20 @@ int main(int argc, char** argv) {
                                        std::pair{"json", ids::kTextJson}}) {
             QWidget* box = controls.Require<QWidget>(id);
             const QPoint at = box->mapTo(&sheet, QPoint(box->height() / 2, box->height() / 2));
+            QTextStream(stdout) << word << ' ' << at.x() << ' ' << at.y() << '\n';
+        }
+        // The Common page, the one the sheet opens on.
+        sheet.SetCurrentPage(0);
+        QApplication::processEvents();
+        namespace common_ids = resources::templates::common_page;
+        const ui::dialog::BuiltDialog& common = sheet.Page(0)->Controls();
+        const std::pair<const char*, int> places[] = {
+            {"resize", common_ids::kResize},     {"keep", common_ids::kKeepAspect},
+            {"fit", common_ids::kFitInside},     {"width", common_ids::kWidth},
+            {"height", common_ids::kHeight}};
+        for (const auto& [word, id] : places) {
+            QWidget* control = common.Require<QWidget>(id);
+            const QPoint at = control->mapTo(&sheet, control->rect().center());
             QTextStream(stdout) << word << ' ' << at.x() << ' ' << at.y() << '\n';
         }
         return 0;

@@ -23,6 +23,9 @@ private slots:
     void checkBoxesAreWrittenAsNumbers();
     void sizeStartsFromThePageAndKeepsItsAspect();
     void oneResolutionForBothAxesUnlessUntied();
+    void keptAspectIsStoredAsTheSideThatHolds();
+    void storedFitSetsTheTicks();
+    void antiAliasingListsShowAndWriteTheBits();
 };
 
 void CommonPageTest::rotateSelectsFirstEntryWithPrefix_data() {
@@ -155,7 +158,7 @@ void CommonPageTest::resizeBoxEnablesSizeControls() {
     fixture.Open();
     auto* resize = fixture.Find<QCheckBox>(tab::kCommon, ids::kResize);
     const int controls[] = {ids::kWidth, ids::kHeight, ids::kWidthLabel, ids::kHeightLabel,
-                            ids::kKeepAspect};
+                            ids::kKeepAspect, ids::kFitInside};
     for (int id : controls) {
         QVERIFY(!fixture.Find<QWidget>(tab::kCommon, id)->isEnabled());
     }
@@ -231,6 +234,62 @@ void CommonPageTest::sizeStartsFromThePageAndKeepsItsAspect() {
     QCOMPARE(fixture.Stored("width"), std::string("850"));
     QCOMPARE(fixture.Stored("height"), std::string("500"));
     QCOMPARE(fixture.Stored("resize"), std::string("1"));
+    QCOMPARE(fixture.Stored("ResizeFit"), std::string("exact"));
+}
+
+// With the aspect kept, the side typed last is the one every page gets (the other follows each
+// page); "Fit inside" makes both a box. The size typed may enlarge a page, as an exact one does.
+void CommonPageTest::keptAspectIsStoredAsTheSideThatHolds() {
+    struct Case {
+        const char* what;
+        int typed;  // the box typed into last
+        bool fitInside;
+        const char* stored;
+    };
+    for (const Case& c : {Case{"width typed", ids::kWidth, false, "width"},
+                          Case{"height typed", ids::kHeight, false, "height"},
+                          Case{"fit inside", ids::kWidth, true, "box"}}) {
+        SheetFixture fixture;
+        fixture.Open();
+        // A size not yet on keeps the proportions once it is.
+        auto* resize = fixture.Find<QCheckBox>(tab::kCommon, ids::kResize);
+        QTest::mouseClick(resize, Qt::LeftButton, Qt::NoModifier, QPoint(5, resize->height() / 2));
+        QVERIFY2(fixture.Find<QCheckBox>(tab::kCommon, ids::kKeepAspect)->isChecked(), c.what);
+        if (c.fitInside) {
+            auto* fit = fixture.Find<QCheckBox>(tab::kCommon, ids::kFitInside);
+            QTest::mouseClick(fit, Qt::LeftButton, Qt::NoModifier, QPoint(5, fit->height() / 2));
+        }
+        auto* box = fixture.Find<QLineEdit>(tab::kCommon, c.typed);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("1000"));
+        fixture.Sheet().OkButton()->click();
+        QCOMPARE(fixture.Stored("ResizeFit"), std::string(c.stored));
+        QCOMPARE(fixture.Stored("ResizeEnlarge"), std::string("1"));
+        // In a box both sides stay as typed.
+        if (c.fitInside) {
+            QCOMPARE(fixture.Stored("height"), std::string("842"));
+        }
+    }
+}
+
+void CommonPageTest::storedFitSetsTheTicks() {
+    struct Case {
+        const char* stored;
+        bool keep;
+        bool fit;
+    };
+    for (const Case& c : {Case{"exact", false, false}, Case{"width", true, false},
+                          Case{"height", true, false}, Case{"box", true, true}}) {
+        SheetFixture fixture;
+        fixture.Store().WriteString("Set", "resize", "1");
+        fixture.Store().WriteString("Set", "ResizeFit", c.stored);
+        fixture.Open();
+        QCOMPARE(fixture.Find<QCheckBox>(tab::kCommon, ids::kKeepAspect)->isChecked(), c.keep);
+        QCOMPARE(fixture.Find<QCheckBox>(tab::kCommon, ids::kFitInside)->isChecked(), c.fit);
+        // Written back as it was when nothing is touched.
+        fixture.Sheet().OkButton()->click();
+        QCOMPARE(fixture.Stored("ResizeFit"), std::string(c.stored));
+    }
 }
 
 // One box sets both axes while they are tied; untied, the second box is the user's; both keys
@@ -266,6 +325,26 @@ void CommonPageTest::oneResolutionForBothAxesUnlessUntied() {
     untied.Sheet().OkButton()->click();
     QCOMPARE(untied.Stored("xdpi"), std::string("150"));
     QCOMPARE(untied.Stored("ydpi"), std::string("300"));
+}
+
+// The stored bits are shown (a level MuPDF does not take reads as 8) and the chosen ones written.
+void CommonPageTest::antiAliasingListsShowAndWriteTheBits() {
+    SheetFixture fixture;
+    fixture.Store().WriteString("Set", "AntiAlias", "2");
+    fixture.Store().WriteString("Set", "TextAntiAlias", "3");
+    fixture.Open();
+    auto* graphics = fixture.Find<QComboBox>(tab::kCommon, ids::kAntiAlias);
+    auto* text = fixture.Find<QComboBox>(tab::kCommon, ids::kTextAntiAlias);
+    QCOMPARE(graphics->currentText(), QString("2"));
+    QCOMPARE(text->currentText(), QString("8"));
+    QCOMPARE(graphics->count(), 5);
+    QCOMPARE(graphics->accessibleName(), QString("Anti-aliasing"));
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_End);  // the last entry: none
+    QCOMPARE(text->currentText(), QString("0"));
+    fixture.Sheet().OkButton()->click();
+    QCOMPARE(fixture.Stored("AntiAlias"), std::string("2"));
+    QCOMPARE(fixture.Stored("TextAntiAlias"), std::string("0"));
 }
 
 QTEST_MAIN(CommonPageTest)

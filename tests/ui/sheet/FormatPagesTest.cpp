@@ -59,6 +59,7 @@ private slots:
     void tiffOpensWithStoredChoices();
     void tiffUnknownCompressionSelectsNothing();
     void tiffWritesEveryKey();
+    void blackWhiteRowFollowsTheColourAndWritesWhatChanged();
 };
 
 void FormatPagesTest::pagesShowDescriptionAndEntries() {
@@ -319,6 +320,52 @@ void FormatPagesTest::tiffWritesEveryKey() {
     QCOMPARE(fixture.Stored("compress"), std::string("5"));
     QCOMPARE(fixture.Stored("multpage"), std::string("1"));
     QCOMPARE(fixture.Stored("TJQu"), std::string("75"));
+}
+
+// The row is on the pages that offer B&W, on while B&W is chosen (TIFF's fax compressions choose
+// it); a page left alone does not undo what another page changed.
+void FormatPagesTest::blackWhiteRowFollowsTheColourAndWritesWhatChanged() {
+    for (int tab : {tab::kJp2, tab::kJpeg, tab::kTga}) {
+        SheetFixture fixture;
+        fixture.Open().SetCurrentPage(tab);
+        QVERIFY(fixture.Sheet().Page(tab)->Controls().Control(ids::kThreshold) == nullptr);
+    }
+
+    SheetFixture fixture;
+    fixture.Store().WriteString("Set", "pngc", "True Color");
+    fixture.Store().WriteString("Set", "Threshold", "auto");
+    fixture.Store().WriteString("Set", "compress", "3");  // TIFF: LZW
+    ui::sheet::CMyPropSheet& sheet = fixture.Open();
+    sheet.SetCurrentPage(tab::kBmp);  // opened, left alone
+    sheet.SetCurrentPage(tab::kTiff);
+    auto* tiffDither = fixture.Find<QComboBox>(tab::kTiff, ids::kDither);
+    QVERIFY(!tiffDither->isEnabled());
+    fixture.Find<QComboBox>(tab::kTiff, ids::kTiffCompression)->setCurrentIndex(6);  // fax 4
+    QVERIFY(tiffDither->isEnabled());
+    sheet.SetCurrentPage(tab::kPng);
+    auto* colours = fixture.Find<QComboBox>(tab::kPng, ids::kPngColour);
+    auto* threshold = fixture.Find<QComboBox>(tab::kPng, ids::kThreshold);
+    auto* dither = fixture.Find<QComboBox>(tab::kPng, ids::kDither);
+    QCOMPARE(threshold->currentText(), QStringLiteral("auto"));
+    QCOMPARE(dither->currentText(), QStringLiteral("None"));
+    QVERIFY(!threshold->isEnabled());
+    colours->setCurrentIndex(colours->count() - 1);  // B&W, the last entry
+    QVERIFY(threshold->isEnabled());
+    threshold->setEditText(QStringLiteral("140"));
+    dither->setCurrentIndex(2);
+    sheet.OkButton()->click();
+    QCOMPARE(fixture.Stored("Threshold"), std::string("140"));
+    QCOMPARE(fixture.Stored("Dither"), std::string("ordered"));
+
+    // Text that is no threshold is not written; "nearest" is written as no threshold.
+    for (const auto& [typed, stored] : {std::pair{"300", "140"}, std::pair{"nearest", ""}}) {
+        SheetFixture again;
+        again.Store().WriteString("Set", "Threshold", "140");
+        again.Open().SetCurrentPage(tab::kGif);
+        again.Find<QComboBox>(tab::kGif, ids::kThreshold)->setEditText(QString::fromLatin1(typed));
+        again.Sheet().OkButton()->click();
+        QCOMPARE(again.Stored("Threshold"), std::string(stored));
+    }
 }
 
 QTEST_MAIN(FormatPagesTest)

@@ -70,14 +70,20 @@ void PropSheetTest::okAtOnceWritesTheCommonKeysOnly() {
     SheetFixture fixture;
     fixture.Open().OkButton()->click();
     QCOMPARE(fixture.WrittenKeys(),
-             (Keys{"angle", "width", "height", "resize", "each", "xdpi", "ydpi"}));
-    QCOMPARE(fixture.Written(), (std::vector<std::pair<std::string, std::string>>{{"angle", "0"},
-                                                                                  {"width", "594"},
-                                                                                  {"height", "842"},
-                                                                                  {"resize", "0"},
-                                                                                  {"each", "0"},
-                                                                                  {"xdpi", "72"},
-                                                                                  {"ydpi", "72"}}));
+             (Keys{"angle", "width", "height", "resize", "ResizeFit", "ResizeEnlarge", "each",
+                   "AntiAlias", "TextAntiAlias", "xdpi", "ydpi"}));
+    QCOMPARE(fixture.Written(), (std::vector<std::pair<std::string, std::string>>{
+                                    {"angle", "0"},
+                                    {"width", "594"},
+                                    {"height", "842"},
+                                    {"resize", "0"},
+                                    {"ResizeFit", "width"},
+                                    {"ResizeEnlarge", "1"},
+                                    {"each", "0"},
+                                    {"AntiAlias", "8"},
+                                    {"TextAntiAlias", "8"},
+                                    {"xdpi", "72"},
+                                    {"ydpi", "72"}}));
     QCOMPARE(fixture.Sheet().result(), int(QDialog::Accepted));
 }
 
@@ -90,8 +96,9 @@ void PropSheetTest::onlyPagesBroughtIntoViewWriteInTabOrder() {
     sheet.OkButton()->click();
 
     QCOMPARE(fixture.WrittenKeys(),
-             (Keys{"angle", "width", "height", "resize", "each", "xdpi", "ydpi", "tifc", "TJQu",
-                   "compress", "multpage", "jpgc", "JQu"}));
+             (Keys{"angle", "width", "height", "resize", "ResizeFit", "ResizeEnlarge", "each",
+                   "AntiAlias", "TextAntiAlias", "xdpi", "ydpi", "tifc", "TJQu", "compress",
+                   "multpage", "jpgc", "JQu"}));
     QCOMPARE(fixture.Stored("compress"), std::string("1"));
     QCOMPARE(fixture.Stored("jpgc"), std::string("True Color"));
 }
