@@ -134,6 +134,8 @@ std::pair<std::string, size_t> Marked(const std::string& marked) {
     return {marked.substr(0, at) + marked.substr(at + 1), at};
 }
 
+// Most of these held MuPDF for ever (or for minutes); the others have numbers beyond what the
+// guard lets through (relative lines adding up past it, an infinite arc or transform).
 TEST(HostileMarkup, PagesThatWouldHangRenderWhatComesBeforeTheFault) {
     const std::string text = "<Glyphs FontUri=\"../Resources/none.ttf\" FontRenderingEmSize=\"12\" "
                              "OriginX=\"4\" OriginY=\"20\" Fill=\"#FF000000\" UnicodeString=\"AB\" ";
@@ -212,8 +214,11 @@ TEST(HostileMarkup, PagesThatWouldHangRenderWhatComesBeforeTheFault) {
         {"points of blanks only",
          Figure("<PolyLineSegment Points=\"96,0 96,96 0,96\"/><PolyLineSegment Points=\"  \"/>"),
          kPoints},
-        {"curve points through infinity",
-         Figure("<PolyBezierSegment Points=\"96,0 96,96 0,96 50,INF 0,0 0,0\"/>"), kPoints},
+        {"stroked curve points through infinity",
+         "<Path Fill=\"#FF000000\" Stroke=\"#FF000000\" StrokeLineJoin=\"Round\"><Path.Data>"
+         "<PathGeometry><PathFigure StartPoint=\"0,0\" IsClosed=\"true\"><PolyBezierSegment "
+         "Points=\"96,0 96,96 0,96 50,INF 0,0 0,0\"/></PathFigure></PathGeometry></Path.Data></Path>",
+         kPoints},
         {"arc segment rotated 1e30 degrees",
          square + Arc("Size=\"5,9\" RotationAngle=\"1e30\""),
          "numbers too large to draw brought within 1000000 (1 number)"},
