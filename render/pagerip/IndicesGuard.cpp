@@ -46,7 +46,7 @@ size_t IndicesCut(std::string_view indices) {
         glyphs = std::max(glyphs, 1L);
         asked += glyphs;
         if (characters > kMostInCluster || glyphs > kMostInCluster ||
-            asked > (s - begin) + kMostInCluster) {
+            asked > (s - begin) + kMostInCluster || asked > kMostGlyphs) {
             return size_t(start - begin);
         }
         for (long g = 0; g < glyphs && *s != 0; ++g) {
@@ -62,6 +62,18 @@ size_t IndicesCut(std::string_view indices) {
         }
         if (s == start) {
             return size_t(start - begin);
+        }
+    }
+    return std::string_view::npos;
+}
+
+size_t TextCut(std::string_view unicodeString) {
+    long characters = 0;
+    for (size_t at = 0; at < unicodeString.size(); ++at) {
+        // Every byte but a UTF-8 continuation byte starts a character.
+        if ((static_cast<unsigned char>(unicodeString[at]) & 0xC0) != 0x80 &&
+            ++characters > kMostGlyphs) {
+            return at;
         }
     }
     return std::string_view::npos;

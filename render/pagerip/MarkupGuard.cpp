@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "render/pagerip/XmlAttributes.h"
@@ -103,7 +104,7 @@ std::string Escaped(std::string_view value, char quote) {
     return out;
 }
 
-enum class Kind { kGeometry, kPoints, kIndices, kNumbers, kAngle };
+enum class Kind { kGeometry, kPoints, kIndices, kText, kNumbers, kAngle };
 
 // The attributes mended, by the name MuPDF looks them up with on any element.
 bool KindOf(std::string_view name, Kind* kind) {
@@ -113,7 +114,8 @@ bool KindOf(std::string_view name, Kind* kind) {
     } kAttributes[] = {
         {"Data", Kind::kGeometry},          {"Clip", Kind::kGeometry},
         {"Figures", Kind::kGeometry},       {"Points", Kind::kPoints},
-        {"Indices", Kind::kIndices},        {"StartPoint", Kind::kNumbers},
+        {"Indices", Kind::kIndices},        {"UnicodeString", Kind::kText},
+        {"StartPoint", Kind::kNumbers},
         {"Point", Kind::kNumbers},          {"Point1", Kind::kNumbers},
         {"Point2", Kind::kNumbers},         {"Point3", Kind::kNumbers},
         {"Size", Kind::kNumbers},           {"RenderTransform", Kind::kNumbers},
@@ -140,6 +142,8 @@ size_t CutOf(Kind kind, std::string_view value) {
             return GeometryCut(value);
         case Kind::kPoints:
             return PointsCut(value);
+        case Kind::kText:
+            return TextCut(value);
         default:
             return IndicesCut(value);
     }
@@ -169,8 +173,20 @@ bool Mend(Kind kind, std::string_view raw, char quote, std::string* mended, Mark
     if (cut == std::string_view::npos) {
         return false;
     }
-    (kind == Kind::kGeometry ? mends.geometry
-                             : kind == Kind::kPoints ? mends.points : mends.indices) += 1;
+    switch (kind) {
+        case Kind::kGeometry:
+            ++mends.geometry;
+            break;
+        case Kind::kPoints:
+            ++mends.points;
+            break;
+        case Kind::kText:
+            ++mends.text;
+            break;
+        default:
+            ++mends.indices;
+            break;
+    }
     *mended = std::string(raw.substr(0, cut));
     return true;
 }
@@ -192,6 +208,10 @@ void Warn(fz_context* ctx, const MarkupMends& mends) {
     if (mends.indices > 0) {
         fz_warn(ctx, "glyph indices cut short where they cannot be read (%s)",
                 Counted(mends.indices, "run", "runs").c_str());
+    }
+    if (mends.text > 0) {
+        fz_warn(ctx, "text cut short after %ld characters (%s)", kMostGlyphs,
+                Counted(mends.text, "run", "runs").c_str());
     }
     if (mends.numbers > 0) {
         fz_warn(ctx, "numbers too large to draw brought within %.0f (%s)", kLargestCoordinate,
@@ -220,10 +240,20 @@ MarkupMends MendMarkup(std::string& part) {
             edits.push_back({attribute.begin, attribute.end, std::move(mended)});
         }
     }
-    // From the last to the first, so that the offsets of those before stay true.
-    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
-        part.replace(edit->begin, edit->end - edit->begin, edit->text);
+    if (edits.empty()) {
+        return mends;
     }
+    // Copied once, whatever the number of edits.
+    std::string mended;
+    mended.reserve(part.size());
+    size_t copied = 0;
+    for (const Edit& edit : edits) {
+        mended.append(part, copied, edit.begin - copied);
+        mended += edit.text;
+        copied = edit.end;
+    }
+    mended.append(part, copied, std::string::npos);
+    part = std::move(mended);
     return mends;
 }
 

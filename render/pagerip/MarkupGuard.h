@@ -21,7 +21,8 @@ namespace render::pagerip {
 //   is no blank, comma or start of a number ("0,0 x", a byte outside ASCII) the reader stands
 //   still while it keeps adding points, and a value of blanks alone makes it read past its end
 //   -- later releases stop at such a point, which cutting it here matches;
-// - glyph indices (the Indices attribute of Glyphs), see IndicesGuard.h;
+// - glyph indices (the Indices attribute of Glyphs), see IndicesGuard.h, and a text
+//   (UnicodeString) longer than any line: MuPDF takes time in the square of its glyphs;
 // - numbers too large to draw. `mutool draw` (1.21, at 72, 150 and 600 dpi) measured which:
 //   a stroked curve through a point beyond some 1.6e38 (MuPDF reads any larger number as the
 //   largest float, 3.4e38, so a 64-digit coordinate is one) makes the rasteriser work with
@@ -51,9 +52,10 @@ struct MarkupMends {
     int geometry = 0;  // path geometry values cut
     int points = 0;    // segment point lists cut
     int indices = 0;   // glyph index lists cut
+    int text = 0;      // texts of Glyphs elements cut
     int numbers = 0;   // numbers limited in single points, transforms, strokes and angles
 
-    int Total() const { return geometry + points + indices + numbers; }
+    int Total() const { return geometry + points + indices + text + numbers; }
 };
 
 // Mends every such attribute in the XML text of one package part.

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include <mupdf/fitz.h>
 
@@ -18,13 +19,26 @@ std::string NumberText(double value) {
     return std::string(text, written.ec == std::errc() ? written.ptr : text);
 }
 
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
 // Calls `rewrite(value)` for each number in `value` as MuPDF's reader would read one there;
-// a number for which it gives text is replaced by it. Returns how many were.
+// a number for which it gives text is replaced by it. Returns how many were. The text is
+// copied once, whatever the number of rewrites.
 template <typename Rewrite>
 int RewriteNumbers(std::string& value, Rewrite rewrite) {
     int rewritten = 0;
+    std::string out;
+    size_t copied = 0;  // `value` up to here is in `out`
     size_t at = 0;
     while (at < value.size()) {
+        // The reader skips these blanks before a number itself; skipping them here keeps a
+        // long run of them from being read again at every one.
+        if (IsBlank(value[at])) {
+            ++at;
+            continue;
+        }
         const char* const start = value.c_str() + at;
         const ReadNumber number = StrtofAt(start);
         if (number.end == start) {
@@ -32,20 +46,18 @@ int RewriteNumbers(std::string& value, Rewrite rewrite) {
             continue;
         }
         const size_t end = size_t(number.end - value.c_str());
-        // The number's own text, after the blanks the reader skips before it.
-        size_t first = at;
-        while (first < end && (value[first] == ' ' || value[first] == '\t' || value[first] == '\n' ||
-                               value[first] == '\r' || value[first] == '\f' || value[first] == '\v')) {
-            ++first;
-        }
         const std::string text = rewrite(number.value);
-        if (text.empty()) {
-            at = end;
-            continue;
+        if (!text.empty()) {
+            out.append(value, copied, at - copied);
+            out += text;
+            copied = end;
+            ++rewritten;
         }
-        value.replace(first, end - first, text);
-        at = first + text.size();
-        ++rewritten;
+        at = end;
+    }
+    if (rewritten > 0) {
+        out.append(value, copied, std::string::npos);
+        value = std::move(out);
     }
     return rewritten;
 }

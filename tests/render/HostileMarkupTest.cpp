@@ -242,6 +242,14 @@ TEST(HostileMarkup, PagesThatWouldHangRenderWhatComesBeforeTheFault) {
         {"glyph advance cut short by a sign", square + text + "Indices=\"1,58.+91;2\"/>",
          kIndices},
         {"glyph advance of exponent letters", square + text + "Indices=\"1,EEEE;2\"/>", kIndices},
+        {"glyph run of 200,000 glyphs", square + text + "Indices=\"" + std::string(200000, ';') +
+                                            "\"/>",
+         kIndices},
+        {"text of 200,000 characters",
+         square + "<Glyphs FontUri=\"../Resources/none.ttf\" FontRenderingEmSize=\"12\" "
+                  "OriginX=\"4\" OriginY=\"20\" Fill=\"#FF000000\" UnicodeString=\"" +
+             std::string(200000, 'a') + "\"/>",
+         "text cut short after 65536 characters (1 run)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,7 +324,8 @@ TEST(HostileMarkup, PackagesOnlyMuPdfCanOpenAreMendedToo) {
 }
 
 // The glyph reader's loop as MuPDF runs it: where it would stand still, and where a count asks
-// for more than real text holds, the value is cut at the mapping that does it.
+// for more than real text holds, the value is cut at the mapping that does it; a text, after
+// as many characters.
 TEST(HostileMarkup, GlyphIndicesAreCutWhereMuPdfsReaderStallsOrRunsAway) {
     const struct {
         std::string indices;
@@ -331,10 +340,19 @@ TEST(HostileMarkup, GlyphIndicesAreCutWhereMuPdfsReaderStallsOrRunsAway) {
         {"1;(4097)3", 2},
         {"(99999999999999999999:1)", 0},
         {"(1:4096)1;(1:4096)2;", 10},  // 8192 glyphs asked for by 20 characters
+        {std::string(70000, ';'), 65536},  // more glyphs than any line of text has
     };
     for (const auto& [indices, cut] : cases) {
-        EXPECT_EQ(render::pagerip::IndicesCut(indices), cut) << indices;
+        EXPECT_EQ(render::pagerip::IndicesCut(indices), cut) << indices.substr(0, 40);
     }
+    // And so many characters in the text, in UTF-8.
+    EXPECT_EQ(render::pagerip::TextCut(std::string(65536, 'a')), std::string_view::npos);
+    EXPECT_EQ(render::pagerip::TextCut(std::string(65537, 'a')), 65536u);
+    std::string accented;
+    for (int k = 0; k < 65537; ++k) {
+        accented += "\xC3\xA9";
+    }
+    EXPECT_EQ(render::pagerip::TextCut(accented), 2u * 65536u);
 }
 
 // MuPDF's command loop over path data, in every command: a '|' marks where the value is cut
