@@ -104,7 +104,7 @@ std::string Escaped(std::string_view value, char quote) {
     return out;
 }
 
-enum class Kind { kGeometry, kPoints, kIndices, kText, kNumbers, kAngle };
+enum class Kind { kGeometry, kPoints, kIndices, kText, kNumbers, kTransform, kAngle };
 
 // The attributes mended, by the name MuPDF looks them up with on any element.
 bool KindOf(std::string_view name, Kind* kind) {
@@ -118,8 +118,8 @@ bool KindOf(std::string_view name, Kind* kind) {
         {"StartPoint", Kind::kNumbers},
         {"Point", Kind::kNumbers},          {"Point1", Kind::kNumbers},
         {"Point2", Kind::kNumbers},         {"Point3", Kind::kNumbers},
-        {"Size", Kind::kNumbers},           {"RenderTransform", Kind::kNumbers},
-        {"Matrix", Kind::kNumbers},         {"Transform", Kind::kNumbers},
+        {"Size", Kind::kNumbers},           {"RenderTransform", Kind::kTransform},
+        {"Matrix", Kind::kTransform},       {"Transform", Kind::kTransform},
         {"StrokeThickness", Kind::kNumbers}, {"StrokeDashArray", Kind::kNumbers},
         {"StrokeDashOffset", Kind::kNumbers}, {"RotationAngle", Kind::kAngle},
     };
@@ -154,9 +154,11 @@ bool Mend(Kind kind, std::string_view raw, char quote, std::string* mended, Mark
     std::string decoded;
     const bool entities = raw.find('&') != std::string_view::npos;
     const bool decodable = entities && DecodeEntities(raw, decoded);
-    if (kind == Kind::kNumbers || kind == Kind::kAngle) {
+    if (kind == Kind::kNumbers || kind == Kind::kTransform || kind == Kind::kAngle) {
         std::string value(decodable ? std::string_view(decoded) : raw);
-        const int limited = kind == Kind::kAngle ? ReduceAngles(value) : LimitNumbers(value);
+        const int limited = kind == Kind::kAngle       ? ReduceAngles(value)
+                            : kind == Kind::kTransform ? LimitTransform(value)
+                                                       : LimitNumbers(value);
         if (limited == 0) {
             return false;
         }
@@ -214,7 +216,7 @@ void Warn(fz_context* ctx, const MarkupMends& mends) {
                 Counted(mends.text, "run", "runs").c_str());
     }
     if (mends.numbers > 0) {
-        fz_warn(ctx, "numbers too large to draw brought within %.0f (%s)", kLargestCoordinate,
+        fz_warn(ctx, "numbers too large to draw brought within range (%s)",
                 Counted(mends.numbers, "number", "numbers").c_str());
     }
 }

@@ -116,6 +116,39 @@ int ReduceAngles(std::string& value) {
     });
 }
 
+int LimitTransform(std::string& value) {
+    if (IsResourceReference(value)) {
+        return 0;
+    }
+    int rewritten = 0;
+    std::string out;
+    size_t copied = 0;
+    size_t at = 0;
+    // MuPDF reads six numbers, each from where the one before it ends past the next comma.
+    for (int entry = 0; entry < 6 && at < value.size(); ++entry) {
+        while (at < value.size() && IsBlank(value[at])) {
+            ++at;
+        }
+        const char* const start = value.c_str() + at;
+        const ReadNumber number = StrtofAt(start);
+        const double limit = entry < 4 ? kLargestScale : kLargestCoordinate;
+        if (number.end != start && !(std::fabs(number.value) <= limit)) {
+            out.append(value, copied, at - copied);
+            out += std::isnan(number.value) ? std::string("1")
+                                            : NumberText(number.value < 0 ? -limit : limit);
+            copied = size_t(number.end - value.c_str());
+            ++rewritten;
+        }
+        const size_t comma = value.find(',', at);
+        at = comma == std::string::npos ? value.size() : comma + 1;
+    }
+    if (rewritten > 0) {
+        out.append(value, copied, std::string::npos);
+        value = std::move(out);
+    }
+    return rewritten;
+}
+
 bool IsResourceReference(std::string_view value) {
     return value.substr(0, 16) == "{StaticResource ";
 }

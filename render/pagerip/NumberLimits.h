@@ -10,6 +10,10 @@ namespace render::pagerip {
 // transform entry (see MarkupGuard.h for why this one).
 inline constexpr double kLargestCoordinate = 1e6;
 
+// The largest magnitude the guard lets through in the first four entries of a transform, which
+// scale and turn: a path's own transform multiplies its coordinates before they are dashed.
+inline constexpr double kLargestScale = 1e3;
+
 // A number as MuPDF reads it at `text` (which must be zero-terminated there): `end` is where
 // its reader stopped (`text` itself when no number stands there).
 struct ReadNumber {
@@ -35,6 +39,11 @@ int LimitNumbers(std::string& value);
 // Angles in degrees: one beyond kLargestCoordinate becomes its remainder of a full turn (as
 // later MuPDF releases reduce it) instead; the others are left as they are.
 int ReduceAngles(std::string& value);
+
+// Transforms ("a,b,c,d,e,f"), read as MuPDF reads them: an entry that is not finite, or beyond
+// kLargestScale (the first four) or kLargestCoordinate (the last two), becomes that limit with
+// its sign; NaN becomes 1. Returns how many were rewritten.
+int LimitTransform(std::string& value);
 
 // Whether the value names a resource ("{StaticResource name}") rather than holding one.
 bool IsResourceReference(std::string_view value);

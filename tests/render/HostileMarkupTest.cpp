@@ -221,17 +221,22 @@ TEST(HostileMarkup, PagesThatWouldHangRenderWhatComesBeforeTheFault) {
          kPoints},
         {"arc segment rotated 1e30 degrees",
          square + Arc("Size=\"5,9\" RotationAngle=\"1e30\""),
-         "numbers too large to draw brought within 1000000 (1 number)"},
+         "numbers too large to draw brought within range (1 number)"},
         {"arc segment of infinite size", square + Arc("Size=\"inf,9\" RotationAngle=\"0\""),
-         "numbers too large to draw brought within 1000000 (1 number)"},
+         "numbers too large to draw brought within range (1 number)"},
         {"round stroke 1e20 wide",
          "<Path Fill=\"#FF000000\" Stroke=\"#FF000000\" StrokeThickness=\"1e20\" "
          "StrokeLineJoin=\"Round\" StrokeStartLineCap=\"Round\" Data=\"M 10,10 L 50,50 10,90\"/>",
-         "numbers too large to draw brought within 1000000 (1 number)"},
+         "numbers too large to draw brought within range (1 number)"},
         {"transform of infinite scale",
          "<Canvas RenderTransform=\"inf,0,0,-1e300,0,0\"><Path Stroke=\"#FF000000\" "
          "Data=\"M 0,0 C 0,1 1,1 1,0\"/></Canvas>" + square,
-         "numbers too large to draw brought within 1000000 (2 numbers)"},
+         "numbers too large to draw brought within range (2 numbers)"},
+        {"path scaled to dash a line 1e10 long",
+         square + "<Path Stroke=\"#FF000000\" StrokeDashArray=\"1 1\"><Path.Data><PathGeometry "
+                  "Transform=\"1e4,0,0,1e4,0,0\" Figures=\"M -1e6,0.001 L 1e6,0.005\"/>"
+                  "</Path.Data></Path>",
+         "numbers too large to draw brought within range (2 numbers)"},
         {"a hundred thousand dashes", square + "<Path Stroke=\"#FF0000FF\" StrokeDashArray=\"" +
                                           dashes + "\" Data=\"M 0,10 L 96,10 M 0,90 L 96,90\"/>",
          ""},
@@ -415,7 +420,9 @@ TEST(HostileMarkup, MarkupIsMendedWhereMuPdfsXmlReaderFindsTheValues) {
          "<Path OtherData='M 5' Data.x='M 5' x:Data='M 5'/>", 0},
         {"<Path Data='M 5' <Path Data='M 5'/>", "<Path Data='M ' <Path Data='M 5'/>", 1},
         {"<Canvas RenderTransform=\"1e30,0,0,1, -1e400,NaN\"/>",
-         "<Canvas RenderTransform=\"1000000,0,0,1, -1000000,1\"/>", 3},
+         "<Canvas RenderTransform=\"1000,0,0,1, -1000000,1\"/>", 3},
+        {"<Canvas RenderTransform=\"1,-2000,0,1,0,0,9e99\"/>",  // MuPDF reads six numbers
+         "<Canvas RenderTransform=\"1,-1000,0,1,0,0,9e99\"/>", 1},
         {"<MatrixTransform Matrix='1,0,0,1,0,1&#101;9'/>",
          "<MatrixTransform Matrix='1,0,0,1,0,1000000'/>", 1},
         {"<Path StrokeThickness='1e15' StrokeDashArray='1 1e39 3' StrokeDashOffset='-inf'/>",
