@@ -134,9 +134,6 @@ bool KindOf(std::string_view name, Kind* kind) {
 
 // Where a value to be cut is cut, or npos.
 size_t CutOf(Kind kind, std::string_view value) {
-    if (IsResourceReference(value)) {
-        return std::string_view::npos;
-    }
     switch (kind) {
         case Kind::kGeometry:
             return GeometryCut(value);
@@ -223,6 +220,13 @@ void Warn(fz_context* ctx, const MarkupMends& mends) {
 
 }  // namespace
 
+// The key a resource reference names, as MuPDF takes it: what follows "{StaticResource " up
+// to the last '}'.
+std::string_view ReferencedKey(std::string_view reference) {
+    const std::string_view key = reference.substr(16);
+    return key.substr(0, std::min(key.rfind('}'), key.size()));
+}
+
 MarkupMends MendMarkup(std::string& part) {
     struct Edit {
         size_t begin;
@@ -231,12 +235,32 @@ MarkupMends MendMarkup(std::string& part) {
     };
     MarkupMends mends;
     std::vector<Edit> edits;
-    for (const XmlAttribute& attribute : XmlAttributes(part)) {
+    const std::vector<XmlAttribute> attributes = XmlAttributes(part);
+    // Path data, clips and transforms may name a resource instead; MuPDF reads the value as it
+    // stands when no resource of that key is found. A key given in this part, or any key when a
+    // dictionary of another part may hold it, is taken to be found, and the value left alone.
+    std::vector<std::string_view> keys;
+    bool remote = false;
+    for (const XmlAttribute& attribute : attributes) {
+        const std::string_view value(part.data() + attribute.begin, attribute.end - attribute.begin);
+        if (attribute.name == "x:Key") {
+            keys.push_back(value);
+        }
+        remote = remote || attribute.name == "Source";
+    }
+    const auto found = [&keys, remote](std::string_view value) {
+        return IsResourceReference(value) &&
+               (remote || std::find(keys.begin(), keys.end(), ReferencedKey(value)) != keys.end());
+    };
+    for (const XmlAttribute& attribute : attributes) {
         Kind kind;
         if (!KindOf(attribute.name, &kind)) {
             continue;
         }
         const std::string_view raw(part.data() + attribute.begin, attribute.end - attribute.begin);
+        if ((kind == Kind::kGeometry || kind == Kind::kTransform) && found(raw)) {
+            continue;
+        }
         std::string mended;
         if (Mend(kind, raw, part[attribute.end], &mended, mends)) {
             edits.push_back({attribute.begin, attribute.end, std::move(mended)});

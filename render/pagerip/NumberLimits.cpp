@@ -85,9 +85,6 @@ bool Drawable(double value) {
 }
 
 int LimitNumbers(std::string& value) {
-    if (IsResourceReference(value)) {
-        return 0;
-    }
     return RewriteNumbers(value, [](double number) -> std::string {
         if (std::isnan(number)) {
             return "1";
@@ -100,9 +97,6 @@ int LimitNumbers(std::string& value) {
 }
 
 int ReduceAngles(std::string& value) {
-    if (IsResourceReference(value)) {
-        return 0;
-    }
     return RewriteNumbers(value, [](double number) -> std::string {
         if (std::isnan(number)) {
             return "1";
@@ -117,9 +111,6 @@ int ReduceAngles(std::string& value) {
 }
 
 int LimitTransform(std::string& value) {
-    if (IsResourceReference(value)) {
-        return 0;
-    }
     int rewritten = 0;
     std::string out;
     size_t copied = 0;

@@ -45,7 +45,7 @@ int ReduceAngles(std::string& value);
 // its sign; NaN becomes 1. Returns how many were rewritten.
 int LimitTransform(std::string& value);
 
-// Whether the value names a resource ("{StaticResource name}") rather than holding one.
+// Whether the value names a resource ("{StaticResource name}"), as MuPDF tells.
 bool IsResourceReference(std::string_view value);
 
 }  // namespace render::pagerip

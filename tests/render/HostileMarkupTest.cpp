@@ -174,6 +174,9 @@ TEST(HostileMarkup, PagesThatWouldHangRenderWhatComesBeforeTheFault) {
          "<FixedPage.Resources><ResourceDictionary><PathGeometry x:Key=\"g\" Figures=\"M 0,0 "
          "L 96,0 96,96 0,96 Z 1\"/></ResourceDictionary></FixedPage.Resources><Path "
          "Fill=\"#FF000000\" Data=\"{StaticResource g}\"/>", kGeometry},
+        {"path data naming no resource",  // read as path data, the name's letters too
+         square + "<Path Stroke=\"#FF000000\" Data=\"{StaticResource  6.9 M 0,0 L 96,0 96,96 5\"/>",
+         kGeometry},
         {"path data right after the quote before it",
          "<Path Stroke=\"#FF000000\" Fill=\"#FF000000\"Data=\"M 0,0 L 96,0 96,96 0,96 C 1 2 3 "
          "10Points4.14\"/>", kGeometry},
@@ -431,9 +434,13 @@ TEST(HostileMarkup, MarkupIsMendedWhereMuPdfsXmlReaderFindsTheValues) {
          3},
         {"<ArcSegment Point='1e9,5' Size='5,1e9' RotationAngle='1000090'/>",
          "<ArcSegment Point='1000000,5' Size='5,1000000' RotationAngle='10'/>", 3},
-        {"<PathFigure StartPoint='{StaticResource Infinity}'/><Path Data='{StaticResource nan}'/>",
-         "<PathFigure StartPoint='{StaticResource Infinity}'/><Path Data='{StaticResource nan}'/>",
-         0},
+        {"<PathGeometry x:Key='Z1'/><Path Data='{StaticResource Z1}' Clip='{StaticResource "
+         "Z1}'/><Path Data='{StaticResource Z2}'/><Canvas RenderTransform='{StaticResource "
+         "Z1}'/><Canvas RenderTransform='{StaticResource 1e9,2,3,4,5,1e9}'/>",
+         "<PathGeometry x:Key='Z1'/><Path Data='{StaticResource Z1}' Clip='{StaticResource "
+         "Z1}'/><Path Data='{StaticResource Z'/><Canvas RenderTransform='{StaticResource "
+         "Z1}'/><Canvas RenderTransform='{StaticResource 1e9,2,3,4,5,1000000}'/>",
+         2},  // a reference to no resource is read as the value it is (no number at the brace)
         {"<PathGeometry Transform='2,0,0,2,1e6,-1e6' Figures='M 1e6,1e6 Z'/>",
          "<PathGeometry Transform='2,0,0,2,1e6,-1e6' Figures='M 1e6,1e6 Z'/>", 0},
     };
