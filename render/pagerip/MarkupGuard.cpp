@@ -4,53 +4,30 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include "render/pagerip/XmlAttributes.h"
 
 namespace render::pagerip {
 namespace {
 
-bool IsLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool StartsNumber(char c) {
-    return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-';
-}
-
-bool InNumber(char c) {
-    return StartsNumber(c) || c == 'e' || c == 'E';
-}
-
-// How many numbers a command takes; -1 for letters that are no command.
-int Arguments(char command) {
-    switch (command) {
-        case 'F':
-        case 'H':
-        case 'h':
-        case 'V':
-        case 'v':
-            return 1;
-        case 'M':
-        case 'm':
-        case 'L':
-        case 'l':
-            return 2;
-        case 'S':
-        case 's':
-        case 'Q':
-        case 'q':
-            return 4;
-        case 'C':
-        case 'c':
-            return 6;
-        case 'A':
-        case 'a':
-            return 7;
-        case 'Z':
-        case 'z':
-            return 0;
-        default:
-            return -1;
+void AppendUtf8(std::string& out, uint32_t code) {
+    if (code < 0x80) {
+        out.push_back(char(code));
+    } else if (code < 0x800) {
+        out.push_back(char(0xC0 | (code >> 6)));
+        out.push_back(char(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(char(0xE0 | (code >> 12)));
+        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (code >> 18)));
+        out.push_back(char(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (code & 0x3F)));
     }
 }
 
@@ -81,33 +58,13 @@ bool DecodeEntities(std::string_view raw, std::string& out) {
             const bool hex = name[1] == 'x' || name[1] == 'X';
             const unsigned long code = std::strtoul(std::string(name.substr(hex ? 2 : 1)).c_str(),
                                                     nullptr, hex ? 16 : 10);
-            // Only ASCII characters matter to the readers. One byte outside it stands for
-            // the rest: geometry skips it, and no point number starts with it.
-            out.push_back(code < 0x80 ? char(code) : '\x80');
+            AppendUtf8(out, code <= 0x10FFFF ? uint32_t(code) : 0xFFFDu);
         } else {
             return false;
         }
         i = end;
     }
     return true;
-}
-
-void AppendUtf8(std::string& out, uint32_t code) {
-    if (code < 0x80) {
-        out.push_back(char(code));
-    } else if (code < 0x800) {
-        out.push_back(char(0xC0 | (code >> 6)));
-        out.push_back(char(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(char(0xE0 | (code >> 12)));
-        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (code >> 18)));
-        out.push_back(char(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (code & 0x3F)));
-    }
 }
 
 std::string Utf16ToUtf8(const unsigned char* data, size_t size, bool bigEndian) {
@@ -128,212 +85,202 @@ std::string Utf16ToUtf8(const unsigned char* data, size_t size, bool bigEndian) 
     return out;
 }
 
+// Writes `value` back as attribute text between `quote`s.
+std::string Escaped(std::string_view value, char quote) {
+    std::string out;
+    for (const char c : value) {
+        if (c == '&') {
+            out += "&amp;";
+        } else if (c == '<') {
+            out += "&lt;";
+        } else if (c == quote) {
+            out += c == '"' ? "&quot;" : "&apos;";
+        } else if (c == '\0') {
+            out += "&#0;";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+enum class Kind { kGeometry, kPoints, kIndices, kText, kNumbers, kTransform, kAngle };
+
+// The attributes mended, by the name MuPDF looks them up with on any element.
+bool KindOf(std::string_view name, Kind* kind) {
+    static const struct {
+        std::string_view name;
+        Kind kind;
+    } kAttributes[] = {
+        {"Data", Kind::kGeometry},          {"Clip", Kind::kGeometry},
+        {"Figures", Kind::kGeometry},       {"Points", Kind::kPoints},
+        {"Indices", Kind::kIndices},        {"UnicodeString", Kind::kText},
+        {"StartPoint", Kind::kNumbers},
+        {"Point", Kind::kNumbers},          {"Point1", Kind::kNumbers},
+        {"Point2", Kind::kNumbers},         {"Point3", Kind::kNumbers},
+        {"Size", Kind::kNumbers},           {"RenderTransform", Kind::kTransform},
+        {"Matrix", Kind::kTransform},       {"Transform", Kind::kTransform},
+        {"StrokeThickness", Kind::kNumbers}, {"StrokeDashArray", Kind::kNumbers},
+        {"StrokeDashOffset", Kind::kNumbers}, {"RotationAngle", Kind::kAngle},
+    };
+    for (const auto& attribute : kAttributes) {
+        if (attribute.name == name) {
+            *kind = attribute.kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where a value to be cut is cut, or npos.
+size_t CutOf(Kind kind, std::string_view value) {
+    switch (kind) {
+        case Kind::kGeometry:
+            return GeometryCut(value);
+        case Kind::kPoints:
+            return PointsCut(value);
+        case Kind::kText:
+            return TextCut(value);
+        default:
+            return IndicesCut(value);
+    }
+}
+
+// A value's mended text, or false when it needs none; counted in `mends`.
+bool Mend(Kind kind, std::string_view raw, char quote, std::string* mended, MarkupMends& mends) {
+    std::string decoded;
+    const bool entities = raw.find('&') != std::string_view::npos;
+    const bool decodable = entities && DecodeEntities(raw, decoded);
+    if (kind == Kind::kNumbers || kind == Kind::kTransform || kind == Kind::kAngle) {
+        std::string value(decodable ? std::string_view(decoded) : raw);
+        const int limited = kind == Kind::kAngle       ? ReduceAngles(value)
+                            : kind == Kind::kTransform ? LimitTransform(value)
+                                                       : LimitNumbers(value);
+        if (limited == 0) {
+            return false;
+        }
+        mends.numbers += limited;
+        *mended = decodable ? Escaped(value, quote) : value;
+        return true;
+    }
+    size_t cut = std::string_view::npos;
+    if (!entities) {
+        cut = CutOf(kind, raw);
+    } else if (!decodable || CutOf(kind, decoded) != std::string_view::npos) {
+        cut = 0;  // positions in the decoded text do not map back: drop it all
+    }
+    if (cut == std::string_view::npos) {
+        return false;
+    }
+    switch (kind) {
+        case Kind::kGeometry:
+            ++mends.geometry;
+            break;
+        case Kind::kPoints:
+            ++mends.points;
+            break;
+        case Kind::kText:
+            ++mends.text;
+            break;
+        default:
+            ++mends.indices;
+            break;
+    }
+    *mended = std::string(raw.substr(0, cut));
+    return true;
+}
+
+std::string Counted(int count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// Says on the page what was mended.
+void Warn(fz_context* ctx, const MarkupMends& mends) {
+    if (mends.geometry > 0) {
+        fz_warn(ctx, "path data cut short where it cannot be drawn (%s)",
+                Counted(mends.geometry, "value", "values").c_str());
+    }
+    if (mends.points > 0) {
+        fz_warn(ctx, "segment points cut short where they cannot be drawn (%s)",
+                Counted(mends.points, "list", "lists").c_str());
+    }
+    if (mends.indices > 0) {
+        fz_warn(ctx, "glyph indices cut short where they cannot be read (%s)",
+                Counted(mends.indices, "run", "runs").c_str());
+    }
+    if (mends.text > 0) {
+        fz_warn(ctx, "text cut short after %ld characters (%s)", kMostGlyphs,
+                Counted(mends.text, "run", "runs").c_str());
+    }
+    if (mends.numbers > 0) {
+        fz_warn(ctx, "numbers too large to draw brought within range (%s)",
+                Counted(mends.numbers, "number", "numbers").c_str());
+    }
+}
+
 }  // namespace
 
-size_t GeometryStall(std::string_view geometry) {
-    // Tokens as MuPDF splits them: single letters, and runs of number characters.
-    std::vector<size_t> tokens;
-    for (size_t s = 0; s < geometry.size();) {
-        if (IsLetter(geometry[s])) {
-            tokens.push_back(s++);
-        } else if (StartsNumber(geometry[s])) {
-            tokens.push_back(s);
-            while (s < geometry.size() && InNumber(geometry[s])) {
-                ++s;
-            }
-        } else {
-            ++s;
-        }
-    }
-    // MuPDF's command loop, counting only: a turn that does not move on would repeat forever.
-    const size_t n = tokens.size();
-    size_t i = 0;
-    char old = 0;
-    while (i < n) {
-        const size_t start = i;
-        char command = geometry[tokens[i]];
-        if (StartsNumber(command)) {
-            command = old;
-        } else {
-            ++i;
-        }
-        const int needed = Arguments(command);
-        if (needed < 0) {
-            if (old == command) {
-                ++i;
-            }
-        } else if (needed > 0 && i + size_t(needed) - 1 < n) {
-            i += size_t(needed);
-        }
-        old = command;
-        if (i == start) {
-            return tokens[start];
-        }
-    }
-    return std::string_view::npos;
+// The key a resource reference names, as MuPDF takes it: what follows "{StaticResource " up
+// to the last '}'.
+std::string_view ReferencedKey(std::string_view reference) {
+    const std::string_view key = reference.substr(16);
+    return key.substr(0, std::min(key.rfind('}'), key.size()));
 }
 
-size_t PointsStall(std::string_view points) {
-    // MuPDF's loop over the points of a segment, with MuPDF's own number reader, on the value
-    // as it would see it (up to a zero byte).
-    const std::string text(points);
-    const char* const begin = text.c_str();
-    const auto skipBlanks = [](const char*& s) {
-        while (*s == ' ' || *s == '\t' || *s == '\r' || *s == '\n') {
-            ++s;
-        }
+MarkupMends MendMarkup(std::string& part) {
+    struct Edit {
+        size_t begin;
+        size_t end;
+        std::string text;
     };
-    const char* s = begin;
-    const char* lastTurn = begin;
-    bool lastWhole = true;  // the point read in the turn before had both its numbers
-    while (*s != 0) {
-        const char* const turn = s;
-        while (*s == ' ') {
-            ++s;
+    MarkupMends mends;
+    std::vector<Edit> edits;
+    const std::vector<XmlAttribute> attributes = XmlAttributes(part);
+    // Path data, clips and transforms may name a resource instead; MuPDF reads the value as it
+    // stands when no resource of that key is found. A key given in this part, or any key when a
+    // dictionary of another part may hold it, is taken to be found, and the value left alone.
+    std::vector<std::string_view> keys;
+    bool remote = false;
+    for (const XmlAttribute& attribute : attributes) {
+        const std::string_view value(part.data() + attribute.begin, attribute.end - attribute.begin);
+        if (attribute.name == "x:Key") {
+            keys.push_back(value);
         }
-        if (*s == 0) {
-            return size_t(turn - begin);  // blanks only: MuPDF would read past the end
-        }
-        const char* const start = s;
-        int numbers = 0;
-        for (int k = 0; k < 2 && *s != 0; ++k) {
-            skipBlanks(s);
-            char* end = nullptr;
-            fz_strtof(s, &end);
-            numbers += end != s ? 1 : 0;
-            s = end;
-            skipBlanks(s);
-            if (*s == ',') {
-                ++s;
-            }
-        }
-        if (s == start) {
-            // Cut before the stall, and before a point it left with a number missing.
-            return size_t((lastWhole ? turn : lastTurn) - begin);
-        }
-        lastTurn = turn;
-        lastWhole = numbers == 2;
+        remote = remote || attribute.name == "Source";
     }
-    return std::string_view::npos;
-}
-
-size_t IndicesStall(std::string_view indices) {
-    // More glyphs, or characters, than any cluster of real text has: a larger glyph count only
-    // fills memory, a larger character count costs MuPDF a turn of its loop for each.
-    constexpr long kMostInCluster = 4096;
-    // MuPDF's loop over glyph mappings on the value as it would see it (up to a zero byte),
-    // following only where it stands, with MuPDF's own number reader for the metrics.
-    const std::string text(indices);
-    const char* const begin = text.c_str();
-    const char* s = begin;
-    const auto digits = [&s](long* value) {
-        long parsed = 0;
-        for (; *s >= '0' && *s <= '9'; ++s) {
-            parsed = std::min(parsed * 10 + (*s - '0'), kMostInCluster + 1);
-        }
-        if (value != nullptr) {
-            *value = parsed;
-        }
+    const auto found = [&keys, remote](std::string_view value) {
+        return IsResourceReference(value) &&
+               (remote || std::find(keys.begin(), keys.end(), ReferencedKey(value)) != keys.end());
     };
-    // Glyphs the value asks for: each mapping of real text takes a character at least, so
-    // many more glyphs than characters are clusters asking for glyphs the value never lists.
-    long asked = 0;
-    while (*s != 0) {
-        const char* const start = s;
-        long characters = 1;
-        long glyphs = 1;
-        if (*s == '(') {
-            ++s;
-            digits(&characters);
+    for (const XmlAttribute& attribute : attributes) {
+        Kind kind;
+        if (!KindOf(attribute.name, &kind)) {
+            continue;
         }
-        if (*s == ':') {
-            ++s;
-            digits(&glyphs);
+        const std::string_view raw(part.data() + attribute.begin, attribute.end - attribute.begin);
+        if ((kind == Kind::kGeometry || kind == Kind::kTransform) && found(raw)) {
+            continue;
         }
-        if (*s == ')') {
-            ++s;
-        }
-        glyphs = std::max(glyphs, 1L);
-        asked += glyphs;
-        if (characters > kMostInCluster || glyphs > kMostInCluster ||
-            asked > (s - begin) + kMostInCluster) {
-            return size_t(start - begin);
-        }
-        for (long g = 0; g < glyphs && *s != 0; ++g) {
-            digits(nullptr);
-            for (int metric = 0; metric < 3 && *s == ','; ++metric) {
-                char* end = nullptr;
-                fz_strtof(s + 1, &end);
-                s = end;
-            }
-            if (*s == ';') {
-                ++s;
-            }
-        }
-        if (s == start) {
-            return size_t(start - begin);
+        std::string mended;
+        if (Mend(kind, raw, part[attribute.end], &mended, mends)) {
+            edits.push_back({attribute.begin, attribute.end, std::move(mended)});
         }
     }
-    return std::string_view::npos;
-}
-
-int MendMarkup(std::string& part) {
-    using Reader = size_t (*)(std::string_view);
-    static const struct {
-        const char* name;
-        Reader stall;
-    } kAttributes[] = {{"Data", GeometryStall},
-                       {"Clip", GeometryStall},
-                       {"Figures", GeometryStall},
-                       {"Points", PointsStall},
-                       {"Indices", IndicesStall}};
-    int mended = 0;
-    std::string decoded;
-    for (const auto& [attribute, stall] : kAttributes) {
-        const size_t nameLength = std::strlen(attribute);
-        for (size_t at = part.find(attribute); at != std::string::npos;
-             at = part.find(attribute, at + nameLength)) {
-            // A whole attribute name: blank before it, then '=' and a quoted value.
-            if (at == 0 || !(part[at - 1] == ' ' || part[at - 1] == '\t' ||
-                             part[at - 1] == '\n' || part[at - 1] == '\r')) {
-                continue;
-            }
-            size_t p = at + nameLength;
-            while (p < part.size() && (part[p] == ' ' || part[p] == '\t' || part[p] == '\n' ||
-                                       part[p] == '\r')) {
-                ++p;
-            }
-            if (p >= part.size() || part[p] != '=') {
-                continue;
-            }
-            ++p;
-            while (p < part.size() && (part[p] == ' ' || part[p] == '\t' || part[p] == '\n' ||
-                                       part[p] == '\r')) {
-                ++p;
-            }
-            if (p >= part.size() || (part[p] != '"' && part[p] != '\'')) {
-                continue;
-            }
-            const size_t begin = p + 1;
-            const size_t end = part.find(part[p], begin);
-            if (end == std::string::npos) {
-                continue;
-            }
-            const std::string_view raw(part.data() + begin, end - begin);
-            size_t cut = std::string_view::npos;
-            if (raw.find('&') == std::string_view::npos) {
-                cut = stall(raw);
-            } else if (!DecodeEntities(raw, decoded) ||
-                       stall(decoded) != std::string_view::npos) {
-                cut = 0;  // positions in the decoded text do not map back: drop it all
-            }
-            if (cut != std::string_view::npos) {
-                part.erase(begin + cut, raw.size() - cut);
-                ++mended;
-            }
-        }
+    if (edits.empty()) {
+        return mends;
     }
-    return mended;
+    // Copied once, whatever the number of edits.
+    std::string mended;
+    mended.reserve(part.size());
+    size_t copied = 0;
+    for (const Edit& edit : edits) {
+        mended.append(part, copied, edit.begin - copied);
+        mended += edit.text;
+        copied = edit.end;
+    }
+    mended.append(part, copied, std::string::npos);
+    part = std::move(mended);
+    return mends;
 }
 
 void MendMarkup(fz_context* ctx, fz_buffer* part) {
@@ -347,7 +294,7 @@ void MendMarkup(fz_context* ctx, fz_buffer* part) {
     if (littleEndian16 || bigEndian16) {
         // Given as UTF-8 whether or not anything is cut, as MuPDF would convert it anyway.
         text = Utf16ToUtf8(data, part->len, bigEndian16);
-        MendMarkup(text);
+        Warn(ctx, MendMarkup(text));
     } else {
         // MuPDF reads a page as XML whatever comes before its first tag, and only up to its
         // first zero byte, whatever follows: that text is looked at. Images and fonts have a
@@ -356,9 +303,11 @@ void MendMarkup(fz_context* ctx, fz_buffer* part) {
         const size_t markup =
             zero != nullptr ? size_t(static_cast<const unsigned char*>(zero) - data) : part->len;
         text.assign(reinterpret_cast<const char*>(data), markup);
-        if (MendMarkup(text) == 0) {
+        const MarkupMends mends = MendMarkup(text);
+        if (mends.Total() == 0) {
             return;
         }
+        Warn(ctx, mends);
         text.append(reinterpret_cast<const char*>(data) + markup, part->len - markup);
     }
 
