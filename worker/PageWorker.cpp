@@ -101,6 +101,8 @@ PageAdmission::Answer PageWorker::Admit(int page, int width, int height, std::st
         return Answer::Stop;
     }
     return Answer::Go;
+}
+
 job::protocol::Reply PageWorker::WritePage(const job::protocol::Request& request, int page,
                                            const std::string& target, bool keepBitmap,
                                            bool* stopped) {

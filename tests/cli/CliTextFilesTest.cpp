@@ -19,6 +19,7 @@
 
 #include "tests/cli/CliFixture.h"
 #include "tests/cli/ReportLines.h"
+#include "tests/support/Corpus.h"
 #include "tests/support/TestDocuments.h"
 #include "tests/support/Tools.h"
 
