@@ -19,4 +19,7 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix);
 
+// `text` without the blanks and tabs at either end (a list item, a range of pages).
+std::string_view TrimBlanks(std::string_view text);
+
 }  // namespace common

@@ -3,23 +3,15 @@
 #include <algorithm>
 #include <charconv>
 
+#include "common/Text.h"
+
 namespace job {
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // A page number from 1; 0 when the text is not one. A number too big for an int is a page
 // beyond every document (kBeyond), like any other number past a document's end.
 int PageNumber(std::string_view text) {
-    text = Trimmed(text);
+    text = common::TrimBlanks(text);
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, error] = std::from_chars(text.data(), end, value);
@@ -39,7 +31,7 @@ bool ParseOne(std::string_view part, PageRange* range) {
         return range->first != 0;
     }
     range->first = PageNumber(part.substr(0, dash));
-    const std::string_view rest = Trimmed(part.substr(dash + 1));
+    const std::string_view rest = common::TrimBlanks(part.substr(dash + 1));
     range->last = rest.empty() ? PageRange::kOpenEnd : PageNumber(rest);
     return range->first != 0 && range->last != 0 && range->first <= range->last;
 }
@@ -48,7 +40,7 @@ bool ParseOne(std::string_view part, PageRange* range) {
 
 bool ParsePageRanges(std::string_view text, std::vector<PageRange>* ranges, std::string* why) {
     ranges->clear();
-    if (Trimmed(text).empty()) {
+    if (common::TrimBlanks(text).empty()) {
         return true;
     }
     size_t start = 0;
@@ -58,7 +50,7 @@ bool ParsePageRanges(std::string_view text, std::vector<PageRange>* ranges, std:
             text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
         PageRange range;
         if (!ParseOne(part, &range)) {
-            *why = "'" + std::string(Trimmed(part)) +
+            *why = "'" + std::string(common::TrimBlanks(part)) +
                    "' is not a page range (N, N-M with N <= M, or N-, pages counted from 1)";
             ranges->clear();
             return false;

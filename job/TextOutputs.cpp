@@ -10,16 +10,6 @@ namespace {
 
 constexpr TextKind kAllKinds[] = {TextKind::Plain, TextKind::Hocr, TextKind::Json};
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 }  // namespace
 
 std::string_view TextKindWord(TextKind kind) {
@@ -38,7 +28,7 @@ bool ParseTextKinds(std::string_view list, std::vector<TextKind>* kinds, std::st
     std::vector<bool> chosen(std::size(kAllKinds), false);
     while (!list.empty()) {
         const size_t comma = list.find(',');
-        const std::string_view word = Trimmed(list.substr(0, comma));
+        const std::string_view word = common::TrimBlanks(list.substr(0, comma));
         list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
         if (word.empty()) {
             continue;
