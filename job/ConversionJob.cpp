@@ -138,8 +138,8 @@ private:
     std::unique_ptr<WorkerPool> pool_;
     std::string environmentError_;
     int workerCount_ = 1;
-    // One file per document (PDF, merged TIFF): the documents are counted first and the longest
-    // (the largest file) is written first, so that it does not end the run alone.
+    // One file per document (PDF, merged TIFF): of the documents whose pages wait, the largest
+    // file is written first.
     bool oneFilePerDocument_ = false;
     std::vector<size_t> pageOrder_;  // the documents in the order their pages are handed out
     uint64_t memoryLimit_ = 0;
@@ -345,16 +345,6 @@ void ConversionJob::Scheduler::GiveIdleWorkers() {
         if (!worker->Running() || worker->Busy()) {
             continue;
         }
-        if (oneFilePerDocument_) {
-            // Every document within reach is counted first, then the longest is written.
-            while (!GiveCount(*worker)) {
-                if (!ReachNextDocument()) {
-                    GivePages(*worker);
-                    break;
-                }
-            }
-            continue;
-        }
         // Pages of documents under way first, oldest document first; then pages to count; then
         // the next document of the list.
         while (!GivePages(*worker) && !GiveCount(*worker)) {
@@ -494,9 +484,8 @@ bool ConversionJob::Scheduler::ReachNextDocument() {
     const auto active = std::count_if(docs_.begin(), docs_.end(), [](const DocumentRun& d) {
         return d.stage != Stage::Waiting && d.stage != Stage::Done;
     });
-    // Two documents a worker: the larger of those begun goes first when each is one file. More
-    // begun at once would show them all under way, and a stop or a full disk would end them
-    // Aborted where they were never reached.
+    // Two documents a worker. More begun at once would show them all under way, and a stop or
+    // a full disk would end them Aborted where they were never reached.
     if (active >= 2 * workerCount_) {
         return false;
     }

@@ -312,9 +312,11 @@ bool OutputsAreCurrent(const std::vector<std::string>& outputs, const std::strin
     }
     for (const std::string& output : outputs) {
         struct stat info {};
-        // An empty file is what a full disk or a killed copy leaves: never a finished output.
-        if (::stat(output.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0 ||
-            !Later(info.st_mtim, document.st_mtim)) {
+        // An empty file is what a full disk or a killed copy leaves: never a finished output,
+        // but for the plain text of a page without words.
+        const bool mayBeEmpty = common::EndsWithIgnoringCase(output, ".txt");
+        if (::stat(output.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            (info.st_size == 0 && !mayBeEmpty) || !Later(info.st_mtim, document.st_mtim)) {
             return false;
         }
     }

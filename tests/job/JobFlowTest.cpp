@@ -704,22 +704,4 @@ TEST_F(JobFlow, PagesStartOnlyWhenTheyFitTheMemoryLimit) {
     EXPECT_EQ(ListTree(out_), (Strings{"Small_001.bmp", "Small_002.bmp"}));
 }
 
-// Written as one file each, the documents are counted first and the largest file is written
-// first, so that the longest document does not end the run on one core; names still follow
-// the list.
-TEST_F(JobFlow, OneFilePerDocumentWritesTheLargestDocumentFirst) {
-    const std::string log = scratch_.File("pages.log");
-    const auto script = [&log](size_t padding) {
-        return "pages=2\nlog=" + log + "\n" + std::string(padding, '#') + "\n";
-    };
-    RecordingEvents events(3);
-    Run(events, Setup(1 /* TIFF */, 1, 0, 1),
-        {Doc("Small.xps", script(10)), Doc("Large.xps", script(3000)),
-         Doc("Middle.xps", script(1000))});
-    EXPECT_EQ(events.outcomes, (Strings{"Succeeded", "Succeeded", "Succeeded"}));
-    EXPECT_EQ(testsupport::ReadFile(log),
-              "start Large.xps:1\nend Large.xps:1\nstart Large.xps:2\nend Large.xps:2\n"
-              "start Middle.xps:1\nend Middle.xps:1\nstart Middle.xps:2\nend Middle.xps:2\n"
-              "start Small.xps:1\nend Small.xps:1\nstart Small.xps:2\nend Small.xps:2\n");
-    EXPECT_EQ(ListTree(out_), (Strings{"Large.tif", "Middle.tif", "Small.tif"}));
-}
+

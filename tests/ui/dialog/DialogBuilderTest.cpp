@@ -221,7 +221,7 @@ void DialogBuilderTest::everyTemplateIsFound() {
     for (const resources::templates::MenuItem& item : menu->popups[0].items) {
         commands.push_back(item.commandId);
     }
-    QCOMPARE(commands, (std::vector<int>{32771, 32772, 0, 32773, 32774, 0, 32776}));
+    QCOMPARE(commands, (std::vector<int>{32771, 32772, 0, 32773, 32774, 0, 32776, 32777, 32780}));
 }
 
 QTEST_MAIN(DialogBuilderTest)
