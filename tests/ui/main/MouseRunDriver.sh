@@ -25,6 +25,21 @@ click() {
 }
 visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort; }
 
+# Settings opened with its button (open_sheet: $sheet is its window), and sheet_click PLACE at
+# a place the helper gives for the sheet (mouse_run_helper sheet).
+declare -A sx sy
+open_sheet() {
+  while read -r id x y; do sx[$id]=$x; sy[$id]=$y; done < <("$HELPER" sheet)
+  click 1010
+  sheet=$(timeout 30 xdotool search --sync --onlyvisible --name '^Settings$' | head -n1)
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$sheet")"
+  ssx=$X ssy=$Y
+}
+sheet_click() {
+  xdotool mousemove --sync $((ssx + sx[$1])) $((ssy + sy[$1])) click 1
+}
+
 # Add File(s): its dialog comes up as a second window; the path is typed into it.
 add_file() {
   local before

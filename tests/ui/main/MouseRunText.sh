@@ -18,17 +18,8 @@ cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 set -euo pipefail
 source "$DRIVER"
-declare -A sx sy
-while read -r id x y; do sx[$id]=$x; sy[$id]=$y; done < <("$HELPER" sheet)
-sheet_click() {  # the place $1 of the settings sheet
-  xdotool mousemove --sync $((ssx + sx[$1])) $((ssy + sy[$1])) click 1
-}
 
-click 1010
-sheet=$(timeout 30 xdotool search --sync --onlyvisible --name '^Settings$' | head -n1)
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$sheet")"
-ssx=$X ssy=$Y
+open_sheet
 sheet_click tab
 sleep 0.5
 sheet_click txt
