@@ -7,7 +7,7 @@
 
 #include "fuzz/FuzzScratch.h"
 #include "render/pagerip/pagerip.h"
-#include "tests/render/PageRipRunner.h"
+#include "tests/render/pagerip/PageRipRunner.h"
 #include "tests/support/TestDocuments.h"
 
 namespace fuzzsupport {

@@ -30,7 +30,7 @@ targets=${FUZZ_TARGETS:-$all}
 # empty resources, the page, and a last byte replacing no package part.
 "$bin/fuzz_make_seeds" "$seeds" || exit 3
 shopt -s nullglob
-fixtures=tests/render/data
+fixtures=tests/render/pagerip/data
 documents=("$fixtures"/*.xps "$findings"/*.xps)
 [ ${#documents[@]} -eq 0 ] || cp "${documents[@]}" "$seeds/xps_bytes/"
 if [ -d "$samples" ]; then

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/render/PageRipRunner.h"
+#include "tests/render/pagerip/PageRipRunner.h"
 
 namespace {
 

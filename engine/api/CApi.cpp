@@ -40,23 +40,35 @@ static_assert(int(ICP_BGR24) == int(engine::codecs::kPixelsBgr24) &&
               int(ICP_GRAY8) == int(engine::codecs::kPixelsGray8));
 static_assert(std::is_same_v<ImgConvRowSource, engine::codecs::RowSource>);
 
-int AddPixelInput(ImgConvHandle h, const engine::codecs::PixelInput& input, int xDpi, int yDpi) {
+// Runs one call on a handle: clears the handle's last error, keeps the problem the call returns
+// (empty when it succeeded) and turns an exception into a failure with its reason.
+template <class Call>
+int Guarded(ImgConvHandle h, Call&& call) {
     engine::api::CImgConverter* converter = FromHandle(h);
     if (converter == nullptr) {
         return kRefused;
     }
     converter->lastError.clear();
     try {
-        const std::string problem = engine::api::AddPixels(*converter, input, xDpi, yDpi);
+        const std::string problem = call(*converter);
         if (!problem.empty()) {
             Fail(*converter, problem);
             return kFailed;
         }
         return kDone;
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         Fail(*converter, kOutOfMemory);
         return kFailed;
+    } catch (...) {
+        Fail(*converter, "the conversion failed");
+        return kFailed;
     }
+}
+
+int AddPixelInput(ImgConvHandle h, const engine::codecs::PixelInput& input, int xDpi, int yDpi) {
+    return Guarded(h, [&](engine::api::CImgConverter& converter) {
+        return engine::api::AddPixels(converter, input, xDpi, yDpi);
+    });
 }
 
 }  // namespace
@@ -72,18 +84,10 @@ ImgConvHandle ImgConv_Create(void) {
 }
 
 int ImgConv_AddFile(ImgConvHandle h, const char* path, int inputType) {
-    engine::api::CImgConverter* converter = FromHandle(h);
-    if (converter == nullptr) {
-        return kRefused;
-    }
-    converter->lastError.clear();
-    try {
-        engine::api::AddInput(*converter, path, inputType);
-        return kDone;
-    } catch (...) {
-        Fail(*converter, kOutOfMemory);
-        return kFailed;
-    }
+    return Guarded(h, [&](engine::api::CImgConverter& converter) {
+        engine::api::AddInput(converter, path, inputType);
+        return std::string();
+    });
 }
 
 int ImgConv_AddImage(ImgConvHandle h, const void* pixels, int width, int height, ptrdiff_t stride,
@@ -109,44 +113,19 @@ int ImgConv_AddImageRows(ImgConvHandle h, int width, int height, int pixelType, 
 }
 
 int ImgConv_SetOption(ImgConvHandle h, int code, const char* text, int value, void* /*reserved*/) {
-    engine::api::CImgConverter* converter = FromHandle(h);
-    if (converter == nullptr) {
-        return kRefused;
-    }
-    converter->lastError.clear();
-    try {
-        const std::string problem = engine::api::ApplyOption(*converter, code, text, value);
-        if (!problem.empty()) {
-            Fail(*converter, problem);
-            return kFailed;
-        }
-        return kDone;
-    } catch (...) {
-        Fail(*converter, kOutOfMemory);
-        return kFailed;
-    }
+    return Guarded(h, [&](engine::api::CImgConverter& converter) {
+        return engine::api::ApplyOption(converter, code, text, value);
+    });
 }
 
 int ImgConv_Convert(ImgConvHandle h) {
-    engine::api::CImgConverter* converter = FromHandle(h);
-    if (converter == nullptr) {
-        return kRefused;
-    }
-    converter->lastError.clear();
-    try {
-        const engine::kit::Status status = engine::api::RunConversion(*converter);
-        if (!status) {
-            Fail(*converter, status.error());
-            return kFailed;
+    return Guarded(h, [](engine::api::CImgConverter& converter) {
+        const engine::kit::Status status = engine::api::RunConversion(converter);
+        if (status) {
+            return std::string();
         }
-        return kDone;
-    } catch (const std::bad_alloc&) {
-        Fail(*converter, kOutOfMemory);
-        return kFailed;
-    } catch (...) {
-        Fail(*converter, "the conversion failed");
-        return kFailed;
-    }
+        return status.error().empty() ? std::string("the conversion failed") : status.error();
+    });
 }
 
 const char* ImgConv_GetLastError(ImgConvHandle h) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/codecs/Decoders.h"
+#include "engine/codecs/MemoryReader.h"
 
 namespace engine::codecs {
 
@@ -14,19 +15,9 @@ using kit::Status;
 
 namespace {
 
-struct MemoryReader {
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    size_t position = 0;
-};
-
 int ReadFromMemory(GifFileType* gif, GifByteType* target, int count) {
     auto* reader = static_cast<MemoryReader*>(gif->UserData);
-    const size_t available = reader->size - reader->position;
-    const size_t taken = std::min(available, size_t(std::max(count, 0)));
-    std::memcpy(target, reader->data + reader->position, taken);
-    reader->position += taken;
-    return static_cast<int>(taken);
+    return static_cast<int>(reader->Take(target, size_t(std::max(count, 0))));
 }
 
 bool HasGifSignature(const uint8_t* data, size_t size) {
@@ -166,7 +157,7 @@ Status DecodeGif(const uint8_t* data, size_t size, Image& out) {
     if (!HasGifSignature(data, size)) {
         return Status::Fail("GIF: not a GIF file");
     }
-    MemoryReader reader{data, size, 0};
+    MemoryReader reader(data, size);
     int error = 0;
     GifFileType* gif = DGifOpen(&reader, ReadFromMemory, &error);
     if (gif == nullptr) {

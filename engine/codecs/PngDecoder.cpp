@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/codecs/Decoders.h"
+#include "engine/codecs/MemoryReader.h"
 #include "engine/codecs/PngErrors.h"
 
 namespace engine::codecs {
@@ -12,19 +13,12 @@ using kit::Status;
 
 namespace {
 
-struct MemoryReader {
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    size_t position = 0;
-};
-
 void ReadFromMemory(png_structp png, png_bytep target, size_t count) {
     auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
-    if (count > reader->size - reader->position) {
+    if (count > reader->Remaining()) {
         png_error(png, "the file is cut short");
     }
-    std::memcpy(target, reader->data + reader->position, count);
-    reader->position += count;
+    reader->Take(target, count);
 }
 
 // The kit depth a PNG file is read into, and what libpng has to do to get there.
@@ -147,7 +141,7 @@ Status DecodePng(const uint8_t* data, size_t size, Image& out) {
     }
     Image picture;
     ReadBuffers buffers;
-    MemoryReader reader{data, size, 0};
+    MemoryReader reader(data, size);
     png::ErrorText error;
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, png::OnError, png::OnWarning);

@@ -48,6 +48,8 @@ struct RenderBridge::EntryPoints {
 
 namespace {
 
+constexpr const char* kNoPagesInMemory = "the renderer cannot hand over pages in memory";
+
 template <typename Fn>
 bool Resolve(const platform::SharedLibrary& library, int ordinal, Fn* entry, std::string* error) {
     void* address = library.Ordinal(ordinal, error);
@@ -211,6 +213,15 @@ int RenderBridge::KeptInstance() {
     return code;
 }
 
+int RenderBridge::StartFor(bool offered, const char* missing) {
+    warnings_.clear();
+    if (!entry_ || !offered) {
+        lastError_ = entry_ ? missing : "the renderer is not loaded";
+        return kNotLoaded;
+    }
+    return KeptInstance();
+}
+
 int RenderBridge::Init(void* instance, std::string* arguments, int count) {
     std::vector<char*> argv;
     for (int i = 0; i < count; ++i) {
@@ -287,13 +298,7 @@ int RenderBridge::RenderPages(const std::string& documentPath, const std::string
 
 int RenderBridge::PageSize(const std::string& documentPath, int page, int xdpi, int ydpi,
                            int* width, int* height) {
-    warnings_.clear();
-    if (!entry_ || !entry_->pageSize) {
-        lastError_ = entry_ ? "the renderer cannot hand over pages in memory"
-                            : "the renderer is not loaded";
-        return kNotLoaded;
-    }
-    if (const int started = KeptInstance(); started != 0) {
+    if (const int started = StartFor(entry_ && entry_->pageSize, kNoPagesInMemory); started != 0) {
         return started;
     }
     const int code = entry_->pageSize(instance_, documentPath.c_str(), page, xdpi, ydpi, width,
@@ -305,13 +310,8 @@ int RenderBridge::PageSize(const std::string& documentPath, int page, int xdpi, 
 int RenderBridge::RenderRows(const std::string& documentPath, int page, int xdpi, int ydpi,
                              int firstRow, int rowCount, unsigned char* buffer,
                              ptrdiff_t stride) {
-    warnings_.clear();
-    if (!entry_ || !entry_->renderRows) {
-        lastError_ = entry_ ? "the renderer cannot hand over pages in memory"
-                            : "the renderer is not loaded";
-        return kNotLoaded;
-    }
-    if (const int started = KeptInstance(); started != 0) {
+    if (const int started = StartFor(entry_ && entry_->renderRows, kNoPagesInMemory);
+        started != 0) {
         return started;
     }
     const int code = entry_->renderRows(instance_, documentPath.c_str(), page, xdpi, ydpi,
@@ -323,14 +323,10 @@ int RenderBridge::RenderRows(const std::string& documentPath, int page, int xdpi
 
 int RenderBridge::PageText(const std::string& documentPath, int page, int xdpi, int ydpi,
                            std::string* text) {
-    warnings_.clear();
     text->clear();
-    if (!entry_ || !entry_->pageText) {
-        lastError_ = entry_ ? "the renderer cannot read the text of pages"
-                            : "the renderer is not loaded";
-        return kNotLoaded;
-    }
-    if (const int started = KeptInstance(); started != 0) {
+    if (const int started =
+            StartFor(entry_ && entry_->pageText, "the renderer cannot read the text of pages");
+        started != 0) {
         return started;
     }
     const char* lines = nullptr;

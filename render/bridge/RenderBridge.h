@@ -99,6 +99,10 @@ private:
     struct EntryPoints;
     // The kept renderer instance, created on first use: 0, or the renderer's code.
     int KeptInstance();
+    // Clears the last call's warnings, checks that the renderer is loaded and offers the entry
+    // point (`offered`; `missing` says otherwise) and starts or keeps its instance. Non-zero: the
+    // code to return, with the reason kept.
+    int StartFor(bool offered, const char* missing);
     // Runs InitWithArgs with `arguments` on `instance`, recording the renderer's error text.
     int Init(void* instance, std::string* arguments, int count);
     void RecordError(void* instance, int code);

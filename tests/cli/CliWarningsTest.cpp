@@ -22,7 +22,7 @@ using clitest::Strings;
 using nlohmann::json;
 
 std::string Fixture(const std::string& name) {
-    return testsupport::ReadFile(std::string(VELLORA_SOURCE_DIR) + "/tests/render/data/" + name);
+    return testsupport::ReadFile(std::string(VELLORA_SOURCE_DIR) + "/tests/render/pagerip/data/" + name);
 }
 
 // The report's entries by their input; lines come in the order documents finish.

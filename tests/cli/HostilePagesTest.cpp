@@ -1,7 +1,7 @@
 // Pages found by fuzzing that held MuPDF in its glyph path for minutes, growing by hundreds of
 // megabytes: fuzzed variants of a public sample page, with glyph metrics on which MuPDF's
 // reader stands still ("58.+91", a run of "E"s). They sit with the sample documents, which
-// are not ours to publish; tests/render/HostileMarkupTest.cpp holds the same values in pages of
+// are not ours to publish; tests/render/pagerip/HostileMarkupTest.cpp holds the same values in pages of
 // our own. Under a page time limit of fifteen seconds
 // they now convert, their text drawn as MuPDF draws the pages with only those values cut.
 #include <gtest/gtest.h>

@@ -17,8 +17,6 @@ public:
     explicit TerminationWatcher(QObject* parent = nullptr);
     ~TerminationWatcher() override;
 
-    bool IsActive() const { return notifier_ != nullptr; }
-
 signals:
     void terminationRequested();
 

@@ -17,7 +17,6 @@ public:
 
     State validate(QString& input, int& position) const override;
 
-    int Bottom() const { return bottom_; }
     int Top() const { return top_; }
 
     // The number when the text is one in the range, in plain digits; empty otherwise.

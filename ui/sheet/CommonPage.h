@@ -27,9 +27,6 @@ public:
     QWidget* RefusedField() const override;
     void OnOK() override;
 
-    int ResizeState() const { return resize_; }
-    int EachFileState() const { return each_; }
-
 protected:
     void OnInitDialog() override;
 

@@ -16,8 +16,6 @@ public:
     void UpdateData(bool takeFromControls) override;
     void OnOK() override;
 
-    int CompressionIndex() const { return compress_; }
-    int MergeState() const { return merge_; }
     QSlider* QualitySlider() const;
     QComboBox* CompressionList() const;
 

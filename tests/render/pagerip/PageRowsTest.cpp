@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "render/pagerip/pagerip.h"
-#include "tests/render/PageRipInstance.h"
+#include "tests/render/pagerip/PageRipInstance.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/Files.h"
 #include "tests/support/ScratchDir.h"

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/render/PageRipRunner.h"
+#include "tests/render/pagerip/PageRipRunner.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestDocuments.h"

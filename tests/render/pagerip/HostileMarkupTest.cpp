@@ -25,7 +25,7 @@
 
 #include "render/pagerip/MarkupGuard.h"
 #include "render/pagerip/XmlAttributes.h"
-#include "tests/render/PageRipInstance.h"
+#include "tests/render/pagerip/PageRipInstance.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/Files.h"
 #include "tests/support/ScratchDir.h"

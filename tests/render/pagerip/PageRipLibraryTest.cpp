@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/render/PageRipRunner.h"
+#include "tests/render/pagerip/PageRipRunner.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestDocuments.h"
 

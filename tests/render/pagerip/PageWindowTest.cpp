@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "render/pagerip/pagerip.h"
-#include "tests/render/PageRipInstance.h"
+#include "tests/render/pagerip/PageRipInstance.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestDocuments.h"
 
