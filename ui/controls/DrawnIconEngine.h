@@ -21,8 +21,7 @@ public:
     // `natural`: the size the icon is meant to be shown at, its one available size.
     DrawnIconEngine(QSize natural, Draw draw);
 
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
-               QIcon::State state) override;
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
     // `size` is in device pixels (QIcon::pixmap multiplies it by the scale); the picture

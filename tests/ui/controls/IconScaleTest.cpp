@@ -18,10 +18,9 @@ namespace icon = common::words::icon;
 
 namespace {
 
-constexpr std::array kIcons = {icon::kProgram,  icon::kRemove, icon::kAddFolder,
-                               icon::kSettings, icon::kStart,  icon::kAddFiles,
-                               icon::kHelp,     icon::kStop,   icon::kPreviousPage,
-                               icon::kNextPage};
+constexpr std::array kIcons = {
+    icon::kProgram,  icon::kRemove, icon::kAddFolder, icon::kSettings,     icon::kStart,
+    icon::kAddFiles, icon::kHelp,   icon::kStop,      icon::kPreviousPage, icon::kNextPage};
 
 // How steep the picture's edges are: the sum of squared differences between neighbouring
 // pixels' channels, alpha included. A step drawn over one pixel counts twice what the same
@@ -53,7 +52,8 @@ QImage Enlarged(const QIcon& icon, QSize size, QSize like) {
 class ScaleRecorder : public ui::controls::DrawnIconEngine {
 public:
     ScaleRecorder(const QIcon& icon, QSize size, QList<qreal>& asked)
-        : DrawnIconEngine(size, [icon](QSize pixels) { return icon.pixmap(pixels, 1.0).toImage(); }),
+        : DrawnIconEngine(size,
+                          [icon](QSize pixels) { return icon.pixmap(pixels, 1.0).toImage(); }),
           asked_(asked) {}
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
                          qreal scale) override {
@@ -109,9 +109,8 @@ void IconScaleTest::iconIsDrawnAtEachScale() {
             enlarged.convertToFormat(QImage::Format_ARGB32));
     const double sharp = EdgeEnergy(drawn);
     const double soft = EdgeEnergy(enlarged);
-    QVERIFY2(sharp > 1.2 * soft, qPrintable(QStringLiteral("edge energy %1 drawn, %2 enlarged")
-                                                .arg(sharp)
-                                                .arg(soft)));
+    QVERIFY2(sharp > 1.2 * soft,
+             qPrintable(QStringLiteral("edge energy %1 drawn, %2 enlarged").arg(sharp).arg(soft)));
 }
 
 void IconScaleTest::grayIconIsDrawnAtEachScale() {
@@ -123,9 +122,9 @@ void IconScaleTest::grayIconIsDrawnAtEachScale() {
         QCOMPARE(pixmap.size(), size * scale);
         QCOMPARE(pixmap.devicePixelRatio(), scale);
         // The gray of the picture drawn at that scale (through a pixmap, as the icon keeps it).
-        const QImage expected = QPixmap::fromImage(ui::controls::MakeGrayImage(
-                                                       source.pixmap(size, scale).toImage()))
-                                    .toImage();
+        const QImage expected =
+            QPixmap::fromImage(ui::controls::MakeGrayImage(source.pixmap(size, scale).toImage()))
+                .toImage();
         QCOMPARE(pixmap.toImage().convertToFormat(QImage::Format_ARGB32),
                  expected.convertToFormat(QImage::Format_ARGB32));
     }
