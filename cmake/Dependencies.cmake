@@ -66,5 +66,5 @@ target_link_libraries(MuPDF::MuPDF INTERFACE
   PkgConfig::FREETYPE PkgConfig::HARFBUZZ Threads::Threads)
 
 if(VELLORA_BUILD_UI)
-  find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg Test Network)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg Test Network DBus)
 endif()

@@ -79,6 +79,8 @@ inline constexpr int kStart = 134;      // a green check mark
 inline constexpr int kAddFiles = 135;   // a green plus sign
 inline constexpr int kHelp = 137;       // a blue question mark in a circle
 inline constexpr int kStop = 150;       // a red cross
+inline constexpr int kPreviousPage = 151;  // a blue arrow head pointing left
+inline constexpr int kNextPage = 152;      // a blue arrow head pointing right
 }  // namespace icon
 
 }  // namespace common::words

@@ -18,8 +18,9 @@ packages=(
   imagemagick libtiff-tools libopenjp2-tools netpbm python3-pil emf2svg libwmf-bin gsfonts pngcheck
   mupdf-tools libvips-tools xvfb xauth zip unzip fonts-dejavu-core
   # drives the desktop program under Xvfb for its screenshot (scripts/screenshot-main.sh);
-  # reads the clipboard in the mouse runs
-  xdotool xclip
+  # reads the clipboard in the mouse runs; a session bus of the tests' own for the launcher
+  # progress and notifications
+  xdotool xclip dbus-daemon
   # command line: option parsing, JSON reports; zip directory index for long documents
   libcli11-dev nlohmann-json3-dev libzip-dev
   # fuzzing (libFuzzer ships with clang's runtime)

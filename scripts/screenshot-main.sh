@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Takes docs/screenshot.png: the main window of build/bin/vellora under Xvfb, with a few
-# documents added through its own "Add File(s)" dialog (driven with xdotool).
-#   scripts/screenshot-main.sh [BUILD_DIR] [OUTPUT_PNG]
+# documents added through its own "Add File(s)" dialog (driven with xdotool); then
+# docs/screenshot-running.png: the same list converting, started with a click and taken while
+# the long last document's pages are written ("Page N of M" in its row, the pages, documents
+# and time left in the status bar).
+#   scripts/screenshot-main.sh [BUILD_DIR] [OUTPUT_PNG] [RUNNING_PNG]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$(cd "${1:-$root/build}" && pwd)
 output=${2:-$root/docs/screenshot.png}
+running=${3:-$root/docs/screenshot-running.png}
 program=$build/bin/vellora
-if [ ! -x "$program" ]; then
+helper=$build/bin/mouse_run_helper  # the places of the window's controls
+if [ ! -x "$program" ] || [ ! -x "$helper" ]; then
   echo "No program at $program: build it first (cmake --preset dev && cmake --build --preset dev)" >&2
   exit 1
 fi
@@ -17,6 +22,8 @@ for tool in xvfb-run xdotool import zip; do
 done
 mkdir -p "$(dirname "$output")"
 output=$(cd "$(dirname "$output")" && pwd)/$(basename "$output")
+mkdir -p "$(dirname "$running")"
+running=$(cd "$(dirname "$running")" && pwd)/$(basename "$running")
 
 work=$(mktemp -d /tmp/demo-XXXX)
 trap 'rm -rf "$work"' EXIT
@@ -79,6 +86,10 @@ for i in "${!names[@]}"; do
     write_document "$target" $((i + 1))
   fi
 done
+# A long document last, made here, that is still being written when the second picture is taken.
+long_name="Parts Catalogue.xps"
+write_document "$work/Documents/$long_name" 150
+names+=("$long_name")
 
 # The stored choice the window starts with: JPEG into a folder of its own.
 cat > "$work/config/Pelquin/Vellora/Profile.ini" <<INI
@@ -114,11 +125,23 @@ sleep 2
 xdotool key Down
 sleep 1
 import -window "$window" "$OUTPUT"
+# The run: a click on Start Converting (its place from the tests' helper), then the picture once
+# the long document is a few pages in.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+read -r _ sx sy < <("$HELPER" centres | grep '^1002 ')
+xdotool mousemove --sync $((X + sx)) $((Y + sy)) click 1
+for _ in $(seq 1 600); do
+  [ -e "$CONVERTED/Parts Catalogue_012.jpg" ] && break
+  sleep 0.1
+done
+sleep 0.5
+import -window "$window" "$RUNNING"
 DRIVE
 chmod +x "$work/drive.sh"
 
 env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" \
-    TMPDIR="$work/tmp" PROGRAM="$program" SELECTION="$selection" OUTPUT="$output" \
+    TMPDIR="$work/tmp" PROGRAM="$program" HELPER="$helper" SELECTION="$selection" OUTPUT="$output" \
+    RUNNING="$running" CONVERTED="$work/home/Pictures/Converted" \
     QT_QPA_PLATFORM=xcb \
     xvfb-run -a -s "-screen 0 1280x800x24" "$work/drive.sh"
-echo "wrote $output"
+echo "wrote $output and $running"

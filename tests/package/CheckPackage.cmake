@@ -99,8 +99,8 @@ endif()
 # Dependencies as dpkg-shlibdeps found them, from the programs and from both libraries (the
 # renderer is loaded at run time, so only its own entry brings MuPDF's libraries), and the
 # packages of the codec libraries the engine loads by name when first needed.
-foreach(package libc6 libqt6widgets6 libtiff6 libopenjp2-7 libdeflate0 libmujs2 libjbig2dec0
-                libjxr0 libavif15 libjxl0.7 libwebp7)
+foreach(package libc6 libqt6widgets6 libqt6svg6 libqt6dbus6 libtiff6 libopenjp2-7 libdeflate0
+                libmujs2 libjbig2dec0 libjxr0 libavif15 libjxl0.7 libwebp7)
   if(NOT fields MATCHES "Depends: (.*[ ,])?${package}[ ,\n]")
     message(FATAL_ERROR "Depends lacks ${package}:\n${fields}")
   endif()

@@ -2,6 +2,8 @@
 
 #include <QPixmap>
 
+#include "ui/controls/DrawnIconEngine.h"
+
 namespace ui::controls {
 
 QImage MakeGrayImage(const QImage& source) {
@@ -29,11 +31,13 @@ QIcon MakeGrayIcon(const QIcon& icon, QSize size) {
     if (icon.isNull() || size.isEmpty()) {
         return {};
     }
-    const QImage gray = MakeGrayImage(icon.pixmap(size).toImage());
-    if (gray.isNull()) {
+    if (icon.pixmap(size, 1.0).isNull()) {
         return {};
     }
-    return QIcon(QPixmap::fromImage(gray));
+    // Grayed at the pixels it is drawn at, from the icon's own picture of that size.
+    return QIcon(new DrawnIconEngine(size, [icon](QSize pixels) {
+        return MakeGrayImage(icon.pixmap(pixels, 1.0).toImage());
+    }));
 }
 
 }  // namespace ui::controls

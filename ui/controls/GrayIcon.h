@@ -11,7 +11,8 @@ namespace ui::controls {
 // pixel becomes gray avg with its alpha kept, except that pure white becomes 254.
 QImage MakeGrayImage(const QImage& source);
 
-// The grayed copy of an icon at the given size; a null icon when there is none to gray.
+// The grayed copy of an icon at the given size, grayed at the pixels it is drawn at; a null icon
+// when there is none to gray.
 QIcon MakeGrayIcon(const QIcon& icon, QSize size);
 
 }  // namespace ui::controls

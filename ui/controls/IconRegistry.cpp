@@ -7,6 +7,8 @@
 #include <QString>
 #include <QSvgRenderer>
 
+#include "ui/controls/DrawnIconEngine.h"
+
 #include "common/ProductWords.h"
 #include "resources/icons/IconIds.h"
 
@@ -18,6 +20,9 @@ QSize IconRegistry::NaturalSize(int id) {
         case common::words::icon::kStart:
         case common::words::icon::kStop:
             return {48, 48};
+        case common::words::icon::kPreviousPage:
+        case common::words::icon::kNextPage:
+            return {16, 16};
         default:
             return {32, 32};
     }
@@ -26,15 +31,19 @@ QSize IconRegistry::NaturalSize(int id) {
 QIcon IconRegistry::Load(int id) {
     const QSize size = NaturalSize(id);
     const QString svgPath = QString::fromStdString(resources::icons::IconResourcePath(id));
-    if (QFile::exists(svgPath)) {
-        QSvgRenderer renderer(svgPath);
-        if (renderer.isValid()) {
-            QImage image(size, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-            painter.end();
-            return QIcon(QPixmap::fromImage(image));
+    if (QFile svgFile(svgPath); svgFile.open(QIODevice::ReadOnly)) {
+        const QByteArray drawing = svgFile.readAll();
+        if (QSvgRenderer(drawing).isValid()) {
+            // Drawn from the SVG at the pixels each screen asks for.
+            return QIcon(new DrawnIconEngine(size, [drawing](QSize pixels) {
+                QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                QSvgRenderer renderer(drawing);
+                QPainter painter(&image);
+                renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+                painter.end();
+                return image;
+            }));
         }
     }
     const QString pngPath = QStringLiteral(":/icons/%1.png").arg(id);

@@ -6,15 +6,16 @@
 namespace ui::controls {
 
 // The program's icons by resource id (common::words::icon), read from the Qt resources
-// ":/icons/<id>.svg" or ":/icons/<id>.png" and rendered at the size the program uses for them.
-// An icon that is not among the resources is a null icon.
+// ":/icons/<id>.svg" or ":/icons/<id>.png". An SVG icon is drawn at the device pixels it is shown
+// at (DrawnIconEngine), so it stays sharp at any scale factor; a PNG one is scaled to the size
+// the program uses. An icon that is not among the resources is a null icon.
 class IconRegistry {
 public:
     // The size an icon is drawn at: 48 pixels for the program icon and the start and stop
-    // marks, 32 for the others.
+    // marks, 16 for the preview's page arrows, 32 for the others.
     static QSize NaturalSize(int id);
 
-    // The icon at its natural size; its only pixmap has that size.
+    // The icon; its one available size is its natural size.
     static QIcon Load(int id);
 };
 

@@ -157,13 +157,15 @@ void CStyledButton::PaintIcon(QPainter& painter, bool hasText, const QRect& item
     const EdgeRect image = PlaceImage(placement, textEdges);
     text = textEdges.ToQRect();
 
+    // The icon's picture at the pixels of the screen the button is on.
     const QPoint at(image.left, image.top);
+    const qreal scale = painter.device()->devicePixelRatioF();
     if (!disabled) {
-        painter.drawPixmap(at, icon.pixmap(size));
+        painter.drawPixmap(at, icon.pixmap(size, scale));
     } else if (!gray_.isNull()) {
-        painter.drawPixmap(at, gray_.pixmap(size));
+        painter.drawPixmap(at, gray_.pixmap(size, scale));
     } else {
-        painter.drawPixmap(at, icon.pixmap(size, QIcon::Disabled));
+        painter.drawPixmap(at, icon.pixmap(size, scale, QIcon::Disabled));
     }
 }
 

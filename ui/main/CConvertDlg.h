@@ -17,6 +17,7 @@
 #include "job/JobFlags.h"
 #include "settings/ConvertSettings.h"
 #include "ui/controls/ThemeLibrary.h"
+#include "ui/desktop/DesktopRunStatus.h"
 #include "ui/dialog/DialogBuilder.h"
 #include "ui/dialog/EdgeAnchors.h"
 #include "ui/main/JobWindow.h"
@@ -53,6 +54,8 @@ struct ConvertDlgOptions {
     // How long after a run a press of Start is not taken for a new one.
     std::chrono::milliseconds restartPause{1000};
     QStringList documents;  // listed once the window is prepared
+    // How long a run takes, for the desktop's notice of a long run ended behind other windows.
+    ui::desktop::DesktopRunStatus::Clock clock = std::chrono::steady_clock::now;
 };
 
 // The main window: the document list, the format and output folder choice, the buttons that
@@ -241,6 +244,8 @@ private:
     QTimer previewDelay_;
     std::vector<std::pair<QWidget*, ui::dialog::Follow>> extras_;  // anchored with the rest
     RestartGuard restartGuard_;
+    // The run's progress on the launcher and the notice of its end.
+    ui::desktop::DesktopRunStatus desktop_{QString(), options_.clock};
 };
 
 }  // namespace ui::main

@@ -12,6 +12,7 @@
 
 #include <utility>
 
+#include "common/ProductWords.h"
 #include "job/ConversionJob.h"
 #include "job/FormatMap.h"
 #include "job/OutputNaming.h"
@@ -23,6 +24,7 @@
 #include "ui/help/HelpWindow.h"
 #include "ui/main/CConvertDlg.h"
 #include "ui/main/CFileList.h"
+#include "ui/main/JobSummaryText.h"
 #include "ui/main/PreviewPane.h"
 #include "ui/main/QueuedJobView.h"
 #include "ui/main/StartStop.h"
@@ -141,12 +143,16 @@ void CConvertDlg::SetEntryPages(int index, int pages) {
 
 void CConvertDlg::ShowJobOutcome(const job::JobSummary& summary) {
     JobEnded(summary);
+    const int notReached = fileList_->CountStatus(
+        QString::fromLatin1(common::words::status::kNotReached));
+    desktop_.RunEnded(isActiveWindow(), JobSummaryText(summary, notReached));
 }
 
 void CConvertDlg::SetProgress(int percent) {
     progress_->setValue(percent);
     // The percentage shows in the task bar and the window list too.
     setWindowTitle(QStringLiteral("%1% \u00b7 %2").arg(percent).arg(QString::fromLatin1(kTitle)));
+    desktop_.Progress(percent);
 }
 
 void CConvertDlg::SetProgressText(const std::string& text) {
@@ -176,6 +182,7 @@ void CConvertDlg::EnableEditing(bool enable) {
     if (enable) {
         setWindowTitle(QString::fromLatin1(kTitle));
     } else {
+        desktop_.RunStarted();
         progress_->setValue(0);
         progress_->setFormat(QString());
         progress_->setToolTip(QString());

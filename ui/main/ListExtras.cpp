@@ -79,10 +79,8 @@ void CConvertDlg::AddListExtras() {
 }
 
 void CConvertDlg::PreviewSelected() {
-    // During a run the worker processes are the job's; the list's selection follows the job.
-    if (IsConverting()) {
-        return;
-    }
+    // During a run the preview draws nothing new (the worker processes are the job's) but
+    // shows the pages it has kept.
     const int selected = fileList_->FirstSelectedIndex();
     preview_->ShowDocument(selected >= 0 ? fileList_->EntryPath(selected) : QString());
 }

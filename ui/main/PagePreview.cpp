@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <string>
 #include <utility>
 
 #include "common/OutputFormats.h"
@@ -30,9 +31,11 @@ public:
 
 }  // namespace
 
-PagePreview RenderFirstPage(const QString& document, const PreviewSetup& setup,
-                            job::JobFlags& flags) {
+PagePreview RenderPage(const QString& document, int page, int dpi, const PreviewSetup& setup,
+                       job::JobFlags& flags) {
     PagePreview preview;
+    preview.page = page;
+    preview.dpi = dpi;
     // The process's private temporary folder, as for a conversion: what a killed program
     // leaves there is removed by the next one.
     const QString root = QString::fromStdString(
@@ -49,10 +52,10 @@ PagePreview RenderFirstPage(const QString& document, const PreviewSetup& setup,
     }
     namespace words = common::words;
     job::JobSetup jobSetup;
-    jobSetup.settings.xdpi = kPreviewDpi;
-    jobSetup.settings.ydpi = kPreviewDpi;
+    jobSetup.settings.xdpi = dpi;
+    jobSetup.settings.ydpi = dpi;
     jobSetup.settings.Colour(common::formats::Format::Png) = words::colour::kTrueColour;
-    jobSetup.settings.pages = "1";
+    jobSetup.settings.pages = std::to_string(page);
     const int png = static_cast<int>(common::formats::IndexOf(common::formats::Format::Png));
     jobSetup.choice = {png, 1, folder.filePath(QStringLiteral("out/")).toStdString()};
     jobSetup.format = job::OutputFormatOf(common::formats::Format::Png);
@@ -70,10 +73,10 @@ PagePreview RenderFirstPage(const QString& document, const PreviewSetup& setup,
     const job::DocumentResult& result = events.result_;
     preview.pages = result.pages;
     if (result.outcome != job::Outcome::Succeeded || result.outputs.empty()) {
-        preview.problem = QString::fromStdString(
-            !result.reason.empty()                   ? result.reason
-            : !events.summary_.environmentError.empty() ? events.summary_.environmentError
-                                                        : std::string("the preview was stopped"));
+        preview.problem = QString::fromStdString(!result.reason.empty() ? result.reason
+                                                 : !events.summary_.environmentError.empty()
+                                                     ? events.summary_.environmentError
+                                                     : std::string("the preview was stopped"));
         return preview;
     }
     preview.image = QImage(QString::fromStdString(result.outputs.front()));
@@ -81,8 +84,8 @@ PagePreview RenderFirstPage(const QString& document, const PreviewSetup& setup,
         preview.problem = QStringLiteral("the preview's picture cannot be read");
         return preview;
     }
-    preview.pageWidth = preview.image.width() * 72.0 / kPreviewDpi;
-    preview.pageHeight = preview.image.height() * 72.0 / kPreviewDpi;
+    preview.pageWidth = preview.image.width() * 72.0 / dpi;
+    preview.pageHeight = preview.image.height() * 72.0 / dpi;
     if (!result.warnings.empty()) {
         preview.problem = QString::fromStdString(result.warnings.front());
     }

@@ -11,6 +11,10 @@
 //                                       bottom
 //   mouse_run_helper document PATH N W H
 //                                       the same with pages of W x H XPS units
+//   mouse_run_helper preview            prints "NAME X Y" for the preview's parts (previewPicture,
+//                                       previewPrevious, previewNext, previewPage) in window
+//                                       coordinates, the window prepared as the program
+//                                       prepares it and at the size it first opens at
 //   mouse_run_helper sheet              prints "NAME X Y" for the Output tab of the settings
 //                                       sheet, the page's pages and name fields, OK and its
 //                                       text boxes (txt, hocr, json), then the Common page's
@@ -55,14 +59,33 @@ int main(int argc, char** argv) {
     const bool rows = argc >= 2 && std::string_view(argv[1]) == "rows";
     if ((argc != 2 && !rows) ||
         (std::string_view(argv[1]) != "centres" && std::string_view(argv[1]) != "subfolders" &&
-         std::string_view(argv[1]) != "sheet" && !rows)) {
+         std::string_view(argv[1]) != "sheet" && std::string_view(argv[1]) != "preview" &&
+         !rows)) {
         std::fprintf(stderr,
-                     "usage: %s centres | rows PATH... | subfolders | sheet | document PATH "
-                     "PAGES [SIDE | W H]\n",
+                     "usage: %s centres | rows PATH... | subfolders | sheet | preview | document "
+                     "PATH PAGES [SIDE | W H]\n",
                      argv[0]);
         return 2;
     }
     QApplication application(argc, argv);
+    if (std::string_view(argv[1]) == "preview") {
+        ui::main::CConvertDlg window;
+        window.OnInitDialog();
+        const QRect start = ui::main::StartRect(
+            {}, window.minimumSize(), {QGuiApplication::primaryScreen()->availableGeometry()});
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.resize(start.size());
+        window.show();
+        QApplication::processEvents();
+        for (const QWidget* part : window.Preview()->findChildren<QWidget*>()) {
+            if (part->objectName().startsWith(QStringLiteral("preview"))) {
+                const QPoint centre = part->mapTo(&window, part->rect().center());
+                QTextStream(stdout) << part->objectName() << ' ' << centre.x() << ' '
+                                    << centre.y() << '\n';
+            }
+        }
+        return 0;
+    }
     if (std::string_view(argv[1]) == "subfolders") {
         // The dialog as the list makes it, shown once so that its layout is done; the box sits
         // in its last row, at the same distance from the left and bottom edges at any size.
