@@ -65,6 +65,7 @@ ProblemsDialog::ProblemsDialog(QWidget* parent, QString summary, std::vector<Pro
     // A document a row, its reasons as rows below it.
     view_ = new QTreeWidget(this);
     view_->setObjectName(QStringLiteral("problemsView"));
+    view_->setAccessibleName(QStringLiteral("Documents with problems"));
     view_->setColumnCount(2);
     view_->setHeaderLabels({QStringLiteral("Document"), QStringLiteral("Status")});
     view_->header()->setStretchLastSection(false);
@@ -92,7 +93,8 @@ ProblemsDialog::ProblemsDialog(QWidget* parent, QString summary, std::vector<Pro
     retry_ = buttons->addButton(QStringLiteral("&Retry Failed"), QDialogButtonBox::AcceptRole);
     retry_->setObjectName(QStringLiteral("retry"));
     retry_->setEnabled(failedCount > 0);
-    QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
+    // Its own letter: the standard Close has none, and Alt+C is Copy's.
+    QPushButton* close = buttons->addButton(QStringLiteral("C&lose"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("close"));
     layout->addWidget(buttons);
     connect(copy_, &QPushButton::clicked, this, [this] {
