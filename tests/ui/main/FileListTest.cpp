@@ -528,7 +528,8 @@ private slots:
         QVERIFY(dir().mkpath("home") && dir().mkpath("disk/scans/2024"));
         const QByteArray oldHome = qgetenv("HOME");
         qputenv("HOME", home.toLocal8Bit());
-        settings::ProfileStore profile(dir().filePath("Profile.ini").toStdString());
+        // A profile of its own: the other tests' folders are kept in theirs.
+        settings::ProfileStore profile(dir().filePath("FolderProfile.ini").toStdString());
         ListBench bench(&profile);
         const QString scans = dir().filePath("disk/scans/2024");
         WriteFile(QDir(scans), "scan.xps", 10);
