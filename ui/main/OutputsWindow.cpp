@@ -34,8 +34,10 @@ OutputsWindow::OutputsWindow(QWidget* parent, const QString& document, const QSt
     auto* buttons = new QDialogButtonBox(this);
     copy_ = buttons->addButton(QStringLiteral("Copy &Path"), QDialogButtonBox::ActionRole);
     copy_->setAutoDefault(false);
+    copy_->setAccessibleName(QStringLiteral("Copy the paths"));
     QPushButton* close = buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::RejectRole);
     close->setDefault(true);
+    close->setAccessibleName(QStringLiteral("Close"));
     layout->addWidget(buttons);
     connect(copy_, &QPushButton::clicked, this, &OutputsWindow::CopyPaths);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);

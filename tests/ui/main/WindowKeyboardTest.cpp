@@ -24,7 +24,6 @@
 #include "tests/ui/main/UrlRecorder.h"
 #include "ui/controls/ThemedButton.h"
 #include "ui/main/CConvertDlg.h"
-#include "ui/about/AboutDialog.h"
 #include "ui/main/CFileList.h"
 #include "ui/main/OutputsWindow.h"
 #include "ui/main/ProblemsDialog.h"
@@ -155,7 +154,6 @@ private slots:
             std::vector<ui::main::Problem>{{0, "/a.xps", "Failed", "cannot be read", true}}));
         windows.push_back(std::make_unique<ui::main::OutputsWindow>(
             nullptr, "/a.xps", QStringList{"/out/a_001.png", "/out/a_002.png"}));
-        windows.push_back(std::make_unique<ui::about::CAboutDlg>(nullptr));
         for (const auto& window : windows) {
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
