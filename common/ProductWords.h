@@ -63,6 +63,9 @@ inline constexpr char kAborted[] = "Aborted";
 inline constexpr char kSkipped[] = "Skipped";
 // A run that was stopped or could not go on ended before it reached the document.
 inline constexpr char kNotReached[] = "Not reached";
+// Handed over by a later launch while a run was under way: listed at once, converted by the
+// next run.
+inline constexpr char kWaitingNextRun[] = "Waiting (next run)";
 }  // namespace status
 
 // The start/stop button's caption in its two looks.

@@ -97,6 +97,9 @@ inline constexpr int kDefaultLossless = 0;
 // File list: the last file taken from its Add File(s) dialog (default: the user's home folder,
 // see DefaultAddFileStart).
 inline constexpr const char* kKeyAddFile = "AddFile";
+// The folder last chosen in the Add Folder dialog, where it opens next time (default: the
+// user's home folder).
+inline constexpr const char* kKeyAddFolder = "AddFolder";
 // Whether Add Folder, a dropped folder and a folder handed over take the documents of the
 // folder's sub-folders too (1) or only those directly inside (0).
 inline constexpr const char* kKeySubFolders = "SubFolders";

@@ -5,7 +5,7 @@
 namespace resources::templates {
 namespace {
 
-constexpr std::array<MenuItem, 9> kListItems = {{
+constexpr std::array<MenuItem, 12> kListItems = {{
     {list_menu::kAddFiles, "Add &File(s)..."},
     {list_menu::kAddFolder, "Add F&older..."},
     {0, ""},
@@ -14,7 +14,10 @@ constexpr std::array<MenuItem, 9> kListItems = {{
     {0, ""},
     {list_menu::kViewOriginal, "&View Original File"},
     {list_menu::kOpenOutputFolder, "Open O&utput Folder"},
+    {list_menu::kShowOutputs, "&Show Outputs"},
     {list_menu::kCopyPath, "Copy &Path"},
+    {0, ""},
+    {list_menu::kConvertOnly, "Convert Only &This"},
 }};
 
 constexpr std::array<MenuPopup, 1> kPopups = {{{"list", kListItems}}};

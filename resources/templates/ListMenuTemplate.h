@@ -12,6 +12,8 @@ inline constexpr int kDeleteSelected = 32773;
 inline constexpr int kClearAll = 32774;
 inline constexpr int kViewOriginal = 32776;
 inline constexpr int kOpenOutputFolder = 32777;
+inline constexpr int kShowOutputs = 32778;
+inline constexpr int kConvertOnly = 32779;
 inline constexpr int kCopyPath = 32780;
 }  // namespace list_menu
 

@@ -235,7 +235,8 @@ void CConvertDlg::AddDocuments(const QStringList& paths) {
         ShowNotListed(refusals);
     }
     if (IsConverting()) {
-        handedOver_ += paths;
+        // Seen at once, converted by the next run.
+        fileList_->AddWaitingForNextRun(paths);
         return;
     }
     fileList_->AddPaths(paths);
@@ -255,15 +256,6 @@ void CConvertDlg::ShowNotListed(const QStringList& refusals) {
     box->show();
 }
 
-void CConvertDlg::AddHandedOver() {
-    // The job's very last step, clearing its flags, may still be under way.
-    if (IsConverting()) {
-        QTimer::singleShot(10, this, &CConvertDlg::AddHandedOver);
-        return;
-    }
-    AddDocuments(std::exchange(handedOver_, {}));
-}
-
 void CConvertDlg::BringToFront() {
     if (isMinimized()) {
         showNormal();
@@ -275,8 +267,9 @@ void CConvertDlg::BringToFront() {
 void CConvertDlg::JobEnded(const job::JobSummary& summary) {
     // Aborted and failed documents leave no files of theirs behind.
     restartGuard_.RunEnded(summary.succeeded > 0);
-    if (!handedOver_.isEmpty()) {
-        QTimer::singleShot(0, this, &CConvertDlg::AddHandedOver);
+    // The run of the documents that waited when the window was closed: the close goes on.
+    if (std::exchange(closeAfterRun_, false) && !summary.stopped) {
+        QTimer::singleShot(0, this, &CConvertDlg::close);
     }
     const int notReached = fileList_->CountStatus(QString::fromLatin1(words::status::kNotReached));
     summary_->SetWholeText(JobSummaryText(summary, notReached));
@@ -360,7 +353,7 @@ void CConvertDlg::SetupButtons() {
     }
     buttons_[kStartStop]->SetIconLayout(static_cast<int>(ui::controls::IconLayout::Above), true);
     buttons_[kHelp]->SetFlatEdge(false, true);
-    buttons_[kHelp]->setToolTip(QStringLiteral("Help"));
+    buttons_[kHelp]->setToolTip(QStringLiteral("Help (Alt+H)"));
 }
 
 bool CConvertDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -404,6 +397,9 @@ void CConvertDlg::closeEvent(QCloseEvent* event) {
         // The job stops at its next check; its last calls to the window are served meanwhile.
         flags_.stopRequested.store(1);
         WaitForWorker();
+    } else if (!closing_ && !endingSession_ && !AskAboutWaiting()) {
+        event->ignore();
+        return;
     }
     closing_ = true;
     emit closing();
@@ -421,6 +417,7 @@ void CConvertDlg::reject() {
 }
 
 void CConvertDlg::EndSession() {
+    endingSession_ = true;
     if (IsConverting()) {
         flags_.stopRequested.store(1);
     }

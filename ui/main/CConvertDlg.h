@@ -93,10 +93,15 @@ public:
     void OnHelpContents();
     // The problems of the last run, with Copy and Retry Failed.
     void OnProblems();
+    // The list's menu (ListRuns.cpp): the files the last run wrote for the entry, in the file
+    // manager or, without one, in a list to copy from (OutputsWindow); a run of the entry alone.
+    void ShowOutputsOf(int index);
+    void ConvertOnly(int index);
 
-    // Documents and folders from outside (the command line, a later launch): listed now, or
-    // when the running job has ended. Paths that are neither a folder nor a readable document
-    // are named in a message over the window (object name kNotListedName), each with why.
+    // Documents and folders from outside (the command line, a later launch): listed now; during
+    // a run, after the run's own entries, as waiting for the next run. Paths that are neither a
+    // folder nor a readable document are named in a message over the window (object name
+    // kNotListedName), each with why.
     void AddDocuments(const QStringList& paths);
     static constexpr const char* kNotListedName = "notListed";
     // From the moment a close is decided (or asked, while a job runs) the window takes no more
@@ -104,9 +109,8 @@ public:
     bool IsClosing() const { return closing_; }
     // Shows the window over the others, restored if it was minimised.
     void BringToFront();
-    // The job has ended: the summary goes into the status bar's free pane, the first failed
-    // entry is scrolled into view, and documents handed over meanwhile are listed as soon as
-    // the job has let go of the list.
+    // The job has ended: the summary goes into the status bar's free pane and the first failed
+    // entry is scrolled into view.
     void JobEnded(const job::JobSummary& summary);
     // The status pane that shows the last job's summary.
     QLabel* SummaryPane() const;
@@ -177,7 +181,6 @@ private:
     void SavePlace();
     bool StartWorker();
     void AnchorControls();
-    void AddHandedOver();
     void ShowNotListed(const QStringList& refusals);
     // The preview and the problems button (ListExtras.cpp), placed before the anchors are set.
     void AddListExtras();
@@ -188,9 +191,14 @@ private:
     // The last run's summary and its problems button go.
     void ClearSummary();
     bool ConfirmStopAndClose();
-    // Starts a run of the list as it is; `askBeforeReplacing`: first asks when the run would
-    // replace the files the last one wrote.
-    void StartRun(bool askBeforeReplacing);
+    // Closing while documents handed over during a run wait for the next one: Yes converts
+    // them and closes once they are done, No closes, Cancel stays. True: close now.
+    bool AskAboutWaiting();
+    // Starts a run of the list as it is, or of the given entries only; `askBeforeReplacing`:
+    // first asks when the run would replace the files the last one wrote.
+    void StartRun(bool askBeforeReplacing, std::vector<int> rows = {});
+    // The list entry of the running job's document `index`.
+    int RunRow(int index) const;
     // Before a start: false when the run would replace the files the last one wrote and the
     // user does not confirm it.
     bool ConfirmReplacing(const RunTarget& target);
@@ -207,6 +215,7 @@ private:
     void PostStartButtonIcon(int iconId) override;
     void EnableEditing(bool enable) override;
     void SetEntryReason(int index, const std::string& reason) override;
+    void SetEntryOutputs(int index, const std::vector<std::string>& outputs) override;
     void ShowJobOutcome(const job::JobSummary& summary) override;
 
     ConvertDlgOptions options_;
@@ -237,7 +246,9 @@ private:
     std::thread worker_;
     bool centred_ = false;
     bool closing_ = false;    // a close asks, waits for the job to stop, or is under way
-    QStringList handedOver_;  // documents that came during a job
+    bool closeAfterRun_ = false;  // the run of the waiting documents ends with a close
+    bool endingSession_ = false;  // told to end: nothing more is asked
+    std::vector<int> runRows_;    // the list entries of the last run, in its order
     PreviewPane* preview_ = nullptr;
     QPushButton* problemsButton_ = nullptr;
     QPushButton* openOutputButton_ = nullptr;

@@ -144,7 +144,9 @@ bool CFileList::AddListEntry(const QString& path, const QString& subFolder) {
     }
     // Dragged within the list, never dropped into another entry.
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
-    SelectOnly(EntryCount() - 1);
+    if (!keepSelection_) {
+        SelectOnly(EntryCount() - 1);
+    }
     emit entryAdded(path);
     return true;
 }
@@ -219,7 +221,8 @@ int CFileList::EntryPages(int index) const {
 void CFileList::SetUnreadable(const QString& path, const QString& reason) {
     for (int index = 0; index < EntryCount(); ++index) {
         if (EntryPath(index) == path &&
-            EntryStatus(index) == QLatin1String(common::words::status::kReady)) {
+            (EntryStatus(index) == QLatin1String(common::words::status::kReady) ||
+             EntryStatus(index) == QLatin1String(common::words::status::kWaitingNextRun))) {
             SetEntryStatus(index, QString::fromLatin1(kCannotBeRead));
             SetStatusReason(index, reason);
         }

@@ -51,6 +51,10 @@ signals:
     void emptied();
     // "Open Output Folder" was chosen in the menu for the entry.
     void openOutputFolder(int index);
+    // "Show Outputs" was chosen for the entry: the files the last run wrote for it.
+    void showOutputs(int index);
+    // "Convert Only This" was chosen for the entry: a run of that document alone.
+    void convertOnly(int index);
 
 public:
     static constexpr int kNameColumn = 0;
@@ -95,7 +99,7 @@ public:
     // The entry's page count; 0 while not known.
     int EntryPages(int index) const;
     // The document listed under `path` cannot be opened: "Cannot be read", and why, until a run
-    // tries it. Only a document that is waiting ("Ready") is marked.
+    // tries it. Only a document that is waiting ("Ready", or for the next run) is marked.
     void SetUnreadable(const QString& path, const QString& reason);
     static constexpr const char* kCannotBeRead = "Cannot be read";
     // Sorts the entries by a column (names and folders alphabetically, pages and sizes by
@@ -104,6 +108,14 @@ public:
     // Moves the entries at `rows` (in list order) together to just before the entry that is at
     // `before` now (the end when it is past the last), keeping them selected.
     void MoveEntries(std::vector<int> rows, int before);
+    // The files the last run that took the entry wrote for it; empty when none (not converted
+    // yet, failed, or a run that has taken it again has not reached it).
+    void SetEntryOutputs(int index, const QStringList& outputs);
+    QStringList EntryOutputs(int index) const;
+    // Documents and folders handed over while a run is under way: listed at once at the end of
+    // the list as waiting for the next run (status kWaitingNextRun), where the running job does
+    // not see them, without moving the selection. Returns how many were listed.
+    int AddWaitingForNextRun(const QStringList& paths);
     // The reason last set, empty when none.
     QString EntryReason(int index) const;
     // The first entry with the given status, or -1.
@@ -124,9 +136,11 @@ public:
     bool IncludeSubFolders() const;
     void SetIncludeSubFolders(bool include);
     // Add Folder's dialog: a folder chooser with the "Include sub-folders" check box (named
-    // kIncludeSubFoldersName) in its last row, ticked as given.
+    // kIncludeSubFoldersName) in its last row, ticked as given, opened at `start` (the home
+    // folder when empty).
     static std::unique_ptr<QFileDialog> CreateFolderDialog(QWidget* parent,
-                                                           bool includeSubFolders);
+                                                           bool includeSubFolders,
+                                                           const QString& start = {});
     static constexpr const char* kIncludeSubFoldersName = "includeSubFolders";
     // Documents and folders named from outside (the command line, a second launch): each
     // document is listed, each folder gives its documents; then the counters as after Add.
@@ -148,6 +162,9 @@ public:
 
     // The folder the Add File(s) dialog starts in, from the stored last file.
     QString AddFilesStartPath() const;
+    // The folder the Add Folder dialog starts in: the last one chosen there while it exists,
+    // else the nearest folder above it that does, else the home folder.
+    QString AddFolderStartPath() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -181,6 +198,7 @@ private:
     FileListSurroundings surroundings_;
     const std::atomic<int>* converting_ = nullptr;
     const settings::ProfileStore* profile_ = nullptr;
+    bool keepSelection_ = false;  // entries are listed without being selected
     QSet<QString> listedDocuments_;  // job::SameDocumentKey of every entry
 };
 

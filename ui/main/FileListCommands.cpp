@@ -87,11 +87,27 @@ void CFileList::SetIncludeSubFolders(bool include) {
     }
 }
 
+QString CFileList::AddFolderStartPath() const {
+    QString folder = profile_ == nullptr
+                         ? QString()
+                         : QString::fromStdString(profile_->GetString(
+                               settings::kSection, settings::kKeyAddFolder, std::string()));
+    // A folder since removed (a disk taken away): the nearest one above it that is still there.
+    while (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(QDir::cleanPath(folder)).absolutePath();
+        folder = parent == QDir::cleanPath(folder) ? QString() : parent;
+    }
+    return folder.isEmpty() ? QDir::homePath() : folder;
+}
+
 std::unique_ptr<QFileDialog> CFileList::CreateFolderDialog(QWidget* parent,
-                                                           bool includeSubFolders) {
+                                                           bool includeSubFolders,
+                                                           const QString& start) {
     // Qt's own folder dialog, with the choice of sub-folders below its buttons.
-    auto dialog =
-        std::make_unique<QFileDialog>(parent, QStringLiteral("Select folder:"), QDir::homePath());
+    auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Select folder:"));
+    // Set after it is made: while being made it goes back to the folder any file dialog of the
+    // program was last in, which Qt keeps for it.
+    dialog->setDirectory(start.isEmpty() ? QDir::homePath() : start);
     dialog->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -108,14 +124,21 @@ void CFileList::OnAddFolder() {
     if (Converting()) {
         return;
     }
-    const std::unique_ptr<QFileDialog> dialog = CreateFolderDialog(window(), IncludeSubFolders());
+    const std::unique_ptr<QFileDialog> dialog =
+        CreateFolderDialog(window(), IncludeSubFolders(), AddFolderStartPath());
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return;
     }
     if (const auto* box = dialog->findChild<QCheckBox*>(kIncludeSubFoldersName)) {
         SetIncludeSubFolders(box->isChecked());
     }
-    AddFolderFiles(dialog->selectedFiles().constFirst());
+    const QString chosen = dialog->selectedFiles().constFirst();
+    // The dialog opens here next time, as Add File(s) opens at its last file.
+    if (profile_ != nullptr) {
+        profile_->WriteString(settings::kSection, settings::kKeyAddFolder,
+                              QDir(chosen).absolutePath().toStdString());
+    }
+    AddFolderFiles(chosen);
 }
 
 void CFileList::AddFolderFiles(const QString& folder) {

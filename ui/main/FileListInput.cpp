@@ -86,6 +86,14 @@ std::unique_ptr<QMenu> CFileList::CreateListMenu() {
             !anySelected) {
             action->setEnabled(false);
         }
+        // The files of the entry the menu is about, from the last run that wrote them.
+        if (item.commandId == ids::kShowOutputs &&
+            (!anySelected || EntryOutputs(FirstSelectedIndex()).isEmpty())) {
+            action->setEnabled(false);
+        }
+        if (item.commandId == ids::kConvertOnly && SelectedCount() != 1) {
+            action->setEnabled(false);
+        }
         if (item.commandId == ids::kClearAll && empty) {
             action->setEnabled(false);
         }
@@ -126,6 +134,13 @@ void CFileList::OnListRightClick(const QPoint& globalPosition) {
         case ids::kOpenOutputFolder:
             // Where the images go is the window's to say.
             emit openOutputFolder(FirstSelectedIndex());
+            break;
+        case ids::kShowOutputs:
+            emit showOutputs(FirstSelectedIndex());
+            break;
+        case ids::kConvertOnly:
+            // A run is the window's to start.
+            emit convertOnly(FirstSelectedIndex());
             break;
         case ids::kCopyPath:
             OnCopyPath();

@@ -10,7 +10,9 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "common/ProductWords.h"
 #include "job/ConversionJob.h"
@@ -52,19 +54,36 @@ void CConvertDlg::OnStartStop() {
     }
 }
 
-void CConvertDlg::StartRun(bool askBeforeReplacing) {
+void CConvertDlg::StartRun(bool askBeforeReplacing, std::vector<int> rows) {
     UpdateData();
     if (IsConverting() || !PrepareOutputFolder()) {
         return;
     }
+    // The whole list, or the entries asked for, in list order.
+    if (rows.empty()) {
+        for (int row = 0; row < fileList_->EntryCount(); ++row) {
+            rows.push_back(row);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::erase_if(rows, [this](int row) { return row < 0 || row >= fileList_->EntryCount(); });
+    if (rows.empty()) {
+        return;
+    }
     RunTarget target{settings::OutputChoice{type_, mode_, output_}, settings_.nameTemplate,
                      settings_.each, {}};
-    for (int index = 0; index < EntryCount(); ++index) {
-        target.documents.push_back(EntryPath(index));
+    for (int row : rows) {
+        target.documents.push_back(fileList_->EntryPath(row).toStdString());
     }
     if (askBeforeReplacing && !ConfirmReplacing(target)) {
         return;
     }
+    // The files of an earlier run no longer answer for the entries this one takes.
+    for (int row : rows) {
+        fileList_->SetEntryOutputs(row, {});
+    }
+    runRows_ = std::move(rows);
     if (ui::main::OnStartStop(flags_, *this, [this] { return StartWorker(); }) ==
         StartStopResult::Started) {
         restartGuard_.RunStarted(std::move(target));
@@ -90,12 +109,12 @@ bool CConvertDlg::StartWorker() {
     setup.pause = options_.statusPause;
     std::vector<std::string> documents;
     std::vector<int> knownPages;
-    for (int i = 0; i < EntryCount(); ++i) {
-        documents.push_back(EntryPath(i));
-        knownPages.push_back(fileList_->EntryPages(i));
+    for (int row : runRows_) {
+        documents.push_back(fileList_->EntryPath(row).toStdString());
+        knownPages.push_back(fileList_->EntryPages(row));
         // A document found in a sub-folder of a folder added keeps that sub-folder below the
         // output folder.
-        setup.subFolders.push_back(fileList_->EntrySubFolder(i).toStdString());
+        setup.subFolders.push_back(fileList_->EntrySubFolder(row).toStdString());
     }
     return LaunchWorker(worker_, [this, setup = std::move(setup), documents = std::move(documents),
                                   knownPages = std::move(knownPages)]() mutable {
@@ -121,24 +140,42 @@ void CConvertDlg::WaitForWorker() {
     QCoreApplication::processEvents();
 }
 
+// The job counts its documents from 0 in its own order; the list may hold more entries (a run
+// of one entry, documents handed over during the run).
+int CConvertDlg::RunRow(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < runRows_.size()
+               ? runRows_[static_cast<std::size_t>(index)]
+               : -1;
+}
+
 int CConvertDlg::EntryCount() {
-    return fileList_->EntryCount();
+    return static_cast<int>(runRows_.size());
 }
 
 std::string CConvertDlg::EntryPath(int index) {
-    return fileList_->EntryPath(index).toStdString();
+    return fileList_->EntryPath(RunRow(index)).toStdString();
 }
 
 void CConvertDlg::SetEntryStatus(int index, const std::string& text) {
-    fileList_->SetEntryStatus(index, QString::fromStdString(text));
+    fileList_->SetEntryStatus(RunRow(index), QString::fromStdString(text));
 }
 
 void CConvertDlg::SetEntryReason(int index, const std::string& reason) {
-    fileList_->SetStatusReason(index, QString::fromStdString(reason));
+    fileList_->SetStatusReason(RunRow(index), QString::fromStdString(reason));
+}
+
+void CConvertDlg::SetEntryOutputs(int index, const std::vector<std::string>& outputs) {
+    QStringList files;
+    for (const std::string& output : outputs) {
+        files << QString::fromStdString(output);
+    }
+    fileList_->SetEntryOutputs(RunRow(index), files);
 }
 
 void CConvertDlg::SetEntryPages(int index, int pages) {
-    fileList_->SetPagesOf(fileList_->EntryPath(index), pages);
+    if (const int row = RunRow(index); row >= 0) {
+        fileList_->SetPagesOf(fileList_->EntryPath(row), pages);
+    }
 }
 
 void CConvertDlg::ShowJobOutcome(const job::JobSummary& summary) {

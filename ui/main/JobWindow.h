@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "job/JobEvents.h"
 
@@ -17,6 +18,9 @@ public:
     virtual void SetEntryStatus(int index, const std::string& text) = 0;
     // Why a document failed (empty: nothing to tell); shown as the status cell's tooltip.
     virtual void SetEntryReason(int index, const std::string& reason) = 0;
+    // The files the job wrote for the document (or found there, when it skipped it), kept for
+    // the list's "Show Outputs".
+    virtual void SetEntryOutputs(int index, const std::vector<std::string>& outputs) = 0;
     // The page count the job found (the list's page column).
     virtual void SetEntryPages(int index, int pages) = 0;
     virtual void SetProgress(int percent) = 0;

@@ -38,14 +38,16 @@ void CConvertDlg::AddListExtras() {
     extras_.push_back({preview_, ui::dialog::Follow{true, false, true, true}});
 
     const QRect pane = summary_->geometry();
-    problemsButton_ = new QPushButton(QStringLiteral("Problems..."), this);
+    problemsButton_ = new QPushButton(QStringLiteral("&Problems..."), this);
     problemsButton_->setObjectName(QStringLiteral("problemsButton"));
+    problemsButton_->setAccessibleName(QStringLiteral("Problems of the last conversion"));
     problemsButton_->setGeometry(pane.right() - kProblemsWidth + 1, pane.top() - 2,
                                  kProblemsWidth, pane.height() + 4);
     problemsButton_->hide();
     // Where the images went, where the eye is at the end of a run.
-    openOutputButton_ = new QPushButton(QStringLiteral("Open Output Folder"), this);
+    openOutputButton_ = new QPushButton(QStringLiteral("Open O&utput Folder"), this);
     openOutputButton_->setObjectName(QStringLiteral("openOutputButton"));
+    openOutputButton_->setAccessibleName(QStringLiteral("Open the folder the images went to"));
     openOutputButton_->setGeometry(pane.right() - kProblemsWidth - kOpenOutputWidth - 3,
                                    pane.top() - 2, kOpenOutputWidth, pane.height() + 4);
     openOutputButton_->hide();
@@ -74,6 +76,8 @@ void CConvertDlg::AddListExtras() {
     // The last run's outcome goes with the documents it was about.
     connect(fileList_, &CFileList::emptied, this, &CConvertDlg::ClearSummary);
     connect(fileList_, &CFileList::openOutputFolder, this, &CConvertDlg::OpenOutputFolderOf);
+    connect(fileList_, &CFileList::showOutputs, this, &CConvertDlg::ShowOutputsOf);
+    connect(fileList_, &CFileList::convertOnly, this, &CConvertDlg::ConvertOnly);
     // Every document listed has its pages counted in the background.
     connect(fileList_, &CFileList::entryAdded, preview_, &PreviewPane::Count);
 }

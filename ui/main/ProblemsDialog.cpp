@@ -65,6 +65,7 @@ ProblemsDialog::ProblemsDialog(QWidget* parent, QString summary, std::vector<Pro
     // A document a row, its reasons as rows below it.
     view_ = new QTreeWidget(this);
     view_->setObjectName(QStringLiteral("problemsView"));
+    view_->setAccessibleName(QStringLiteral("Documents with problems"));
     view_->setColumnCount(2);
     view_->setHeaderLabels({QStringLiteral("Document"), QStringLiteral("Status")});
     view_->header()->setStretchLastSection(false);
@@ -89,11 +90,15 @@ ProblemsDialog::ProblemsDialog(QWidget* parent, QString summary, std::vector<Pro
     auto* buttons = new QDialogButtonBox(this);
     copy_ = buttons->addButton(QStringLiteral("&Copy"), QDialogButtonBox::ActionRole);
     copy_->setObjectName(QStringLiteral("copy"));
+    copy_->setAccessibleName(QStringLiteral("Copy the problems as text"));
     retry_ = buttons->addButton(QStringLiteral("&Retry Failed"), QDialogButtonBox::AcceptRole);
     retry_->setObjectName(QStringLiteral("retry"));
+    retry_->setAccessibleName(QStringLiteral("Convert the failed documents again"));
     retry_->setEnabled(failedCount > 0);
-    QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
+    // Its own letter: the standard Close has none, and Alt+C is Copy's.
+    QPushButton* close = buttons->addButton(QStringLiteral("C&lose"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("close"));
+    close->setAccessibleName(QStringLiteral("Close"));
     layout->addWidget(buttons);
     connect(copy_, &QPushButton::clicked, this, [this] {
         QApplication::clipboard()->setText(ProblemsText(summary_, problems_));

@@ -77,6 +77,10 @@ void QueuedJobView::SetEntryReason(int index, const std::string& reason) {
     RunOnWindowThread([&] { target_.SetEntryReason(index, reason); });
 }
 
+void QueuedJobView::SetEntryOutputs(int index, const std::vector<std::string>& outputs) {
+    RunOnWindowThread([&] { target_.SetEntryOutputs(index, outputs); });
+}
+
 void QueuedJobView::ShowJobOutcome(const job::JobSummary& summary) {
     // Posted: it comes after the job has handed the window back, when the window may already
     // be waiting for the job's thread to end.

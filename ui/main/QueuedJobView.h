@@ -28,6 +28,7 @@ public:
     void PostStartButtonIcon(int iconId) override;
     void EnableEditing(bool enable) override;
     void SetEntryReason(int index, const std::string& reason) override;
+    void SetEntryOutputs(int index, const std::vector<std::string>& outputs) override;
     void ShowJobOutcome(const job::JobSummary& summary) override;
 
 private:

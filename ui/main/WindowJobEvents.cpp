@@ -85,6 +85,10 @@ void WindowJobEvents::DocumentFinished(const job::DocumentResult& result) {
         }
     }
     window_.SetEntryReason(result.index, reason);
+    // A document that failed or was stopped leaves no files of its own behind.
+    if (!result.outputs.empty()) {
+        window_.SetEntryOutputs(result.index, result.outputs);
+    }
     if (result.index >= 0 && static_cast<size_t>(result.index) < finished_.size()) {
         finished_[static_cast<size_t>(result.index)] = true;
         const bool endedEarly = result.outcome == job::Outcome::Failed ||

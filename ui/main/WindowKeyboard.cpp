@@ -112,6 +112,8 @@ void CConvertDlg::SetupKeyboard() {
             }
         });
     }
+    // The "?" button shows an icon, not a caption: its letter is in its tooltip.
+    buttons_[kHelp]->setShortcut(QKeySequence(Qt::ALT | Qt::Key_H));
     // Delete belongs to the list and to the folder box, each in its own way: the list removes
     // its selected documents (CFileList's keys), the box its text.
 

@@ -520,6 +520,51 @@ private slots:
         QCOMPARE(bench.list->EntrySubFolder(0), QString());
     }
 
+    // Add Folder opens where it was last used: at the home folder the first time, then at the
+    // folder chosen (kept in the profile), and at the nearest folder still there once that one
+    // has gone.
+    void addFolderOpensWhereItWasLastUsed() {
+        const QString home = dir().filePath("home");
+        QVERIFY(dir().mkpath("home") && dir().mkpath("disk/scans/2024"));
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", home.toLocal8Bit());
+        // A profile of its own: the other tests' folders are kept in theirs.
+        settings::ProfileStore profile(dir().filePath("FolderProfile.ini").toStdString());
+        ListBench bench(&profile);
+        const QString scans = dir().filePath("disk/scans/2024");
+        WriteFile(QDir(scans), "scan.xps", 10);
+        QStringList openedAt;
+        const auto chooseOnce = [&](const QString& choice) {
+            QTimer::singleShot(0, [&openedAt, choice] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (dialog == nullptr) {
+                    return;
+                }
+                openedAt << dialog->directory().absolutePath();
+                if (choice.isEmpty()) {
+                    dialog->reject();
+                    return;
+                }
+                dialog->setDirectory(choice);
+                dialog->selectFile(choice);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            });
+            bench.list->OnAddFolder();
+        };
+        chooseOnce(scans);
+        QCOMPARE(bench.list->EntryCount(), 1);
+        QCOMPARE(profile.GetString("Set", "AddFolder", ""), scans.toStdString());
+        chooseOnce({});  // cancelled: the folder kept stays
+        QCOMPARE(profile.GetString("Set", "AddFolder", ""), scans.toStdString());
+        QVERIFY(QDir(scans).removeRecursively());
+        chooseOnce({});
+        // Another list reading the same profile (the next start) opens there too.
+        ListBench later(&profile);
+        QCOMPARE(later.list->AddFolderStartPath(), dir().filePath("disk/scans"));
+        qputenv("HOME", oldHome);
+        QCOMPARE(openedAt, (QStringList{home, scans, dir().filePath("disk/scans")}));
+    }
+
     // Removing selected entries: the entry that followed the first removed is selected
     // afterwards, so that Del pressed again goes on down the list.
     void removeSelectsTheEntryAfterTheFirstRemoved_data() {
@@ -657,6 +702,8 @@ private slots:
             bool deleteUsable;
             bool clearUsable;
             bool viewUsable;
+            bool showOutputsUsable;
+            bool convertOnlyUsable;
         };
         auto check = [&](const Expect& expect) {
             const std::unique_ptr<QMenu> menu = bench.list->CreateListMenu();
@@ -670,6 +717,10 @@ private slots:
                     QCOMPARE(action->isEnabled(), expect.clearUsable);
                 } else if (id == 32776 || id == 32777 || id == 32780) {
                     QCOMPARE(action->isEnabled(), expect.viewUsable);
+                } else if (id == 32778) {
+                    QCOMPARE(action->isEnabled(), expect.showOutputsUsable);
+                } else if (id == 32779) {
+                    QCOMPARE(action->isEnabled(), expect.convertOnlyUsable);
                 } else if (!action->isSeparator()) {
                     QVERIFY(action->isEnabled());
                 }
@@ -677,18 +728,29 @@ private slots:
             QCOMPARE(texts, (QStringList{"Add &File(s)...", "Add F&older...", "-",
                                          "&Delete Selected Items", "&Clear All Items", "-",
                                          "&View Original File", "Open O&utput Folder",
-                                         "Copy &Path"}));
+                                         "&Show Outputs", "Copy &Path", "-",
+                                         "Convert Only &This"}));
             // Delete shows its key as the desktop shows shortcuts; unusable items look unusable.
             QCOMPARE(menu->actions()[3]->shortcut(), QKeySequence(QKeySequence::Delete));
             QVERIFY(menu->actions()[3]->isShortcutVisibleInContextMenu());
             QVERIFY(menu->palette().color(QPalette::Disabled, QPalette::Text) !=
                     menu->palette().color(QPalette::Active, QPalette::Text));
         };
-        check({false, false, false});
-        bench.list->AddChosenFiles({WriteFile(dir(), "a.xps", 10)});
-        check({true, true, true});
+        check({false, false, false, false, false});
+        bench.list->AddChosenFiles({WriteFile(dir(), "a.xps", 10), WriteFile(dir(), "b.xps", 10)});
+        // Show Outputs once a run has written files for the entry the menu is about (the first
+        // selected).
+        check({true, true, true, false, true});
+        bench.list->SetEntryOutputs(1, {dir().filePath("b_001.jpg")});
+        check({true, true, true, false, true});
+        bench.list->SelectOnly(1);
+        check({true, true, true, true, true});
+        QCOMPARE(bench.list->EntryOutputs(1), QStringList{dir().filePath("b_001.jpg")});
+        // Convert Only This is about one document.
+        bench.list->selectAll();
+        check({true, true, true, false, false});
         bench.list->clearSelection();
-        check({false, true, false});
+        check({false, true, false, false, false});
     }
 
     void rightClickCountsTheSelectionAndRunsTheChosenCommand() {

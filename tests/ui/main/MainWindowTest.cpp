@@ -314,13 +314,14 @@ private slots:
         SelectOutputFolder(window, path("out/"));
         window.Button(CConvertDlg::kStartStop)->click();
         QVERIFY(window.IsConverting());
+        // Listed at once, for the next run.
         window.AddDocuments({WriteDocument("Late.xps", 1)});
-        QCOMPARE(window.FileList()->EntryCount(), 2);
+        QCOMPARE(window.FileList()->EntryCount(), 3);
+        QCOMPARE(window.FileList()->EntryPath(2), path("Late.xps"));
+        QCOMPARE(window.FileList()->EntryStatus(2), QString("Waiting (next run)"));
         QTRY_VERIFY_WITH_TIMEOUT(!window.IsConverting(), 60000);
         window.WaitForWorker();
-        QTRY_COMPARE(window.FileList()->EntryCount(), 3);
-        QCOMPARE(window.FileList()->EntryPath(2), path("Late.xps"));
-        QCOMPARE(window.FileList()->EntryStatus(2), QString("Ready"));
+        QCOMPARE(window.FileList()->EntryStatus(2), QString("Waiting (next run)"));
         QCOMPARE(window.SummaryPane()->text(), QString("2 succeeded, 0 failed"));
     }
 

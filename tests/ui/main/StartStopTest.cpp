@@ -25,6 +25,13 @@ public:
     void SetEntryReason(int index, const std::string& reason) override {
         calls.push_back("Reason " + std::to_string(index) + " " + reason);
     }
+    void SetEntryOutputs(int index, const Strings& outputs) override {
+        std::string call = "Outputs " + std::to_string(index);
+        for (const std::string& output : outputs) {
+            call += " " + output;
+        }
+        calls.push_back(call);
+    }
     void SetEntryPages(int index, int pages) override {
         calls.push_back("Pages " + std::to_string(index) + " " + std::to_string(pages));
     }
@@ -109,6 +116,7 @@ TEST(WindowJobEvents, EventsBecomeTheWindowsWordsAndProgressFollowsPages) {
     job::DocumentResult ok;
     ok.index = 0;
     ok.outcome = job::Outcome::Succeeded;
+    ok.outputs = {"/out/a_001.png", "/out/a_002.png"};
     events.DocumentFinished(ok);
     events.DocumentStarted(1);
     job::DocumentResult failed;
@@ -118,11 +126,13 @@ TEST(WindowJobEvents, EventsBecomeTheWindowsWordsAndProgressFollowsPages) {
     events.DocumentFinished(failed);
     events.JobFinished({1, 1, 0, 0, false, {}});
 
-    // The selection is left alone; a row whose pages are under way counts them.
+    // The selection is left alone; a row whose pages are under way counts them; the files a
+    // document wrote are handed on for the list to show.
     EXPECT_EQ(view.calls,
               (Strings{"Reason 0 ", "Status 0 Converting.", "Status 0 Converting..",
                        "Status 0 Page 1 of 4", "Status 0 Converting...", "Status 0 Page 2 of 4",
-                       "Status 0 Page 3 of 4", "Status 0 Succeed", "Reason 0 ", "Reason 1 ",
+                       "Status 0 Page 3 of 4", "Status 0 Succeed", "Reason 0 ",
+                       "Outputs 0 /out/a_001.png /out/a_002.png", "Reason 1 ",
                        "Status 1 Converting.", "Status 1 Failed",
                        "Reason 1 cannot write /out/x.png: No space left on device",
                        "ButtonIcon 134", "ButtonText Start Converting", "EnableEditing 1",

@@ -25,6 +25,8 @@
 #include "ui/controls/ThemedButton.h"
 #include "ui/main/CConvertDlg.h"
 #include "ui/main/CFileList.h"
+#include "ui/main/OutputsWindow.h"
+#include "ui/main/ProblemsDialog.h"
 #include "ui/sheet/PropSheet.h"
 #include "ui/sheet/SettingsPage.h"
 
@@ -60,7 +62,11 @@ void CheckNamesAndLetters(QWidget& root, const QList<QWidget*>& extra = {}) {
         letters.insert(letter);
     };
     QList<QWidget*> widgets = root.findChildren<QWidget*>();
-    widgets += extra;
+    for (QWidget* widget : extra) {
+        if (!widgets.contains(widget)) {
+            widgets += widget;
+        }
+    }
     for (QWidget* widget : widgets) {
         if (!widget->isVisibleTo(&root) && !extra.contains(widget)) {
             continue;
@@ -130,9 +136,33 @@ private slots:
         QVERIFY(window.OnInitDialog());
         window.FileList()->AddChosenFiles({WriteDocument("a.xps", 1)});
         Show(window);
-        CheckNamesAndLetters(window);
+        // The buttons that show only after a run have theirs too.
+        CheckNamesAndLetters(window, {window.ProblemsButton(), window.OpenOutputButton()});
+        // The "?" button, an icon without a caption, has its letter all the same.
+        QCOMPARE(window.Button(CConvertDlg::kHelp)->shortcut(),
+                 QKeySequence(Qt::ALT | Qt::Key_H));
+        QVERIFY(window.Button(CConvertDlg::kHelp)->toolTip().contains("Alt+H"));
         // The start button keeps its letter when it turns into the stop button.
         QCOMPARE(window.Button(CConvertDlg::kStartStop)->text(), QString("Start &Converting"));
+    }
+
+    // The windows the main window opens have their own letters, each once.
+    void theWindowsItOpensHaveTheirLetters() {
+        std::vector<std::unique_ptr<QDialog>> windows;
+        windows.push_back(std::make_unique<ui::main::ProblemsDialog>(
+            nullptr, "1 succeeded, 1 failed",
+            std::vector<ui::main::Problem>{{0, "/a.xps", "Failed", "cannot be read", true}}));
+        windows.push_back(std::make_unique<ui::main::OutputsWindow>(
+            nullptr, "/a.xps", QStringList{"/out/a_001.png", "/out/a_002.png"}));
+        for (const auto& window : windows) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            CheckNamesAndLetters(*window);
+            if (QTest::currentTestFailed()) {
+                qWarning() << "in" << window->metaObject()->className();
+                return;
+            }
+        }
     }
 
     void everySheetControlIsNamedAndHasItsAltLetter() {

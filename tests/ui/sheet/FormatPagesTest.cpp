@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QSlider>
 #include <QTest>
@@ -9,6 +10,7 @@
 #include "tests/ui/sheet/SheetFixture.h"
 #include "ui/sheet/ColourPage.h"
 #include "ui/sheet/CompressionRule.h"
+#include "ui/sheet/QualitySlider.h"
 
 namespace ids = resources::templates::format_page;
 
@@ -52,6 +54,8 @@ private slots:
     void qualitySliderClampsAndWrites_data();
     void qualitySliderClampsAndWrites();
     void valueLabelFollowsEveryStep();
+    void numberBoxBesideEverySlider_data();
+    void numberBoxBesideEverySlider();
     void compressionRuleTable_data();
     void compressionRuleTable();
     void compressionChangeResetsColour_data();
@@ -203,6 +207,98 @@ void FormatPagesTest::valueLabelFollowsEveryStep() {
     QCOMPARE(std::abs(slider->value() - 2), 10);
     slider->triggerAction(QAbstractSlider::SliderToMaximum);
     QCOMPARE(value->text(), QStringLiteral("100"));
+}
+
+void FormatPagesTest::numberBoxBesideEverySlider_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("sliderId");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("lossless");  // the box that turns the slider off, or 0
+    QTest::newRow("JPEG") << tab::kJpeg << ids::kJpegQuality << "JQu" << 0;
+    QTest::newRow("TIFF") << tab::kTiff << ids::kTiffQuality << "TJQu" << 0;
+    QTest::newRow("WebP") << 12 << ids::kLossyQuality << "webpQu" << ids::kLossless;
+    QTest::newRow("AVIF") << 13 << ids::kLossyQuality << "avifQu" << ids::kLossless;
+    QTest::newRow("JPEG XL") << 14 << ids::kLossyQuality << "jxlQu" << ids::kLossless;
+}
+
+// Every quality slider has a number box tied to it both ways: typed values move the slider
+// (beyond the range, to its nearest end), the slider's steps show in the box, the box is
+// usable while the slider is and comes next to it by Tab; OK writes what the two agree on.
+void FormatPagesTest::numberBoxBesideEverySlider() {
+    QFETCH(int, tab);
+    QFETCH(int, sliderId);
+    QFETCH(QString, key);
+    QFETCH(int, lossless);
+    SheetFixture fixture;
+    fixture.Store().WriteString("Set", key.toStdString(), "75");
+    ui::sheet::CMyPropSheet& sheet = fixture.Open();
+    sheet.SetCurrentPage(tab);
+    QApplication::processEvents();
+    auto* slider = fixture.Find<QSlider>(tab, sliderId);
+    QVERIFY(slider != nullptr);
+    const auto boxes = slider->parentWidget()->findChildren<ui::sheet::QualityNumberBox*>(
+        ui::sheet::kQualityNumberName);
+    QCOMPARE(boxes.size(), 1);
+    ui::sheet::QualityNumberBox* box = boxes.front();
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->value(), 75);
+    QVERIFY(!box->accessibleName().isEmpty());
+    // Beside the slider, inside the slider's frame, overlapping no other shown control.
+    QVERIFY(slider->parentWidget()->rect().contains(box->geometry()));
+    for (auto* frame : slider->parentWidget()->findChildren<QGroupBox*>()) {
+        if (frame->geometry().contains(slider->geometry().center())) {
+            QVERIFY2(frame->geometry().contains(box->geometry()),
+                     qPrintable(QStringLiteral("the box leaves its frame")));
+        }
+    }
+    for (QWidget* other : slider->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other != box && other->isVisible() && !qobject_cast<QGroupBox*>(other)) {
+            QVERIFY2(!other->geometry().intersects(box->geometry()),
+                     qPrintable(other->metaObject()->className() + QString(" under the box")));
+        }
+    }
+    // Reaching 80 from 75 by typing; the slider follows at once.
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "80");
+    QCOMPARE(slider->value(), 80);
+    // A value beyond the range is taken as its nearest end when the box is left.
+    struct Typed {
+        const char* text;
+        int value;
+    };
+    for (const Typed& typed : {Typed{"250", 100}, Typed{"0", 1}, Typed{"42", 42}}) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed.text);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(box->value(), typed.value);
+        QCOMPARE(slider->value(), typed.value);
+        QCOMPARE(box->text(), QString::number(typed.value));
+    }
+    // Letters are not taken.
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "ab");
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(box->value(), 42);
+    // The slider's steps show in the box.
+    QTest::keyClick(slider, Qt::Key_PageUp);
+    QCOMPARE(box->value(), slider->value());
+    QCOMPARE(slider->value(), 52);
+    // Tab goes from the slider to its box.
+    slider->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(slider, Qt::Key_Tab);
+    QVERIFY(box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()));
+    if (lossless != 0) {
+        fixture.Find<QCheckBox>(tab, lossless)->setChecked(true);
+        QVERIFY(!slider->isEnabled());
+        QVERIFY(!box->isEnabled());
+        fixture.Find<QCheckBox>(tab, lossless)->setChecked(false);
+        QVERIFY(box->isEnabled());
+    }
+    sheet.OkButton()->click();
+    QCOMPARE(fixture.Stored(key.toStdString()), std::string("52"));
 }
 
 void FormatPagesTest::compressionRuleTable_data() {
