@@ -20,4 +20,11 @@ bool WritesOneFilePerDocument(const OutputFormat& format, const settings::Conver
 // the pages as they are, so it cannot resize or rotate them or reduce their colours.
 std::string WholeDocumentRefusal(const OutputFormat& format, const settings::ConvertSettings& s);
 
+// The engine's format code and settings for the picture of a page in a PDF of page images: a
+// JPEG in true colour (at the JPEG quality), else an uncompressed BMP in the pdf-image row's
+// colour mode (with black and white's threshold and dithering), which the renderer codes for
+// the PDF. Neither turned nor resized.
+int PagePictureFormat(const settings::ConvertSettings& settings,
+                      settings::ConvertSettings* pictureSettings);
+
 }  // namespace job
