@@ -71,8 +71,11 @@ TEST(FormatRows, NamesKeysAndCodesAreEachRowsOwn) {
                 continue;
             }
             EXPECT_NE(a.cliName, b.cliName);
-            EXPECT_NE(a.extension, b.extension);
-            EXPECT_NE(a.engineCode, b.engineCode);
+            // The two kinds of PDF share their extension, and neither is an engine format.
+            const bool bothPdf =
+                a.kind == formats::Kind::Document && b.kind == formats::Kind::Document;
+            EXPECT_TRUE(bothPdf || a.extension != b.extension) << a.cliName << " " << b.cliName;
+            EXPECT_TRUE(bothPdf || a.engineCode != b.engineCode) << a.cliName << " " << b.cliName;
             EXPECT_TRUE(a.colourKey.empty() || a.colourKey != b.colourKey) << a.colourKey;
         }
     }
