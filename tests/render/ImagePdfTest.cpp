@@ -75,7 +75,7 @@ std::string Bmp(int width, int height, int bits, const std::vector<Colour>& pale
     return out;
 }
 
-// A page drawn by pdftoppm at 72 dpi as RGB triples; empty when it cannot be drawn.
+// A page drawn by pdftoppm at 96 dpi as RGB triples; empty when it cannot be drawn.
 struct Drawn {
     int width = 0;
     int height = 0;
@@ -90,7 +90,7 @@ struct Drawn {
 Drawn DrawPage(const std::string& pdf, int page, const std::string& stem) {
     const std::string p = std::to_string(page);
     Drawn drawn;
-    if (RunTool({FindTool("pdftoppm"), "-r", "72", "-f", p, "-l", p, "-singlefile", pdf, stem}) !=
+    if (RunTool({FindTool("pdftoppm"), "-r", "96", "-f", p, "-l", p, "-singlefile", pdf, stem}) !=
         0) {
         return drawn;
     }
@@ -117,7 +117,7 @@ protected:
         if (FindTool("pdftoppm").empty() || FindTool("pdfimages").empty()) {
             GTEST_SKIP() << "poppler-utils is not installed";
         }
-        // Pages of 192 x 96 points: pictures of 192 x 96 pixels at 72 dpi.
+        // Pages of 192 x 96 XPS units (144 x 72 points): pictures of 192 x 96 pixels at 96 dpi.
         ASSERT_TRUE(testsupport::WriteXpsDocument(document_, testsupport::StandardPages(2)));
     }
 
@@ -165,7 +165,7 @@ TEST_F(ImagePdf, PicturesComeOutAsTheirPixels) {
         const std::string pdf = scratch_.File("out.pdf");
         pageriptest::Instance instance("-r72");
         ASSERT_EQ(PageRip_BeginImagePdf(instance.Handle(), pdf.c_str()), PAGERIP_OK);
-        ASSERT_EQ(PageRip_AddImagePdfPage(instance.Handle(), document_.c_str(), 2, 72, 72,
+        ASSERT_EQ(PageRip_AddImagePdfPage(instance.Handle(), document_.c_str(), 2, 96, 96,
                                           picture.c_str()),
                   PAGERIP_OK)
             << instance.Error();
@@ -197,7 +197,7 @@ TEST_F(ImagePdf, MisuseAndBadPicturesFailAndLeaveNothing) {
     // A page or an end without a file under way.
     testsupport::WriteFile(picture, Bmp(192, 96, 1, {{0, 0, 0}, {255, 255, 255}},
                                         [](int, int) { return 0; }));
-    EXPECT_EQ(PageRip_AddImagePdfPage(handle, document_.c_str(), 1, 72, 72, picture.c_str()),
+    EXPECT_EQ(PageRip_AddImagePdfPage(handle, document_.c_str(), 1, 96, 96, picture.c_str()),
               PAGERIP_E_ARGUMENTS);
     EXPECT_EQ(PageRip_EndImagePdf(handle, 1), PAGERIP_E_ARGUMENTS);
 
@@ -211,13 +211,13 @@ TEST_F(ImagePdf, MisuseAndBadPicturesFailAndLeaveNothing) {
     for (const std::string& bad : {std::string("not a picture"), whole.substr(0, whole.size() - 9),
                                    compressed, deep}) {
         testsupport::WriteFile(picture, bad);
-        EXPECT_EQ(PageRip_AddImagePdfPage(handle, document_.c_str(), 1, 72, 72, picture.c_str()),
+        EXPECT_EQ(PageRip_AddImagePdfPage(handle, document_.c_str(), 1, 96, 96, picture.c_str()),
                   PAGERIP_E_RENDER);
         EXPECT_NE(instance.Error().find(picture), std::string::npos) << instance.Error();
     }
     // A page the document does not have.
     testsupport::WriteFile(picture, whole);
-    EXPECT_EQ(PageRip_AddImagePdfPage(handle, document_.c_str(), 3, 72, 72, picture.c_str()),
+    EXPECT_EQ(PageRip_AddImagePdfPage(handle, document_.c_str(), 3, 96, 96, picture.c_str()),
               PAGERIP_E_ARGUMENTS);
     // Nothing was added: the file is refused, and the one there stays.
     EXPECT_EQ(PageRip_EndImagePdf(handle, 1), PAGERIP_E_ARGUMENTS);
@@ -225,7 +225,7 @@ TEST_F(ImagePdf, MisuseAndBadPicturesFailAndLeaveNothing) {
 
     // A file begun and dropped leaves nothing either.
     ASSERT_EQ(PageRip_BeginImagePdf(handle, pdf.c_str()), PAGERIP_OK);
-    ASSERT_EQ(PageRip_AddImagePdfPage(handle, document_.c_str(), 1, 72, 72, picture.c_str()),
+    ASSERT_EQ(PageRip_AddImagePdfPage(handle, document_.c_str(), 1, 96, 96, picture.c_str()),
               PAGERIP_OK);
     ASSERT_EQ(PageRip_EndImagePdf(handle, 0), PAGERIP_OK);
     EXPECT_EQ(testsupport::ReadFile(pdf), "existing");
