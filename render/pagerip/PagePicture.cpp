@@ -138,8 +138,8 @@ Result CodedImage(fz_context* ctx, const std::string& path, int width, int heigh
     return Result::Ok();
 }
 
-// A 1-bit picture as a CCITT group 4 stream: 1 is black to MuPDF's encoder, and a decoded 0
-// is black on DeviceGray.
+// A 1-bit picture as a CCITT group 4 stream. MuPDF's encoder takes the samples as DeviceGray
+// has them, 0 black and 1 white, and the default decoding (BlackIs1 false) gives them back so.
 Result BlackWhiteImage(fz_context* ctx, const std::string& path, const unsigned char* data,
                        const BmpLayout& bmp, fz_image** image) {
     const size_t packed = (size_t(bmp.width) + 7) / 8;
@@ -149,11 +149,11 @@ Result BlackWhiteImage(fz_context* ctx, const std::string& path, const unsigned 
         const unsigned char* row = RowOf(data, bmp, y);
         unsigned char* to = &bits[size_t(y) * packed];
         for (size_t i = 0; i < packed; ++i) {
-            to[i] = oneIsBlack ? row[i] : static_cast<unsigned char>(~row[i]);
+            to[i] = oneIsBlack ? static_cast<unsigned char>(~row[i]) : row[i];
         }
         // Bits past the last column are white.
         if (const int spare = int(packed * 8) - bmp.width; spare > 0) {
-            to[packed - 1] &= static_cast<unsigned char>(0xff << spare);
+            to[packed - 1] |= static_cast<unsigned char>(0xff >> (8 - spare));
         }
     }
     fz_buffer* coded = nullptr;
