@@ -5,7 +5,8 @@
 # ratio. The PDF is one file, written by one worker page after page; the PNG pages are spread
 # over every worker.
 # Usage: bench/pipeline/image_pdf_cost.sh BUILD_BIN_DIR [CORPUS_DIR]
-#   RUNS (default 7) turns; DPI (default 150); PAGES (default 24).
+#   RUNS (default 7) turns; DPI (default 150); PAGES (default 24); JOBS (default: one worker
+#   per processor) the workers of both runs, 1 to compare the work of one worker alone.
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 # shellcheck source=bench/pipeline/corpus.sh
@@ -13,6 +14,8 @@ source "$(dirname "$0")/corpus.sh" "${2:-}"
 runs=${RUNS:-7}
 dpi=${DPI:-150}
 pages=${PAGES:-24}
+jobs=()
+if [ -n "${JOBS:-}" ]; then jobs=(--jobs "$JOBS"); fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export TMPDIR="$work/tmp" HOME="$work/home"
@@ -31,8 +34,8 @@ median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 png=()
 pdf=()
 for ((i = 0; i < runs; i++)); do
-  png+=("$(once_ms "$bin/vellora-convert" --quiet --format png --dpi "$dpi" --output "$work/out" "$doc")")
-  pdf+=("$(once_ms "$bin/vellora-convert" --quiet --format pdf-image --dpi "$dpi" --output "$work/out" "$doc")")
+  png+=("$(once_ms "$bin/vellora-convert" --quiet "${jobs[@]}" --format png --dpi "$dpi" --output "$work/out" "$doc")")
+  pdf+=("$(once_ms "$bin/vellora-convert" --quiet "${jobs[@]}" --format pdf-image --dpi "$dpi" --output "$work/out" "$doc")")
 done
 p=$(median "${png[@]}")
 d=$(median "${pdf[@]}")
