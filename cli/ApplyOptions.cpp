@@ -111,7 +111,8 @@ std::string ApplyOptions(const CliOptions& options, const std::string& currentFo
         return std::string(option) + " does not apply to " + name + " output: a " + name +
                " file keeps each page as the document draws it";
     }
-    if (document && (options.antialias || options.textAntialias)) {
+    // A PDF of page images is drawn like any picture.
+    if (document && row.id == formats::Format::Pdf && (options.antialias || options.textAntialias)) {
         return std::string(options.antialias ? "--antialias" : "--text-antialias") +
                " does not apply to " + name + " output: a " + name +
                " file keeps text and drawings as they are";

@@ -36,13 +36,16 @@
 namespace common::formats {
 
 // The formats' ids; the value is the row's position.
-enum class Format : int { Jpg, Tif, Bmp, Png, Gif, Pcx, Wmf, Emf, Tga, Jp2, Jpc, Ras, Webp, Avif, Jxl, Pdf };
+enum class Format : int {
+    Jpg, Tif, Bmp, Png, Gif, Pcx, Wmf, Emf, Tga, Jp2, Jpc, Ras, Webp, Avif, Jxl, Pdf, PdfImage
+};
 
 enum class Kind {
     Raster,  // pixels: the engine decodes, scales, reduces and encodes the page
     Vector,  // a metafile that holds the page's picture
     // One file per document that the renderer writes from the pages themselves (PDF: text,
-    // drawings and images as the document has them); the engine takes no part.
+    // drawings and images as the document has them; or each page as one picture, which the
+    // engine makes in the row's colour mode, with the page's words invisibly over it).
     Document,
 };
 
@@ -107,6 +110,10 @@ inline constexpr FormatRow kRows[] = {
     {Format::Jxl, "jxl", "JPEG XL Files(*.jxl)", 15, 18, "jxlc", colour::kTrueColour,
      colour::kTrueOrGrays, Kind::Raster, "jxl", false, 45.5},
     {Format::Pdf, "pdf", "PDF Files(*.pdf)", 0, 0, "", "", {}, Kind::Document, "pdf", false, 0.0},
+    // A page's picture: JPEG at the JPEG page's quality in true colour, deflated in grays or a
+    // palette, CCITT group 4 in black and white.
+    {Format::PdfImage, "pdf", "PDF (page images, searchable)(*.pdf)", 0, 0, "pdfic",
+     colour::kTrueColour, colour::kAll, Kind::Document, "pdf-image", true, 0.0},
 };
 
 inline constexpr std::size_t kCount = std::size(kRows);

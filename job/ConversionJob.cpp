@@ -412,7 +412,9 @@ bool ConversionJob::Scheduler::GivePages(RenderWorker& worker) {
             task.last = doc.render.back();
             task.current = task.first;
             doc.nextToDispatch = doc.render.size();
-            Send(worker, task, protocol::PdfLine(doc.path, doc.plan.outputs.front(), doc.render),
+            Send(worker, task,
+                 protocol::PdfLine(doc.path, doc.plan.outputs.front(), doc.render,
+                                   setup_.format.id == common::formats::Format::PdfImage),
                  static_cast<int>(doc.render.size()));
             return true;
         }

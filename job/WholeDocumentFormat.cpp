@@ -1,5 +1,9 @@
 #include "job/WholeDocumentFormat.h"
 
+#include "common/ProductWords.h"
+#include "engine/imgconv.h"
+#include "job/EngineOptions.h"
+
 namespace job {
 
 bool WritesWholeDocument(const OutputFormat& format) {
@@ -23,6 +27,21 @@ std::string WholeDocumentRefusal(const OutputFormat& format, const settings::Con
                "it";
     }
     return {};
+}
+
+int PagePictureFormat(const settings::ConvertSettings& settings,
+                      settings::ConvertSettings* pictureSettings) {
+    using common::formats::Format;
+    *pictureSettings = settings;
+    pictureSettings->resize = 0;
+    pictureSettings->angle = 0;
+    const std::string& colour = settings.Colour(Format::PdfImage);
+    if (ColourModeDepth(colour).bpp == 24) {
+        pictureSettings->Colour(Format::Jpg) = common::words::colour::kTrueColour;
+        return ICF_JPG;
+    }
+    pictureSettings->Colour(Format::Bmp) = colour;
+    return ICF_BMP;
 }
 
 }  // namespace job

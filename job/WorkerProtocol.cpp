@@ -125,11 +125,15 @@ std::string PagesLine(const std::string& document, const std::string& baseName, 
 }
 
 std::string PdfLine(const std::string& document, const std::string& output,
-                    const std::vector<int>& pages) {
-    return Line({{"op", "pdf"},
-                 {"doc", EscapeBytes(document)},
-                 {"output", EscapeBytes(output)},
-                 {"pages", pages}});
+                    const std::vector<int>& pages, bool pageImages) {
+    json object = {{"op", "pdf"},
+                   {"doc", EscapeBytes(document)},
+                   {"output", EscapeBytes(output)},
+                   {"pages", pages}};
+    if (pageImages) {
+        object["images"] = true;
+    }
+    return Line(object);
 }
 
 Request ParseRequest(std::string_view line) {
@@ -176,6 +180,9 @@ Request ParseRequest(std::string_view line) {
             request.document = PathField(object, "doc");
             request.outputs.push_back(PathField(object, "output"));
             request.pages = object.at("pages").get<std::vector<int>>();
+            const auto images = object.find("images");
+            request.pageImages =
+                images != object.end() && images->is_boolean() && images->get<bool>();
             const bool numbered = std::all_of(request.pages.begin(), request.pages.end(),
                                               [](int page) { return page >= 1; });
             if (!request.pages.empty() && numbered && !request.outputs.front().empty()) {

@@ -14,6 +14,8 @@
 //                                                                       -> once O is written, a page reply
 //                                                                          per page; else one failed
 //                                                                          page reply; then done
+//                   {"op":"pdf", ..., "images":true}                    the same, each page as a picture
+//                                                                       with its words invisibly over it
 //                   {"op":"go"}                                         the page asked for may start
 //   worker -> job   {"ready":true} or {"ready":false, "reason":R}        once, first, when it starts
 //                   {"count":N} or {"count":-code, "reason":R}
@@ -57,6 +59,7 @@ struct Request {
     std::vector<std::string> outputs;     // Pages: one per page, or none to keep the bitmaps;
                                           // Pdf: the one file
     std::vector<int> pages;               // Pdf: page numbers from 1, in the file's order
+    bool pageImages = false;              // Pdf: pictures of the pages with their words
     int threads = 1;                      // Pages: threads the worker may use on a page
 };
 
@@ -78,7 +81,7 @@ std::string CountLine(const std::string& document);
 std::string PagesLine(const std::string& document, const std::string& baseName, int first,
                       int last, const std::vector<std::string>& outputs, int threads = 1);
 std::string PdfLine(const std::string& document, const std::string& output,
-                    const std::vector<int>& pages);
+                    const std::vector<int>& pages, bool pageImages = false);
 std::string GoLine();
 Request ParseRequest(std::string_view line);
 

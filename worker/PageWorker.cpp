@@ -5,6 +5,7 @@
 #include "engine/imgconv.h"
 #include "job/OutputNaming.h"
 #include "job/PageMemory.h"
+#include "worker/ImagePdfDocument.h"
 #include "worker/PageImage.h"
 #include "worker/PageWords.h"
 #include "worker/PdfDocument.h"
@@ -34,6 +35,10 @@ bool PageWorker::Handle(const job::protocol::Request& request, ReplyFn reply) {
         case Kind::Pages:
             return ready_ && Pages(request, reply);
         case Kind::Pdf:
+            if (ready_ && request.pageImages) {
+                return WriteImagePdfDocument(renderer_, request,
+                                             {&settings_, strict_, pageFolder_, &stop_}, reply);
+            }
             return ready_ && WritePdfDocument(renderer_, request, reply);
         case Kind::Go:  // only ever the answer to a page's needs
         case Kind::Invalid:

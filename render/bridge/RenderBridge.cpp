@@ -30,6 +30,9 @@ struct RenderBridge::EntryPoints {
     using PageTextFn = int (*)(void*, const char*, int, double, double, const char**);
     using WritePdfFn = int (*)(void*, const char*, const char*, const int*, int);
     using SetAntiAliasFn = int (*)(void*, int, int);
+    using BeginImagePdfFn = int (*)(void*, const char*);
+    using AddImagePdfPageFn = int (*)(void*, const char*, int, double, double, const char*);
+    using EndImagePdfFn = int (*)(void*, int);
 
     NewInstanceFn newInstance = nullptr;
     InitWithArgsFn initWithArgs = nullptr;
@@ -44,6 +47,9 @@ struct RenderBridge::EntryPoints {
     PageTextFn pageText = nullptr;
     WritePdfFn writePdf = nullptr;  // null for a renderer without the PDF writer
     SetAntiAliasFn setAntiAlias = nullptr;
+    BeginImagePdfFn beginImagePdf = nullptr;  // all three or none
+    AddImagePdfPageFn addImagePdfPage = nullptr;
+    EndImagePdfFn endImagePdf = nullptr;
 };
 
 namespace {
@@ -135,6 +141,17 @@ int RenderBridge::LoadRenderer() {
         reinterpret_cast<EntryPoints::PageTextFn>(library_->Symbol("PageRip_PageText"));
     entry->setAntiAlias =
         reinterpret_cast<EntryPoints::SetAntiAliasFn>(library_->Symbol("PageRip_SetAntiAlias"));
+    entry->beginImagePdf =
+        reinterpret_cast<EntryPoints::BeginImagePdfFn>(library_->Symbol("PageRip_BeginImagePdf"));
+    entry->addImagePdfPage = reinterpret_cast<EntryPoints::AddImagePdfPageFn>(
+        library_->Symbol("PageRip_AddImagePdfPage"));
+    entry->endImagePdf =
+        reinterpret_cast<EntryPoints::EndImagePdfFn>(library_->Symbol("PageRip_EndImagePdf"));
+    if (!entry->beginImagePdf || !entry->addImagePdfPage || !entry->endImagePdf) {
+        entry->beginImagePdf = nullptr;
+        entry->addImagePdfPage = nullptr;
+        entry->endImagePdf = nullptr;
+    }
     entry_ = std::move(entry);
     return 1;
 }
@@ -379,6 +396,50 @@ int RenderBridge::WritePdf(const std::string& documentPath, const std::string& o
                                       pages.data(), static_cast<int>(pages.size()));
     RecordError(instance_, code);
     RecordWarnings(instance_);
+    return code;
+}
+
+// The kept instance for a PDF of page images: 0, or the code why not.
+int RenderBridge::ImagePdfInstance() {
+    warnings_.clear();
+    if (!entry_) {
+        lastError_ = "the renderer is not loaded";
+        return kNotLoaded;
+    }
+    if (!entry_->beginImagePdf) {
+        lastError_ = std::string(kLibraryName) + " cannot write PDF files of page images";
+        return kNoPdfWriter;
+    }
+    return KeptInstance();
+}
+
+int RenderBridge::BeginImagePdf(const std::string& outputPath) {
+    if (const int started = ImagePdfInstance(); started != 0) {
+        return started;
+    }
+    const int code = entry_->beginImagePdf(instance_, outputPath.c_str());
+    RecordError(instance_, code);
+    return code;
+}
+
+int RenderBridge::AddImagePdfPage(const std::string& documentPath, int page, int xdpi, int ydpi,
+                                  const std::string& picturePath) {
+    if (const int started = ImagePdfInstance(); started != 0) {
+        return started;
+    }
+    const int code = entry_->addImagePdfPage(instance_, documentPath.c_str(), page, xdpi, ydpi,
+                                             picturePath.c_str());
+    RecordError(instance_, code);
+    RecordWarnings(instance_);
+    return code;
+}
+
+int RenderBridge::EndImagePdf(bool keep) {
+    if (const int started = ImagePdfInstance(); started != 0) {
+        return started;
+    }
+    const int code = entry_->endImagePdf(instance_, keep ? 1 : 0);
+    RecordError(instance_, code);
     return code;
 }
 

@@ -81,6 +81,15 @@ public:
     // then holds what was not drawn as the document shows it.
     int WritePdf(const std::string& documentPath, const std::string& outputPath,
                  const std::vector<int>& pages);
+    // A PDF of page images through the kept renderer instance (PageRip_BeginImagePdf,
+    // render/pagerip/pagerip.h): begun for outputPath, a page added for each picture the
+    // engine made of a page just drawn (Warnings() then tells what of its text was left out),
+    // and ended by keeping (writing it in place) or dropping it. The renderer's code,
+    // kNotLoaded or kNoPdfWriter.
+    int BeginImagePdf(const std::string& outputPath);
+    int AddImagePdfPage(const std::string& documentPath, int page, int xdpi, int ydpi,
+                        const std::string& picturePath);
+    int EndImagePdf(bool keep);
     // One line on the last call's failure: the renderer's own text, or the bridge's ("cannot
     // load libpagerip.so: ..."); empty after a success.
     std::string LastErrorText() const;
@@ -103,6 +112,7 @@ private:
     // point (`offered`; `missing` says otherwise) and starts or keeps its instance. Non-zero: the
     // code to return, with the reason kept.
     int StartFor(bool offered, const char* missing);
+    int ImagePdfInstance();
     // Runs InitWithArgs with `arguments` on `instance`, recording the renderer's error text.
     int Init(void* instance, std::string* arguments, int count);
     void RecordError(void* instance, int code);

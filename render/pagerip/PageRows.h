@@ -36,6 +36,8 @@ public:
     bool Holds(int number, double xDpi, double yDpi) const {
         return loaded_ && number == number_ && xDpi == xDpi_ && yDpi == yDpi_;
     }
+    // The current page as it is drawn (recorded or not), for other devices to run it through.
+    const mu::Page& Current() const { return page_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
 

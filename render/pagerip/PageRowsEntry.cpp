@@ -1,4 +1,5 @@
-// The entry points that hand a page's rows to the caller's memory: thin shells around the
+// The entry points that hand a page's rows to the caller's memory, and those that build a PDF
+// of page images from the pictures the caller makes of them: thin shells around the
 // instance's RenderSession, which no exception leaves. Reached by name (they have no ordinal).
 
 #include <new>
@@ -53,6 +54,25 @@ int PageRip_RenderRows(void* instance, const char* documentPath, int page, doubl
 int PageRip_SetAntiAlias(void* instance, int graphicsBits, int textBits) {
     return Guarded(instance, [&](render::pagerip::RenderSession& session) {
         return session.SetAntiAlias(graphicsBits, textBits);
+    });
+}
+
+int PageRip_BeginImagePdf(void* instance, const char* outputPath) {
+    return Guarded(instance, [&](render::pagerip::RenderSession& session) {
+        return session.BeginImagePdf(outputPath);
+    });
+}
+
+int PageRip_AddImagePdfPage(void* instance, const char* documentPath, int page, double xDpi,
+                            double yDpi, const char* picturePath) {
+    return Guarded(instance, [&](render::pagerip::RenderSession& session) {
+        return session.AddImagePdfPage(documentPath, page, xDpi, yDpi, picturePath);
+    });
+}
+
+int PageRip_EndImagePdf(void* instance, int keep) {
+    return Guarded(instance, [&](render::pagerip::RenderSession& session) {
+        return session.EndImagePdf(keep != 0);
     });
 }
 

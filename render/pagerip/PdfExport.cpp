@@ -1,13 +1,12 @@
 #include "render/pagerip/PdfExport.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "common/AtomicWrite.h"
+#include "render/pagerip/PdfOutput.h"
 #include "render/pagerip/pagerip.h"
 
 namespace render::pagerip {
@@ -15,7 +14,6 @@ namespace {
 
 // Deflated streams: a third to a tenth of the size for a little more time.
 constexpr const char* kWriterOptions = "compress";
-constexpr int kOutputBuffer = 1 << 16;
 
 // MuPDF's message for the error just caught, on one line; the code for it.
 int Caught(fz_context* ctx, int otherwise, std::string* why) {
@@ -28,31 +26,6 @@ int Caught(fz_context* ctx, int otherwise, std::string* why) {
     return fz_caught(ctx) == FZ_ERROR_MEMORY ? PAGERIP_E_MEMORY : otherwise;
 }
 
-// MuPDF's output over the hidden file of an AtomicWrite: MuPDF buffers, the AtomicWrite writes
-// (resuming after short writes) at the descriptor's offset, which seek and tell move and read.
-void WriteOut(fz_context* ctx, void* state, const void* data, size_t size) {
-    auto* file = static_cast<common::AtomicWrite*>(state);
-    if (!file->Write(std::string_view(static_cast<const char*>(data), size))) {
-        fz_throw(ctx, FZ_ERROR_GENERIC, "%s", std::strerror(file->Error()));
-    }
-}
-
-void SeekOut(fz_context* ctx, void* state, int64_t offset, int whence) {
-    auto* file = static_cast<common::AtomicWrite*>(state);
-    if (::lseek(file->Descriptor(), off_t(offset), whence) < 0) {
-        fz_throw(ctx, FZ_ERROR_GENERIC, "%s", std::strerror(errno));
-    }
-}
-
-int64_t TellOut(fz_context* ctx, void* state) {
-    auto* file = static_cast<common::AtomicWrite*>(state);
-    const off_t at = ::lseek(file->Descriptor(), 0, SEEK_CUR);
-    if (at < 0) {
-        fz_throw(ctx, FZ_ERROR_GENERIC, "%s", std::strerror(errno));
-    }
-    return int64_t(at);
-}
-
 Result OpenWriter(fz_context* ctx, common::AtomicWrite& file, fz_document_writer** writer) {
     std::string why;
     int code = PAGERIP_OK;
@@ -60,9 +33,7 @@ Result OpenWriter(fz_context* ctx, common::AtomicWrite& file, fz_document_writer
     fz_var(code);
     fz_var(out);
     fz_try(ctx) {
-        out = fz_new_output(ctx, kOutputBuffer, &file, WriteOut, nullptr, nullptr);
-        out->seek = SeekOut;
-        out->tell = TellOut;
+        out = NewAtomicOutput(ctx, file);
         // The writer owns the output from here on, also when it cannot be made.
         fz_output* handed = out;
         out = nullptr;

@@ -28,6 +28,7 @@ RenderSession::RenderSession(size_t memoryLimit)
       rows_(ctx_) {}
 
 RenderSession::~RenderSession() {
+    imagePdf_.reset();
     DropDocument();
     mu::DropContext(ctx_);
 }
@@ -241,6 +242,58 @@ int RenderSession::WritePdf(const char* documentPath, const char* outputPath, co
     return Report(written);
 }
 
+int RenderSession::BeginImagePdf(const char* outputPath) {
+    error_.clear();
+    if (!outputPath || !*outputPath) {
+        return Fail(PAGERIP_E_ARGUMENTS, "bad arguments: no output file");
+    }
+    if (!imagePdf_) {
+        imagePdf_ = std::make_unique<ImagePdf>(ctx_);
+    }
+    return Report(imagePdf_->Begin(outputPath));
+}
+
+int RenderSession::AddImagePdfPage(const char* documentPath, int page, double xDpi, double yDpi,
+                                   const char* picturePath) {
+    if (!picturePath || !*picturePath) {
+        return Fail(PAGERIP_E_ARGUMENTS, "bad arguments: no page picture");
+    }
+    if (!imagePdf_ || !imagePdf_->Open()) {
+        return Fail(PAGERIP_E_ARGUMENTS, "bad arguments: no PDF of page images is under way");
+    }
+    if (const int code = UsePage(documentPath, page, xDpi, yDpi); code != PAGERIP_OK) {
+        return code;
+    }
+    int lost = 0;
+    const Result added = imagePdf_->AddPage(rows_.Current(), picturePath, &lost);
+    warningLines_.clear();
+    if (!added) {
+        return Fail(added.code(), "page " + std::to_string(page) + ": " + added.error());
+    }
+    if (lost > 0) {
+        warningLines_ = "page " + std::to_string(page) + ": " + std::to_string(lost) +
+                        " pieces of its text could not be made searchable\n";
+    }
+    return PAGERIP_OK;
+}
+
+int RenderSession::EndImagePdf(bool keep) {
+    error_.clear();
+    if (!imagePdf_ || !imagePdf_->Open()) {
+        return keep ? Fail(PAGERIP_E_ARGUMENTS, "bad arguments: no PDF of page images is under way")
+                    : PAGERIP_OK;
+    }
+    if (!keep) {
+        imagePdf_->Abandon();
+        return PAGERIP_OK;
+    }
+    if (imagePdf_->PageCount() == 0) {
+        imagePdf_->Abandon();
+        return Fail(PAGERIP_E_ARGUMENTS, "bad arguments: a PDF of page images without pages");
+    }
+    return Report(imagePdf_->Finish());
+}
+
 int RenderSession::SetAntiAlias(int graphicsBits, int textBits) {
     error_.clear();
     const auto allowed = [](int bits) {
@@ -263,6 +316,7 @@ int RenderSession::SetAntiAlias(int graphicsBits, int textBits) {
 
 void RenderSession::Release() {
     error_.clear();
+    imagePdf_.reset();
     warnings_.Clear();
     warningLines_.clear();
     DropDocument();

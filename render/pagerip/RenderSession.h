@@ -4,12 +4,14 @@
 
 #include <cstddef>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <mupdf/fitz.h>
 
 #include "render/pagerip/BandBuffer.h"
+#include "render/pagerip/ImagePdf.h"
 #include "render/pagerip/MemoryBudget.h"
 #include "render/pagerip/PagedDocument.h"
 #include "render/pagerip/PageRows.h"
@@ -51,6 +53,15 @@ public:
     // Writes the pages `pages[0..count)` (from 1; every page when count is 0) of the document as
     // one PDF file at `outputPath` (PdfExport.h). 0 or a negative result code.
     int WritePdf(const char* documentPath, const char* outputPath, const int* pages, int count);
+    // A PDF of page images built page by page (ImagePdf.h, PageRip_BeginImagePdf): begun for
+    // `outputPath`, one page added for each page picture, ended by keeping or dropping it.
+    // AddImagePdfPage takes the page as the rows were drawn (the current page, loaded when it
+    // is not) and tells in WarningLines what of its text could not be laid over the picture.
+    // 0 or a negative result code.
+    int BeginImagePdf(const char* outputPath);
+    int AddImagePdfPage(const char* documentPath, int page, double xDpi, double yDpi,
+                        const char* picturePath);
+    int EndImagePdf(bool keep);
     // The anti-aliasing bits of graphics and of text for the rows drawn from now on (0, 1, 2, 4
     // or 8 each): 0 or PAGERIP_E_ARGUMENTS. A page drawn at other levels is drawn again.
     int SetAntiAlias(int graphicsBits, int textBits);
@@ -100,6 +111,7 @@ private:
     std::string error_;
     std::string warningLines_;
     std::string text_;  // the last PageText's lines
+    std::unique_ptr<ImagePdf> imagePdf_;  // dropped before the context
     int opened_ = 0;
 };
 

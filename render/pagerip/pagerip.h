@@ -121,6 +121,31 @@ PAGERIP_EXPORT int PageRip_PageText(void* instance, const char* documentPath, in
  * name only. */
 PAGERIP_EXPORT int PageRip_SetAntiAlias(void* instance, int graphicsBits, int textBits);
 
+/* A PDF of page images that can be searched, built page by page from pictures the caller
+ * makes of the pages (a picture of each page at the chosen resolution and colours, written by
+ * the caller after drawing its rows):
+ *   PageRip_BeginImagePdf     starts the file for outputPath (its hidden temporary file is
+ *                             made beside it now); one under way is dropped first
+ *   PageRip_AddImagePdfPage   adds page `page` (from 1) of the document: a PDF page the size
+ *                             of the XPS page, covered by the picture in the file at
+ *                             picturePath (a JPEG, kept as it is, or an uncompressed BMP of
+ *                             1 bit, coded CCITT group 4, or of 4 or 8 bits, deflated on its
+ *                             palette), with the page's words over it as invisible text (render
+ *                             mode 3) at their exact places, run from the page as its rows are
+ *                             drawn at xDpi by yDpi (the current page stays current). Text
+ *                             MuPDF's PDF writer cannot take is left out and named by
+ *                             PageRip_GetWarnings; a failure adds nothing
+ *   PageRip_EndImagePdf       keep 1: writes the file and puts it at outputPath (a file
+ *                             without pages is refused); keep 0: drops it. Either way the
+ *                             hidden file is gone after; an older file at outputPath stays as
+ *                             it was unless the new one replaced it
+ * Each returns 0 or a negative PageRipCode (PAGERIP_E_ARGUMENTS for a page without a file under
+ * way). Reached by name only. */
+PAGERIP_EXPORT int PageRip_BeginImagePdf(void* instance, const char* outputPath);
+PAGERIP_EXPORT int PageRip_AddImagePdfPage(void* instance, const char* documentPath, int page,
+                                           double xDpi, double yDpi, const char* picturePath);
+PAGERIP_EXPORT int PageRip_EndImagePdf(void* instance, int keep);
+
 PAGERIP_EXPORT extern const void* const pagerip_ordinals[];
 PAGERIP_EXPORT extern const int pagerip_ordinal_count;
 

@@ -71,6 +71,25 @@ constexpr std::array<ControlTemplate, 9> kJpegControls = {{
     {kQualityValue, K::Label, "90", 120, 115, 15, 8},
 }};
 
+// The page of PDF of page images: the pictures' colour mode, the quality of the true-colour
+// ones (the JPEG page's, which both pages set) and how black and white is made.
+constexpr std::array<ControlTemplate, 13> kPdfImageControls = {{
+    {kNoId, K::Label, "Introduce:", 10, 5, 35, 8},
+    {kDescription, K::Label, "", 10, 15, 225, 25},
+    {kNoId, K::GroupBox, "Color", 10, 40, 225, 40},
+    {kPdfImageColour, K::DropDownList, "", 20, 55, 205, 30, kNoStyle,
+     formats::Row(Format::PdfImage).colours},
+    {kNoId, K::GroupBox, "JPEG quality of true color pages", 10, 85, 225, 40},
+    {kNoId, K::Label, "Small Size", 20, 103, 32, 8},
+    {kJpegQuality, K::Slider, "", 55, 95, 125, 20, kTicksOnTop},
+    {kNoId, K::Label, "High Quality", 185, 103, 40, 8},
+    {kQualityValue, K::Label, "90", 120, 115, 15, 8},
+    BlackWhiteRow(135)[0],
+    BlackWhiteRow(135)[1],
+    BlackWhiteRow(135)[2],
+    BlackWhiteRow(135)[3],
+}};
+
 constexpr std::array<ControlTemplate, 14> kTiffControls = {{
     {kNoId, K::Label, "Introduce:", 10, 5, 35, 8},
     {kDescription, K::Label, "", 10, 15, 225, 25},
@@ -128,6 +147,7 @@ constexpr DialogTemplate kRas = Page(165, "RAS", kRasControls);
 constexpr DialogTemplate kWebp = Page(167, "WebP", kWebpControls);
 constexpr DialogTemplate kAvif = Page(168, "AVIF", kAvifControls);
 constexpr DialogTemplate kJxl = Page(169, "JXL", kJxlControls);
+constexpr DialogTemplate kPdfImage = Page(170, "PDF images", kPdfImageControls);
 
 }  // namespace
 
@@ -170,6 +190,9 @@ const DialogTemplate& AvifPageTemplate() {
 }
 const DialogTemplate& JxlPageTemplate() {
     return kJxl;
+}
+const DialogTemplate& PdfImagePageTemplate() {
+    return kPdfImage;
 }
 
 }  // namespace resources::templates

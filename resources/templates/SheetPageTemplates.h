@@ -53,6 +53,7 @@ inline constexpr int kTgaColour = 1050;
 inline constexpr int kRasColour = 1051;
 inline constexpr int kJpcColour = 1052;
 inline constexpr int kJp2Colour = 1053;
+inline constexpr int kPdfImageColour = 1054;  // with kJpegQuality for its true-colour pictures
 // The WebP, AVIF and JPEG XL pages: colour list, quality slider (with kQualityValue) and
 // lossless box.
 inline constexpr int kWebpColour = 1074;
@@ -96,6 +97,7 @@ const DialogTemplate& TgaPageTemplate();
 const DialogTemplate& WebpPageTemplate();
 const DialogTemplate& AvifPageTemplate();
 const DialogTemplate& JxlPageTemplate();
+const DialogTemplate& PdfImagePageTemplate();
 const DialogTemplate& OutputPageTemplate();
 
 }  // namespace resources::templates

@@ -10,8 +10,8 @@
 namespace resources::templates {
 namespace {
 
-constexpr std::array<int, 17> kDialogIds = {102, 140, 143, 144, 145, 146, 147, 148, 149,
-                                            162, 163, 164, 165, 166, 167, 168, 169};
+constexpr std::array<int, 18> kDialogIds = {102, 140, 143, 144, 145, 146, 147, 148, 149,
+                                            162, 163, 164, 165, 166, 167, 168, 169, 170};
 
 }  // namespace
 
@@ -21,7 +21,7 @@ const DialogTemplate* FindDialogTemplate(int id) {
         &BmpPageTemplate(),    &TiffPageTemplate(),   &PngPageTemplate(),  &GifPageTemplate(),
         &PcxPageTemplate(),    &TgaPageTemplate(),    &Jp2PageTemplate(),  &JpcPageTemplate(),
         &RasPageTemplate(),    &OutputPageTemplate(),   &WebpPageTemplate(), &AvifPageTemplate(),
-        &JxlPageTemplate(),
+        &JxlPageTemplate(),    &PdfImagePageTemplate(),
     };
     for (const DialogTemplate* dialog : all) {
         if (dialog->id == id) {

@@ -23,6 +23,7 @@ inline constexpr int kOutputPage = 166;
 inline constexpr int kWebpPage = 167;
 inline constexpr int kAvifPage = 168;
 inline constexpr int kJxlPage = 169;
+inline constexpr int kPdfImagePage = 170;
 
 // The dialog template with the given id, or nullptr.
 const DialogTemplate* FindDialogTemplate(int id);

@@ -19,6 +19,7 @@
 #include "engine/imgconv.h"
 #include "job/EngineOptions.h"
 #include "job/FormatMap.h"
+#include "job/WholeDocumentFormat.h"
 #include "settings/ProfileSettings.h"
 #include "settings/ProfileStore.h"
 #include "tests/support/ScratchDir.h"
@@ -70,8 +71,11 @@ TEST(FormatRows, NamesKeysAndCodesAreEachRowsOwn) {
                 continue;
             }
             EXPECT_NE(a.cliName, b.cliName);
-            EXPECT_NE(a.extension, b.extension);
-            EXPECT_NE(a.engineCode, b.engineCode);
+            // The two kinds of PDF share their extension, and neither is an engine format.
+            const bool bothPdf =
+                a.kind == formats::Kind::Document && b.kind == formats::Kind::Document;
+            EXPECT_TRUE(bothPdf || a.extension != b.extension) << a.cliName << " " << b.cliName;
+            EXPECT_TRUE(bothPdf || a.engineCode != b.engineCode) << a.cliName << " " << b.cliName;
             EXPECT_TRUE(a.colourKey.empty() || a.colourKey != b.colourKey) << a.colourKey;
         }
     }
@@ -142,8 +146,13 @@ TEST(FormatRows, EveryRowRoundTripsThroughEachLayer) {
             EXPECT_EQ(cli::ColourModeOf(stored, type), mode);
             EXPECT_EQ(cli::ReportSettings(stored, choice)["colour"], std::string(mode));
             const job::ColourDepth depth = job::ColourModeDepth(mode);
+            // A PDF of page images has the engine write each page's picture in the mode.
+            settings::ConvertSettings picture = stored;
+            const int engineCode = row.kind == formats::Kind::Document
+                                       ? job::PagePictureFormat(stored, &picture)
+                                       : row.engineCode;
             const std::vector<job::EngineOption> options =
-                job::EngineOptionsFor(row.engineCode, stored);
+                job::EngineOptionsFor(engineCode, picture);
             ASSERT_FALSE(options.empty());
             EXPECT_EQ(options.back(), (job::EngineOption{ICO_BPP, depth.bpp})) << mode;
             EXPECT_EQ(

@@ -162,7 +162,7 @@ TEST(ParseCommandLine, RefusalsNameTheOptionAndValue) {
         {{"--dpi", "100x", "d"}, "invalid value '100x' for --dpi (N or XxY, from 72 to 600)"},
         {{"--format", "jpeg", "d"},
          "invalid value 'jpeg' for --format (one of jpg tif bmp png gif pcx wmf emf tga jp2 jpc "
-         "ras webp avif jxl pdf)"},
+         "ras webp avif jxl pdf pdf-image)"},
         {{"--colour", "true", "d"},
          "invalid value 'true' for --colour (\"True Color\", \"256 Color\", \"256 Grays\", "
          "\"16 Color\", \"16 Grays\" or \"B&W\")"},

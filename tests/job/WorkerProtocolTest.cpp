@@ -64,6 +64,16 @@ TEST(WorkerProtocol, SettingsAndRepliesRoundTrip) {
 
     EXPECT_EQ(ParseRequest(job::protocol::PagesLine("/a", "a", 1, 1, {})).threads, 1);
     EXPECT_EQ(ParseRequest(job::protocol::PagesLine("/a", "a", 1, 1, {}, 3)).threads, 3);
+
+    // A PDF's request says whether its pages are pictures with their words.
+    const auto vector = ParseRequest(job::protocol::PdfLine("/a.xps", "/a.pdf", {3, 1}));
+    ASSERT_EQ(vector.kind, Kind::Pdf);
+    EXPECT_EQ(vector.pages, (std::vector<int>{3, 1}));
+    EXPECT_EQ(vector.outputs, std::vector<std::string>{"/a.pdf"});
+    EXPECT_FALSE(vector.pageImages);
+    const auto images = ParseRequest(job::protocol::PdfLine("/a.xps", "/a.pdf", {1}, true));
+    ASSERT_EQ(images.kind, Kind::Pdf);
+    EXPECT_TRUE(images.pageImages);
 }
 
 TEST(WorkerProtocol, MalformedLinesAreRefused) {

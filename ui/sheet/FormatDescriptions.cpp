@@ -68,6 +68,11 @@ QString FormatDescription(common::formats::Format format) {
             return QStringLiteral(
                 "JPEG XL is the successor of JPEG for photographs and documents alike, lossy at "
                 "a chosen quality or lossless.");
+        case Format::PdfImage:
+            return QStringLiteral(
+                "A PDF whose pages are pictures of the document's pages, as the images are, with "
+                "each page's words laid invisibly over the picture so that they can be found "
+                "and selected.");
         case Format::Wmf:
         case Format::Emf:
         case Format::Pdf:

@@ -13,6 +13,7 @@
 #include "ui/sheet/JpegPage.h"
 #include "ui/sheet/LossyPage.h"
 #include "ui/sheet/OutputPage.h"
+#include "ui/sheet/PdfImagePage.h"
 #include "ui/sheet/SettingsPage.h"
 #include "ui/sheet/TabKeys.h"
 #include "ui/sheet/TiffPage.h"
@@ -152,6 +153,7 @@ void AddStandardPages(CMyPropSheet& sheet, const settings::ConvertSettings& reco
         new CLossyPage(common::formats::Format::Webp, host),
         new CLossyPage(common::formats::Format::Avif, host),
         new CLossyPage(common::formats::Format::Jxl, host),
+        new CPdfImagePage(host),
     };
     for (CSettingsPage* page : pages) {
         sheet.AddPage(page);

@@ -12,7 +12,8 @@ foreach(line IN LISTS lines)
   list(APPEND names ${name})
 endforeach()
 list(SORT names)
-set(expected PageRip_CountPages PageRip_DeleteInstance PageRip_Exit PageRip_GetLastError
+set(expected PageRip_AddImagePdfPage PageRip_BeginImagePdf PageRip_CountPages
+  PageRip_DeleteInstance PageRip_EndImagePdf PageRip_Exit PageRip_GetLastError
   PageRip_GetWarnings PageRip_InitWithArgs PageRip_NewInstance PageRip_PageSize PageRip_PageText PageRip_RenderRows
   PageRip_SetAntiAlias PageRip_WritePdf pagerip_ordinal_count pagerip_ordinals)
 if(NOT names STREQUAL expected)

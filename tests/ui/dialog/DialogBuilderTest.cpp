@@ -211,7 +211,7 @@ void DialogBuilderTest::everyTemplateIsFound() {
             QCOMPARE(dialog->height, 164);
         }
     }
-    QCOMPARE(resources::templates::DialogTemplateIds().size(), size_t(17));
+    QCOMPARE(resources::templates::DialogTemplateIds().size(), size_t(18));
     QVERIFY(resources::templates::FindDialogTemplate(141) == nullptr);
 
     const resources::templates::MenuTemplate* menu = resources::templates::FindMenuTemplate(142);

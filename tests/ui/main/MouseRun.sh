@@ -17,7 +17,7 @@ set -euo pipefail
 source "$DRIVER"
 
 # The format list: a click opens it (all sixteen entries), a click on its fourth picks PNG.
-pick_format 3 16
+pick_format 3 17
 
 add_file "$DOCUMENT"
 

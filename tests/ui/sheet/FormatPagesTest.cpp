@@ -34,6 +34,7 @@ PageInfo InfoFor(const QString& name) {
         {"JPC", {tab::kJpc, ids::kJpcColour, "jpcc"}},
         {"RAS", {tab::kRas, ids::kRasColour, "rasc"}},
         {"TGA", {tab::kTga, ids::kTgaColour, "tgac"}},
+        {"PDF images", {tab::kPdfImage, ids::kPdfImageColour, "pdfic"}},
     };
     return pages.at(name);
 }
@@ -64,6 +65,7 @@ private slots:
     void tiffUnknownCompressionSelectsNothing();
     void tiffWritesEveryKey();
     void blackWhiteRowFollowsTheColourAndWritesWhatChanged();
+    void pdfImagesShareTheJpegQualityWithoutUndoingIt();
 };
 
 void FormatPagesTest::pagesShowDescriptionAndEntries() {
@@ -81,6 +83,7 @@ void FormatPagesTest::pagesShowDescriptionAndEntries() {
         {"JPC", {"True Color", "256 Grays"}},
         {"RAS", {"True Color", "256 Grays"}},
         {"TGA", {"True Color", "256 Color", "256 Grays"}},
+        {"PDF images", all},
     };
     for (const auto& [name, expected] : entries) {
         const PageInfo page = InfoFor(name);
@@ -461,6 +464,33 @@ void FormatPagesTest::blackWhiteRowFollowsTheColourAndWritesWhatChanged() {
         again.Find<QComboBox>(tab::kGif, ids::kThreshold)->setEditText(QString::fromLatin1(typed));
         again.Sheet().OkButton()->click();
         QCOMPARE(again.Stored("Threshold"), std::string(stored));
+    }
+}
+
+// The PDF images page shows the JPEG page's quality and writes it only when its own slider
+// moved: left alone, it never undoes a change made on the JPEG page, and the other way round.
+void FormatPagesTest::pdfImagesShareTheJpegQualityWithoutUndoingIt() {
+    for (const bool movedOnPdfPage : {false, true}) {
+        SheetFixture fixture;
+        fixture.Store().WriteString("Set", "JQu", "70");
+        ui::sheet::CMyPropSheet& sheet = fixture.Open();
+        sheet.SetCurrentPage(tab::kPdfImage);
+        auto* pdfSlider = fixture.Find<QSlider>(tab::kPdfImage, ids::kJpegQuality);
+        QCOMPARE(pdfSlider->value(), 70);
+        auto* colours = fixture.Find<QComboBox>(tab::kPdfImage, ids::kPdfImageColour);
+        auto* threshold = fixture.Find<QComboBox>(tab::kPdfImage, ids::kThreshold);
+        QVERIFY(!threshold->isEnabled());
+        colours->setCurrentIndex(colours->count() - 1);  // B&W
+        QVERIFY(threshold->isEnabled());
+        if (movedOnPdfPage) {
+            pdfSlider->setValue(35);
+        } else {
+            sheet.SetCurrentPage(tab::kJpeg);
+            fixture.Find<QSlider>(tab::kJpeg, ids::kJpegQuality)->setValue(55);
+        }
+        sheet.OkButton()->click();
+        QCOMPARE(fixture.Stored("JQu"), std::string(movedOnPdfPage ? "35" : "55"));
+        QCOMPARE(fixture.Stored("pdfic"), std::string("B&W"));
     }
 }
 

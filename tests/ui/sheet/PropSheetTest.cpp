@@ -20,7 +20,7 @@ class PropSheetTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void opensOnCommonWithFifteenTabs();
+    void opensOnCommonWithSixteenTabs();
     void okAndCancelOnlyAtTheRightEnd();
     void okAtOnceWritesTheCommonKeysOnly();
     void onlyPagesBroughtIntoViewWriteInTabOrder();
@@ -32,7 +32,7 @@ private slots:
     void editSettingsReportsOk();
 };
 
-void PropSheetTest::opensOnCommonWithFifteenTabs() {
+void PropSheetTest::opensOnCommonWithSixteenTabs() {
     SheetFixture fixture;
     fixture.Store().WriteString("Set", "type", "1");  // the window shows TIFF
     ui::sheet::CMyPropSheet& sheet = fixture.Open();
@@ -42,7 +42,8 @@ void PropSheetTest::opensOnCommonWithFifteenTabs() {
         captions << sheet.Tabs()->tabText(i);
     }
     QCOMPARE(captions, (QStringList{"Common", "Output", "BMP", "TIFF", "JPEG", "GIF", "PNG", "PCX",
-                                    "JP2", "JPC", "RAS", "TGA", "WebP", "AVIF", "JXL"}));
+                                    "JP2", "JPC", "RAS", "TGA", "WebP", "AVIF", "JXL",
+                                    "PDF images"}));
     QCOMPARE(sheet.Tabs()->currentIndex(), tab::kCommon);
     QVERIFY(sheet.Page(tab::kCommon)->IsCreated());
     for (int i = 1; i < sheet.PageCount(); ++i) {

@@ -100,4 +100,5 @@ inline constexpr int kJp2 = 8;
 inline constexpr int kJpc = 9;
 inline constexpr int kRas = 10;
 inline constexpr int kTga = 11;
+inline constexpr int kPdfImage = 15;
 }  // namespace tab
