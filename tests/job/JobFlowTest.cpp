@@ -296,6 +296,21 @@ TEST_F(JobFlow, AWorkerThatDiesWhileWritingAPageLeavesNoPartialFile) {
     EXPECT_FALSE(IsFile(out_ + "Cut_002.png"));
     EXPECT_TRUE(IsFile(out_ + longName + "_001.png"));
     EXPECT_TRUE(IsFile(out_ + "After.png"));
+
+    // A merged TIFF's page dies half-written into the file the job keeps: the document fails,
+    // its file goes, an older one at the path stays as it was.
+    std::filesystem::remove_all(out_);
+    settings::CFileHelper().CreateFolderPath(out_);
+    testsupport::WriteFile(out_ + "Cut.tif", "older");
+    RecordingEvents merged(2);
+    Run(merged, Setup(1 /* TIFF */, 1),
+        {Doc("Cut.xps", "pages=3\ndie_writing=2"), Doc("After.xps", "pages=2")});
+    EXPECT_EQ(merged.outcomes, (Strings{"Failed", "Succeeded"}));
+    EXPECT_NE(merged.results[0].reason.find("on page 2"), std::string::npos)
+        << merged.results[0].reason;
+    EXPECT_EQ(ListFolder(out_), (Strings{"After.tif", "Cut.tif"}));
+    EXPECT_EQ(testsupport::ReadFile(out_ + "Cut.tif"), "older");
+    EXPECT_EQ(TiffPageWidths(out_ + "After.tif"), (std::vector<int>{9, 10}));
 }
 
 TEST_F(JobFlow, OutputsDoNotDependOnTheNumberOfWorkers) {
