@@ -90,17 +90,15 @@ Status AppendPageInPlace(const std::string& path, int place, int pageTotal,
     if (!page.IsValid()) {
         return Status::Fail("null image!!!");
     }
-    return AppendInPlace(path, place, [&](TIFF* tif) {
-        return WriteTiffPage(tif, page, place, pageTotal);
-    });
+    return AppendInPlace(path, place,
+                         [&](TIFF* tif) { return WriteTiffPage(tif, page, place, pageTotal); });
 }
 
 Status AppendRowsInPlace(const std::string& path, int place, int pageTotal,
                          codecs::RowStream& rows) {
     try {
-        Status appended = AppendInPlace(path, place, [&](TIFF* tif) {
-            return WriteTiffPageRows(tif, rows, place, pageTotal);
-        });
+        Status appended = AppendInPlace(
+            path, place, [&](TIFF* tif) { return WriteTiffPageRows(tif, rows, place, pageTotal); });
         // The source's own words when it was the source that failed.
         return rows.Failure() ? appended : rows.Failure();
     } catch (const std::bad_alloc&) {

@@ -3,8 +3,8 @@
 // instance appends, in every colour mode and compression; a wrong place or a missing file is
 // refused, and the file is never renamed or removed by the instances that write into it.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -41,9 +41,9 @@ struct Mode {
 };
 
 const Mode kModes[] = {
-    {"true colour, none", 0, 24, 0},    {"true colour, LZW", 1, 24, 0},
-    {"true colour, JPEG", 2, 24, 0},    {"true colour, turned", 3, 24, 90},
-    {"256 colours, LZW", 1, 8, 0},      {"16 colours, PackBits", 3, 4, 0},
+    {"true colour, none", 0, 24, 0},       {"true colour, LZW", 1, 24, 0},
+    {"true colour, JPEG", 2, 24, 0},       {"true colour, turned", 3, 24, 90},
+    {"256 colours, LZW", 1, 8, 0},         {"16 colours, PackBits", 3, 4, 0},
     {"black and white, Group 4", 4, 1, 0},
 };
 
