@@ -61,7 +61,8 @@ bool RowStream::ReadAll(uint8_t* to, ptrdiff_t stride) {
         uint8_t* rows = to + ptrdiff_t(first) * stride;
         if (input_.source != nullptr) {
             if (input_.source(input_.context, first, count, rows, stride) != 1) {
-                failure_ = Status::Fail("Cannot read the picture in memory: its rows could not be had");
+                failure_ =
+                    Status::Fail("Cannot read the picture in memory: its rows could not be had");
                 return false;
             }
             continue;

@@ -91,7 +91,8 @@ Status AppendInPlace(CImgConverter& converter, TiffPageSettings& settings) {
             converter.tiffImage.Clear();
             codecs::RowStream rows(*input.pixels, settings.xDpi, settings.yDpi);
             SetCodec(rows, settings);
-            appended = AppendRowsInPlace(converter.mergedTiffPath, place, converter.pageTotal, rows);
+            appended =
+                AppendRowsInPlace(converter.mergedTiffPath, place, converter.pageTotal, rows);
         } else {
             appended = PrepareTiffPage(converter.tiffImage, input, settings);
             if (appended) {

@@ -465,7 +465,8 @@ TEST_P(CliFullDisk, StopsTheRunWithExitThree) {
 INSTANTIATE_TEST_SUITE_P(Disks, CliFullDisk,
                          testing::Values(FullCase{"output", {"--format", "png"}},
                                          FullCase{"outputPdf", {"--format", "pdf"}},
-                                         FullCase{"outputMergedTiff", {"--format", "tif", "--merge"}}),
+                                         FullCase{"outputMergedTiff",
+                                                  {"--format", "tif", "--merge"}}),
                          [](const testing::TestParamInfo<FullCase>& param) {
                              return std::string(param.param.name);
                          });
