@@ -71,9 +71,11 @@ struct FormatRow {
     bool jpegQuality;
     // A render worker's peak memory beyond its own while it writes a true-colour page in this
     // format, in bytes per pixel of the page: measured at 600 dpi (the largest resolution) on
-    // the sample documents and rounded up. The banded formats stay below a band's worth
-    // whatever the size, so theirs is an upper bound for big pages. The job schedules pages by
-    // it (job/PageMemory); 0 for a Document format, which holds no page's pixels.
+    // the sample documents (mb01, mb02: the peak beyond that of the same page to PNG, plus
+    // PNG's 0.75) and rounded up; WebP and AVIF keeping every pixel have their own
+    // (job/PageMemory). The banded formats stay below a band's worth whatever the size, so
+    // theirs is an upper bound for big pages. The job schedules pages by it (job/PageMemory); 0
+    // for a Document format, which holds no page's pixels.
     double peakBytesPerPixel;
 };
 
@@ -90,25 +92,25 @@ inline constexpr FormatRow kRows[] = {
     {Format::Png, "png", "PNG Files(*.png)", 5, 4, "pngc", colour::kTrueColour, colour::kAll,
      Kind::Raster, "png", false, 0.75},
     {Format::Gif, "gif", "GIF Files(*.gif)", 6, 2, "gifc", colour::k256Colours, colour::kForGif,
-     Kind::Raster, "gif", false, 4.5},
+     Kind::Raster, "gif", false, 4.75},
     {Format::Pcx, "pcx", "PCX Files(*.pcx)", 8, 8, "pcxc", colour::kTrueColour, colour::kAll,
-     Kind::Raster, "pcx", false, 3.5},
-    {Format::Wmf, "wmf", "WMF Files(*.wmf)", 3, 0, "", "", {}, Kind::Vector, "wmf", false, 3.5},
-    {Format::Emf, "emf", "EMF Files(*.emf)", 2, 0, "", "", {}, Kind::Vector, "emf", false, 3.5},
+     Kind::Raster, "pcx", false, 0.75},
+    {Format::Wmf, "wmf", "WMF Files(*.wmf)", 3, 0, "", "", {}, Kind::Vector, "wmf", false, 0.75},
+    {Format::Emf, "emf", "EMF Files(*.emf)", 2, 0, "", "", {}, Kind::Vector, "emf", false, 0.75},
     {Format::Tga, "tga", "TGA Files(*.tga)", 9, 7, "tgac", colour::kTrueColour, colour::kForTga,
      Kind::Raster, "tga", false, 0.75},
     {Format::Jp2, "jp2", "JPEG2000 Files(*.jp2)", 10, 11, "jp2c", colour::kTrueColour,
-     colour::kTrueOrGrays, Kind::Raster, "jp2", true, 22.5},
+     colour::kTrueOrGrays, Kind::Raster, "jp2", true, 2.0},
     {Format::Jpc, "jpc", "JPEG2000 Files(*.jpc)", 12, 12, "jpcc", colour::kTrueColour,
-     colour::kTrueOrGrays, Kind::Raster, "jpc", true, 22.5},
+     colour::kTrueOrGrays, Kind::Raster, "jpc", true, 2.0},
     {Format::Ras, "ras", "RAS Files(*.ras)", 11, 15, "rasc", colour::kTrueColour,
      colour::kTrueOrGrays, Kind::Raster, "ras", false, 0.75},
     {Format::Webp, "webp", "WebP Files(*.webp)", 13, 16, "webpc", colour::kTrueColour,
-     colour::kTrueOrGrays, Kind::Raster, "webp", false, 8.75},
+     colour::kTrueOrGrays, Kind::Raster, "webp", false, 3.0},
     {Format::Avif, "avif", "AVIF Files(*.avif)", 14, 17, "avifc", colour::kTrueColour,
-     colour::kTrueOrGrays, Kind::Raster, "avif", false, 15.5},
+     colour::kTrueOrGrays, Kind::Raster, "avif", false, 4.5},
     {Format::Jxl, "jxl", "JPEG XL Files(*.jxl)", 15, 18, "jxlc", colour::kTrueColour,
-     colour::kTrueOrGrays, Kind::Raster, "jxl", false, 45.5},
+     colour::kTrueOrGrays, Kind::Raster, "jxl", false, 4.75},
     {Format::Pdf, "pdf", "PDF Files(*.pdf)", 0, 0, "", "", {}, Kind::Document, "pdf", false, 0.0},
     // A page's picture: JPEG at the JPEG page's quality in true colour, deflated in grays or a
     // palette, CCITT group 4 in black and white.

@@ -40,6 +40,15 @@ enum {
      * than one today, each holding about 2 MiB of the picture while it works. The files are the
      * same whatever the value. Values below 1 are refused. */
     ICO_THREADS = 18,
+    /* A page's place in a merged TIFF begun elsewhere (value >= 1; 0, the default, is none):
+     * with ICO_MULTIPAGE 1 and ICO_TIFF_FILE naming the hidden file whose owner (another
+     * instance, perhaps in another process) keeps it, a run writes its page straight into
+     * that file as page `value` (and the next inputs as the pages after it): 1 begins the
+     * file, which must then be empty; n > 1 adds to the n - 1 pages already there. The file is
+     * neither renamed nor removed by this instance: its owner puts it in place or removes it,
+     * as it must after a page that failed. A 24-bit page that is neither turned nor resized
+     * goes in strip by strip from its rows, never whole. Values below 0 are refused. */
+    ICO_MERGED_PLACE = 19,
     ICO_JPEG_MODE = 30,
     /* 1: ICO_WIDTH and ICO_HEIGHT are a box the picture is fitted inside, keeping its own
      * proportions, rather than its exact size; a side left unset is free (a width alone sets the

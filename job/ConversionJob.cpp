@@ -36,9 +36,6 @@ constexpr std::chrono::milliseconds kStopPoll{25};
 // Most pages handed to a worker at once; fewer near a document's end so workers finish together.
 constexpr int kMostPagesPerWindow = 8;
 
-// Pages of a merged file rendered ahead of the page being appended, per worker.
-constexpr int kMergedLookAhead = 4;
-
 // A page that waits for memory is not hanging: its time starts once it may start.
 constexpr std::chrono::hours kWaitingForMemory{24 * 365};
 // After a stop request, how long a worker may take to finish the page it is on before it is
@@ -72,7 +69,7 @@ struct DocumentRun {
     bool aborted = false;
     OutputPlan plan;
     std::vector<char> pageWritten;
-    // Merged TIFF only: the file under way, with the bitmaps that wait for their turn.
+    // Merged TIFF only: the file under way, which one worker at a time writes pages into.
     std::unique_ptr<MergedTiffSink> merged;
     // What the renderer could not draw as the document shows it, by page.
     std::map<int, std::vector<std::string>> warnings;
@@ -124,7 +121,7 @@ private:
 
     void Fail(DocumentRun& doc, int page, std::string reason);
     void StopDispatching(DocumentRun& doc);
-    void AppendReadyPages(int index);
+    static std::string MergedFileNamed(const DocumentRun& doc, std::string reason);
     void AnnounceConverting(int index);
     void FinishIfComplete(int index);
     void Finish(int index, Outcome outcome);
@@ -316,10 +313,7 @@ int ConversionJob::Scheduler::TasksWaiting() const {
             if (WritesWholeDocument(setup_.format)) {
                 pages = 1;
             } else if (doc.merged) {
-                // No further than a merged file's look-ahead (GivePages).
-                pages = std::min<long long>(
-                    pages, kMergedLookAhead * static_cast<long long>(workerCount_) -
-                               (static_cast<long long>(doc.nextToDispatch) - doc.merged->Appended()));
+                pages = doc.tasksInFlight > 0 ? 0 : 1;  // one window at a time (GivePages)
             }
             tasks += std::max<long long>(pages, 0);
         } else if (doc.stage == Stage::Begun) {
@@ -419,15 +413,13 @@ bool ConversionJob::Scheduler::GivePages(RenderWorker& worker) {
             return true;
         }
         int window = WindowSize(doc);
-        // A merged file takes its pages in order: bitmaps rendered far ahead of the page being
-        // appended would only pile up in the temporary folder.
+        // A merged file's pages go into it one after another, each straight from the worker
+        // that draws it: one window at a time, as long as there is room for.
         if (doc.merged) {
-            window = std::min(window, kMergedLookAhead * workerCount_ -
-                                          (static_cast<int>(doc.nextToDispatch) -
-                                           doc.merged->Appended()));
-            if (window <= 0) {
+            if (doc.tasksInFlight > 0) {
                 continue;
             }
+            window = kMostPagesPerWindow;
         }
         // A window is a run of consecutive chosen pages: the pages between ranges are never
         // rendered.
@@ -447,9 +439,13 @@ bool ConversionJob::Scheduler::GivePages(RenderWorker& worker) {
         for (int page = task.first; !doc.plan.merged && page <= task.last; ++page) {
             outputs.push_back(OutputOf(doc, page));
         }
+        protocol::MergedPages merged;
+        if (doc.merged) {
+            merged = {doc.merged->File(), doc.merged->NextPlace(), doc.merged->Total()};
+        }
         Send(worker, task,
              protocol::PagesLine(doc.path, doc.plan.baseName, task.first, task.last, outputs,
-                                 ThreadsFor(worker)));
+                                 ThreadsFor(worker), doc.merged ? &merged : nullptr));
         return true;
     }
     return false;
@@ -703,8 +699,12 @@ void ConversionJob::Scheduler::StartPages(int index) {
         }
     }
     if (doc.plan.merged && !doc.render.empty() && !WritesWholeDocument(setup_.format)) {
-        doc.merged =
-            std::make_unique<MergedTiffSink>(doc.plan.outputs.front(), setup_.settings, doc.render);
+        doc.merged = std::make_unique<MergedTiffSink>(doc.plan.outputs.front(), doc.render);
+        if (std::string why; !doc.merged->Open(&why)) {
+            Fail(doc, 0, std::move(why));
+            Finish(index, Outcome::Failed);
+            return;
+        }
     }
     doc.stage = Stage::Pages;
     events_.PagesDone(index, doc.chosen - static_cast<int>(doc.render.size()), doc.chosen);
@@ -722,37 +722,41 @@ void ConversionJob::Scheduler::HandlePage(int index, const protocol::Reply& repl
         doc.warnings[page] = reply.warnings;
     }
     if (!reply.ok) {
-        Fail(doc, page, reply.reason.empty() ? PageNotRendered(page) : reply.reason);
+        Fail(doc, page,
+             reply.reason.empty() ? PageNotRendered(page) : MergedFileNamed(doc, reply.reason));
         if (doc.merged) {
-            doc.merged->StopAt(page);
+            doc.merged->StopAppending();
             StopDispatching(doc);
         }
     } else if (doc.merged) {
-        doc.merged->Offer(page, reply.bitmap);
+        if (std::string why; !doc.merged->PageWritten(page, &why)) {
+            Fail(doc, page, std::move(why));
+            StopDispatching(doc);
+            return;
+        }
+        ++doc.written;
+        AnnounceConverting(index);
+        events_.PagesDone(index, Done(doc), doc.chosen);
     } else {
         doc.pageWritten[static_cast<size_t>(doc.slotOf[static_cast<size_t>(page)])] = 1;
         ++doc.written;
         AnnounceConverting(index);
         events_.PagesDone(index, Done(doc), doc.chosen);
     }
-    if (doc.merged) {
-        AppendReadyPages(index);
-    }
 }
 
-void ConversionJob::Scheduler::AppendReadyPages(int index) {
-    DocumentRun& doc = docs_[static_cast<size_t>(index)];
-    while (doc.merged->TurnIsReady()) {
-        const int page = doc.merged->NextTurn();
-        AnnounceConverting(index);
-        if (std::string why; !doc.merged->AppendNext(&why)) {
-            Fail(doc, page, std::move(why));
-            StopDispatching(doc);
-            break;
-        }
-        ++doc.written;
-        events_.PagesDone(index, Done(doc), doc.chosen);
+// A worker's words about a merged file name the hidden file it wrote into: the user knows the
+// file by its own name.
+std::string ConversionJob::Scheduler::MergedFileNamed(const DocumentRun& doc, std::string reason) {
+    if (!doc.merged || doc.merged->File().empty()) {
+        return reason;
     }
+    const std::string& hidden = doc.merged->File();
+    for (size_t at = reason.find(hidden); at != std::string::npos;
+         at = reason.find(hidden, at + doc.merged->Target().size())) {
+        reason.replace(at, hidden.size(), doc.merged->Target());
+    }
+    return reason;
 }
 
 void ConversionJob::Scheduler::AnnounceConverting(int index) {
@@ -792,7 +796,7 @@ void ConversionJob::Scheduler::WorkerLost(RenderWorker& worker, const std::strin
                                   : RendererCrashed(lost, ended));
             StopDispatching(doc);
             if (doc.merged) {
-                // Bitmaps it left for the merged file went with its page folder.
+                // Whatever it left in the merged file goes with the file.
                 doc.merged->StopAppending();
             }
         }

@@ -64,9 +64,4 @@ std::string PagePath(const std::string& folder, const std::string& baseName, int
     return folder + baseName + "_" + number + extension;
 }
 
-std::string PageBitmapPath(const std::string& pageFolder, const std::string& baseName,
-                           int pageNumber) {
-    return PagePath(pageFolder, baseName, pageNumber, ".bmp");
-}
-
 }  // namespace job

@@ -45,8 +45,4 @@ std::string SinglePagePath(const std::string& folder, const std::string& baseNam
 std::string PagePath(const std::string& folder, const std::string& baseName, int pageNumber,
                      const std::string& extension);
 
-// A page bitmap's path in the page folder: the page's name with ".bmp".
-std::string PageBitmapPath(const std::string& pageFolder, const std::string& baseName,
-                           int pageNumber);
-
 }  // namespace job

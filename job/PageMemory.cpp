@@ -14,6 +14,29 @@ namespace formats = common::formats;
 // or a rotation makes of it.
 constexpr double kWholePageBytesPerPixel = 4.0;
 
+// WebP and AVIF keeping every pixel take more than their lossy factor (WebP's lossless coder
+// works on its own ARGB copy of the page and its transforms): measured as the table's factors.
+// JPEG XL takes less lossless than lossy, which its factor covers.
+struct LosslessRow {
+    formats::Format format;
+    double bytesPerPixel;
+};
+constexpr LosslessRow kLosslessFactors[] = {{formats::Format::Webp, 13.75},
+                                            {formats::Format::Avif, 7.25}};
+
+double LosslessFactor(const formats::FormatRow& row, const settings::ConvertSettings& settings) {
+    const settings::LossyFields lossy = settings::LossyFieldsOf(row.id);
+    if (lossy.lossless == nullptr || settings.*lossy.lossless == 0) {
+        return 0.0;
+    }
+    for (const auto& [format, bytesPerPixel] : kLosslessFactors) {
+        if (format == row.id) {
+            return bytesPerPixel;
+        }
+    }
+    return 0.0;
+}
+
 uint64_t Bytes(double bytes) {
     bytes = std::ceil(bytes);
     return bytes >= 1.8e19 ? UINT64_MAX : static_cast<uint64_t>(bytes);
@@ -25,7 +48,8 @@ uint64_t PageMemoryEstimate(int formatCode, const settings::ConvertSettings& set
                             int height) {
     const formats::FormatRow* row = formats::RowOfEngineCode(formatCode);
     const double pixels = static_cast<double>(std::max(width, 0)) * std::max(height, 0);
-    double perPixel = row ? row->peakBytesPerPixel : kWholePageBytesPerPixel;
+    double perPixel = row ? std::max(row->peakBytesPerPixel, LosslessFactor(*row, settings))
+                          : kWholePageBytesPerPixel;
     // The factors are measured in each format's default colour mode (true colour, but GIF's).
     const bool otherColours = row && !row->colourKey.empty() &&
                               !settings.Colour(row->id).empty() &&

@@ -107,7 +107,8 @@ std::string CountLine(const std::string& document) {
 }
 
 std::string PagesLine(const std::string& document, const std::string& baseName, int first,
-                      int last, const std::vector<std::string>& outputs, int threads) {
+                      int last, const std::vector<std::string>& outputs, int threads,
+                      const MergedPages* merged) {
     json paths = json::array();
     for (const std::string& output : outputs) {
         paths.push_back(EscapeBytes(output));
@@ -120,6 +121,11 @@ std::string PagesLine(const std::string& document, const std::string& baseName, 
                 {"outputs", paths}};
     if (threads > 1) {
         object["threads"] = threads;
+    }
+    if (merged != nullptr) {
+        object["merged"] = {{"file", EscapeBytes(merged->file)},
+                            {"place", merged->place},
+                            {"total", merged->total}};
     }
     return Line(object);
 }
@@ -167,9 +173,17 @@ Request ParseRequest(std::string_view line) {
             if (object.contains("threads")) {
                 request.threads = IntField(object, "threads");
             }
-            const bool sized = request.outputs.empty() ||
-                               static_cast<int>(request.outputs.size()) ==
-                                   request.last - request.first + 1;
+            if (const auto merged = object.find("merged");
+                merged != object.end() && merged->is_object()) {
+                request.merged.file = PathField(*merged, "file");
+                request.merged.place = IntField(*merged, "place");
+                request.merged.total = IntField(*merged, "total");
+            }
+            // Without outputs the pages go into a merged file, which must be named.
+            const bool sized = request.outputs.empty()
+                                   ? !request.merged.file.empty() && request.merged.place >= 1
+                                   : static_cast<int>(request.outputs.size()) ==
+                                         request.last - request.first + 1;
             if (request.first >= 1 && request.last >= request.first && sized &&
                 request.threads >= 1) {
                 request.kind = Request::Kind::Pages;

@@ -10,6 +10,11 @@
 //                    "threads":T}                                       -> one page reply per page, then done
 //                   T (1 when left out) is how many threads the worker may use on a page: more
 //                   than 1 only when the job has no other work for the cores of idle workers
+//                   {"op":"pages", ..., "outputs":[], "merged":{"file":F, "place":n, "total":t}}
+//                                                                       the pages go into the merged
+//                                                                       TIFF's hidden file F, page a
+//                                                                       as its page n of t, the next
+//                                                                       ones after it
 //                   {"op":"pdf", "doc":D, "output":O, "pages":[k...]}   the pages as one PDF file
 //                                                                       -> once O is written, a page reply
 //                                                                          per page; else one failed
@@ -24,7 +29,6 @@
 //                                                                       page's estimated peak in bytes;
 //                                                                       the worker waits for "go"
 //                   {"page":k, "ok":true}                               the page's output is written
-//                   {"page":k, "ok":true, "bitmap":P}                   no outputs asked for: bitmap left at P
 //                   {"page":k, "ok":false, "reason":R}
 //                   any page reply may add "warnings":[W...]: what the renderer could not draw
 //                   as the document shows it, each naming its page. With "strict" set, a page
@@ -45,6 +49,13 @@
 
 namespace job::protocol {
 
+// Where a window's pages go when they all go into one merged TIFF.
+struct MergedPages {
+    std::string file;  // the hidden file the job keeps
+    int place = 0;     // the place of the window's first page in it, from 1
+    int total = 0;     // the pages the file will hold
+};
+
 struct Request {
     enum class Kind { Setup, Count, Pages, Pdf, Go, Invalid };
     Kind kind = Kind::Invalid;
@@ -56,8 +67,9 @@ struct Request {
     std::string baseName;                 // Pages: page bitmaps are named after it
     int first = 0;                        // Pages, from 1
     int last = 0;
-    std::vector<std::string> outputs;     // Pages: one per page, or none to keep the bitmaps;
+    std::vector<std::string> outputs;     // Pages: one per page, or none for a merged file;
                                           // Pdf: the one file
+    MergedPages merged;                   // Pages without outputs
     std::vector<int> pages;               // Pdf: page numbers from 1, in the file's order
     bool pageImages = false;              // Pdf: pictures of the pages with their words
     int threads = 1;                      // Pages: threads the worker may use on a page
@@ -79,7 +91,8 @@ std::string SetupLine(int formatCode, const settings::ConvertSettings& settings,
                       bool strict = false, uint64_t memoryLimit = 0);
 std::string CountLine(const std::string& document);
 std::string PagesLine(const std::string& document, const std::string& baseName, int first,
-                      int last, const std::vector<std::string>& outputs, int threads = 1);
+                      int last, const std::vector<std::string>& outputs, int threads = 1,
+                      const MergedPages* merged = nullptr);
 std::string PdfLine(const std::string& document, const std::string& output,
                     const std::vector<int>& pages, bool pageImages = false);
 std::string GoLine();

@@ -50,14 +50,14 @@ std::string RendererFailure(const render::bridge::RenderBridge& renderer, int pa
     return reason;
 }
 
-void SetFormat(ImgConvHandle engine, const PageImageFormat& format) {
-    if (format.bitmapForTheJob) {
-        ImgConv_SetOption(engine, ICO_FORMAT, nullptr, ICF_BMP, nullptr);
-        ImgConv_SetOption(engine, ICO_BPP, nullptr, 24, nullptr);
-        ImgConv_SetOption(engine, ICO_XDPI, nullptr, format.settings->xdpi, nullptr);
-        ImgConv_SetOption(engine, ICO_YDPI, nullptr, format.settings->ydpi, nullptr);
-    } else {
-        job::SetEngineOptions(engine, format.formatCode, *format.settings);
+void SetFormat(ImgConvHandle engine, const PageImageFormat& format, const std::string& output) {
+    job::SetEngineOptions(engine, format.formatCode, *format.settings);
+    if (format.mergedPlace > 0) {
+        // Straight into the merged file, after the pages other windows put there.
+        ImgConv_SetOption(engine, ICO_TIFF_FILE, output.c_str(), 0, nullptr);
+        ImgConv_SetOption(engine, ICO_MULTIPAGE, nullptr, 1, nullptr);
+        ImgConv_SetOption(engine, ICO_PAGE_TOTAL, nullptr, format.mergedTotal, nullptr);
+        ImgConv_SetOption(engine, ICO_MERGED_PLACE, nullptr, format.mergedPlace, nullptr);
     }
     // Cores the job has no other work for (the last pages) help with this one.
     if (format.threads > 1) {
@@ -105,7 +105,7 @@ PageImageResult WritePageImage(render::bridge::RenderBridge& renderer, const std
     }
     RowSupply supply{&renderer, &document, page, xdpi, ydpi, height, format.strict, 0, false, {}};
     ImgConv_SetOption(engine, ICO_OUTPUT_FILE, output.c_str(), 0, nullptr);
-    SetFormat(engine, format);
+    SetFormat(engine, format, output);
     bool written = ImgConv_AddImageRows(engine, width, height, ICP_BGR24, xdpi, ydpi, SupplyRows,
                                         &supply) == 1;
     if (written) {

@@ -27,12 +27,13 @@ protected:
     virtual ~PageAdmission() = default;
 };
 
-// What to write a page as: the engine's format code and the job's settings, or a 24-bit BMP
-// for the job to take up later (a merged TIFF's page waiting for its turn).
+// What to write a page as: the engine's format code and the job's settings, and for a page of
+// a merged TIFF its place in the file (the output is then the file the job keeps).
 struct PageImageFormat {
     int formatCode = 0;
     const settings::ConvertSettings* settings = nullptr;
-    bool bitmapForTheJob = false;
+    int mergedPlace = 0;  // from 1; 0: a file of its own
+    int mergedTotal = 0;  // the pages of the merged file
     bool strict = false;  // a page with warnings is not written and fails with its first one
     int threads = 1;      // threads the engine may use on the page
     PageAdmission* admission = nullptr;  // none: every page starts at once

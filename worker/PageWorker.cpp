@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "engine/imgconv.h"
-#include "job/OutputNaming.h"
 #include "job/PageMemory.h"
 #include "worker/ImagePdfDocument.h"
 #include "worker/PageImage.h"
@@ -60,27 +58,23 @@ bool PageWorker::Count(const job::protocol::Request& request, ReplyFn reply) {
 }
 
 bool PageWorker::Pages(const job::protocol::Request& request, ReplyFn reply) {
-    const bool keepBitmaps = request.outputs.empty();
     reply_ = reply;
-    keepBitmaps_ = keepBitmaps;
     for (int page = request.first; page <= request.last; ++page) {
         if (stop_.load()) {
             return false;
         }
-        // A page is written straight from the renderer's rows; only a merged TIFF's pages are
-        // left as bitmaps, for the job to append in page order.
-        const std::string target =
-            keepBitmaps ? job::PageBitmapPath(pageFolder_, request.baseName, page)
-                        : request.outputs[static_cast<size_t>(page - request.first)];
+        // A page is written straight from the renderer's rows, into a file of its own or, for
+        // a merged TIFF, into the file the job keeps.
+        const std::string& target = request.outputs.empty()
+                                        ? request.merged.file
+                                        : request.outputs[static_cast<size_t>(page - request.first)];
         bool stopped = false;
-        const job::protocol::Reply written =
-            WritePage(request, page, target, keepBitmaps, &stopped);
+        const job::protocol::Reply written = WritePage(request, page, target, &stopped);
         if (stopped) {
             return false;
         }
-        const std::string line = job::protocol::PageReplyLine(
-            page, written.ok, written.reason, written.ok && keepBitmaps ? target : std::string(),
-            written.warnings);
+        const std::string line = job::protocol::PageReplyLine(page, written.ok, written.reason,
+                                                              std::string(), written.warnings);
         if (!reply(line)) {
             return false;
         }
@@ -89,10 +83,7 @@ bool PageWorker::Pages(const job::protocol::Request& request, ReplyFn reply) {
 }
 
 PageAdmission::Answer PageWorker::Admit(int page, int width, int height, std::string* refusal) {
-    // A merged file's bitmaps take no colour step, rotation or resizing.
-    static const settings::ConvertSettings kPlain;
-    const uint64_t needs = job::PageMemoryEstimate(keepBitmaps_ ? ICF_BMP : formatCode_,
-                                                   keepBitmaps_ ? kPlain : settings_, width, height);
+    const uint64_t needs = job::PageMemoryEstimate(formatCode_, settings_, width, height);
     if (needs > memoryLimit_) {
         *refusal = job::PageExceedsMemoryLimit(page, needs, memoryLimit_);
         return Answer::Refused;
@@ -109,12 +100,12 @@ PageAdmission::Answer PageWorker::Admit(int page, int width, int height, std::st
 }
 
 job::protocol::Reply PageWorker::WritePage(const job::protocol::Request& request, int page,
-                                           const std::string& target, bool keepBitmap,
-                                           bool* stopped) {
+                                           const std::string& target, bool* stopped) {
     job::protocol::Reply result;
+    const bool merged = request.outputs.empty();
     // The words are read first, from the display list the rows are then drawn from: the page
     // is parsed once for both.
-    const bool withText = !keepBitmap && !textKinds_.empty();
+    const bool withText = !merged && !textKinds_.empty();
     PageWords words;
     std::string textWarning;
     if (withText) {
@@ -143,7 +134,10 @@ job::protocol::Reply PageWorker::WritePage(const job::protocol::Request& request
     PageImageFormat format;
     format.formatCode = formatCode_;
     format.settings = &settings_;
-    format.bitmapForTheJob = keepBitmap;
+    if (merged) {
+        format.mergedPlace = request.merged.place + (page - request.first);
+        format.mergedTotal = request.merged.total;
+    }
     format.strict = strict_;
     format.threads = request.threads;
     format.admission = memoryLimit_ > 0 ? this : nullptr;

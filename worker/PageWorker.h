@@ -13,7 +13,7 @@ namespace worker {
 
 // Carries out a job's requests in a render worker: counts a document's pages and writes
 // windows of pages, each page's image through the engine straight from the renderer's rows
-// (or, when no outputs are asked for, as a bitmap in the worker's own page folder for the job).
+// (into a file of its own, or into the merged TIFF the job keeps).
 // Every reply line goes to `reply` as soon as it is known. Under a memory limit each page's
 // estimated peak goes to the job first, and the page starts when the job says "go" (read with
 // `read`); a page that would not fit the limit even alone fails with that reason.
@@ -37,14 +37,13 @@ private:
     // The page's image at `target`, and beside it its text files when they are asked for.
     // `stopped`: the job said to stop while the page waited for memory; nothing was written.
     job::protocol::Reply WritePage(const job::protocol::Request& request, int page,
-                                   const std::string& target, bool keepBitmap, bool* stopped);
+                                   const std::string& target, bool* stopped);
 
     render::bridge::RenderBridge& renderer_;
     std::string pageFolder_;
     const std::atomic<bool>& stop_;
     ReadFn read_;
     ReplyFn reply_ = nullptr;  // of the window under way
-    bool keepBitmaps_ = false;  // the window's pages are left as bitmaps for the job
     uint64_t memoryLimit_ = 0;
     bool ready_ = false;
     int formatCode_ = 0;

@@ -34,4 +34,4 @@ done
 o=$(median "${ours[@]}")
 m=$(median "${peer[@]}")
 echo "machine: $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg); $runs turns"
-echo "one $dpi-dpi page (mb09) to PNG: vellora-convert median $o ms (${ours[*]}), mutool draw -T 2 -B 128 median $m ms (${peer[*]}), ratio $(awk -v a="$o" -v b="$m" 'BEGIN { printf "%.2f", a / b }') (target <= 0.65)"
+echo "one $dpi-dpi page (mb09) to PNG: vellora-convert median $o ms (${ours[*]}), mutool draw -T 2 -B 128 median $m ms (${peer[*]}), ratio $(awk -v a="$o" -v b="$m" 'BEGIN { printf "%.2f", a / b }') (target <= 0.50)"

@@ -48,6 +48,7 @@ struct CImgConverter {
     int jpegMode = 0;
     int lossless = 0;       // WebP, AVIF, JPEG XL
     int pageTotal = 0;      // pages the merged file will hold; 0 when not known
+    int mergedPlace = 0;    // ICO_MERGED_PLACE: the page's place in a merged file begun elsewhere
     int threads = 1;        // threads a writer may use for one picture (ICO_THREADS)
     std::string lastError;  // why the last call failed; empty after a success
 

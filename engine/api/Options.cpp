@@ -101,6 +101,13 @@ std::string ApplyOption(CImgConverter& converter, int code, const char* text, in
         case ICO_PAGE_TOTAL:
             converter.pageTotal = std::max(value, 0);
             break;
+        case ICO_MERGED_PLACE:
+            if (value < 0) {
+                return "Cannot place a page at " + std::to_string(value) +
+                       " in a merged file: pages count from 1";
+            }
+            converter.mergedPlace = value;
+            break;
         case ICO_FIT:
             converter.fit = value != 0;
             if (converter.fit) {

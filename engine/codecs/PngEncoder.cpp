@@ -182,7 +182,7 @@ Status EncodePng(const Image& image, FILE* out, const png::DeflateLimits& limits
                            image.YPelsPerMeter(), KindOf(image),  &image};
     const int last = image.Height() - 1;
     const auto topRow = [&image, last](int y) { return image.Row(last - y); };
-    const png::TrueColourRows rows{image.Width(), image.Height(), topRow, true};
+    const png::TrueColourRows rows{image.Width(), image.Height(), topRow, true, {}};
     return Encode(header, topRow, rows, image.EncoderThreads(), limits, out);
 }
 
@@ -190,7 +190,9 @@ Status EncodePngRows(RowStream& rows, FILE* out, const png::DeflateLimits& limit
     const PngHeader header{rows.Width(),         rows.Height(), rows.XPelsPerMeter(),
                            rows.YPelsPerMeter(), PngKind{},     nullptr};
     const auto topRow = [&rows](int y) { return rows.Row(y); };
-    const png::TrueColourRows picture{rows.Width(), rows.Height(), topRow, false};
+    const png::TrueColourRows picture{
+        rows.Width(), rows.Height(), topRow, false,
+        [&rows](uint8_t* to, ptrdiff_t stride) { return rows.ReadAll(to, stride); }};
     return Encode(header, topRow, picture, rows.Threads(), limits, out);
 }
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "engine/codecs/ParallelDeflate.h"
@@ -110,15 +111,36 @@ struct CompressorFree {
     }
 };
 
-// The whole picture filtered into one buffer and deflated in one call.
+// Unfiltered rows made from the picture's rows where they lie: each row's filter byte, and its
+// samples turned from blue, green, red into red, green, blue.
+void UnfilteredInPlace(uint8_t* data, size_t rowBytes, int height) {
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = data + size_t(y) * rowBytes;
+        row[0] = kFilterNone;
+        for (size_t i = 1; i + 2 < rowBytes; i += 3) {
+            std::swap(row[i], row[i + 2]);
+        }
+    }
+}
+
+// The whole picture filtered into one buffer and deflated in one call. A picture that can put
+// its rows in that buffer itself is asked to, a filter byte apart, so that the page is held
+// once (a row stream's band would be a second copy of much of it).
 Status WriteWhole(const TrueColourRows& picture, IdatChunks& chunks) {
     RowFilter filter(picture, kWholeFilter);
     const size_t rowBytes = filter.FilteredBytes();
     const size_t total = rowBytes * size_t(picture.height);
     kit::ZeroedBuffer filtered(total);
-    for (int y = 0; y < picture.height; ++y) {
-        if (!filter.Next(y, filtered.data() + size_t(y) * rowBytes)) {
+    if (picture.readAll && kWholeFilter == kFilterNone) {
+        if (!picture.readAll(filtered.data() + 1, ptrdiff_t(rowBytes))) {
             return Status::Fail(kRowsMissing);
+        }
+        UnfilteredInPlace(filtered.data(), rowBytes, picture.height);
+    } else {
+        for (int y = 0; y < picture.height; ++y) {
+            if (!filter.Next(y, filtered.data() + size_t(y) * rowBytes)) {
+                return Status::Fail(kRowsMissing);
+            }
         }
     }
     const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(

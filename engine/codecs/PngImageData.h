@@ -27,6 +27,9 @@ struct TrueColourRows {
     int height = 0;
     std::function<const uint8_t*(int y)> row;
     bool rowsStay = false;
+    // When set, the picture can instead put all its rows straight into the caller's memory,
+    // row y at to + y * stride, blue, green, red; false when they cannot be had.
+    std::function<bool(uint8_t* to, ptrdiff_t stride)> readAll;
 };
 
 // Writes the picture's image data after png_write_info: every row in red, green, blue order,

@@ -51,6 +51,30 @@ const uint8_t* RowStream::Row(int top) {
     return band_.data() + size_t(top - bandFirst_) * rowBytes;
 }
 
+bool RowStream::ReadAll(uint8_t* to, ptrdiff_t stride) {
+    if (!failure_) {
+        return false;
+    }
+    const size_t rowBytes = size_t(input_.width) * 3;
+    for (int first = 0; first < input_.height; first += bandRows_) {
+        const int count = std::min(bandRows_, input_.height - first);
+        uint8_t* rows = to + ptrdiff_t(first) * stride;
+        if (input_.source != nullptr) {
+            if (input_.source(input_.context, first, count, rows, stride) != 1) {
+                failure_ =
+                    Status::Fail("Cannot read the picture in memory: its rows could not be had");
+                return false;
+            }
+            continue;
+        }
+        for (int i = 0; i < count; ++i) {
+            std::memcpy(rows + ptrdiff_t(i) * stride,
+                        input_.memory + ptrdiff_t(first + i) * input_.stride, rowBytes);
+        }
+    }
+    return true;
+}
+
 namespace {
 
 using RowEncoder = Status (*)(RowStream&, FILE*);

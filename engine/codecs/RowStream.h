@@ -46,6 +46,10 @@ public:
     // source failed; Failure() then says so. Throws std::bad_alloc when the band's memory
     // cannot be had.
     const uint8_t* Row(int top);
+    // Every row from the top straight into the caller's memory instead, row y at
+    // to + y * stride (width * 3 bytes each): asked of the source a band at a time as Row asks,
+    // but without a band of the stream's own. False when the source failed (Failure says so).
+    bool ReadAll(uint8_t* to, ptrdiff_t stride);
     const kit::Status& Failure() const { return failure_; }
 
 private:

@@ -176,7 +176,7 @@ Status WriteTiffPage(TIFF* tif, const Image& page, int pageNumber, int pageTotal
                      });
 }
 
-Status WriteTiffPageRows(TIFF* tif, codecs::RowStream& rows) {
+Status WriteTiffPageRows(TIFF* tif, codecs::RowStream& rows, int pageNumber, int pageTotal) {
     if (tif == nullptr) {
         return Status::Fail("null file handler");
     }
@@ -185,7 +185,8 @@ Status WriteTiffPageRows(TIFF* tif, codecs::RowStream& rows) {
     const PageShape shape{rows.Width(), rows.Height(), 24, rows.XDpi(), rows.YDpi(),
                           rows.JpegQuality(), nullptr};
     const size_t width = size_t(rows.Width());
-    return WritePage(tif, shape, compression, TrueColourPhotometric(compression), 0, 0,
+    return WritePage(tif, shape, compression, TrueColourPhotometric(compression), pageNumber,
+                     pageTotal,
                      [&rows, width](int y, std::vector<uint8_t>& row) {
                          const uint8_t* source = rows.Row(y);
                          if (source == nullptr) {

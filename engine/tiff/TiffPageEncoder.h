@@ -19,9 +19,10 @@ namespace engine::tiff {
 // the file will hold; written as 0, unknown, when not known or smaller than n).
 kit::Status WriteTiffPage(TIFF* tif, const kit::Image& page, int pageNumber, int pageTotal = 0);
 
-// The same as a single-page image for a 24-bit page read from its top row down, never whole:
-// the stream's codec option is the TIFF compression and its JPEG quality that of JPEG in TIFF.
-// Strip by strip, the bytes WriteTiffPage writes for the same page and settings.
-kit::Status WriteTiffPageRows(TIFF* tif, codecs::RowStream& rows);
+// The same for a 24-bit page read from its top row down, never whole: the stream's codec option
+// is the TIFF compression and its JPEG quality that of JPEG in TIFF. Strip by strip, the bytes
+// WriteTiffPage writes for the same page, settings and page number.
+kit::Status WriteTiffPageRows(TIFF* tif, codecs::RowStream& rows, int pageNumber = 0,
+                              int pageTotal = 0);
 
 }  // namespace engine::tiff

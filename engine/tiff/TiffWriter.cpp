@@ -5,6 +5,7 @@
 #include "engine/api/Converter.h"
 #include "engine/codecs/RowStream.h"
 #include "engine/tiff/MergedTiff.h"
+#include "engine/tiff/MergedTiffPart.h"
 #include "engine/tiff/SingleTiff.h"
 #include "engine/tiff/TiffCompression.h"
 #include "engine/tiff/TiffPageStep.h"
@@ -64,17 +65,48 @@ Status AppendMergedPage(CImgConverter& converter, const codecs::PictureInput& in
 // written strip by strip as its rows come, never whole; a page too large for one picture
 // fails on the whole path as it always did.
 bool GoesOutAsItComes(const CImgConverter& converter, const codecs::PictureInput& input) {
-    return converter.merge == 0 && converter.paletteDepth == 0 && converter.gray == 0 &&
-           converter.angle == 0 && !converter.SizeRule().Active() &&
-           codecs::HasBgrRows(input) && codecs::FitsOnePicture(*input.pixels);
+    return converter.paletteDepth == 0 && converter.gray == 0 && converter.angle == 0 &&
+           !converter.SizeRule().Active() && codecs::HasBgrRows(input) &&
+           codecs::FitsOnePicture(*input.pixels);
+}
+
+void SetCodec(codecs::RowStream& rows, const TiffPageSettings& settings) {
+    rows.SetCodecOption(KitCompressionFor(settings.compression, 0, settings.gray));
+    rows.SetJpegQuality(uint8_t(settings.quality & 0xFF));
 }
 
 Status SaveRowsAsSingleTiff(CImgConverter& converter, const TiffPageSettings& settings) {
     converter.tiffImage.Clear();  // it holds only what this run produced: nothing
     codecs::RowStream rows(*converter.inputs.front().pixels, settings.xDpi, settings.yDpi);
-    rows.SetCodecOption(KitCompressionFor(settings.compression, 0, settings.gray));
-    rows.SetJpegQuality(uint8_t(settings.quality & 0xFF));
+    SetCodec(rows, settings);
     return SaveSingleTiffRows(rows, converter.outputPath);
+}
+
+// The inputs as the next pages of a merged file another instance keeps, from the place given.
+Status AppendInPlace(CImgConverter& converter, TiffPageSettings& settings) {
+    int place = converter.mergedPlace;
+    for (const codecs::PictureInput& input : converter.inputs) {
+        Status appended = Status::Ok();
+        if (GoesOutAsItComes(converter, input)) {
+            converter.tiffImage.Clear();
+            codecs::RowStream rows(*input.pixels, settings.xDpi, settings.yDpi);
+            SetCodec(rows, settings);
+            appended =
+                AppendRowsInPlace(converter.mergedTiffPath, place, converter.pageTotal, rows);
+        } else {
+            appended = PrepareTiffPage(converter.tiffImage, input, settings);
+            if (appended) {
+                appended = AppendPageInPlace(converter.mergedTiffPath, place, converter.pageTotal,
+                                             converter.tiffImage);
+            }
+        }
+        // A failed page leaves the file to its owner to remove: no later page goes in.
+        if (!appended) {
+            return appended;
+        }
+        ++place;
+    }
+    return Status::Ok();
 }
 
 }  // namespace
@@ -85,7 +117,9 @@ Status RunTiffWriter(CImgConverter& converter) {
     }
     TiffPageSettings settings = SettingsOf(converter);
     Status result = Status::Ok();
-    if (GoesOutAsItComes(converter, converter.inputs.front())) {
+    if (converter.merge != 0 && converter.mergedPlace > 0) {
+        result = AppendInPlace(converter, settings);
+    } else if (converter.merge == 0 && GoesOutAsItComes(converter, converter.inputs.front())) {
         result = SaveRowsAsSingleTiff(converter, settings);
     } else if (converter.merge == 0) {
         result = PrepareTiffPage(converter.tiffImage, converter.inputs.front(), settings);

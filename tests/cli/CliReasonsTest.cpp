@@ -238,20 +238,20 @@ TEST_F(Cli, APageThatCannotFitTheMemoryLimitFailsWithTheReason) {
     ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_.File("docs/Letter.xps"),
                                               testsupport::StandardPages(1, 816, 1056)));
     const ProgramResult result =
-        Convert({"--format", "jxl", "--dpi", "600", "--memory-limit", "200M", "--report",
+        Convert({"--format", "jxl", "--dpi", "600", "--memory-limit", "150M", "--report",
                  "report.jsonl", "--output", "out", "docs/Letter.xps", "docs/One.xps"});
     EXPECT_EQ(result.exitCode, 1) << result.err;
     // The figure follows the format's factor in the table of formats.
     const Strings errors = Lines(result.err);
     ASSERT_EQ(errors.size(), 1u) << result.err;
     EXPECT_EQ(errors[0].rfind("docs/Letter.xps: Failed: page 1 needs about ", 0), 0u) << errors[0];
-    EXPECT_TRUE(Contains(errors[0], " MiB of memory, the limit is 200 MiB")) << errors[0];
+    EXPECT_TRUE(Contains(errors[0], " MiB of memory, the limit is 150 MiB")) << errors[0];
     EXPECT_TRUE(Contains(result.out, "docs/One.xps: Succeed, 1 page\n")) << result.out;
     EXPECT_EQ(ListTree(scratch_.File("out")), Strings{"One.jxl"});
     const std::vector<json> report = ReadReport(scratch_.File("report.jsonl"));
     ASSERT_EQ(report.size(), 2u);
     for (const json& line : report) {
-        EXPECT_EQ(line["settings"]["memory_limit"], uint64_t{200} << 20) << line;
+        EXPECT_EQ(line["settings"]["memory_limit"], uint64_t{150} << 20) << line;
     }
 }
 

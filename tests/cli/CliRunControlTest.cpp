@@ -409,7 +409,6 @@ private:
 
 struct FullCase {
     const char* name;
-    bool tempFolder;  // the full disk is TMPDIR, not the output folder
     Strings format;
 };
 
@@ -431,16 +430,13 @@ TEST_P(CliFullDisk, StopsTheRunWithExitThree) {
                                               testsupport::StandardPages(300)));
     ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_.File("docs/C.xps"),
                                               testsupport::StandardPages(3)));
-    const std::string output = c.tempFolder ? scratch_.File("out") : scratch_.File("small");
+    const std::string output = scratch_.File("small");
     Strings args = c.format;
     args.insert(args.end(), {"--jobs", "1", "--dpi", "300", "--output", output, "--report",
                              "r.jsonl", "docs/A.xps", "docs/One.xps", "docs/Two.xps",
                              "docs/C.xps"});
-    auto env = Environment();
-    if (c.tempFolder) {
-        env["TMPDIR"] = scratch_.File("small");
-    }
-    const ProgramResult result = clitest::RunProgram(VELLORA_CONVERT, args, scratch_.Path(), env);
+    const ProgramResult result =
+        clitest::RunProgram(VELLORA_CONVERT, args, scratch_.Path(), Environment());
     EXPECT_EQ(result.exitCode, 3) << result.err;
     EXPECT_TRUE(Contains(result.err, "No space left on device")) << result.err;
     EXPECT_TRUE(Contains(result.err, "documents not reached")) << result.err;
@@ -461,21 +457,39 @@ TEST_P(CliFullDisk, StopsTheRunWithExitThree) {
         }
     }
     EXPECT_EQ(HiddenFiles(output), Strings{}) << "a partial file";
-    EXPECT_EQ(ListTree(scratch_.File("small")).size(),
-              c.tempFolder ? 0u : (*full)["outputs"].size())
+    EXPECT_EQ(ListTree(scratch_.File("small")).size(), (*full)["outputs"].size())
         << "only finished pages stay";
     EXPECT_EQ(ListFolder(scratch_.File("tmp")), Strings{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Disks, CliFullDisk,
-                         testing::Values(FullCase{"output", false, {"--format", "png"}},
-                                         FullCase{"outputPdf", false, {"--format", "pdf"}},
-                                         FullCase{"outputMergedTiff", false,
-                                                  {"--format", "tif", "--merge"}},
-                                         FullCase{"tempFolder", true,
+                         testing::Values(FullCase{"output", {"--format", "png"}},
+                                         FullCase{"outputPdf", {"--format", "pdf"}},
+                                         FullCase{"outputMergedTiff",
                                                   {"--format", "tif", "--merge"}}),
                          [](const testing::TestParamInfo<FullCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// No page passes through the temporary folder, a merged TIFF's neither: a temporary folder
+// with no room for a page does not stop a run.
+TEST_F(Cli, ATemporaryFolderWithoutRoomForAPageIsEnough) {
+    const SmallDisk disk(scratch_.File("small"), "96k");
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "a tmpfs cannot be mounted here";
+    }
+    ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_.File("docs/C.xps"),
+                                              testsupport::StandardPages(3)));
+    auto env = Environment();
+    env["TMPDIR"] = scratch_.File("small");
+    const ProgramResult result = clitest::RunProgram(
+        VELLORA_CONVERT,
+        {"--quiet", "--format", "tif", "--merge", "--jobs", "2", "--dpi", "300", "--output", "out",
+         "docs/C.xps", "docs/Two.xps"},
+        scratch_.Path(), env);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ListTree(scratch_.File("out")), (Strings{"C.tif", "Two.tif"}));
+    EXPECT_EQ(ListTree(scratch_.File("small")), Strings{});
+}
 
 }  // namespace

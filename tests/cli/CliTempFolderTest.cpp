@@ -1,7 +1,6 @@
-// Pages go from the renderer to the engine in memory: a run writes nothing into the private
-// temporary folder, except the bitmaps a merged TIFF's pages wait in for their turn. Every file
-// made under the temporary folder during a run is seen through inotify, however briefly it
-// lives.
+// Pages go from the renderer to the engine in memory, a merged TIFF's pages too: a run writes
+// nothing into the private temporary folder. Every file made under the temporary folder during
+// a run is seen through inotify, however briefly it lives.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -81,37 +80,25 @@ private:
 };
 
 TEST_F(Cli, PagesPassNoFileThroughTheTemporaryFolder) {
-    struct Case {
-        Strings options;
-        bool bitmapsWait;  // a merged TIFF's pages wait in bitmaps
-    };
-    const Case cases[] = {
-        {{"--format", "png"}, false},
-        {{"--format", "jpg", "--colour", "256 Grays"}, false},
-        {{"--format", "tif"}, false},
-        {{"--format", "emf"}, false},
-        {{"--format", "tif", "--merge"}, true},
+    const Strings cases[] = {
+        {"--format", "png"},
+        {"--format", "jpg", "--colour", "256 Grays"},
+        {"--format", "tif"},
+        {"--format", "emf"},
+        {"--format", "tif", "--merge"},
+        {"--format", "tif", "--merge", "--colour", "16 Color", "--rotate", "90"},
     };
     const std::string tmp = scratch_.File("tmp");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.options[1] + (c.bitmapsWait ? " merged" : ""));
+    for (const Strings& options : cases) {
+        SCOPED_TRACE(testing::PrintToString(options));
         Strings args = {"--quiet", "--jobs", "2", "--output", "out"};
-        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), options.begin(), options.end());
         args.insert(args.end(), {"docs/One.xps", "docs/Two.xps"});
         FolderWatch watch(tmp);
         const clitest::ProgramResult result = Convert(args);
         const std::vector<std::string> files = watch.Stop();
         ASSERT_EQ(result.exitCode, 0) << result.err;
-        if (c.bitmapsWait) {
-            // The watch sees the files that are made: the merged TIFF's three pages.
-            size_t bitmaps = 0;
-            for (const std::string& file : files) {
-                bitmaps += file.size() > 4 && file.compare(file.size() - 4, 4, ".bmp") == 0;
-            }
-            EXPECT_EQ(bitmaps, 3u);
-        } else {
-            EXPECT_EQ(files, std::vector<std::string>());
-        }
+        EXPECT_EQ(files, std::vector<std::string>());
     }
 }
 

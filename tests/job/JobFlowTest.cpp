@@ -146,8 +146,9 @@ std::vector<int> TiffPageWidths(const std::string& path, Strings* numbers = null
     return widths;
 }
 
-TEST_F(JobFlow, MergedTiffTakesThePagesInOrderFromParallelWorkers) {
-    // Three workers render windows of a slow document side by side, finishing out of order.
+TEST_F(JobFlow, MergedTiffTakesThePagesInOrderWhileOtherWorkersGoOn) {
+    // Three workers: the slow document's pages go into its file one window after another, more
+    // than one window long, while another worker writes the second document.
     RecordingEvents events(2);
     job::JobSetup setup = Setup(1 /* TIFF */, 1, 1, 3);
     setup.settings.compress = 1;  // LZW
@@ -295,6 +296,21 @@ TEST_F(JobFlow, AWorkerThatDiesWhileWritingAPageLeavesNoPartialFile) {
     EXPECT_FALSE(IsFile(out_ + "Cut_002.png"));
     EXPECT_TRUE(IsFile(out_ + longName + "_001.png"));
     EXPECT_TRUE(IsFile(out_ + "After.png"));
+
+    // A merged TIFF's page dies half-written into the file the job keeps: the document fails,
+    // its file goes, an older one at the path stays as it was.
+    std::filesystem::remove_all(out_);
+    settings::CFileHelper().CreateFolderPath(out_);
+    testsupport::WriteFile(out_ + "Cut.tif", "older");
+    RecordingEvents merged(2);
+    Run(merged, Setup(1 /* TIFF */, 1),
+        {Doc("Cut.xps", "pages=3\ndie_writing=2"), Doc("After.xps", "pages=2")});
+    EXPECT_EQ(merged.outcomes, (Strings{"Failed", "Succeeded"}));
+    EXPECT_NE(merged.results[0].reason.find("on page 2"), std::string::npos)
+        << merged.results[0].reason;
+    EXPECT_EQ(ListFolder(out_), (Strings{"After.tif", "Cut.tif"}));
+    EXPECT_EQ(testsupport::ReadFile(out_ + "Cut.tif"), "older");
+    EXPECT_EQ(TiffPageWidths(out_ + "After.tif"), (std::vector<int>{9, 10}));
 }
 
 TEST_F(JobFlow, OutputsDoNotDependOnTheNumberOfWorkers) {
@@ -375,7 +391,7 @@ TEST_F(JobFlow, OnlyTheLastPagesAreGivenTheCoresOfIdleWorkers) {
     }
 }
 
-TEST_F(JobFlow, TheTemporaryFolderHoldsOnlyTheMergedTiffsWaitingPages) {
+TEST_F(JobFlow, NoPageGoesThroughTheTemporaryFolder) {
     for (int multpage : {0, 1}) {
         std::atomic<bool> running{true};
         size_t peak = 0;
@@ -390,21 +406,19 @@ TEST_F(JobFlow, TheTemporaryFolderHoldsOnlyTheMergedTiffsWaitingPages) {
             }
         });
         RecordingEvents events(1);
-        // Each bitmap stays a few milliseconds, so that the watcher sees them on a busy machine.
+        // Each page takes a few milliseconds, so that a page file would be seen on a busy
+        // machine.
         Run(events, Setup(1 /* TIFF */, multpage, 0, 2),
             {Doc("Long.xps", "pages=60\nhold_ms=3")});
         running = false;
         watcher.join();
         EXPECT_EQ(events.outcomes, Strings{"Succeeded"});
-        if (multpage == 0) {
-            // Pages go from the renderer to the engine in memory.
-            EXPECT_EQ(peak, 0u) << "page files in the temporary folder";
-            continue;
+        // Pages go from the renderer to the engine in memory, and a merged TIFF's straight
+        // into its file.
+        EXPECT_EQ(peak, 0u) << "page files in the temporary folder, merged " << multpage;
+        if (multpage == 1) {
+            EXPECT_EQ(TiffPageWidths(out_ + "Long.tif").size(), 60u);
         }
-        EXPECT_GT(peak, 0u) << "the watcher saw the page bitmaps";
-        // One bitmap (and its temporary name) per worker, and the pages rendered ahead of the
-        // one being appended.
-        EXPECT_LE(peak, 2u * 4 + 4);
     }
 }
 

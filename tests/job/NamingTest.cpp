@@ -105,8 +105,7 @@ TEST(OutputNaming, FileNamesForTheThreeCases) {
     EXPECT_EQ(job::SinglePagePath("/out/", "Memo", ".png"), "/out/Memo.png");
     EXPECT_EQ(job::PagePath("/docs/", "Report", 2, ".jpg"), "/docs/Report_002.jpg");
     EXPECT_EQ(job::PagePath("/docs/", "v1.2", 12, ".png"), "/docs/v1.2_012.png");
-    EXPECT_EQ(job::PageBitmapPath("/tmp/x/mtmp/", "Report", 7), "/tmp/x/mtmp/Report_007.bmp");
-    EXPECT_EQ(job::PageBitmapPath("/t/", "R", 1000), "/t/R_1000.bmp");
+    EXPECT_EQ(job::PagePath("/t/", "R", 1000, ".bmp"), "/t/R_1000.bmp");
 }
 
 job::OutputFormat FormatOf(common::formats::Format format) {

@@ -62,8 +62,8 @@ TEST(WorkerProtocol, SettingsAndRepliesRoundTrip) {
     EXPECT_EQ(needs.needs, big + 1);
     EXPECT_EQ(ParseRequest(job::protocol::GoLine()).kind, Kind::Go);
 
-    EXPECT_EQ(ParseRequest(job::protocol::PagesLine("/a", "a", 1, 1, {})).threads, 1);
-    EXPECT_EQ(ParseRequest(job::protocol::PagesLine("/a", "a", 1, 1, {}, 3)).threads, 3);
+    EXPECT_EQ(ParseRequest(job::protocol::PagesLine("/a", "a", 1, 1, {"/a.png"})).threads, 1);
+    EXPECT_EQ(ParseRequest(job::protocol::PagesLine("/a", "a", 1, 1, {"/a.png"}, 3)).threads, 3);
 
     // A PDF's request says whether its pages are pictures with their words.
     const auto vector = ParseRequest(job::protocol::PdfLine("/a.xps", "/a.pdf", {3, 1}));
@@ -74,6 +74,22 @@ TEST(WorkerProtocol, SettingsAndRepliesRoundTrip) {
     const auto images = ParseRequest(job::protocol::PdfLine("/a.xps", "/a.pdf", {1}, true));
     ASSERT_EQ(images.kind, Kind::Pdf);
     EXPECT_TRUE(images.pageImages);
+}
+
+// A merged TIFF's window names the job's hidden file and where its pages go in it; pages
+// without outputs and without such a file have nowhere to go.
+TEST(WorkerProtocol, MergedWindowsNameTheirFileAndPlace) {
+    const job::protocol::MergedPages merged{"/out/.A.tif.vellora-x%\xe9.part", 4, 9};
+    const auto request =
+        ParseRequest(job::protocol::PagesLine("/a", "a", 5, 6, {}, 1, &merged));
+    ASSERT_EQ(request.kind, Kind::Pages);
+    EXPECT_EQ(request.merged.file, merged.file);
+    EXPECT_EQ(request.merged.place, 4);
+    EXPECT_EQ(request.merged.total, 9);
+    EXPECT_EQ(ParseRequest(job::protocol::PagesLine("/a", "a", 1, 1, {})).kind, Kind::Invalid);
+    const job::protocol::MergedPages nowhere{"/out/.A.tif.part", 0, 9};
+    EXPECT_EQ(ParseRequest(job::protocol::PagesLine("/a", "a", 1, 1, {}, 1, &nowhere)).kind,
+              Kind::Invalid);
 }
 
 TEST(WorkerProtocol, MalformedLinesAreRefused) {

@@ -1,8 +1,9 @@
 // The whole job with the engine's fault seam armed in the processes that write (the render
-// workers, and the job itself for merged TIFF pages): for every N, the Nth write of a
-// three-page document fails. Whatever fails, the document is reported failed, no output is
-// half-written, an existing output is kept or completely replaced, and the temporary folder is
-// left empty. Each run goes in a child process, so that the job's own writes are armed too.
+// workers, which also write a merged TIFF's pages into the job's file): for every N, the Nth
+// write of a three-page document fails. Whatever fails, the document is reported failed, no
+// output is half-written, an existing output is kept or completely replaced, and the temporary
+// folder is left empty. Each run goes in a child process, so that the job's own writes are
+// armed too.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
