@@ -9,7 +9,8 @@ namespace settings {
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(ConvertSettings, resize, width, height, fit, fitEnlarge, angle,
                                    antialias, textAntialias, threshold, dither, xdpi, ydpi, each,
                                    colours, JQu, compress, TJQu, multpage, webpQu, webpLossless,
-                                   avifQu, avifLossless, jxlQu, jxlLossless, text)
+                                   avifQu, avifLossless, jxlQu, jxlLossless, text,
+                                   stampAt)
 
 }  // namespace settings
 
@@ -107,7 +108,8 @@ std::string CountLine(const std::string& document) {
 }
 
 std::string PagesLine(const std::string& document, const std::string& baseName, int first,
-                      int last, const std::vector<std::string>& outputs, int threads) {
+                      int last, const std::vector<std::string>& outputs, int threads,
+                      const std::vector<std::string>& stamps) {
     json paths = json::array();
     for (const std::string& output : outputs) {
         paths.push_back(EscapeBytes(output));
@@ -120,6 +122,13 @@ std::string PagesLine(const std::string& document, const std::string& baseName, 
                 {"outputs", paths}};
     if (threads > 1) {
         object["threads"] = threads;
+    }
+    if (!stamps.empty()) {
+        json texts = json::array();
+        for (const std::string& stamp : stamps) {
+            texts.push_back(EscapeBytes(stamp));
+        }
+        object["stamps"] = texts;
     }
     return Line(object);
 }
@@ -163,10 +172,19 @@ Request ParseRequest(std::string_view line) {
             if (object.contains("threads")) {
                 request.threads = IntField(object, "threads");
             }
+            if (const auto stamps = object.find("stamps"); stamps != object.end()) {
+                for (const json& stamp : *stamps) {
+                    request.stamps.push_back(stamp.get<std::string>());
+                    request.stamps.back() = UnescapeBytes(request.stamps.back());
+                }
+            }
+            const bool stamped = request.stamps.empty() ||
+                                 static_cast<int>(request.stamps.size()) ==
+                                     request.last - request.first + 1;
             const bool sized = request.outputs.empty() ||
                                static_cast<int>(request.outputs.size()) ==
                                    request.last - request.first + 1;
-            if (request.first >= 1 && request.last >= request.first && sized &&
+            if (request.first >= 1 && request.last >= request.first && sized && stamped &&
                 request.threads >= 1) {
                 request.kind = Request::Kind::Pages;
             }

@@ -7,9 +7,10 @@
 //                                                                       for none) is the run's memory limit
 //                   {"op":"count", "doc":D}                             -> one count reply
 //                   {"op":"pages", "doc":D, "base":B, "first":a, "last":b, "outputs":[...],
-//                    "threads":T}                                       -> one page reply per page, then done
+//                    "threads":T, "stamps":[...]}                       -> one page reply per page, then done
 //                   T (1 when left out) is how many threads the worker may use on a page: more
-//                   than 1 only when the job has no other work for the cores of idle workers
+//                   than 1 only when the job has no other work for the cores of idle workers;
+//                   "stamps" (left out for none) holds each page's stamp text
 //                   {"op":"pdf", "doc":D, "output":O, "pages":[k...]}   the pages as one PDF file
 //                                                                       -> once O is written, a page reply
 //                                                                          per page; else one failed
@@ -58,6 +59,7 @@ struct Request {
                                           // Pdf: the one file
     std::vector<int> pages;               // Pdf: page numbers from 1, in the file's order
     int threads = 1;                      // Pages: threads the worker may use on a page
+    std::vector<std::string> stamps;      // Pages: each page's stamp, or none
 };
 
 struct Reply {
@@ -76,7 +78,8 @@ std::string SetupLine(int formatCode, const settings::ConvertSettings& settings,
                       bool strict = false, uint64_t memoryLimit = 0);
 std::string CountLine(const std::string& document);
 std::string PagesLine(const std::string& document, const std::string& baseName, int first,
-                      int last, const std::vector<std::string>& outputs, int threads = 1);
+                      int last, const std::vector<std::string>& outputs, int threads = 1,
+                      const std::vector<std::string>& stamps = {});
 std::string PdfLine(const std::string& document, const std::string& output,
                     const std::vector<int>& pages);
 std::string GoLine();

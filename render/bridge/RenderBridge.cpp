@@ -30,6 +30,7 @@ struct RenderBridge::EntryPoints {
     using PageTextFn = int (*)(void*, const char*, int, double, double, const char**);
     using WritePdfFn = int (*)(void*, const char*, const char*, const int*, int);
     using SetAntiAliasFn = int (*)(void*, int, int);
+    using SetStampFn = int (*)(void*, const char*, int, int);
 
     NewInstanceFn newInstance = nullptr;
     InitWithArgsFn initWithArgs = nullptr;
@@ -44,6 +45,7 @@ struct RenderBridge::EntryPoints {
     PageTextFn pageText = nullptr;
     WritePdfFn writePdf = nullptr;  // null for a renderer without the PDF writer
     SetAntiAliasFn setAntiAlias = nullptr;
+    SetStampFn setStamp = nullptr;
 };
 
 namespace {
@@ -133,6 +135,8 @@ int RenderBridge::LoadRenderer() {
         reinterpret_cast<EntryPoints::PageTextFn>(library_->Symbol("PageRip_PageText"));
     entry->setAntiAlias =
         reinterpret_cast<EntryPoints::SetAntiAliasFn>(library_->Symbol("PageRip_SetAntiAlias"));
+    entry->setStamp =
+        reinterpret_cast<EntryPoints::SetStampFn>(library_->Symbol("PageRip_SetStamp"));
     entry_ = std::move(entry);
     return 1;
 }
@@ -360,6 +364,26 @@ int RenderBridge::SetAntiAlias(int graphicsBits, int textBits) {
         return started;
     }
     const int code = entry_->setAntiAlias(instance_, graphicsBits, textBits);
+    RecordError(instance_, code);
+    return code;
+}
+
+int RenderBridge::SetStamp(const std::string& text, int corner, int turns) {
+    if (!entry_) {
+        lastError_ = "the renderer is not loaded";
+        return kNotLoaded;
+    }
+    if (!entry_->setStamp) {
+        if (text.empty()) {
+            return 0;
+        }
+        lastError_ = "the renderer cannot stamp pages";
+        return kNotLoaded;
+    }
+    if (const int started = KeptInstance(); started != 0) {
+        return started;
+    }
+    const int code = entry_->setStamp(instance_, text.c_str(), corner, turns);
     RecordError(instance_, code);
     return code;
 }

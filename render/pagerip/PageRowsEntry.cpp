@@ -56,4 +56,10 @@ int PageRip_SetAntiAlias(void* instance, int graphicsBits, int textBits) {
     });
 }
 
+int PageRip_SetStamp(void* instance, const char* text, int corner, int turns) {
+    return Guarded(instance, [&](render::pagerip::RenderSession& session) {
+        return session.SetStamp(text, corner, turns);
+    });
+}
+
 }  // extern "C"
