@@ -8,6 +8,7 @@
 
 #include "job/FormatMap.h"
 #include "settings/ConvertSettings.h"
+#include "settings/ProfileKeys.h"
 
 namespace job {
 
@@ -29,7 +30,7 @@ struct StampFields {
 // The most bytes a template and a page's stamp may have.
 constexpr size_t kMostStampBytes = 512;
 // The largest start number: with the pages of a run it stays below 10^18.
-constexpr uint64_t kMostStampStart = 999999999999999ull;
+constexpr uint64_t kMostStampStart = settings::kMostStampStart;
 
 // Checks a template before anything is written. False, with `why` set, for an unknown or
 // unclosed field, a padding outside 1..18, a text that is no UTF-8 or holds a refused
