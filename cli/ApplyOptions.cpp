@@ -7,7 +7,10 @@
 #include "common/Paths.h"
 #include "common/ProductWords.h"
 #include "job/NameTemplate.h"
+#include "job/FormatMap.h"
 #include "job/PageRanges.h"
+#include "job/StampNumbers.h"
+#include "job/WholeDocumentFormat.h"
 #include "job/TextOutputs.h"
 #include "settings/ProfileSettings.h"
 
@@ -142,6 +145,25 @@ std::string ApplyOptions(const CliOptions& options, const std::string& currentFo
             return "--text writes a text file beside each page image: it does not apply to " +
                    std::string(document ? name : "merged tif") + " output";
         }
+    }
+    if (options.stamp) {
+        s.stamp = *options.stamp;
+    }
+    if (options.stampStart) {
+        s.stampStart = *options.stampStart;
+    }
+    if (options.stampAt) {
+        s.stampAt = *options.stampAt;
+    }
+    if (std::string why = job::StampRefusal(job::OutputFormatAt(choice.type), s); !why.empty()) {
+        return why;
+    }
+    if (options.loadFiles && !options.output) {
+        return "--load-file lists the page images in the output folder: it goes with --output";
+    }
+    if (options.loadFiles && job::WritesOneFilePerDocument(job::OutputFormatAt(choice.type), s)) {
+        return "--load-file lists page images: it does not apply to " +
+               std::string(document ? name : "merged tif") + " output";
     }
     if (options.ifExists) {
         s.ifExists = settings::IfExistsFromWord(*options.ifExists).value_or(IfExists::Replace);

@@ -13,7 +13,9 @@
 #include "common/ProductWords.h"
 #include "common/Text.h"
 #include "job/NameTemplate.h"
+#include "job/LoadFile.h"
 #include "job/PageRanges.h"
+#include "job/StampNumbers.h"
 #include "platform/ChildProcess.h"
 #include "job/TextOutputs.h"
 #include "settings/ProfileKeys.h"
@@ -361,6 +363,52 @@ std::string ApplyText(const std::string& value, CliOptions& options) {
     return {};
 }
 
+std::string ApplyStamp(const std::string& value, CliOptions& options) {
+    std::string why;
+    if (value.empty() || !job::CheckStampTemplate(value, &why)) {
+        return Bad("--stamp", value) + (why.empty() ? " (a text, with {seq} for a number)" : ": " + why);
+    }
+    options.stamp = value;
+    return {};
+}
+
+std::string ApplyStampStart(const std::string& value, CliOptions& options) {
+    uint64_t start = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), start);
+    if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
+        start > job::kMostStampStart) {
+        return Bad("--stamp-start", value) + " (0 to " + std::to_string(job::kMostStampStart) + ")";
+    }
+    options.stampStart = start;
+    return {};
+}
+
+std::string ApplyStampAt(const std::string& value, CliOptions& options) {
+    const std::string corner = common::ToLowerAscii(value);
+    if (!job::StampCornerOf(corner)) {
+        return Bad("--stamp-at", value) + " (tl, tr, bl or br)";
+    }
+    options.stampAt = corner;
+    return {};
+}
+
+// Given more than once, the kinds add up.
+std::string ApplyLoadFile(const std::string& value, CliOptions& options) {
+    std::vector<job::LoadFileKind> kinds;
+    std::string why;
+    if (!job::ParseLoadFileKinds(value, &kinds, &why) || kinds.empty()) {
+        return Bad("--load-file", value) + " (opt or dat, in a comma list)";
+    }
+    job::ParseLoadFileKinds(options.loadFiles ? *options.loadFiles + "," + value : value, &kinds,
+                            &why);
+    std::string list;
+    for (const job::LoadFileKind kind : kinds) {
+        list += (list.empty() ? "" : ",") + std::string(job::LoadFileWord(kind));
+    }
+    options.loadFiles = list;
+    return {};
+}
+
 }  // namespace
 
 std::span<const OptionGroupWords> OptionGroups() {
@@ -446,6 +494,20 @@ std::span<const OptionRow> OptionRows() {
          "keep (left untouched, its page counts as kept), or rename\n"
          "(written as \"name_001 (2).png\", the first free number)",
          G::Pages, ApplyIfExists},
+        {"--stamp", "", "TEXT",
+         "burn TEXT into each page image, black on a white box: {seq}\n"
+         "the page's number in the run (list order, chosen pages),\n"
+         "{seq:0N} padded to N digits, {page}, {page:0N}, {name};\n"
+         "{{ and }} for braces",
+         G::Pages, ApplyStamp},
+        {"--stamp-start", "", "N", "the first page's {seq} (default 1)", G::Pages,
+         ApplyStampStart},
+        {"--stamp-at", "", "CORNER", "the stamp's corner: tl, tr, bl or br (default)", G::Pages,
+         ApplyStampAt},
+        {"--load-file", "", "KINDS",
+         "list the page images in a load file in DIR: opt (Opticon),\n"
+         "dat (Concordance); a comma list, or repeated",
+         G::Pages, ApplyLoadFile},
 
         {"--recursive", "-r", "",
          "a folder also gives the documents of its sub-folders; with\n"

@@ -60,6 +60,12 @@ struct CliOptions {
     std::optional<std::string> ifExists;      // "replace", "keep" or "rename"
     // The text files beside each page image: "txt,hocr,json" style, every --text's kinds.
     std::optional<std::string> text;
+    // The stamp burnt into each page image (job/StampNumbers.h), its first number and corner.
+    std::optional<std::string> stamp;
+    std::optional<uint64_t> stampStart;
+    std::optional<std::string> stampAt;  // "tl", "tr", "bl" or "br"
+    // The load files written beside the images in the output folder: "opt,dat" style.
+    std::optional<std::string> loadFiles;
 };
 
 struct ParsedCommandLine {

@@ -16,7 +16,7 @@ constexpr int kJpegCompression = 3;
 
 nlohmann::ordered_json ReportSettings(const settings::ConvertSettings& s,
                                       const settings::OutputChoice& choice,
-                                      uint64_t memoryLimit) {
+                                      uint64_t memoryLimit, const std::string& loadFiles) {
     const common::formats::FormatRow* found = common::formats::RowAt(choice.type);
     const common::formats::FormatRow& row =
         found ? *found : common::formats::Row(common::formats::kDefault);
@@ -68,6 +68,12 @@ nlohmann::ordered_json ReportSettings(const settings::ConvertSettings& s,
         s.nameTemplate.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s.nameTemplate);
     json["if_exists"] = settings::IfExistsWord(s.ifExists);
     json["text"] = s.text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s.text);
+    json["stamp"] = s.stamp.empty() ? nlohmann::ordered_json()
+                                    : nlohmann::ordered_json{{"text", s.stamp},
+                                                             {"start", s.stampStart},
+                                                             {"at", s.stampAt}};
+    json["load_file"] =
+        loadFiles.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(loadFiles);
     json["output"] =
         choice.mode == 1 ? nlohmann::ordered_json(choice.output) : nlohmann::ordered_json();
     if (memoryLimit > 0) {

@@ -175,6 +175,9 @@ std::string TerminalEvents::ReportLine(const std::string& input, const job::Docu
     line["reason"] =
         result.reason.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(result.reason);
     line["warnings"] = result.warnings;
+    if (!result.stamps.empty()) {
+        line["stamps"] = result.stamps;
+    }
     line["milliseconds"] = result.elapsed.count();
     line["settings"] = settings;
     // Names that are not UTF-8 are kept readable instead of stopping the report.

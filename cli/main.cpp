@@ -14,6 +14,7 @@
 #include "cli/CliOptions.h"
 #include "cli/DocumentList.h"
 #include "cli/EscapedText.h"
+#include "cli/LoadFileRun.h"
 #include "cli/OptionTable.h"
 #include "cli/OutputFolder.h"
 #include "cli/PathList.h"
@@ -194,7 +195,9 @@ int Convert(int argc, char** argv) {
     outputs.report = report.Stream();
     const uint64_t memoryLimit = options.memoryLimit.value_or(platform::DefaultMemoryLimit());
     cli::TerminalEvents events(documents.shown, outputs,
-                               cli::ReportSettings(convertSettings, choice, memoryLimit));
+                               cli::ReportSettings(convertSettings, choice, memoryLimit,
+                                                   options.loadFiles.value_or("")));
+    cli::LoadFileRun loadFileRun(events, documents.paths);
 
     job::JobSetup setup;
     setup.settings = convertSettings;
@@ -215,7 +218,7 @@ int Convert(int argc, char** argv) {
     }
     flags.converting = 1;
     const job::JobSummary summary =
-        job::ConversionJob(std::move(setup), documents.paths, events, flags).Run();
+        job::ConversionJob(std::move(setup), documents.paths, loadFileRun, flags).Run();
     const int total = static_cast<int>(documents.paths.size());
     const int finished = summary.succeeded + summary.failed + summary.aborted + summary.skipped;
     if (!summary.environmentError.empty()) {
@@ -235,7 +238,25 @@ int Convert(int argc, char** argv) {
         std::fprintf(stderr, "vellora-convert: interrupted; %d of %d documents not converted\n",
                      total - summary.succeeded - summary.skipped, total);
     }
-    const int code = cli::ExitCodeFor(summary, cli::WasInterrupted());
+    int code = cli::ExitCodeFor(summary, cli::WasInterrupted());
+    // An interrupted run leaves the last run's load files as they were.
+    if (options.loadFiles && !cli::WasInterrupted()) {
+        const std::string suffix =
+            options.shard ? ".shard-" + std::to_string(options.shard->index) + "-of-" +
+                                std::to_string(options.shard->count)
+                          : std::string();
+        std::vector<std::string> written;
+        std::vector<std::string> leftOut;
+        const std::string why = cli::WriteLoadFiles(*options.loadFiles, loadFileRun.Documents(),
+                                                    choice.output, suffix, &written, &leftOut);
+        for (const std::string& line : leftOut) {
+            std::fprintf(stderr, "vellora-convert: %s\n", cli::EscapedText(line).c_str());
+        }
+        if (!why.empty()) {
+            return EnvironmentError(why);
+        }
+        code = leftOut.empty() || code != kExitSucceeded ? code : cli::kExitFailed;
+    }
     // A report that lost lines (a full disk) is the machine's fault; running the shard again
     // elsewhere writes it whole, skipping what is converted.
     if (!events.ReportWritten()) {

@@ -18,6 +18,7 @@
 #include "job/PageRanges.h"
 #include "job/PartialOutput.h"
 #include "job/RenderWorker.h"
+#include "job/StampNumbers.h"
 #include "job/TextOutputs.h"
 #include "job/WholeDocumentFormat.h"
 #include "job/WorkerPool.h"
@@ -73,6 +74,7 @@ struct DocumentRun {
     std::unique_ptr<MergedTiffSink> merged;
     // What the renderer could not draw as the document shows it, by page.
     std::map<int, std::vector<std::string>> warnings;
+    std::vector<std::string> stamps;  // by place in plan.pages, when the run stamps pages
 };
 
 // Pages accounted for: written, or kept as they were.
@@ -146,6 +148,9 @@ private:
     RunOutputs runOutputs_;
     std::vector<PageRange> ranges_;
     std::vector<TextKind> textKinds_;  // the text files beside each page image
+    // The stamp number of the next document's first chosen page: documents are planned in list
+    // order, so a page's number depends only on the page counts of the documents before it.
+    uint64_t nextStamp_ = 1;
     bool stopping_ = false;
     std::string fullDisk_;  // the reason of the first failure a full disk or quota caused
     JobSummary summary_;
@@ -213,6 +218,10 @@ ConversionJob::Scheduler::Scheduler(JobSetup setup, std::vector<std::string> doc
         refusal = TextRefusal(setup_.format, setup_.settings);
         std::string why;
         ParseTextKinds(setup_.settings.text, &textKinds_, &why);
+    }
+    if (refusal.empty()) {
+        refusal = StampRefusal(setup_.format, setup_.settings);
+        nextStamp_ = setup_.settings.stampStart;
     }
     if (!refusal.empty()) {
         for (DocumentRun& doc : docs_) {
@@ -436,8 +445,12 @@ bool ConversionJob::Scheduler::GivePages(RenderWorker& worker) {
         }
         task.current = task.first;
         std::vector<std::string> outputs;
+        std::vector<std::string> stamps;
         for (int page = task.first; !doc.plan.merged && page <= task.last; ++page) {
             outputs.push_back(OutputOf(doc, page));
+            if (!doc.stamps.empty()) {
+                stamps.push_back(doc.stamps[static_cast<size_t>(doc.slotOf[static_cast<size_t>(page)])]);
+            }
         }
         protocol::MergedPages merged;
         if (doc.merged) {
@@ -445,7 +458,7 @@ bool ConversionJob::Scheduler::GivePages(RenderWorker& worker) {
         }
         Send(worker, task,
              protocol::PagesLine(doc.path, doc.plan.baseName, task.first, task.last, outputs,
-                                 ThreadsFor(worker), doc.merged ? &merged : nullptr));
+                                 ThreadsFor(worker), doc.merged ? &merged : nullptr, stamps));
         return true;
     }
     return false;
@@ -647,6 +660,8 @@ void ConversionJob::Scheduler::StartPages(int index) {
     DocumentRun& doc = docs_[static_cast<size_t>(index)];
     doc.plan = PlanDistinctOutputs(doc.path, doc.baseName, doc.pages, doc.render, setup_.format,
                                    setup_.settings, setup_.choice, doc.subFolder, runOutputs_);
+    doc.stamps = StampsOf(setup_.settings.stamp, nextStamp_, doc.plan.pages, doc.baseName);
+    nextStamp_ += doc.plan.pages.size();
     // Hidden files killed runs left of these outputs go first, whether or not they are redone.
     abandoned_.RemoveFor(WithTextOutputs(doc.plan.outputs, textKinds_));
     if (setup_.skipExisting &&
@@ -880,6 +895,10 @@ void ConversionJob::Scheduler::Finish(int index, Outcome outcome) {
     // The outputs are in place (or given up): the names taken for them are free again.
     doc.plan.claims.clear();
     result.kept = doc.kept;
+    if (!doc.plan.merged && (outcome == Outcome::Succeeded || outcome == Outcome::Skipped)) {
+        result.images = doc.plan.outputs;
+        result.stamps = doc.stamps;
+    }
     for (const auto& [page, texts] : doc.warnings) {
         result.warnings.insert(result.warnings.end(), texts.begin(), texts.end());
     }

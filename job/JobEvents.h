@@ -42,6 +42,10 @@ struct DocumentResult {
     // ("page 3: ..."), in page order. A document that succeeded with warnings is still
     // Succeeded; the window and the command line say it succeeded with warnings.
     std::vector<std::string> warnings;
+    // For a document whose page images are all in place (succeeded or skipped, one image a
+    // page): each chosen page's image, and its stamp when the run stamps pages, in page order.
+    std::vector<std::string> images;
+    std::vector<std::string> stamps;
     std::chrono::milliseconds elapsed{0};
 };
 

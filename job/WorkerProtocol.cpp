@@ -9,7 +9,8 @@ namespace settings {
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(ConvertSettings, resize, width, height, fit, fitEnlarge, angle,
                                    antialias, textAntialias, threshold, dither, xdpi, ydpi, each,
                                    colours, JQu, compress, TJQu, multpage, webpQu, webpLossless,
-                                   avifQu, avifLossless, jxlQu, jxlLossless, text)
+                                   avifQu, avifLossless, jxlQu, jxlLossless, text,
+                                   stampAt)
 
 }  // namespace settings
 
@@ -108,7 +109,7 @@ std::string CountLine(const std::string& document) {
 
 std::string PagesLine(const std::string& document, const std::string& baseName, int first,
                       int last, const std::vector<std::string>& outputs, int threads,
-                      const MergedPages* merged) {
+                      const MergedPages* merged, const std::vector<std::string>& stamps) {
     json paths = json::array();
     for (const std::string& output : outputs) {
         paths.push_back(EscapeBytes(output));
@@ -126,6 +127,13 @@ std::string PagesLine(const std::string& document, const std::string& baseName, 
         object["merged"] = {{"file", EscapeBytes(merged->file)},
                             {"place", merged->place},
                             {"total", merged->total}};
+    }
+    if (!stamps.empty()) {
+        json texts = json::array();
+        for (const std::string& stamp : stamps) {
+            texts.push_back(EscapeBytes(stamp));
+        }
+        object["stamps"] = texts;
     }
     return Line(object);
 }
@@ -179,12 +187,21 @@ Request ParseRequest(std::string_view line) {
                 request.merged.place = IntField(*merged, "place");
                 request.merged.total = IntField(*merged, "total");
             }
+            if (const auto stamps = object.find("stamps"); stamps != object.end()) {
+                for (const json& stamp : *stamps) {
+                    request.stamps.push_back(stamp.get<std::string>());
+                    request.stamps.back() = UnescapeBytes(request.stamps.back());
+                }
+            }
+            const bool stamped = request.stamps.empty() ||
+                                 static_cast<int>(request.stamps.size()) ==
+                                     request.last - request.first + 1;
             // Without outputs the pages go into a merged file, which must be named.
             const bool sized = request.outputs.empty()
                                    ? !request.merged.file.empty() && request.merged.place >= 1
                                    : static_cast<int>(request.outputs.size()) ==
                                          request.last - request.first + 1;
-            if (request.first >= 1 && request.last >= request.first && sized &&
+            if (request.first >= 1 && request.last >= request.first && sized && stamped &&
                 request.threads >= 1) {
                 request.kind = Request::Kind::Pages;
             }

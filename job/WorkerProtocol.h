@@ -7,9 +7,10 @@
 //                                                                       for none) is the run's memory limit
 //                   {"op":"count", "doc":D}                             -> one count reply
 //                   {"op":"pages", "doc":D, "base":B, "first":a, "last":b, "outputs":[...],
-//                    "threads":T}                                       -> one page reply per page, then done
+//                    "threads":T, "stamps":[...]}                       -> one page reply per page, then done
 //                   T (1 when left out) is how many threads the worker may use on a page: more
-//                   than 1 only when the job has no other work for the cores of idle workers
+//                   than 1 only when the job has no other work for the cores of idle workers;
+//                   "stamps" (left out for none) holds each page's stamp text
 //                   {"op":"pages", ..., "outputs":[], "merged":{"file":F, "place":n, "total":t}}
 //                                                                       the pages go into the merged
 //                                                                       TIFF's hidden file F, page a
@@ -73,6 +74,7 @@ struct Request {
     std::vector<int> pages;               // Pdf: page numbers from 1, in the file's order
     bool pageImages = false;              // Pdf: pictures of the pages with their words
     int threads = 1;                      // Pages: threads the worker may use on a page
+    std::vector<std::string> stamps;      // Pages: each page's stamp, or none
 };
 
 struct Reply {
@@ -92,7 +94,8 @@ std::string SetupLine(int formatCode, const settings::ConvertSettings& settings,
 std::string CountLine(const std::string& document);
 std::string PagesLine(const std::string& document, const std::string& baseName, int first,
                       int last, const std::vector<std::string>& outputs, int threads = 1,
-                      const MergedPages* merged = nullptr);
+                      const MergedPages* merged = nullptr,
+                      const std::vector<std::string>& stamps = {});
 std::string PdfLine(const std::string& document, const std::string& output,
                     const std::vector<int>& pages, bool pageImages = false);
 std::string GoLine();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "common/OutputFormats.h"
@@ -67,6 +68,11 @@ struct ConvertSettings {
     IfExists ifExists = IfExists::Replace;
     // The text files beside each page image, key "Text": "txt,hocr,json" style, empty for none.
     std::string text;
+    // The stamp burnt into each page image (job/StampNumbers.h), keys "Stamp" (the template,
+    // empty for none), "StampStart" (the first {seq}) and "StampAt" ("tl", "tr", "bl" or "br").
+    std::string stamp;
+    uint64_t stampStart = 1;
+    std::string stampAt = "br";
 };
 
 // The quality and lossless fields of a format that has them (WebP, AVIF, JPEG XL); both null for

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "common/OutputFormats.h"
 #include "common/ProductWords.h"
 
@@ -122,5 +124,16 @@ inline constexpr const char* kDefaultIfExists = kIfExistsReplace;
 // (job/TextOutputs.h reads it); empty for none.
 inline constexpr const char* kKeyText = "Text";
 inline constexpr const char* kDefaultText = "";
+
+// The stamp burnt into each page image: its template (job/StampNumbers.h reads it; empty for
+// none), the first number of a run (0 to 999999999999999; anything else reads as 1) and the
+// corner ("tl", "tr", "bl" or "br"; the job refuses any other).
+inline constexpr const char* kKeyStamp = "Stamp";
+inline constexpr const char* kKeyStampStart = "StampStart";
+inline constexpr const char* kKeyStampAt = "StampAt";
+inline constexpr const char* kDefaultStamp = "";
+inline constexpr uint64_t kDefaultStampStart = 1;
+inline constexpr uint64_t kMostStampStart = 999999999999999ull;
+inline constexpr const char* kDefaultStampAt = "br";
 
 }  // namespace settings

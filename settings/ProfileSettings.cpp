@@ -1,6 +1,7 @@
 #include "settings/ProfileSettings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "common/Paths.h"
@@ -63,6 +64,14 @@ ConvertSettings ReadSettings(const ProfileStore& store) {
     s.ifExists = IfExistsFromWord(ReadText(store, kKeyIfExists, kDefaultIfExists))
                      .value_or(IfExists::Replace);
     s.text = ReadText(store, kKeyText, kDefaultText);
+    s.stamp = ReadText(store, kKeyStamp, kDefaultStamp);
+    const std::string start = ReadText(store, kKeyStampStart, "");
+    const auto [end, error] = std::from_chars(start.data(), start.data() + start.size(), s.stampStart);
+    if (start.empty() || error != std::errc() || end != start.data() + start.size() ||
+        s.stampStart > kMostStampStart) {
+        s.stampStart = kDefaultStampStart;
+    }
+    s.stampAt = ReadText(store, kKeyStampAt, kDefaultStampAt);
     return s;
 }
 

@@ -5,6 +5,7 @@
 #include "job/PageMemory.h"
 #include "worker/ImagePdfDocument.h"
 #include "worker/PageImage.h"
+#include "worker/PageStamp.h"
 #include "worker/PageWords.h"
 #include "worker/PdfDocument.h"
 #include "worker/TextFiles.h"
@@ -141,6 +142,10 @@ job::protocol::Reply PageWorker::WritePage(const job::protocol::Request& request
     format.strict = strict_;
     format.threads = request.threads;
     format.admission = memoryLimit_ > 0 ? this : nullptr;
+    if (std::string why; !StampPage(renderer_, request, page, settings_, &why)) {
+        result.reason = why;
+        return result;
+    }
     const PageImageResult written = WritePageImage(renderer_, request.document, page, target, format);
     if (written.stopped) {
         *stopped = true;

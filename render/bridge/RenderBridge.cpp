@@ -33,6 +33,7 @@ struct RenderBridge::EntryPoints {
     using BeginImagePdfFn = int (*)(void*, const char*);
     using AddImagePdfPageFn = int (*)(void*, const char*, int, double, double, const char*);
     using EndImagePdfFn = int (*)(void*, int);
+    using SetStampFn = int (*)(void*, const char*, int, int);
 
     NewInstanceFn newInstance = nullptr;
     InitWithArgsFn initWithArgs = nullptr;
@@ -50,6 +51,7 @@ struct RenderBridge::EntryPoints {
     BeginImagePdfFn beginImagePdf = nullptr;  // all three or none
     AddImagePdfPageFn addImagePdfPage = nullptr;
     EndImagePdfFn endImagePdf = nullptr;
+    SetStampFn setStamp = nullptr;
 };
 
 namespace {
@@ -152,6 +154,8 @@ int RenderBridge::LoadRenderer() {
         entry->addImagePdfPage = nullptr;
         entry->endImagePdf = nullptr;
     }
+    entry->setStamp =
+        reinterpret_cast<EntryPoints::SetStampFn>(library_->Symbol("PageRip_SetStamp"));
     entry_ = std::move(entry);
     return 1;
 }
@@ -373,6 +377,26 @@ int RenderBridge::SetAntiAlias(int graphicsBits, int textBits) {
         return started;
     }
     const int code = entry_->setAntiAlias(instance_, graphicsBits, textBits);
+    RecordError(instance_, code);
+    return code;
+}
+
+int RenderBridge::SetStamp(const std::string& text, int corner, int turns) {
+    if (!entry_) {
+        lastError_ = "the renderer is not loaded";
+        return kNotLoaded;
+    }
+    if (!entry_->setStamp) {
+        if (text.empty()) {
+            return 0;
+        }
+        lastError_ = "the renderer cannot stamp pages";
+        return kNotLoaded;
+    }
+    if (const int started = KeptInstance(); started != 0) {
+        return started;
+    }
+    const int code = entry_->setStamp(instance_, text.c_str(), corner, turns);
     RecordError(instance_, code);
     return code;
 }

@@ -75,6 +75,11 @@ public:
     // without the choice takes only kFullAntiAlias for both.
     static constexpr int kFullAntiAlias = 8;
     int SetAntiAlias(int graphicsBits, int textBits);
+    // The stamp burnt into the rows drawn from now on through the kept instance
+    // (PageRip_SetStamp: corner 0 top left to 3 bottom left clockwise, the text turned `turns`
+    // quarter turns anticlockwise; "" for none): 0 or a negative code. A renderer without the
+    // entry point takes only "".
+    int SetStamp(const std::string& text, int corner, int turns);
     // Writes the pages (numbers from 1, in this order; empty: every page) of the document as one
     // PDF file at outputPath, with the kept renderer instance (render/pagerip/pagerip.h,
     // PageRip_WritePdf). Returns the renderer's code, kNotLoaded or kNoPdfWriter; Warnings()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "render/pagerip/BmpBandFile.h"
 #include "render/pagerip/DocumentRenderer.h"
@@ -45,6 +46,16 @@ void PageRows::Drop() {
     bandRows_ = bandCount_ = drawnBands_ = 0;
     drawn_.clear();
     heldBand_ = -1;
+    patch_ = {};
+    patchReady_ = false;
+}
+
+void PageRows::SetStamp(StampRequest stamp) {
+    if (!(stamp == stamp_)) {
+        stamp_ = std::move(stamp);
+        patch_ = {};
+        patchReady_ = false;
+    }
 }
 
 void PageRows::Release() {
@@ -145,6 +156,12 @@ Result PageRows::Text(std::string* out) {
 
 Result PageRows::Copy(int first, int count, unsigned char* out, ptrdiff_t stride,
                       PageWarnings* warnings) {
+    if (!patchReady_) {
+        if (Result drawn = DrawStamp(ctx_, stamp_, width_, height_, &patch_); !drawn) {
+            return Named(drawn, number_, width_, height_);
+        }
+        patchReady_ = true;
+    }
     const size_t rowBytes = size_t(width_) * 3;
     for (int row = first; row < first + count;) {
         const int band = row / bandRows_;
@@ -159,6 +176,8 @@ Result PageRows::Copy(int first, int count, unsigned char* out, ptrdiff_t stride
             std::memcpy(out + ptrdiff_t(row - first) * stride, source, rowBytes);
         }
     }
+    // Over the copied rows, never into the band: the band stays the page as drawn.
+    LayStamp(patch_, first, count, out, stride);
     return Result::Ok();
 }
 

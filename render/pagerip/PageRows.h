@@ -9,6 +9,7 @@
 #include "render/pagerip/BandBuffer.h"
 #include "render/pagerip/MuPdfPages.h"
 #include "render/pagerip/PagedDocument.h"
+#include "render/pagerip/PageStamp.h"
 #include "render/pagerip/PageWarnings.h"
 #include "render/pagerip/Result.h"
 
@@ -45,6 +46,8 @@ public:
     // triples; row first + i at out + i * stride), drawing the bands they lie in.
     Result Copy(int first, int count, unsigned char* out, ptrdiff_t stride,
                 PageWarnings* warnings);
+    // The stamp laid over the rows copied from now on, on this page and the next ones.
+    void SetStamp(StampRequest stamp);
     // The words of the current page (PageRip_PageText's lines), read from the display list its
     // bands are drawn from, or from the page when it is drawn in one band.
     Result Text(std::string* out);
@@ -76,6 +79,9 @@ private:
     std::vector<bool> drawn_;
     int heldBand_ = -1;  // the band the buffer holds
     BandBuffer buffer_;
+    StampRequest stamp_;
+    StampPatch patch_;         // stamp_ drawn for the current page
+    bool patchReady_ = false;  // patch_ is drawn
 };
 
 }  // namespace render::pagerip

@@ -76,4 +76,10 @@ int PageRip_EndImagePdf(void* instance, int keep) {
     });
 }
 
+int PageRip_SetStamp(void* instance, const char* text, int corner, int turns) {
+    return Guarded(instance, [&](render::pagerip::RenderSession& session) {
+        return session.SetStamp(text, corner, turns);
+    });
+}
+
 }  // extern "C"

@@ -314,6 +314,24 @@ int RenderSession::SetAntiAlias(int graphicsBits, int textBits) {
     return PAGERIP_OK;
 }
 
+int RenderSession::SetStamp(const char* text, int corner, int turns) {
+    error_.clear();
+    const size_t length = text ? std::strlen(text) : 0;
+    if (corner < 0 || corner > 3 || turns < 0 || turns > 3 || length > PAGERIP_MOST_STAMP_BYTES) {
+        return Fail(PAGERIP_E_ARGUMENTS,
+                    "bad arguments: a stamp of " + std::to_string(length) + " bytes in corner " +
+                        std::to_string(corner) + " turned " + std::to_string(turns) +
+                        " times (at most " + std::to_string(PAGERIP_MOST_STAMP_BYTES) +
+                        " bytes, corner and turns 0 to 3)");
+    }
+    StampRequest stamp;
+    stamp.text.assign(text ? text : "", length);
+    stamp.corner = corner;
+    stamp.turns = turns;
+    rows_.SetStamp(std::move(stamp));
+    return PAGERIP_OK;
+}
+
 void RenderSession::Release() {
     error_.clear();
     imagePdf_.reset();

@@ -65,6 +65,9 @@ public:
     // The anti-aliasing bits of graphics and of text for the rows drawn from now on (0, 1, 2, 4
     // or 8 each): 0 or PAGERIP_E_ARGUMENTS. A page drawn at other levels is drawn again.
     int SetAntiAlias(int graphicsBits, int textBits);
+    // The stamp burnt into the rows drawn from now on (PageRip_SetStamp): 0 or
+    // PAGERIP_E_ARGUMENTS.
+    int SetStamp(const char* text, int corner, int turns);
     // Closes the kept document, empties MuPDF's caches and gives back the pixel memory.
     void Release();
 

@@ -120,6 +120,17 @@ PAGERIP_EXPORT int PageRip_PageText(void* instance, const char* documentPath, in
  * a level up. 0, or PAGERIP_E_ARGUMENTS for any other value (nothing changes then). Reached by
  * name only. */
 PAGERIP_EXPORT int PageRip_SetAntiAlias(void* instance, int graphicsBits, int textBits);
+/* A line of UTF-8 text burnt into the rows PageRip_RenderRows hands out from now on, page after
+ * page, until it is set again: black on a white box, at a size that is a share of the page's
+ * shorter side, half that size from the edges of `corner` (0 top left, 1 top right, 2 bottom
+ * right, 3 bottom left of the drawn page), the text turned `turns` quarter turns anticlockwise
+ * (so that a page the caller turns clockwise afterwards shows it upright). Drawn with MuPDF's
+ * Helvetica; a stamp larger than the page is cut. NULL or "" for none (the default). The page's
+ * own drawing, its text and its size are not changed. 0, or PAGERIP_E_ARGUMENTS for a corner or
+ * turns outside 0..3 or a text over PAGERIP_MOST_STAMP_BYTES bytes (nothing changes then).
+ * Reached by name only. */
+#define PAGERIP_MOST_STAMP_BYTES 1024
+PAGERIP_EXPORT int PageRip_SetStamp(void* instance, const char* text, int corner, int turns);
 
 /* A PDF of page images that can be searched, built page by page from pictures the caller
  * makes of the pages (a picture of each page at the chosen resolution and colours, written by

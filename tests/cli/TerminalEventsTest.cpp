@@ -322,7 +322,7 @@ TEST(ReportSettings, WhatShapedTheOutputs) {
                   "quality":60,"compression":"JPEG","merge":true,"each":false,"size":null,
                   "fit":null,"enlarge":null,"rotate":90,"antialias":[8,8],"threshold":null,
                   "dither":null,"pages":null,"name":null,"if_exists":"replace","text":null,
-                  "output":"/out/"})"));
+                  "stamp":null,"load_file":null,"output":"/out/"})"));
 
     choice.type = 3;  // png, beside the documents, resized
     choice.mode = 0;
@@ -334,12 +334,17 @@ TEST(ReportSettings, WhatShapedTheOutputs) {
     s.nameTemplate = "{name}-{page}";
     s.ifExists = settings::IfExists::Keep;
     s.text = "txt,hocr";
-    EXPECT_EQ(json(cli::ReportSettings(s, choice)),
+    s.stamp = "B{seq:05}";
+    s.stampStart = 7;
+    s.stampAt = "tl";
+    EXPECT_EQ(json(cli::ReportSettings(s, choice, 0, "opt,dat")),
               json::parse(R"({"format":"png","dpi":[200,100],"colour":"256 Grays",
                   "quality":null,"compression":null,"merge":false,"each":true,
                   "size":[640,480],"fit":"exact","enlarge":null,"rotate":90,"antialias":[8,8],
                   "threshold":null,"dither":null,"pages":"2-","name":"{name}-{page}",
-                  "if_exists":"keep","text":"txt,hocr","output":null})"));
+                  "if_exists":"keep","text":"txt,hocr",
+                  "stamp":{"text":"B{seq:05}","start":7,"at":"tl"},"load_file":"opt,dat",
+                  "output":null})"));
 
     // Fitted, black and white, without anti-aliasing for text.
     s.fit = settings::ResizeFit::Width;

@@ -20,6 +20,12 @@ TEST(WorkerProtocol, PathsArriveByteForByte) {
         EXPECT_EQ(request.document, path);
         EXPECT_EQ(request.baseName, "base%\xe9");
         EXPECT_EQ(request.outputs, (std::vector<std::string>{path + ".1", path + ".2"}));
+        EXPECT_TRUE(request.stamps.empty());
+        // A stamp carries a document's name, whatever its bytes.
+        EXPECT_EQ(ParseRequest(job::protocol::PagesLine(path, "b", 3, 4, {"/o.1", "/o.2"}, 1,
+                                                        nullptr, {path, "ABC{1}"}))
+                      .stamps,
+                  (std::vector<std::string>{path, "ABC{1}"}));
         const auto reply = ParseReply(
             job::protocol::PageReplyLine(7, false, "why " + path, path, {"page 7: " + path}));
         EXPECT_EQ(reply.reason, "why " + path);
@@ -34,12 +40,14 @@ TEST(WorkerProtocol, SettingsAndRepliesRoundTrip) {
     s.ydpi = 300;
     s.Colour(common::formats::Format::Png) = "256 Grays";
     s.multpage = 1;
+    s.stampAt = "tl";
     const auto setup = ParseRequest(job::protocol::SetupLine(5, s));
     ASSERT_EQ(setup.kind, Kind::Setup);
     EXPECT_EQ(setup.formatCode, 5);
     EXPECT_EQ(setup.settings.ydpi, 300);
     EXPECT_EQ(setup.settings.Colour(common::formats::Format::Png), "256 Grays");
     EXPECT_EQ(setup.settings.multpage, 1);
+    EXPECT_EQ(setup.settings.stampAt, "tl");
     EXPECT_FALSE(setup.strict);
     EXPECT_TRUE(ParseRequest(job::protocol::SetupLine(5, s, true)).strict);
     EXPECT_EQ(ParseReply(job::protocol::PageReplyLine(2, true, {}, {})).warnings,
@@ -100,6 +108,8 @@ TEST(WorkerProtocol, MalformedLinesAreRefused) {
           "{\"op\":\"pages\",\"doc\":\"/a\",\"first\":1,\"last\":2,\"outputs\":[\"x\"]}",
           "{\"op\":\"pages\",\"doc\":\"/a\",\"first\":1,\"last\":1,\"outputs\":[],\"threads\":0}",
           "{\"op\":\"pages\",\"doc\":\"/a\",\"first\":1,\"last\":1,\"outputs\":[],\"threads\":\"2\"}",
+          "{\"op\":\"pages\",\"doc\":\"/a\",\"first\":1,\"last\":2,\"outputs\":[],\"stamps\":[\"x\"]}",
+          "{\"op\":\"pages\",\"doc\":\"/a\",\"first\":1,\"last\":1,\"outputs\":[],\"stamps\":[7]}",
           "{\"op\":\"setup\",\"format\":1,\"settings\":{\"xdpi\":\"many\"}}",
           "{\"op\":\"launch\"}"}) {
         EXPECT_EQ(ParseRequest(line).kind, Kind::Invalid) << line;

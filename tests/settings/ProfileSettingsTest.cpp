@@ -131,6 +131,25 @@ TEST(ReadSettings, ResizeFitWordsAndUnknownOnes) {
     }
 }
 
+TEST(ReadSettings, StampKeysAndStartNumbersThatCannotBeRead) {
+    ScratchDir folder;
+    const std::string path = folder.File("Profile.ini");
+    EXPECT_EQ(settings::ReadSettings(ProfileStore(folder.File("no.ini"))).stampStart, 1u);
+    struct Case {
+        const char* start;
+        uint64_t read;
+    };
+    for (const Case& c : {Case{"5000000000", 5000000000ull}, Case{"0", 0}, Case{"-3", 1},
+                          Case{"12x", 1}, Case{"1000000000000000", 1}, Case{"", 1}}) {
+        WriteFile(path, std::string("[Set]\nStamp=ABC{seq:07}\nStampAt=tl\nStampStart=") +
+                            c.start + "\n");
+        const settings::ConvertSettings s = settings::ReadSettings(ProfileStore(path));
+        EXPECT_EQ(s.stamp, "ABC{seq:07}");
+        EXPECT_EQ(s.stampAt, "tl");
+        EXPECT_EQ(s.stampStart, c.read) << c.start;
+    }
+}
+
 TEST(OutputChoice, ReadingRulesAndDefaultFolder) {
     UserEnvironment env;
     ScratchDir folder;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
@@ -331,6 +333,61 @@ TEST(PageRows, AntiAliasingLevelsChangeTheRowsDrawnFromThenOn) {
     ASSERT_EQ(PageRip_SetAntiAlias(h, 8, 8), PAGERIP_OK);
     EXPECT_GT(draw(), 2u);
     EXPECT_EQ(PageRip_SetAntiAlias(nullptr, 8, 8), PAGERIP_E_INSTANCE);
+}
+
+// A stamp changes the rows of its corner alone, on the page already loaded and on the next
+// ones, in every band however the rows are asked for; set to nothing, the rows are the page's
+// own again. Bad corners, turns and lengths are refused and leave the stamp in force.
+TEST(PageRows, AStampChangesItsCornerAloneUntilItIsTakenAway) {
+    ScratchDir scratch;
+    const std::string document = scratch.File("doc.xps");
+    ASSERT_TRUE(testsupport::WriteXpsDocument(document, testsupport::StandardPages(2, 816, 1056)));
+    pageriptest::Instance renderer("-r72");
+    void* h = renderer.Handle();
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(PageRip_PageSize(h, document.c_str(), 1, 72, 72, &width, &height), PAGERIP_OK);
+    const ptrdiff_t stride = ptrdiff_t(width) * 3;
+    // The rows of a page, asked for seven at a time so that a stamp crosses calls.
+    const auto draw = [&](int page) {
+        std::vector<uint8_t> rows(size_t(stride) * size_t(height));
+        for (int first = 0; first < height; first += 7) {
+            const int count = std::min(7, height - first);
+            EXPECT_EQ(PageRip_RenderRows(h, document.c_str(), page, 72, 72, first, count,
+                                         rows.data() + first * stride, stride),
+                      PAGERIP_OK);
+        }
+        return rows;
+    };
+    // The pixels that differ, all of them in the top right corner (a fifth of the height, the
+    // right half).
+    const auto changes = [&](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int changed = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const size_t at = size_t(y) * size_t(stride) + size_t(x) * 3;
+                if (std::memcmp(&a[at], &b[at], 3) != 0) {
+                    ++changed;
+                    EXPECT_TRUE(y < height / 5 && x >= width / 2) << x << "," << y;
+                }
+            }
+        }
+        return changed;
+    };
+    const std::vector<uint8_t> plain = draw(1);
+    const std::vector<uint8_t> plain2 = draw(2);
+    ASSERT_EQ(PageRip_SetStamp(h, "ABC0000001", 1, 0), PAGERIP_OK);
+    EXPECT_GT(changes(plain, draw(1)), 100);
+    for (const auto& [corner, turns] : {std::pair{4, 0}, std::pair{-1, 0}, std::pair{0, 4}}) {
+        EXPECT_EQ(PageRip_SetStamp(h, "x", corner, turns), PAGERIP_E_ARGUMENTS);
+    }
+    const std::string tooLong(PAGERIP_MOST_STAMP_BYTES + 1, 'x');
+    EXPECT_EQ(PageRip_SetStamp(h, tooLong.c_str(), 0, 0), PAGERIP_E_ARGUMENTS);
+    EXPECT_NE(renderer.Error().find("stamp"), std::string::npos) << renderer.Error();
+    EXPECT_GT(changes(plain2, draw(2)), 100);  // still in force, on the next page too
+    ASSERT_EQ(PageRip_SetStamp(h, nullptr, 0, 0), PAGERIP_OK);
+    EXPECT_EQ(draw(1), plain);
+    EXPECT_EQ(PageRip_SetStamp(nullptr, "x", 0, 0), PAGERIP_E_INSTANCE);
 }
 
 }  // namespace
