@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "common/ProductWords.h"
+#include "ui/desktop/FileManagerItems.h"
 #include "ui/main/CConvertDlg.h"
 #include "ui/main/CFileList.h"
 #include "ui/main/OutputsWindow.h"
@@ -30,7 +31,11 @@ void CConvertDlg::ShowOutputsOf(int index) {
             QStringLiteral("The files written for %1 are no longer there.").arg(document));
         return;
     }
-    // The file manager, at the folder that holds them; without one, the files to copy from.
+    // The file manager with the files selected where it can; else at the folder that holds
+    // them; without one, the files to copy from.
+    if (ui::desktop::ShowItemsInFileManager(files)) {
+        return;
+    }
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(files.front()).absolutePath()))) {
         return;
     }

@@ -20,6 +20,7 @@
 #include "tests/ui/support/WindowSandbox.h"
 #include "ui/controls/ThemedButton.h"
 #include "ui/desktop/DesktopRunStatus.h"
+#include "ui/desktop/FileManagerItems.h"
 #include "ui/main/CConvertDlg.h"
 #include "ui/main/CFileList.h"
 
@@ -73,6 +74,19 @@ public slots:
     }
 };
 
+// Stands in for a file manager: owns org.freedesktop.FileManager1 and records what it is asked to
+// show.
+class FileManagerStandIn : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+public:
+    QList<QStringList> shown;
+
+public slots:
+    Q_SCRIPTABLE void ShowItems(const QStringList& uris, const QString&) { shown.push_back(uris); }
+};
+
 class DesktopRunStatusTest : public QObject {
     Q_OBJECT
 
@@ -85,6 +99,7 @@ private slots:
     void longRunBehindOtherWindowsIsTold();
     void withoutABusNothingIsSent();
     void theWindowSendsThemDuringARealRun();
+    void outputsAreShownSelectedByTheFileManager();
 
 private:
     QDBusConnection Sender() const { return QDBusConnection(QStringLiteral("sender")); }
@@ -93,6 +108,7 @@ private:
     QProcess daemon_;
     QString address_;
     DesktopStandIn standIn_;
+    FileManagerStandIn fileManager_;
 };
 
 void DesktopRunStatusTest::initTestCase() {
@@ -282,6 +298,33 @@ void DesktopRunStatusTest::theWindowSendsThemDuringARealRun() {
     for (qsizetype k = 1; k < standIn_.updates.size() - 1; ++k) {
         QVERIFY(standIn_.updates[k].progress >= standIn_.updates[k - 1].progress);
     }
+}
+
+// Show Outputs asks the file manager for the files themselves, their names as URIs (a space and
+// a non-ASCII letter encoded); without a file manager on the bus, or without a bus, it is told
+// no so that the window opens the folder instead.
+void DesktopRunStatusTest::outputsAreShownSelectedByTheFileManager() {
+    const QStringList files{QStringLiteral("/out/My Doc/a_001.png"),
+                            QString::fromUtf8("/out/My Doc/\xc3\xa9_002.png")};
+    QVERIFY(!ui::desktop::ShowItemsInFileManager(files, Sender()));
+
+    QDBusConnection owner = QDBusConnection::connectToBus(address_, QStringLiteral("files"));
+    QVERIFY(owner.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    QVERIFY(owner.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fileManager_,
+                                 QDBusConnection::ExportScriptableSlots));
+    QVERIFY(ui::desktop::ShowItemsInFileManager(files, Sender()));
+    QTRY_COMPARE_WITH_TIMEOUT(fileManager_.shown.size(), 1, kTimeout);
+    QCOMPARE(fileManager_.shown.front(),
+             (QStringList{QStringLiteral("file:///out/My%20Doc/a_001.png"),
+                          QStringLiteral("file:///out/My%20Doc/%C3%A9_002.png")}));
+    QVERIFY(!ui::desktop::ShowItemsInFileManager({}, Sender()));
+    QDBusConnection::disconnectFromBus(QStringLiteral("files"));
+
+    const QString nowhere =
+        QStringLiteral("unix:path=") + folder_.filePath(QStringLiteral("no-bus-here"));
+    QVERIFY(!ui::desktop::ShowItemsInFileManager(
+        files, QDBusConnection::connectToBus(nowhere, QStringLiteral("nowhere-files"))));
+    QDBusConnection::disconnectFromBus(QStringLiteral("nowhere-files"));
 }
 
 QTEST_MAIN(DesktopRunStatusTest)
