@@ -34,6 +34,11 @@ uint64_t PageMemoryEstimate(int formatCode, const settings::ConvertSettings& set
     if (otherColours || settings.angle != 0 || resized) {
         perPixel = std::max(perPixel, kWholePageBytesPerPixel);
     }
+    // Rows with alpha are four bytes a pixel where the factor counts three: the bands, and the
+    // codecs' copies of the picture, grow by a third.
+    if (settings.background == settings::kTransparentBackground && row && row->alpha) {
+        perPixel *= 4.0 / 3.0;
+    }
     double bytes = static_cast<double>(kWorkerOwnMemory) + pixels * perPixel;
     if (resized) {
         bytes += static_cast<double>(settings.width) * settings.height * perPixel;

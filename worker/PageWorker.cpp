@@ -34,7 +34,7 @@ bool PageWorker::Handle(const job::protocol::Request& request, ReplyFn reply) {
         case Kind::Pages:
             return ready_ && Pages(request, reply);
         case Kind::Pdf:
-            return ready_ && WritePdfDocument(renderer_, request, reply);
+            return ready_ && WritePdfDocument(renderer_, request, reply, settings_.background);
         case Kind::Go:  // only ever the answer to a page's needs
         case Kind::Invalid:
             break;

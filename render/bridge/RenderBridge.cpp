@@ -30,6 +30,7 @@ struct RenderBridge::EntryPoints {
     using PageTextFn = int (*)(void*, const char*, int, double, double, const char**);
     using WritePdfFn = int (*)(void*, const char*, const char*, const int*, int);
     using SetAntiAliasFn = int (*)(void*, int, int);
+    using SetBackgroundFn = int (*)(void*, int);
 
     NewInstanceFn newInstance = nullptr;
     InitWithArgsFn initWithArgs = nullptr;
@@ -44,6 +45,7 @@ struct RenderBridge::EntryPoints {
     PageTextFn pageText = nullptr;
     WritePdfFn writePdf = nullptr;  // null for a renderer without the PDF writer
     SetAntiAliasFn setAntiAlias = nullptr;
+    SetBackgroundFn setBackground = nullptr;
 };
 
 namespace {
@@ -133,6 +135,8 @@ int RenderBridge::LoadRenderer() {
         reinterpret_cast<EntryPoints::PageTextFn>(library_->Symbol("PageRip_PageText"));
     entry->setAntiAlias =
         reinterpret_cast<EntryPoints::SetAntiAliasFn>(library_->Symbol("PageRip_SetAntiAlias"));
+    entry->setBackground =
+        reinterpret_cast<EntryPoints::SetBackgroundFn>(library_->Symbol("PageRip_SetBackground"));
     entry_ = std::move(entry);
     return 1;
 }
@@ -360,6 +364,27 @@ int RenderBridge::SetAntiAlias(int graphicsBits, int textBits) {
         return started;
     }
     const int code = entry_->setAntiAlias(instance_, graphicsBits, textBits);
+    RecordError(instance_, code);
+    return code;
+}
+
+int RenderBridge::SetBackground(int rgb) {
+    if (!entry_) {
+        lastError_ = "the renderer is not loaded";
+        return kNotLoaded;
+    }
+    if (!entry_->setBackground) {
+        // A renderer without the choice draws on white, which is then no change.
+        if (rgb == kWhiteBackground) {
+            return 0;
+        }
+        lastError_ = "the renderer cannot draw on another background than white";
+        return kNotLoaded;
+    }
+    if (const int started = KeptInstance(); started != 0) {
+        return started;
+    }
+    const int code = entry_->setBackground(instance_, rgb);
     RecordError(instance_, code);
     return code;
 }

@@ -6,6 +6,7 @@
 
 #include <mupdf/fitz.h>
 
+#include "render/pagerip/Background.h"
 #include "render/pagerip/BandBuffer.h"
 #include "render/pagerip/MuPdfPages.h"
 #include "render/pagerip/PagedDocument.h"
@@ -39,8 +40,14 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
 
+    // What the pages are drawn on from now on; a page drawn on another is drawn again. The
+    // bands stay those of a page on white, so the colours come out the same.
+    void SetBackground(const Background& background);
+    const Background& GetBackground() const { return background_; }
+
     // Copies the rows [first, first + count) of the current page into `out` (blue, green, red
-    // triples; row first + i at out + i * stride), drawing the bands they lie in.
+    // triples, and alpha on a transparent background; row first + i at out + i * stride),
+    // drawing the bands they lie in.
     Result Copy(int first, int count, unsigned char* out, ptrdiff_t stride,
                 PageWarnings* warnings);
     // The words of the current page (PageRip_PageText's lines), read from the display list its
@@ -74,6 +81,7 @@ private:
     std::vector<bool> drawn_;
     int heldBand_ = -1;  // the band the buffer holds
     BandBuffer buffer_;
+    Background background_;
 };
 
 }  // namespace render::pagerip

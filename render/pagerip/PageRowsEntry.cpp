@@ -56,4 +56,10 @@ int PageRip_SetAntiAlias(void* instance, int graphicsBits, int textBits) {
     });
 }
 
+int PageRip_SetBackground(void* instance, int rgb) {
+    return Guarded(instance, [&](render::pagerip::RenderSession& session) {
+        return session.SetBackground(rgb);
+    });
+}
+
 }  // extern "C"

@@ -54,6 +54,10 @@ public:
     // The anti-aliasing bits of graphics and of text for the rows drawn from now on (0, 1, 2, 4
     // or 8 each): 0 or PAGERIP_E_ARGUMENTS. A page drawn at other levels is drawn again.
     int SetAntiAlias(int graphicsBits, int textBits);
+    // What the rows drawn from now on are drawn on: `rgb` 0xRRGGBB, or kTransparent (rows of
+    // blue, green, red, alpha). 0 or PAGERIP_E_ARGUMENTS.
+    static constexpr int kTransparent = -1;
+    int SetBackground(int rgb);
     // Closes the kept document, empties MuPDF's caches and gives back the pixel memory.
     void Release();
 
