@@ -14,6 +14,7 @@
 
 #include "job/Transparency.h"
 #include "settings/ConvertSettings.h"
+#include "settings/ProfileKeys.h"
 #include "settings/ProfileSettings.h"
 
 namespace ui::sheet {

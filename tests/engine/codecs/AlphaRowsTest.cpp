@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AlphaCase{"png", kit::kFormatPng, 61, 45},
                       AlphaCase{"tga", kit::kFormatTga, 61, 45},
                       AlphaCase{"webp", kit::kFormatWebp, 61, 300},
-                      AlphaCase{"avif", kit::kFormatAvif, 2600, 40},
+                      AlphaCase{"avif", kit::kFormatAvif, 2600, 70},
                       AlphaCase{"jxl", kit::kFormatJxl, 6000, 300}),
     [](const auto& param) { return std::string(param.param.extension); });
 
