@@ -1,8 +1,8 @@
 // What vellora-convert draws the pages on (--background), run as a program on documents built
 // here and on the sample documents, each file read back by its format's own tools from Debian
-// (netpbm, dwebp, avifdec, djxl): a transparent page keeps an alpha channel that is 0 where the
-// page paints nothing and 255 where it paints; a colour fills the blank parts of every format;
-// formats and choices that cannot keep the alpha are usage errors that say why.
+// (netpbm, dwebp, avifdec, djxl, pdftoppm): a transparent page keeps an alpha channel that is 0
+// where the page paints nothing and 255 where it paints; a colour fills the blank parts of
+// every format; formats and choices that cannot keep the alpha are usage errors that say why.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -118,6 +118,10 @@ Decoded Decode(const std::string& path, const std::string& ext, const std::strin
         }
         EXPECT_EQ(RunTool(argv, &colour), 0) << tool << " cannot read " << path;
         alpha = withAlpha ? testsupport::ReadFile(alphaFile) : std::string();
+    } else if (ext == "pdf") {
+        // The first page as poppler draws it, at the 72 dpi of the other formats' pages.
+        EXPECT_EQ(RunTool({FindTool("pdftoppm"), "-r", "72", "-f", "1", "-l", "1", path}, &colour),
+                  0);
     } else {
         const char* tool = ext == "bmp"   ? "bmptopnm"
                            : ext == "jpg" ? "jpegtopnm"
@@ -139,7 +143,7 @@ protected:
     void SetUp() override {
         Cli::SetUp();
         for (const char* tool : {"pngtopnm", "tifftopnm", "tgatoppm", "dwebp", "avifdec", "djxl",
-                                 "bmptopnm", "jpegtopnm"}) {
+                                 "bmptopnm", "jpegtopnm", "pdftoppm"}) {
             ASSERT_FALSE(FindTool(tool).empty()) << tool << " is needed to read the files back";
         }
         ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_.File("docs/Page.xps"),
@@ -254,13 +258,18 @@ TEST_F(CliBackground, AColourFillsTheBlankPartsOfEveryFormat) {
     const struct {
         const char* ext;
         int tolerance;
-    } cases[] = {{"png", 0}, {"bmp", 0}, {"tif", 0}, {"tga", 0}, {"jpg", 6},
-                 {"webp", 6}, {"avif", 6}, {"jxl", 6}};
+        Strings more;
+    } cases[] = {{"png", 0, {}},  {"bmp", 0, {}},  {"tga", 0, {}},  {"jpg", 6, {}},
+                 {"webp", 6, {}}, {"avif", 6, {}}, {"jxl", 6, {}},
+                 // netpbm reads no YCbCr TIFF (the default JPEG compression)
+                 {"tif", 0, {"--compress", "LZW"}},
+                 // a rectangle beneath the page
+                 {"pdf", 2, {}}};
     int run = 0;
     for (const auto& c : cases) {
         const std::string folder = "colour" + std::to_string(++run);
         SCOPED_TRACE(c.ext);
-        const ProgramResult result = Write(c.ext, "#3366CC", folder);
+        const ProgramResult result = Write(c.ext, "#3366CC", folder, c.more);
         ASSERT_EQ(result.exitCode, 0) << result.err;
         const Decoded decoded =
             Decode(scratch_.File(folder + "/Page." + c.ext), c.ext, scratch_.File(""), false);
