@@ -39,8 +39,8 @@ std::string TransparencyRefusal(const formats::FormatRow& row, const settings::C
         return "transparency is kept in \"" + std::string(colour::kTrueColour) + "\" " + name +
                " files only, not in \"" + mode + "\" ones";
     }
-    const bool resized = s.resize == 1 && (s.fit != settings::ResizeFit::Exact ||
-                                           (s.width > 0 && s.height > 0));
+    const bool resized =
+        s.resize == 1 && (s.fit != settings::ResizeFit::Exact || (s.width > 0 && s.height > 0));
     if (resized || s.angle != 0) {
         return std::string("transparency is kept only in pages written as drawn, not ") +
                (resized ? "resized" : "rotated");

@@ -43,8 +43,8 @@ ConvertSettings ReadSettings(const ProfileStore& store) {
     }
     s.threshold = ThresholdFromWord(ReadText(store, kKeyThreshold, ""));
     s.dither = DitherFromWord(ReadText(store, kKeyDither, kDitherWords[0])).value_or(0);
-    s.background =
-        BackgroundFromWord(ReadText(store, kKeyBackground, kBackgroundWhite)).value_or(kWhiteBackground);
+    s.background = BackgroundFromWord(ReadText(store, kKeyBackground, kBackgroundWhite))
+                       .value_or(kWhiteBackground);
     for (const common::formats::FormatRow& row : common::formats::kRows) {
         if (!row.colourKey.empty()) {
             s.Colour(row.id) = ReadText(store, std::string(row.colourKey).c_str(),

@@ -46,9 +46,9 @@ public:
     void SetThreads(int threads) { threads_ = threads < 1 ? 1 : threads; }
     int Threads() const { return threads_; }
 
-    // Row `top` (0 the top row), blue, green, red (and alpha); rows are asked for in order. Null when the
-    // source failed; Failure() then says so. Throws std::bad_alloc when the band's memory
-    // cannot be had.
+    // Row `top` (0 the top row), blue, green, red (and alpha); rows are asked for in order.
+    // Null when the source failed; Failure() then says so. Throws std::bad_alloc when the
+    // band's memory cannot be had.
     const uint8_t* Row(int top);
     const kit::Status& Failure() const { return failure_; }
 
@@ -83,9 +83,9 @@ bool FitsOnePicture(const PixelInput& pixels);
 // that fits one picture.
 bool CanStreamRows(const PictureInput& input, int formatId);
 
-// Writes the stream's rows as `formatId` at `path` (24 bits, or 32 with alpha), the same bytes SaveImage writes
-// for the same picture and settings (but for JPEG 2000 and JPEG XL pictures larger than a tile
-// or a layer: Encoders.h); as there, the file appears only once complete, and a failure (the
+// Writes the stream's rows as `formatId` at `path` (24 bits, or 32 with alpha), the same bytes
+// SaveImage writes for the same picture and settings (but for JPEG 2000 and JPEG XL pictures
+// larger than a tile or a layer: Encoders.h); as there, the file appears only once complete, and a failure (the
 // source's included) leaves no file and an older file at `path` untouched.
 kit::Status SaveRows(RowStream& rows, const std::string& path, int formatId);
 

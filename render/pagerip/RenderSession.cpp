@@ -235,8 +235,8 @@ int RenderSession::WritePdf(const char* documentPath, const char* outputPath, co
             chosen.push_back(number);
         }
     }
-    const Result written = render::pagerip::WritePdf(ctx_, document_, chosen, outputPath, &warnings_,
-                                                        rows_.GetBackground());
+    const Result written = render::pagerip::WritePdf(ctx_, document_, chosen, outputPath,
+                                                     &warnings_, rows_.GetBackground());
     for (const std::string& warning : warnings_.Kept()) {
         warningLines_ += warning + "\n";
     }

@@ -89,7 +89,8 @@ PAGERIP_EXPORT int PageRip_WritePdf(void* instance, const char* documentPath,
  * asked for; PageRip_GetWarnings tells what was not drawn as the document shows it once every
  * row of the page has been drawn. Both return 0 or a negative PageRipCode: PAGERIP_E_ARGUMENTS
  * for no document, a null size or buffer, a page or rows the page does not have, a stride
- * shorter than a row (width * 3, or 4 on a transparent background: PageRip_SetBackground) or a resolution out of range; PAGERIP_E_OPEN for a document
+ * shorter than a row (width * 3, or 4 on a transparent background: PageRip_SetBackground) or
+ * a resolution out of range; PAGERIP_E_OPEN for a document
  * that cannot be read; PAGERIP_E_TOO_LARGE for a page over 2^31 bits. Reached by name only. */
 PAGERIP_EXPORT int PageRip_PageSize(void* instance, const char* documentPath, int page,
                                     double xDpi, double yDpi, int* width, int* height);

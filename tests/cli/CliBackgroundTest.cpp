@@ -152,8 +152,8 @@ protected:
 
     ProgramResult Write(const std::string& ext, const std::string& background,
                         const std::string& folder, Strings more = {}) {
-        Strings args = {"--format", ext, "--background", background, "--dpi", "72",
-                        "--output", folder};
+        Strings args = {"--format", ext,  "--background", background,
+                        "--dpi",    "72", "--output",     folder};
         args.insert(args.end(), more.begin(), more.end());
         args.push_back("docs/Page.xps");
         return Convert(args);
@@ -213,8 +213,8 @@ TEST_F(CliBackground, TextOfASampleDocumentIsOpaqueOnATransparentPage) {
         GTEST_SKIP() << "the sample documents are not here";
     }
     const std::string sample = samples.front();
-    ASSERT_EQ(Convert({"--format", "png", "--background", "transparent", "--pages", "1",
-                       "--name", "sample", "--output", "text", sample})
+    ASSERT_EQ(Convert({"--format", "png", "--background", "transparent", "--pages", "1", "--name",
+                       "sample", "--output", "text", sample})
                   .exitCode,
               0);
     const Decoded decoded = Decode(scratch_.File("text/sample.png"), "png", scratch_.File(""));
@@ -234,8 +234,8 @@ TEST_F(CliBackground, TextOfASampleDocumentIsOpaqueOnATransparentPage) {
     EXPECT_GT(clear, opaque) << "the paper is transparent";
 
     // The same page on white: every opaque pixel has the colour it has there.
-    ASSERT_EQ(Convert({"--format", "png", "--pages", "1", "--name", "sample", "--output",
-                       "white", sample})
+    ASSERT_EQ(Convert({"--format", "png", "--pages", "1", "--name", "sample", "--output", "white",
+                       sample})
                   .exitCode,
               0);
     const Decoded white = Decode(scratch_.File("white/sample.png"), "png", scratch_.File(""));
@@ -259,8 +259,13 @@ TEST_F(CliBackground, AColourFillsTheBlankPartsOfEveryFormat) {
         const char* ext;
         int tolerance;
         Strings more;
-    } cases[] = {{"png", 0, {}},  {"bmp", 0, {}},  {"tga", 0, {}},  {"jpg", 6, {}},
-                 {"webp", 6, {}}, {"avif", 6, {}}, {"jxl", 6, {}},
+    } cases[] = {{"png", 0, {}},
+                 {"bmp", 0, {}},
+                 {"tga", 0, {}},
+                 {"jpg", 6, {}},
+                 {"webp", 6, {}},
+                 {"avif", 6, {}},
+                 {"jxl", 6, {}},
                  // netpbm reads no YCbCr TIFF (the default JPEG compression)
                  {"tif", 0, {"--compress", "LZW"}},
                  // a rectangle beneath the page
@@ -307,7 +312,8 @@ TEST_F(CliBackground, TransparencyWhereItCannotBeKeptIsAUsageError) {
         Strings args;
         const char* reason;
     } refusals[] = {
-        {{"--format", "jpg"}, "jpg files carry no transparency (tif, png, tga, webp, avif and jxl do)"},
+        {{"--format", "jpg"},
+         "jpg files carry no transparency (tif, png, tga, webp, avif and jxl do)"},
         {{"--format", "bmp"}, "bmp files carry no transparency"},
         {{"--format", "gif"}, "gif files carry no transparency"},
         {{"--format", "pcx"}, "pcx files carry no transparency"},
@@ -324,12 +330,13 @@ TEST_F(CliBackground, TransparencyWhereItCannotBeKeptIsAUsageError) {
     };
     for (const auto& c : refusals) {
         Strings args = c.args;
-        args.insert(args.end(), {"--background", "transparent", "--output", "refused",
-                                 "docs/Page.xps"});
+        args.insert(args.end(),
+                    {"--background", "transparent", "--output", "refused", "docs/Page.xps"});
         const ProgramResult result = Convert(args);
         SCOPED_TRACE(c.reason);
         EXPECT_EQ(result.exitCode, 2);
-        EXPECT_TRUE(Contains(result.err, "--background transparent cannot be written: ")) << result.err;
+        EXPECT_TRUE(Contains(result.err, "--background transparent cannot be written: "))
+            << result.err;
         EXPECT_TRUE(Contains(result.err, c.reason)) << result.err;
     }
     EXPECT_FALSE(testsupport::Exists(scratch_.File("refused")));
@@ -345,14 +352,15 @@ TEST_F(CliBackground, TransparencyWhereItCannotBeKeptIsAUsageError) {
                                        "[Set]\nBackground=transparent\n"));
     const ProgramResult fromProfile = Convert({"--format", "jpg", "docs/Page.xps"});
     EXPECT_EQ(fromProfile.exitCode, 2);
-    EXPECT_TRUE(Contains(fromProfile.err, "the profile's transparent background cannot be "
-                                          "written: jpg files carry no transparency"))
+    EXPECT_TRUE(Contains(fromProfile.err,
+                         "the profile's transparent background cannot be "
+                         "written: jpg files carry no transparency"))
         << fromProfile.err;
     // The command line's colour replaces the profile's transparency.
-    EXPECT_EQ(Convert({"--format", "jpg", "--background", "white", "--output", "fine",
-                       "docs/Page.xps"})
-                  .exitCode,
-              0);
+    EXPECT_EQ(
+        Convert({"--format", "jpg", "--background", "white", "--output", "fine", "docs/Page.xps"})
+            .exitCode,
+        0);
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ constexpr const char* kRefusedStyle = "QLineEdit { background: #ffd8d8; color: #
 
 // The colour the box holds, when it holds one.
 std::optional<int> TypedColour(const QLineEdit& box) {
-    const std::optional<int> value = settings::BackgroundFromWord(box.text().trimmed().toStdString());
+    const std::optional<int> value =
+        settings::BackgroundFromWord(box.text().trimmed().toStdString());
     if (!value || *value == settings::kTransparentBackground) {
         return std::nullopt;
     }
@@ -50,22 +51,22 @@ BackgroundChoice::BackgroundChoice(QComboBox& list, QLineEdit& colour, QPushButt
 }
 
 void BackgroundChoice::Show(int background, const common::formats::FormatRow* row) {
-    formatRefusal_ =
-        row ? QString::fromStdString(job::FormatTransparencyRefusal(*row)) : QString();
+    formatRefusal_ = row ? QString::fromStdString(job::FormatTransparencyRefusal(*row)) : QString();
     if (auto* model = qobject_cast<QStandardItemModel*>(list_.model())) {
         if (QStandardItem* item = model->item(kTransparent)) {
             item->setEnabled(formatRefusal_.isEmpty());
-            item->setToolTip(formatRefusal_.isEmpty() ? QString()
-                                                      : formatRefusal_ + QStringLiteral(": pages are drawn on white"));
+            item->setToolTip(formatRefusal_.isEmpty()
+                                 ? QString()
+                                 : formatRefusal_ + QStringLiteral(": pages are drawn on white"));
         }
     }
-    const bool colour = background != settings::kTransparentBackground &&
-                        background != settings::kWhiteBackground;
+    const bool colour =
+        background != settings::kTransparentBackground && background != settings::kWhiteBackground;
     colour_.setText(colour ? QString::fromStdString(settings::BackgroundWord(background))
                            : QString());
     list_.setCurrentIndex(background == settings::kTransparentBackground ? kTransparent
-                          : colour                                        ? kColour
-                                                                          : kWhite);
+                          : colour                                       ? kColour
+                                                                         : kWhite);
     Review();
 }
 
@@ -110,8 +111,8 @@ void BackgroundChoice::Review() {
 void BackgroundChoice::Pick() {
     const std::optional<int> typed = TypedColour(colour_);
     const QColor start = typed ? QColor::fromRgb(QRgb(*typed)) : QColor(Qt::white);
-    const QColor chosen = QColorDialog::getColor(start, list_.window(),
-                                                 QStringLiteral("Background colour"));
+    const QColor chosen =
+        QColorDialog::getColor(start, list_.window(), QStringLiteral("Background colour"));
     if (!chosen.isValid()) {
         return;
     }

@@ -70,8 +70,8 @@ PixelInput InputOf(Source& source, int height) {
 }
 
 // The colour and alpha a tool chain reads back, top row first, as blue, green, red, alpha.
-std::optional<std::vector<uint8_t>> ReadBack(const std::string& extension,
-                                             const std::string& file, const ScratchDir& dir) {
+std::optional<std::vector<uint8_t>> ReadBack(const std::string& extension, const std::string& file,
+                                             const ScratchDir& dir) {
     std::string png = file;
     std::optional<Pnm> colour;
     std::optional<Pnm> alpha;
@@ -160,14 +160,13 @@ TEST_P(AlphaRows, EveryPixelsColourAndAlphaComeBack) {
     EXPECT_EQ(wrong, 0u) << "pixels whose colour or alpha did not come back";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, AlphaRows,
-    ::testing::Values(AlphaCase{"png", kit::kFormatPng, 61, 45},
-                      AlphaCase{"tga", kit::kFormatTga, 61, 45},
-                      AlphaCase{"webp", kit::kFormatWebp, 61, 300},
-                      AlphaCase{"avif", kit::kFormatAvif, 2600, 70},
-                      AlphaCase{"jxl", kit::kFormatJxl, 6000, 300}),
-    [](const auto& param) { return std::string(param.param.extension); });
+INSTANTIATE_TEST_SUITE_P(Formats, AlphaRows,
+                         ::testing::Values(AlphaCase{"png", kit::kFormatPng, 61, 45},
+                                           AlphaCase{"tga", kit::kFormatTga, 61, 45},
+                                           AlphaCase{"webp", kit::kFormatWebp, 61, 300},
+                                           AlphaCase{"avif", kit::kFormatAvif, 2600, 70},
+                                           AlphaCase{"jxl", kit::kFormatJxl, 6000, 300}),
+                         [](const auto& param) { return std::string(param.param.extension); });
 
 // The formats without alpha do not stream such rows, and the whole-picture path (a rotation, a
 // resizing, fewer colours) says it cannot keep the transparency rather than losing it.
