@@ -14,6 +14,11 @@ namespace formats = common::formats;
 // or a rotation makes of it.
 constexpr double kWholePageBytesPerPixel = 4.0;
 
+// WebP codes a lossy page's alpha plane with its lossless coder, which holds the plane as ARGB
+// and copies of it besides: 23 bytes a pixel in all (a 600-dpi Letter page took 742 MiB where
+// the same page on white took 104 MiB).
+constexpr double kWebpAlphaBytesPerPixel = 23.0;
+
 uint64_t Bytes(double bytes) {
     bytes = std::ceil(bytes);
     return bytes >= 1.8e19 ? UINT64_MAX : static_cast<uint64_t>(bytes);
@@ -38,6 +43,9 @@ uint64_t PageMemoryEstimate(int formatCode, const settings::ConvertSettings& set
     // codecs' copies of the picture, grow by a third.
     if (settings.background == settings::kTransparentBackground && row && row->alpha) {
         perPixel *= 4.0 / 3.0;
+        if (row->id == formats::Format::Webp) {
+            perPixel = std::max(perPixel, kWebpAlphaBytesPerPixel);
+        }
     }
     double bytes = static_cast<double>(kWorkerOwnMemory) + pixels * perPixel;
     if (resized) {
