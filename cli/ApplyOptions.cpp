@@ -12,6 +12,7 @@
 #include "job/StampNumbers.h"
 #include "job/WholeDocumentFormat.h"
 #include "job/TextOutputs.h"
+#include "job/Transparency.h"
 #include "settings/ProfileSettings.h"
 
 namespace cli {
@@ -218,6 +219,15 @@ std::string ApplyOptions(const CliOptions& options, const std::string& currentFo
         return std::string(options.threshold ? "--threshold" : "--dither") +
                " applies to black and white output (--colour B&W, or a fax --compress), not to " +
                (row.colourKey.empty() ? name : "\"" + s.Colour(row.id) + "\" " + name) + " output";
+    }
+    if (options.background) {
+        s.background = *options.background;
+    }
+    // The profile may ask for transparency too: the format and the other choices must keep it.
+    if (std::string why = job::TransparencyRefusal(row, s); !why.empty()) {
+        return std::string(options.background ? "--background transparent"
+                                              : "the profile's transparent background") +
+               " cannot be written: " + why;
     }
     return {};
 }

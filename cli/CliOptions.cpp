@@ -231,6 +231,12 @@ std::string ApplyDither(const std::string& value, CliOptions& options) {
                           : Bad("--dither", value) + " (none, floyd-steinberg or ordered)";
 }
 
+std::string ApplyBackground(const std::string& value, CliOptions& options) {
+    options.background = settings::BackgroundFromWord(value);
+    return options.background ? std::string()
+                              : Bad("--background", value) + " (white, transparent or #RRGGBB)";
+}
+
 std::string ApplyRotate(const std::string& value, CliOptions& options) {
     const std::optional<int> angle = ParseNumber(value, 0, 270);
     if (!angle || *angle % 90 != 0) {
@@ -472,6 +478,11 @@ std::span<const OptionRow> OptionRows() {
          G::Output, ApplyAntiAlias},
         {"--text-antialias", "", "BITS", "anti-aliasing of text alone, 0, 1, 2, 4 or 8",
          G::Output, ApplyTextAntiAlias},
+        {"--background", "", "COLOUR",
+         "what the pages are drawn on: white (default), transparent\n"
+         "(png, tif, tga, webp, avif and jxl in true colour), or a\n"
+         "colour #RRGGBB",
+         G::Output, ApplyBackground},
         {"--profile", "", "FILE",
          "start from the settings in FILE instead of the user's Profile.ini", G::Output,
          ApplyProfile},

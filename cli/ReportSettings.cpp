@@ -63,6 +63,8 @@ nlohmann::ordered_json ReportSettings(const settings::ConvertSettings& s,
                                             : nlohmann::ordered_json(s.threshold);
     json["dither"] = blackWhite ? nlohmann::ordered_json(settings::DitherWord(s.dither))
                                 : nlohmann::ordered_json();
+    // "white", "transparent" or "#rrggbb".
+    json["background"] = settings::BackgroundWord(s.background);
     json["pages"] = s.pages.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s.pages);
     json["name"] =
         s.nameTemplate.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s.nameTemplate);

@@ -77,6 +77,13 @@ struct FormatRow {
     // theirs is an upper bound for big pages. The job schedules pages by it (job/PageMemory); 0
     // for a Document format, which holds no page's pixels.
     double peakBytesPerPixel;
+    // The format's files carry the page's transparency (--background transparent): an alpha
+    // channel its own readers take, written by our encoder. PNG, TIFF (unassociated alpha), TGA
+    // (32 bits), WebP, AVIF and JPEG XL do. JPEG has none; BMP's alpha is read by few programs;
+    // GIF and PCX keep at most one transparent palette entry; Sun Raster has no alpha; JPEG 2000
+    // could carry one, but its pages are coded as colour alone; a metafile's bitmap and a PDF
+    // page are drawn on what lies beneath them.
+    bool alpha = false;
 };
 
 namespace colour = common::words::colour;
@@ -86,11 +93,11 @@ inline constexpr FormatRow kRows[] = {
      colour::kTrueOrGrays, Kind::Raster, "jpg", true, 4.0},
     // The TIFF entry ends with a blank, as the list has always shown it.
     {Format::Tif, "tif", "TIFF Files(*.tif) ", 7, 6, "tifc", colour::kTrueColour, colour::kAll,
-     Kind::Raster, "tif", false, 0.75},
+     Kind::Raster, "tif", false, 0.75, true},
     {Format::Bmp, "bmp", "BMP Files(*.bmp)", 1, 1, "bmpc", colour::kTrueColour, colour::kAll,
      Kind::Raster, "bmp", false, 0.75},
     {Format::Png, "png", "PNG Files(*.png)", 5, 4, "pngc", colour::kTrueColour, colour::kAll,
-     Kind::Raster, "png", false, 0.75},
+     Kind::Raster, "png", false, 0.75, true},
     {Format::Gif, "gif", "GIF Files(*.gif)", 6, 2, "gifc", colour::k256Colours, colour::kForGif,
      Kind::Raster, "gif", false, 4.75},
     {Format::Pcx, "pcx", "PCX Files(*.pcx)", 8, 8, "pcxc", colour::kTrueColour, colour::kAll,
@@ -98,7 +105,7 @@ inline constexpr FormatRow kRows[] = {
     {Format::Wmf, "wmf", "WMF Files(*.wmf)", 3, 0, "", "", {}, Kind::Vector, "wmf", false, 0.75},
     {Format::Emf, "emf", "EMF Files(*.emf)", 2, 0, "", "", {}, Kind::Vector, "emf", false, 0.75},
     {Format::Tga, "tga", "TGA Files(*.tga)", 9, 7, "tgac", colour::kTrueColour, colour::kForTga,
-     Kind::Raster, "tga", false, 0.75},
+     Kind::Raster, "tga", false, 0.75, true},
     {Format::Jp2, "jp2", "JPEG2000 Files(*.jp2)", 10, 11, "jp2c", colour::kTrueColour,
      colour::kTrueOrGrays, Kind::Raster, "jp2", true, 2.0},
     {Format::Jpc, "jpc", "JPEG2000 Files(*.jpc)", 12, 12, "jpcc", colour::kTrueColour,
@@ -106,11 +113,11 @@ inline constexpr FormatRow kRows[] = {
     {Format::Ras, "ras", "RAS Files(*.ras)", 11, 15, "rasc", colour::kTrueColour,
      colour::kTrueOrGrays, Kind::Raster, "ras", false, 0.75},
     {Format::Webp, "webp", "WebP Files(*.webp)", 13, 16, "webpc", colour::kTrueColour,
-     colour::kTrueOrGrays, Kind::Raster, "webp", false, 3.0},
+     colour::kTrueOrGrays, Kind::Raster, "webp", false, 3.0, true},
     {Format::Avif, "avif", "AVIF Files(*.avif)", 14, 17, "avifc", colour::kTrueColour,
-     colour::kTrueOrGrays, Kind::Raster, "avif", false, 4.5},
+     colour::kTrueOrGrays, Kind::Raster, "avif", false, 4.5, true},
     {Format::Jxl, "jxl", "JPEG XL Files(*.jxl)", 15, 18, "jxlc", colour::kTrueColour,
-     colour::kTrueOrGrays, Kind::Raster, "jxl", false, 4.75},
+     colour::kTrueOrGrays, Kind::Raster, "jxl", false, 4.75, true},
     {Format::Pdf, "pdf", "PDF Files(*.pdf)", 0, 0, "", "", {}, Kind::Document, "pdf", false, 0.0},
     // A page's picture: JPEG at the JPEG page's quality in true colour, deflated in grays or a
     // palette, CCITT group 4 in black and white.

@@ -99,7 +99,12 @@ enum {
 enum {
     ICP_BGR24 = 1, /* blue, green, red: a 24-bit picture */
     ICP_RGB24 = 2, /* red, green, blue: a 24-bit picture */
-    ICP_GRAY8 = 3  /* one byte of gray: an 8-bit gray picture */
+    ICP_GRAY8 = 3, /* one byte of gray: an 8-bit gray picture */
+    /* blue, green, red, alpha (not premultiplied; 0 transparent, 255 opaque): a picture written
+     * with its transparency as it comes, band by band, by the formats that carry it (PNG, TIFF,
+     * TGA, WebP, AVIF and JPEG XL, in true colour, neither rotated nor resized nor reduced);
+     * anything else refuses it. */
+    ICP_BGRA32 = 4
 };
 
 /* Asked by ImgConv_Convert for the rows [firstRow, firstRow + rowCount) of a picture added with

@@ -36,6 +36,10 @@ double LosslessFactor(const formats::FormatRow& row, const settings::ConvertSett
     }
     return 0.0;
 }
+// WebP codes a lossy page's alpha plane with its lossless coder, which holds the plane as ARGB
+// and copies of it besides: 23 bytes a pixel in all (a 600-dpi Letter page took 742 MiB where
+// the same page on white took 104 MiB).
+constexpr double kWebpAlphaBytesPerPixel = 23.0;
 
 uint64_t Bytes(double bytes) {
     bytes = std::ceil(bytes);
@@ -57,6 +61,14 @@ uint64_t PageMemoryEstimate(int formatCode, const settings::ConvertSettings& set
     const bool resized = settings.resize == 1 && settings.width > 0 && settings.height > 0;
     if (otherColours || settings.angle != 0 || resized) {
         perPixel = std::max(perPixel, kWholePageBytesPerPixel);
+    }
+    // Rows with alpha are four bytes a pixel where the factor counts three: the bands, and the
+    // codecs' copies of the picture, grow by a third.
+    if (settings.background == settings::kTransparentBackground && row && row->alpha) {
+        perPixel *= 4.0 / 3.0;
+        if (row->id == formats::Format::Webp) {
+            perPixel = std::max(perPixel, kWebpAlphaBytesPerPixel);
+        }
     }
     double bytes = static_cast<double>(kWorkerOwnMemory) + pixels * perPixel;
     if (resized) {

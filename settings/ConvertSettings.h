@@ -20,6 +20,10 @@ enum class IfExists {
 // follows; or each page fitted inside width x height keeping its proportions.
 enum class ResizeFit { Exact, Width, Height, Box };
 
+// What pages are drawn on: a colour 0xRRGGBB (white by default), or kTransparentBackground.
+inline constexpr int kWhiteBackground = 0xFFFFFF;
+inline constexpr int kTransparentBackground = -1;
+
 // The conversion settings; every field is named after its key in section "Set" of Profile.ini,
 // but for the colour modes.
 struct ConvertSettings {
@@ -44,6 +48,9 @@ struct ConvertSettings {
     // the dithering (0 none, 1 Floyd-Steinberg, 2 ordered), keys "Threshold" and "Dither".
     int threshold = -1;
     int dither = 0;
+    // What the pages are drawn on (kWhiteBackground, another colour 0xRRGGBB, or
+    // kTransparentBackground), key "Background".
+    int background = kWhiteBackground;
     int xdpi = 0;
     int ydpi = 0;
     int each = 0;

@@ -65,6 +65,11 @@ inline constexpr const char* kThresholdAuto = "auto";
 inline constexpr int kThresholdNearest = -1;
 inline constexpr int kThresholdFound = 256;
 inline constexpr const char* kDitherWords[] = {"none", "floyd-steinberg", "ordered"};
+// What the pages are drawn on: "white", "transparent" or a colour "#RRGGBB"; anything else
+// reads as "white".
+inline constexpr const char* kKeyBackground = "Background";
+inline constexpr const char* kBackgroundWhite = "white";
+inline constexpr const char* kBackgroundTransparent = "transparent";
 inline constexpr int kDefaultEach = 0;
 inline constexpr int kDefaultAngle = 0;
 inline constexpr int kDefaultDpi = 72;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/Paths.h"
+#include "common/Text.h"
 #include "settings/FileHelper.h"
 #include "settings/ProfileKeys.h"
 #include "settings/UserFolders.h"
@@ -43,6 +44,8 @@ ConvertSettings ReadSettings(const ProfileStore& store) {
     }
     s.threshold = ThresholdFromWord(ReadText(store, kKeyThreshold, ""));
     s.dither = DitherFromWord(ReadText(store, kKeyDither, kDitherWords[0])).value_or(0);
+    s.background = BackgroundFromWord(ReadText(store, kKeyBackground, kBackgroundWhite))
+                       .value_or(kWhiteBackground);
     for (const common::formats::FormatRow& row : common::formats::kRows) {
         if (!row.colourKey.empty()) {
             s.Colour(row.id) = ReadText(store, std::string(row.colourKey).c_str(),
@@ -126,6 +129,44 @@ std::optional<int> DitherFromWord(const std::string& word) {
         }
     }
     return std::nullopt;
+}
+
+std::string BackgroundWord(int background) {
+    if (background == kTransparentBackground) {
+        return kBackgroundTransparent;
+    }
+    if (background == kWhiteBackground || background < 0 || background > 0xFFFFFF) {
+        return kBackgroundWhite;
+    }
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string word = "#";
+    for (int shift = 20; shift >= 0; shift -= 4) {
+        word += kDigits[(background >> shift) & 0xF];
+    }
+    return word;
+}
+
+std::optional<int> BackgroundFromWord(const std::string& word) {
+    const std::string lower = common::ToLowerAscii(word);
+    if (lower == kBackgroundWhite) {
+        return kWhiteBackground;
+    }
+    if (lower == kBackgroundTransparent) {
+        return kTransparentBackground;
+    }
+    if (lower.size() != 7 || lower[0] != '#') {
+        return std::nullopt;
+    }
+    int colour = 0;
+    for (size_t i = 1; i < lower.size(); ++i) {
+        const char c = lower[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) {
+            return std::nullopt;
+        }
+        colour = colour * 16 + digit;
+    }
+    return colour;
 }
 
 const char* ResizeFitWord(ResizeFit fit) {

@@ -30,6 +30,12 @@ int ThresholdFromWord(const std::string& word);
 const char* DitherWord(int dither);
 std::optional<int> DitherFromWord(const std::string& word);
 
+// The profile's word for a background ("white", "transparent" or "#rrggbb") and back; nullopt
+// for a word that is none of these ("#RRGGBB" in either case, "White" and "TRANSPARENT" are
+// taken).
+std::string BackgroundWord(int background);
+std::optional<int> BackgroundFromWord(const std::string& word);
+
 // Writes "Pages", "NameTemplate", "IfExists" and "Text"; false when any write failed.
 bool WriteOutputRules(const ProfileStore& store, const ConvertSettings& settings);
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "common/OutputFormats.h"
 #include "engine/imgconv.h"
 #include "job/EngineOptions.h"
 
@@ -81,6 +82,20 @@ PageImageResult WritePageImage(render::bridge::RenderBridge& renderer, const std
         result.reason = RendererFailure(renderer, page, code);
         return result;
     }
+    // Pages kept as bitmaps for the job (a merged TIFF) and formats without alpha are drawn on
+    // white; a choice that takes the alpha away (fewer colours, a rotation) fails the page in
+    // the engine, saying why.
+    const common::formats::FormatRow* row = common::formats::RowOfEngineCode(format.formatCode);
+    const bool transparent = format.settings->background == settings::kTransparentBackground &&
+                             !format.bitmapForTheJob && row != nullptr && row->alpha;
+    const int background = transparent ? render::bridge::RenderBridge::kTransparentBackground
+                           : format.settings->background == settings::kTransparentBackground
+                               ? render::bridge::RenderBridge::kWhiteBackground
+                               : format.settings->background;
+    if (const int code = renderer.SetBackground(background); code < 0) {
+        result.reason = RendererFailure(renderer, page, code);
+        return result;
+    }
     if (const int code = renderer.PageSize(document, page, xdpi, ydpi, &width, &height);
         code < 0) {
         result.reason = RendererFailure(renderer, page, code);
@@ -106,8 +121,8 @@ PageImageResult WritePageImage(render::bridge::RenderBridge& renderer, const std
     RowSupply supply{&renderer, &document, page, xdpi, ydpi, height, format.strict, 0, false, {}};
     ImgConv_SetOption(engine, ICO_OUTPUT_FILE, output.c_str(), 0, nullptr);
     SetFormat(engine, format, output);
-    bool written = ImgConv_AddImageRows(engine, width, height, ICP_BGR24, xdpi, ydpi, SupplyRows,
-                                        &supply) == 1;
+    bool written = ImgConv_AddImageRows(engine, width, height, transparent ? ICP_BGRA32 : ICP_BGR24,
+                                        xdpi, ydpi, SupplyRows, &supply) == 1;
     if (written) {
         written = ImgConv_Convert(engine) == 1;
     }

@@ -38,7 +38,7 @@ bool PageWorker::Handle(const job::protocol::Request& request, ReplyFn reply) {
                 return WriteImagePdfDocument(renderer_, request,
                                              {&settings_, strict_, pageFolder_, &stop_}, reply);
             }
-            return ready_ && WritePdfDocument(renderer_, request, reply);
+            return ready_ && WritePdfDocument(renderer_, request, reply, settings_.background);
         case Kind::Go:  // only ever the answer to a page's needs
         case Kind::Invalid:
             break;

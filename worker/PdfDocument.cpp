@@ -3,8 +3,13 @@
 namespace worker {
 
 bool WritePdfDocument(render::bridge::RenderBridge& renderer, const job::protocol::Request& request,
-                      bool (*reply)(const std::string& line)) {
-    const int code = renderer.WritePdf(request.document, request.outputs.front(), request.pages);
+                      bool (*reply)(const std::string& line), int background) {
+    const bool colour = background >= 0 && background <= 0xFFFFFF;
+    int code = renderer.SetBackground(colour ? background
+                                             : render::bridge::RenderBridge::kWhiteBackground);
+    if (code >= 0) {
+        code = renderer.WritePdf(request.document, request.outputs.front(), request.pages);
+    }
     const std::vector<std::string>& warnings = renderer.Warnings();
     if (code < 0) {
         std::string reason = renderer.LastErrorText();

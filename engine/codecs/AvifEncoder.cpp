@@ -182,8 +182,9 @@ struct GridCells {
     }
 };
 
-// Converts `count` rows of blue, green, red pixels (`rowBytes` apart) into the rows of `cell`
-// from `top` on (even), through a picture of those rows that borrows the cell's planes.
+// Converts `count` rows of blue, green, red pixels (`rowBytes` apart; and alpha when the cell
+// has an alpha plane) into the rows of `cell` from `top` on (even), through a picture of those
+// rows that borrows the cell's planes.
 avifResult ConvertBand(avifImage& cell, int top, int count, const uint8_t* bgr, size_t rowBytes,
                        bool lossless) {
     avifImage* band = CreatePicture(cell.width, uint32_t(count), false, lossless);
@@ -197,9 +198,15 @@ avifResult ConvertBand(avifImage& cell, int top, int count, const uint8_t* bgr, 
         band->yuvRowBytes[plane] = cell.yuvRowBytes[plane];
     }
     band->imageOwnsYUVPlanes = AVIF_FALSE;
+    const bool alpha = cell.alphaPlane != nullptr;
+    if (alpha) {
+        band->alphaPlane = cell.alphaPlane + size_t(top) * cell.alphaRowBytes;
+        band->alphaRowBytes = cell.alphaRowBytes;
+        band->imageOwnsAlphaPlane = AVIF_FALSE;
+    }
     avifRGBImage rgb;
     Library().avifRGBImageSetDefaults(&rgb, band);
-    rgb.format = AVIF_RGB_FORMAT_BGR;
+    rgb.format = alpha ? AVIF_RGB_FORMAT_BGRA : AVIF_RGB_FORMAT_BGR;
     rgb.depth = 8;
     rgb.pixels = const_cast<uint8_t*>(bgr);
     rgb.rowBytes = static_cast<uint32_t>(rowBytes);
@@ -207,6 +214,7 @@ avifResult ConvertBand(avifImage& cell, int top, int count, const uint8_t* bgr, 
     for (int plane = 0; plane < 3; ++plane) {
         band->yuvPlanes[plane] = nullptr;  // the cell's
     }
+    band->alphaPlane = nullptr;
     Library().avifImageDestroy(band);
     return result;
 }
@@ -216,7 +224,8 @@ avifResult ConvertBand(avifImage& cell, int top, int count, const uint8_t* bgr, 
 bool FillCells(RowStream& rows, const Grid& grid, bool lossless, GridCells& cells,
                avifResult* result) {
     const int width = rows.Width();
-    const size_t rowBytes = size_t(width) * 3;
+    const size_t pixelBytes = size_t(rows.PixelBytes());
+    const size_t rowBytes = size_t(width) * pixelBytes;
     std::vector<uint8_t> band(rowBytes * size_t(std::min(kBandRows, rows.Height())));
     for (int cellRow = 0; cellRow < grid.rows; ++cellRow) {
         const int cellTop = cellRow * grid.cellHeight;
@@ -232,7 +241,8 @@ bool FillCells(RowStream& rows, const Grid& grid, bool lossless, GridCells& cell
             }
             for (int column = 0; column < grid.columns; ++column) {
                 avifImage& cell = *cells.pictures[size_t(cellRow * grid.columns + column)];
-                const uint8_t* first = band.data() + size_t(column) * size_t(grid.cellWidth) * 3;
+                const uint8_t* first =
+                    band.data() + size_t(column) * size_t(grid.cellWidth) * pixelBytes;
                 *result = ConvertBand(cell, top, count, first, rowBytes, lossless);
                 if (*result != AVIF_RESULT_OK) {
                     return true;
@@ -313,7 +323,8 @@ Status EncodeAvifRows(RowStream& rows, FILE* out) {
                 return Status::Fail("AVIF: out of memory");
             }
             cells.pictures.push_back(cell);
-            if (avifResult r = Library().avifImageAllocatePlanes(cell, AVIF_PLANES_YUV);
+            if (avifResult r = Library().avifImageAllocatePlanes(
+                    cell, rows.HasAlpha() ? AVIF_PLANES_ALL : AVIF_PLANES_YUV);
                 r != AVIF_RESULT_OK) {
                 return Status::Fail(std::string("AVIF: ") + Library().avifResultToString(r));
             }

@@ -39,7 +39,8 @@
 // "Internal" ones, which take the header's ABI version.
 #define VELLORA_WEBP_FUNCTIONS(X)                                                        \
     X(WebPConfigInitInternal) X(WebPConfigLosslessPreset) X(WebPEncode) X(WebPPictureFree) \
-    X(WebPPictureImportBGR) X(WebPPictureInitInternal) X(WebPValidateConfig) X(WebPPictureAlloc)
+    X(WebPPictureImportBGR) X(WebPPictureInitInternal) X(WebPValidateConfig) X(WebPPictureAlloc) \
+    X(WebPPictureImportBGRA)
 
 namespace engine::codecs::libraries {
 

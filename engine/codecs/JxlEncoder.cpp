@@ -89,13 +89,17 @@ struct JxlParts {
     }
 };
 
-bool SetUp(JxlEncoder* encoder, int width, int height, bool gray, bool lossless) {
+bool SetUp(JxlEncoder* encoder, int width, int height, bool gray, bool lossless, bool alpha) {
     JxlBasicInfo info;
     Library().JxlEncoderInitBasicInfo(&info);
     info.xsize = uint32_t(width);
     info.ysize = uint32_t(height);
     info.bits_per_sample = 8;
     info.num_color_channels = gray ? 1 : 3;
+    if (alpha) {
+        info.alpha_bits = 8;
+        info.num_extra_channels = 1;
+    }
     info.uses_original_profile = lossless ? JXL_TRUE : JXL_FALSE;
     if (Library().JxlEncoderSetBasicInfo(encoder, &info) != JXL_ENC_SUCCESS) {
         return false;
@@ -158,7 +162,9 @@ bool WriteOutput(JxlEncoder* encoder, std::vector<uint8_t>& chunk, FILE* out, st
 }
 
 // The encoder and its threads, set up for a picture of this size.
-Status StartEncoder(JxlParts& parts, int width, int height, bool gray, bool lossless) {
+// `alpha`: the frames bring an alpha channel after the colours.
+Status StartEncoder(JxlParts& parts, int width, int height, bool gray, bool lossless,
+                    bool alpha = false) {
     parts.encoder = Library().JxlEncoderCreate(nullptr);
     const size_t threads =
         std::clamp(size_t(std::thread::hardware_concurrency()), size_t{1}, kMaxThreads);
@@ -169,7 +175,7 @@ Status StartEncoder(JxlParts& parts, int width, int height, bool gray, bool loss
     const libraries::Jxl& jxl = Library();
     if (jxl.JxlEncoderSetParallelRunner(parts.encoder, jxl.JxlThreadParallelRunner,
                                         parts.runner) != JXL_ENC_SUCCESS ||
-        !SetUp(parts.encoder, width, height, gray, lossless)) {
+        !SetUp(parts.encoder, width, height, gray, lossless, alpha)) {
         return Status::Fail("JPEG XL: " + ErrorText(parts.encoder));
     }
     return Status::Ok();
@@ -232,7 +238,8 @@ Status EncodeJxlRows(RowStream& rows, FILE* out) {
     const int width = rows.Width();
     const int height = rows.Height();
     JxlParts parts;
-    if (Status started = StartEncoder(parts, width, height, false, lossless); !started) {
+    const bool alpha = rows.HasAlpha();
+    if (Status started = StartEncoder(parts, width, height, false, lossless, alpha); !started) {
         return started;
     }
     JxlEncoderFrameSettings* settings = FrameSettings(parts.encoder, lossless, rows.JpegQuality());
@@ -240,10 +247,11 @@ Status EncodeJxlRows(RowStream& rows, FILE* out) {
         return Status::Fail("JPEG XL: " + ErrorText(parts.encoder));
     }
     const int layerRows = LayerRows(width, lossless);
-    const size_t rowBytes = size_t(width) * 3;
+    const size_t pixelBytes = size_t(rows.PixelBytes());
+    const size_t rowBytes = size_t(width) * pixelBytes;
     std::vector<uint8_t> layer(rowBytes * size_t(std::min(layerRows, height)));
     std::vector<uint8_t> chunk(kChunkBytes);
-    const JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    const JxlPixelFormat format{uint32_t(pixelBytes), JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
     for (int top = 0; top < height; top += layerRows) {
         const int count = std::min(layerRows, height - top);
         for (int y = 0; y < count; ++y) {
@@ -252,10 +260,13 @@ Status EncodeJxlRows(RowStream& rows, FILE* out) {
                 return Status::Fail("JPEG XL: the picture's rows could not be had");
             }
             uint8_t* rgb = layer.data() + size_t(y) * rowBytes;
-            for (size_t x = 0; x < rowBytes; x += 3) {
+            for (size_t x = 0; x < rowBytes; x += pixelBytes) {
                 rgb[x] = row[x + 2];
                 rgb[x + 1] = row[x + 1];
                 rgb[x + 2] = row[x];
+                if (alpha) {
+                    rgb[x + 3] = row[x + 3];
+                }
             }
         }
         // One layer is the whole picture, as EncodeJxl gives it.

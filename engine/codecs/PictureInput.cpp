@@ -47,6 +47,10 @@ Status LoadPixels(Image& image, const PixelInput& pixels) {
     if (const std::string problem = PixelInputProblem(pixels); !problem.empty()) {
         return Status::Fail("Cannot load " + std::string(kInMemory) + ": " + problem);
     }
+    if (pixels.pixelType == kPixelsBgra32) {
+        return Status::Fail("Cannot keep the transparency of " + std::string(kInMemory) +
+                            " in this format or with a rotation, a resizing or fewer colours");
+    }
     Image picture;
     if (Status created =
             picture.Create(pixels.width, pixels.height, pixels.pixelType == kPixelsGray8 ? 8 : 24);
@@ -73,6 +77,8 @@ int PixelBytes(int pixelType) {
             return 3;
         case kPixelsGray8:
             return 1;
+        case kPixelsBgra32:
+            return 4;
         default:
             return 0;
     }

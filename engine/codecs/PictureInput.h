@@ -11,7 +11,7 @@
 namespace engine::codecs {
 
 // The layouts of pixels in memory, as imgconv.h numbers them (ICP_*).
-enum PixelLayout : int { kPixelsBgr24 = 1, kPixelsRgb24 = 2, kPixelsGray8 = 3 };
+enum PixelLayout : int { kPixelsBgr24 = 1, kPixelsRgb24 = 2, kPixelsGray8 = 3, kPixelsBgra32 = 4 };
 
 // Asked for the rows [firstRow, firstRow + rowCount), row firstRow + i to go to
 // rows + i * stride; 1 when it gave them (ImgConvRowSource in imgconv.h).
@@ -49,7 +49,8 @@ std::string PixelInputProblem(const PixelInput& pixels);
 // Loads `input` into `image` as LoadImage does for a file (`inputType` is the decoder tried
 // first): the picture is replaced, keeping the image's resolution, JPEG quality and codec
 // options. Pixels in memory become a 24-bit picture (8-bit gray for kPixelsGray8) filled straight
-// from the caller's rows, with no copy in between.
+// from the caller's rows, with no copy in between. Pixels with alpha are only written as rows
+// (RowStream.h): they fail here, saying so.
 kit::Status LoadInput(kit::Image& image, const PictureInput& input, int inputType);
 
 }  // namespace engine::codecs

@@ -65,6 +65,9 @@ void WriteFile(png_structp png, png_infop info, const PngHeader& header, TopRow 
     if (kind.colourType == PNG_COLOR_TYPE_PALETTE) {
         SetPalette(png, info, *header.palette);
     }
+    if (kind.colourType == PNG_COLOR_TYPE_RGB_ALPHA) {
+        png_set_bgr(png);  // the rows come blue, green, red, alpha
+    }
     // Filters rarely pay off on palette indices or packed pixels. On rendered pages "sub" and
     // "up" alone give files as small as trying every filter, in two thirds of the time.
     png_set_filter(png, PNG_FILTER_TYPE_BASE,
@@ -187,8 +190,10 @@ Status EncodePng(const Image& image, FILE* out, const png::DeflateLimits& limits
 }
 
 Status EncodePngRows(RowStream& rows, FILE* out, const png::DeflateLimits& limits) {
+    // Rows with alpha go through libpng, filtered as the gray files are.
+    const PngKind kind = rows.HasAlpha() ? PngKind{PNG_COLOR_TYPE_RGB_ALPHA, 8} : PngKind{};
     const PngHeader header{rows.Width(),         rows.Height(), rows.XPelsPerMeter(),
-                           rows.YPelsPerMeter(), PngKind{},     nullptr};
+                           rows.YPelsPerMeter(), kind,          nullptr};
     const auto topRow = [&rows](int y) { return rows.Row(y); };
     const png::TrueColourRows picture{
         rows.Width(), rows.Height(), topRow, false,

@@ -14,11 +14,12 @@ using kit::Status;
 
 RowStream::RowStream(const PixelInput& input, int xDpi, int yDpi, size_t bandBytes)
     : input_(input),
+      pixelBytes_(input.pixelType == kPixelsBgra32 ? 4 : 3),
       xDpi_(xDpi),
       yDpi_(yDpi),
       xPelsPerMeter_(kit::Image::DpiToPelsPerMeter(xDpi)),
       yPelsPerMeter_(kit::Image::DpiToPelsPerMeter(yDpi)),
-      bandRows_(int(std::clamp<size_t>(bandBytes / (size_t(input.width) * 3), 1,
+      bandRows_(int(std::clamp<size_t>(bandBytes / (size_t(input.width) * size_t(pixelBytes_)), 1,
                                        size_t(std::max(input.height, 1))))),
       failure_(Status::Ok()) {}
 
@@ -26,7 +27,7 @@ const uint8_t* RowStream::Row(int top) {
     if (!failure_) {
         return nullptr;
     }
-    const size_t rowBytes = size_t(input_.width) * 3;
+    const size_t rowBytes = size_t(input_.width) * size_t(pixelBytes_);
     if (bandFirst_ < 0 || top < bandFirst_ || top >= bandFirst_ + bandRows_) {
         const int first = top / bandRows_ * bandRows_;
         const int count = std::min(bandRows_, input_.height - first);
@@ -86,15 +87,17 @@ struct RowWriter {
     // stream the pages their whole-picture path takes, so that a page too large for one
     // picture fails as it always did instead of giving a file.
     bool anySize;
+    // The encoder writes rows with alpha as they come (RowStream::HasAlpha).
+    bool alpha = false;
 };
 
 constexpr RowWriter kRowWriters[] = {
-    {kit::kFormatPng, EncodePngRows, true},   {kit::kFormatTga, EncodeTgaRows, true},
+    {kit::kFormatPng, EncodePngRows, true, true},   {kit::kFormatTga, EncodeTgaRows, true, true},
     {kit::kFormatRas, EncodeRasRows, true},   {kit::kFormatJpeg, EncodeJpegRows, false},
     {kit::kFormatBmp, EncodeBmpRows, false},  {kit::kFormatPcx, EncodePcxRows, false},
     {kit::kFormatJp2, EncodeJp2Rows, false},  {kit::kFormatJpc, EncodeJpcRows, false},
-    {kit::kFormatWebp, EncodeWebpRows, false}, {kit::kFormatJxl, EncodeJxlRows, false},
-    {kit::kFormatAvif, EncodeAvifRows, false},
+    {kit::kFormatWebp, EncodeWebpRows, false, true}, {kit::kFormatJxl, EncodeJxlRows, false, true},
+    {kit::kFormatAvif, EncodeAvifRows, false, true},
 };
 
 const RowWriter* RowWriterFor(int formatId) {
@@ -113,13 +116,18 @@ bool HasBgrRows(const PictureInput& input) {
            PixelInputProblem(*input.pixels).empty();
 }
 
+bool HasBgraRows(const PictureInput& input) {
+    return input.pixels && input.pixels->pixelType == kPixelsBgra32 &&
+           PixelInputProblem(*input.pixels).empty();
+}
+
 bool FitsOnePicture(const PixelInput& pixels) {
     return kit::Image::WithinMaxBits(pixels.width, pixels.height, 24);
 }
 
 bool CanStreamRows(const PictureInput& input, int formatId) {
     const RowWriter* writer = RowWriterFor(formatId);
-    return writer != nullptr && HasBgrRows(input) &&
+    return writer != nullptr && (HasBgrRows(input) || (writer->alpha && HasBgraRows(input))) &&
            (writer->anySize || FitsOnePicture(*input.pixels));
 }
 

@@ -30,8 +30,8 @@ std::array<uint8_t, 18> MakeHeader(int width, int height, int bpp) {
     common::PutLe16(&header[14], static_cast<uint32_t>(height));
     header[16] = static_cast<uint8_t>(bpp);
     // Rows from the top down. Readers disagree on the bottom-up order: some hand it on as an
-    // orientation tag instead of turning the rows.
-    header[17] = 0x20;
+    // orientation tag instead of turning the rows. 32 bits: 8 of them alpha.
+    header[17] = bpp == 32 ? 0x28 : 0x20;
     return header;
 }
 
@@ -47,12 +47,14 @@ std::vector<uint8_t> MakeColourMap(const Image& image) {
 }
 
 // The file from its header on; `topRow(y)` gives row y from the top, null when it cannot be had.
+// `alpha`: the rows are blue, green, red, alpha (32 bits).
 template <typename TopRow>
-Status WriteTga(int width, int height, const Image* mapped, TopRow topRow, FILE* out) {
+Status WriteTga(int width, int height, const Image* mapped, TopRow topRow, FILE* out,
+                bool alpha = false) {
     if (width > kMaxSide || height > kMaxSide) {
         return Status::Fail("TGA: width and height must be at most 65535 pixels");
     }
-    const int bpp = mapped != nullptr ? 8 : 24;
+    const int bpp = mapped != nullptr ? 8 : alpha ? 32 : 24;
     const auto header = MakeHeader(width, height, bpp);
     if (std::fwrite(header.data(), 1, header.size(), out) != header.size()) {
         return Status::Fail("TGA: cannot write the file");
@@ -80,7 +82,7 @@ Status WriteTga(int width, int height, const Image* mapped, TopRow topRow, FILE*
 
 Status EncodeTgaRows(RowStream& rows, FILE* out) {
     return WriteTga(rows.Width(), rows.Height(), nullptr, [&rows](int y) { return rows.Row(y); },
-                    out);
+                    out, rows.HasAlpha());
 }
 
 Status EncodeTga(const Image& image, FILE* out) {

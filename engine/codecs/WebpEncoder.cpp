@@ -128,15 +128,18 @@ Status EncodeInto(const WebPConfig& config, WebPPicture& picture, FILE* out) {
     return status;
 }
 
-// Converts `count` rows of blue, green, red pixels (`rowBytes` apart) into rows [top, top +
-// count) of `picture`, through a picture of those rows alone that the library converts as it
-// converts a whole one. `top` is even.
-bool ImportBand(WebPPicture& picture, int top, int count, const uint8_t* bgr, size_t rowBytes) {
+// Converts `count` rows of blue, green, red pixels (`rowBytes` apart; blue, green, red, alpha
+// when `alpha`, for a picture with an alpha plane or ARGB) into rows [top, top + count) of
+// `picture`, through a picture of those rows alone that the library converts as it converts a
+// whole one. `top` is even.
+bool ImportBand(WebPPicture& picture, int top, int count, const uint8_t* bgr, size_t rowBytes,
+                bool alpha = false) {
     WebPPicture band;
     if (!InitPicture(band, picture.width, count, picture.use_argb != 0)) {
         return false;
     }
-    if (Library().WebPPictureImportBGR(&band, bgr, int(rowBytes)) == 0) {
+    if ((alpha ? Library().WebPPictureImportBGRA(&band, bgr, int(rowBytes))
+               : Library().WebPPictureImportBGR(&band, bgr, int(rowBytes))) == 0) {
         picture.error_code = band.error_code;
         Library().WebPPictureFree(&band);
         return false;
@@ -161,6 +164,17 @@ bool ImportBand(WebPPicture& picture, int top, int count, const uint8_t* bgr, si
                  picture.uv_stride, chromaRows, chromaBytes);
         copyRows(band.v, band.uv_stride, picture.v + ptrdiff_t(chromaTop) * picture.uv_stride,
                  picture.uv_stride, chromaRows, chromaBytes);
+        if (alpha) {
+            // A band the library found opaque has no alpha plane of its own.
+            for (int y = 0; y < count; ++y) {
+                uint8_t* to = picture.a + ptrdiff_t(top + y) * picture.a_stride;
+                if (band.a != nullptr) {
+                    std::memcpy(to, band.a + ptrdiff_t(y) * band.a_stride, size_t(picture.width));
+                } else {
+                    std::memset(to, 0xFF, size_t(picture.width));
+                }
+            }
+        }
     }
     Library().WebPPictureFree(&band);
     return true;
@@ -204,10 +218,14 @@ Status EncodeWebpRows(RowStream& rows, FILE* out) {
     if (!InitPicture(picture, rows.Width(), rows.Height(), config.lossless != 0)) {
         return Status::Fail("WebP: the library's version does not match");
     }
+    const bool alpha = rows.HasAlpha();
+    if (alpha) {
+        picture.colorspace = WEBP_YUV420A;  // lossy: an alpha plane beside Y, U and V
+    }
     if (Library().WebPPictureAlloc(&picture) == 0) {
         return Status::Fail("WebP: " + ErrorText(picture.error_code));
     }
-    const size_t rowBytes = size_t(rows.Width()) * 3;
+    const size_t rowBytes = size_t(rows.Width()) * size_t(rows.PixelBytes());
     std::vector<uint8_t> band(rowBytes * size_t(std::min(kBandRows, rows.Height())));
     for (int top = 0; top < rows.Height(); top += kBandRows) {
         const int count = std::min(kBandRows, rows.Height() - top);
@@ -219,7 +237,7 @@ Status EncodeWebpRows(RowStream& rows, FILE* out) {
             }
             std::memcpy(band.data() + size_t(y) * rowBytes, row, rowBytes);
         }
-        if (!ImportBand(picture, top, count, band.data(), rowBytes)) {
+        if (!ImportBand(picture, top, count, band.data(), rowBytes, alpha)) {
             const WebPEncodingError error = picture.error_code;
             Library().WebPPictureFree(&picture);
             return Status::Fail("WebP: " + ErrorText(error));

@@ -71,8 +71,8 @@ struct PageShape {
 bool SetTags(TIFF* tif, const PageShape& page, uint32_t compression, uint16_t photometric,
              int pageNumber, int pageTotal) {
     const int bpp = page.bpp;
-    const uint16_t samples = bpp == 24 ? 3 : 1;
-    const uint16_t bitsPerSample = bpp == 24 ? 8 : uint16_t(bpp);
+    const uint16_t samples = bpp == 32 ? 4 : bpp == 24 ? 3 : 1;
+    const uint16_t bitsPerSample = bpp >= 24 ? 8 : uint16_t(bpp);
     bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(page.width)) != 0 &&
               TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(page.height)) != 0 &&
               TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples) != 0 &&
@@ -88,7 +88,11 @@ bool SetTags(TIFF* tif, const PageShape& page, uint32_t compression, uint16_t ph
     if (ok && photometric == PHOTOMETRIC_PALETTE) {
         ok = SetColourMap(tif, *page.palette);
     }
-    if (ok && compression == kTiffLzw && (bpp == 8 || bpp == 24)) {
+    if (ok && bpp == 32) {
+        const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        ok = TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(1), extra) != 0;
+    }
+    if (ok && compression == kTiffLzw && (bpp == 8 || bpp >= 24)) {
         ok = TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL) != 0;
     }
     if (ok && compression == kTiffJpeg) {
@@ -107,6 +111,16 @@ void BgrToRgb(const uint8_t* source, size_t width, uint8_t* row) {
         row[3 * x] = source[3 * x + 2];
         row[3 * x + 1] = source[3 * x + 1];
         row[3 * x + 2] = source[3 * x];
+    }
+}
+
+// Blue, green, red, alpha to red, green, blue, alpha.
+void BgraToRgba(const uint8_t* source, size_t width, uint8_t* row) {
+    for (size_t x = 0; x < width; ++x) {
+        row[4 * x] = source[4 * x + 2];
+        row[4 * x + 1] = source[4 * x + 1];
+        row[4 * x + 2] = source[4 * x];
+        row[4 * x + 3] = source[4 * x + 3];
     }
 }
 
@@ -181,18 +195,22 @@ Status WriteTiffPageRows(TIFF* tif, codecs::RowStream& rows, int pageNumber, int
         return Status::Fail("null file handler");
     }
     const uint32_t requested = rows.CodecOption();
-    const uint32_t compression = FitTrueColourCompression(requested == 0 ? kTiffNone : requested);
-    const PageShape shape{rows.Width(), rows.Height(), 24, rows.XDpi(), rows.YDpi(),
+    uint32_t compression = FitTrueColourCompression(requested == 0 ? kTiffNone : requested);
+    const bool alpha = rows.HasAlpha();
+    if (alpha && compression == kTiffJpeg) {
+        compression = kTiffLzw;  // JPEG in TIFF codes no alpha: as for other pages it cannot take
+    }
+    const PageShape shape{rows.Width(), rows.Height(), alpha ? 32 : 24, rows.XDpi(), rows.YDpi(),
                           rows.JpegQuality(), nullptr};
     const size_t width = size_t(rows.Width());
     return WritePage(tif, shape, compression, TrueColourPhotometric(compression), pageNumber,
                      pageTotal,
-                     [&rows, width](int y, std::vector<uint8_t>& row) {
+                     [&rows, width, alpha](int y, std::vector<uint8_t>& row) {
                          const uint8_t* source = rows.Row(y);
                          if (source == nullptr) {
                              return false;
                          }
-                         BgrToRgb(source, width, row.data());
+                         (alpha ? BgraToRgba : BgrToRgb)(source, width, row.data());
                          return true;
                      });
 }

@@ -61,12 +61,13 @@ Status AppendMergedPage(CImgConverter& converter, const codecs::PictureInput& in
     return merged.AppendPage(converter.tiffImage, converter.pageTotal);
 }
 
-// A single page that goes out as it comes in, 24-bit and neither turned nor resized, is
-// written strip by strip as its rows come, never whole; a page too large for one picture
-// fails on the whole path as it always did.
+// A single page that goes out as it comes in, 24-bit (or 32 with alpha) and neither turned nor
+// resized, is written strip by strip as its rows come, never whole; a page too large for one
+// picture fails on the whole path as it always did.
 bool GoesOutAsItComes(const CImgConverter& converter, const codecs::PictureInput& input) {
     return converter.paletteDepth == 0 && converter.gray == 0 && converter.angle == 0 &&
-           !converter.SizeRule().Active() && codecs::HasBgrRows(input) &&
+           !converter.SizeRule().Active() &&
+           (codecs::HasBgrRows(input) || codecs::HasBgraRows(input)) &&
            codecs::FitsOnePicture(*input.pixels);
 }
 

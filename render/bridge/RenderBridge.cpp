@@ -34,6 +34,7 @@ struct RenderBridge::EntryPoints {
     using AddImagePdfPageFn = int (*)(void*, const char*, int, double, double, const char*);
     using EndImagePdfFn = int (*)(void*, int);
     using SetStampFn = int (*)(void*, const char*, int, int);
+    using SetBackgroundFn = int (*)(void*, int);
 
     NewInstanceFn newInstance = nullptr;
     InitWithArgsFn initWithArgs = nullptr;
@@ -52,6 +53,7 @@ struct RenderBridge::EntryPoints {
     AddImagePdfPageFn addImagePdfPage = nullptr;
     EndImagePdfFn endImagePdf = nullptr;
     SetStampFn setStamp = nullptr;
+    SetBackgroundFn setBackground = nullptr;
 };
 
 namespace {
@@ -156,6 +158,8 @@ int RenderBridge::LoadRenderer() {
     }
     entry->setStamp =
         reinterpret_cast<EntryPoints::SetStampFn>(library_->Symbol("PageRip_SetStamp"));
+    entry->setBackground =
+        reinterpret_cast<EntryPoints::SetBackgroundFn>(library_->Symbol("PageRip_SetBackground"));
     entry_ = std::move(entry);
     return 1;
 }
@@ -397,6 +401,27 @@ int RenderBridge::SetStamp(const std::string& text, int corner, int turns) {
         return started;
     }
     const int code = entry_->setStamp(instance_, text.c_str(), corner, turns);
+    RecordError(instance_, code);
+    return code;
+}
+
+int RenderBridge::SetBackground(int rgb) {
+    if (!entry_) {
+        lastError_ = "the renderer is not loaded";
+        return kNotLoaded;
+    }
+    if (!entry_->setBackground) {
+        // A renderer without the choice draws on white, which is then no change.
+        if (rgb == kWhiteBackground) {
+            return 0;
+        }
+        lastError_ = "the renderer cannot draw on another background than white";
+        return kNotLoaded;
+    }
+    if (const int started = KeptInstance(); started != 0) {
+        return started;
+    }
+    const int code = entry_->setBackground(instance_, rgb);
     RecordError(instance_, code);
     return code;
 }

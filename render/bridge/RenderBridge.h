@@ -80,6 +80,13 @@ public:
     // quarter turns anticlockwise; "" for none): 0 or a negative code. A renderer without the
     // entry point takes only "".
     int SetStamp(const std::string& text, int corner, int turns);
+    // What the rows drawn from now on through the kept instance are drawn on
+    // (PageRip_SetBackground): a colour 0xRRGGBB, or kTransparentBackground for rows of blue,
+    // green, red and alpha. 0 or a negative code. A renderer without the choice takes only
+    // kWhiteBackground.
+    static constexpr int kWhiteBackground = 0xFFFFFF;
+    static constexpr int kTransparentBackground = -1;
+    int SetBackground(int rgb);
     // Writes the pages (numbers from 1, in this order; empty: every page) of the document as one
     // PDF file at outputPath, with the kept renderer instance (render/pagerip/pagerip.h,
     // PageRip_WritePdf). Returns the renderer's code, kNotLoaded or kNoPdfWriter; Warnings()

@@ -29,6 +29,38 @@ int CaughtCode(fz_context* ctx, int otherwise, std::string* why) {
     return fz_caught(ctx) == FZ_ERROR_MEMORY ? PAGERIP_E_MEMORY : otherwise;
 }
 
+// Every pixel of a band without alpha set to the background's colour.
+void FillBand(fz_pixmap* pixmap, const Background& background) {
+    const int width = pixmap->w;
+    for (int row = 0; row < pixmap->h; ++row) {
+        unsigned char* pixel = pixmap->samples + ptrdiff_t(row) * pixmap->stride;
+        for (int x = 0; x < width; ++x, pixel += 3) {
+            pixel[0] = background.blue;
+            pixel[1] = background.green;
+            pixel[2] = background.red;
+        }
+    }
+}
+
+// MuPDF draws colours multiplied by their coverage; the files that take alpha keep colours
+// whole (PNG, TIFF's unassociated alpha, WebP, AVIF, JPEG XL, TGA), so each partly covered
+// pixel's colour is divided by its alpha, rounded.
+void Unpremultiply(fz_pixmap* pixmap) {
+    for (int row = 0; row < pixmap->h; ++row) {
+        unsigned char* pixel = pixmap->samples + ptrdiff_t(row) * pixmap->stride;
+        for (int x = 0; x < pixmap->w; ++x, pixel += 4) {
+            const unsigned alpha = pixel[3];
+            if (alpha == 0 || alpha == 255) {
+                continue;
+            }
+            for (int c = 0; c < 3; ++c) {
+                const unsigned whole = (unsigned(pixel[c]) * 255 + alpha / 2) / alpha;
+                pixel[c] = static_cast<unsigned char>(whole > 255 ? 255 : whole);
+            }
+        }
+    }
+}
+
 Result Outcome(int code, std::string why) {
     return code == PAGERIP_OK ? Result::Ok() : Result::Fail(code, std::move(why));
 }
@@ -168,10 +200,16 @@ void DropPage(fz_context* ctx, Page* page) {
 }
 
 Result DrawBand(fz_context* ctx, const Page& page, int y, int rows, unsigned char* bgr) {
+    return DrawBand(ctx, page, y, rows, Background{}, bgr);
+}
+
+Result DrawBand(fz_context* ctx, const Page& page, int y, int rows, const Background& background,
+                unsigned char* pixels) {
     std::string why;
     fz_irect band = page.bounds;
     band.y0 = page.bounds.y0 + y;
     band.y1 = band.y0 + rows;
+    const int alpha = background.transparent ? 1 : 0;
     fz_pixmap* pixmap = nullptr;
     fz_device* device = nullptr;
     int code = PAGERIP_OK;
@@ -179,8 +217,15 @@ Result DrawBand(fz_context* ctx, const Page& page, int y, int rows, unsigned cha
     fz_var(pixmap);
     fz_var(device);
     fz_try(ctx) {
-        pixmap = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_bgr(ctx), band, nullptr, 0, bgr);
-        fz_clear_pixmap_with_value(ctx, pixmap, 255);
+        pixmap =
+            fz_new_pixmap_with_bbox_and_data(ctx, fz_device_bgr(ctx), band, nullptr, alpha, pixels);
+        if (background.transparent) {
+            fz_clear_pixmap(ctx, pixmap);
+        } else if (background.IsWhite()) {
+            fz_clear_pixmap_with_value(ctx, pixmap, 255);
+        } else {
+            FillBand(pixmap, background);
+        }
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
         if (page.list) {
             fz_run_display_list(ctx, page.list, device, page.ctm, fz_rect_from_irect(band),
@@ -189,6 +234,9 @@ Result DrawBand(fz_context* ctx, const Page& page, int y, int rows, unsigned cha
             fz_run_page(ctx, page.page, device, page.ctm, nullptr);
         }
         fz_close_device(ctx, device);
+        if (background.transparent) {
+            Unpremultiply(pixmap);
+        }
     }
     fz_always(ctx) {
         fz_drop_device(ctx, device);

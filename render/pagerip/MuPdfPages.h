@@ -7,6 +7,7 @@
 
 #include <mupdf/fitz.h>
 
+#include "render/pagerip/Background.h"
 #include "render/pagerip/MemoryBudget.h"
 #include "render/pagerip/PageWarnings.h"
 #include "render/pagerip/Result.h"
@@ -42,5 +43,10 @@ void DropPage(fz_context* ctx, Page* page);
 // Draws the rows [y, y + rows) of the page bounds, anti-aliased on white, into `bgr`: blue,
 // green, red triples, width * 3 bytes per row.
 Result DrawBand(fz_context* ctx, const Page& page, int y, int rows, unsigned char* bgr);
+// The same on `background`: a colour fills the band before the page is drawn; transparent
+// gives blue, green, red, alpha (width * 4 bytes per row), the colours not premultiplied, alpha
+// 0 where the page drew nothing.
+Result DrawBand(fz_context* ctx, const Page& page, int y, int rows, const Background& background,
+                unsigned char* pixels);
 
 }  // namespace render::pagerip::mu

@@ -58,6 +58,13 @@ void PageRows::SetStamp(StampRequest stamp) {
     }
 }
 
+void PageRows::SetBackground(const Background& background) {
+    if (!(background == background_)) {
+        Drop();
+        background_ = background;
+    }
+}
+
 void PageRows::Release() {
     Drop();
     buffer_.Release();
@@ -121,7 +128,7 @@ Result PageRows::DrawBandOf(int band, PageWarnings* warnings) {
     if (band == heldBand_) {
         return Result::Ok();
     }
-    const size_t rowBytes = size_t(width_) * 3;
+    const size_t rowBytes = size_t(width_) * size_t(background_.PixelBytes());
     unsigned char* pixels = buffer_.Reserve(rowBytes * size_t(bandRows_));
     if (!pixels) {
         return Named(Result::Fail(PAGERIP_E_MEMORY, ""), number_, width_, height_);
@@ -129,7 +136,7 @@ Result PageRows::DrawBandOf(int band, PageWarnings* warnings) {
     heldBand_ = -1;
     const int y = band * bandRows_;
     const int rows = std::min(bandRows_, height_ - y);
-    if (Result drawn = mu::DrawBand(ctx_, page_, y, rows, pixels); !drawn) {
+    if (Result drawn = mu::DrawBand(ctx_, page_, y, rows, background_, pixels); !drawn) {
         if (warnings) {
             warnings->EndPage(ctx_);
         }
@@ -162,7 +169,7 @@ Result PageRows::Copy(int first, int count, unsigned char* out, ptrdiff_t stride
         }
         patchReady_ = true;
     }
-    const size_t rowBytes = size_t(width_) * 3;
+    const size_t rowBytes = size_t(width_) * size_t(background_.PixelBytes());
     for (int row = first; row < first + count;) {
         const int band = row / bandRows_;
         if (Result drawn = DrawBandOf(band, warnings); !drawn) {
@@ -177,7 +184,7 @@ Result PageRows::Copy(int first, int count, unsigned char* out, ptrdiff_t stride
         }
     }
     // Over the copied rows, never into the band: the band stays the page as drawn.
-    LayStamp(patch_, first, count, out, stride);
+    LayStamp(patch_, first, count, out, stride, background_.PixelBytes());
     return Result::Ok();
 }
 

@@ -6,6 +6,7 @@
 
 #include <mupdf/fitz.h>
 
+#include "render/pagerip/Background.h"
 #include "render/pagerip/BandBuffer.h"
 #include "render/pagerip/MuPdfPages.h"
 #include "render/pagerip/PagedDocument.h"
@@ -42,8 +43,14 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
 
+    // What the pages are drawn on from now on; a page drawn on another is drawn again. The
+    // bands stay those of a page on white, so the colours come out the same.
+    void SetBackground(const Background& background);
+    const Background& GetBackground() const { return background_; }
+
     // Copies the rows [first, first + count) of the current page into `out` (blue, green, red
-    // triples; row first + i at out + i * stride), drawing the bands they lie in.
+    // triples, and alpha on a transparent background; row first + i at out + i * stride),
+    // drawing the bands they lie in.
     Result Copy(int first, int count, unsigned char* out, ptrdiff_t stride,
                 PageWarnings* warnings);
     // The stamp laid over the rows copied from now on, on this page and the next ones.
@@ -82,6 +89,7 @@ private:
     StampRequest stamp_;
     StampPatch patch_;         // stamp_ drawn for the current page
     bool patchReady_ = false;  // patch_ is drawn
+    Background background_;
 };
 
 }  // namespace render::pagerip

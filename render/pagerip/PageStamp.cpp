@@ -137,13 +137,23 @@ Result DrawStamp(fz_context* ctx, const StampRequest& request, int width, int he
 }
 
 void LayStamp(const StampPatch& patch, int first, int count, unsigned char* out,
-              ptrdiff_t stride) {
+              ptrdiff_t stride, int pixelBytes) {
     const int from = std::max(first, patch.y);
     const int until = std::min(first + count, patch.y + patch.height);
     for (int row = from; row < until; ++row) {
-        std::memcpy(out + ptrdiff_t(row - first) * stride + ptrdiff_t(patch.x) * 3,
-                    &patch.bgr[size_t(row - patch.y) * size_t(patch.width) * 3],
-                    size_t(patch.width) * 3);
+        unsigned char* target =
+            out + ptrdiff_t(row - first) * stride + ptrdiff_t(patch.x) * pixelBytes;
+        const unsigned char* source = &patch.bgr[size_t(row - patch.y) * size_t(patch.width) * 3];
+        if (pixelBytes == 3) {
+            std::memcpy(target, source, size_t(patch.width) * 3);
+            continue;
+        }
+        for (int x = 0; x < patch.width; ++x, target += pixelBytes, source += 3) {
+            target[0] = source[0];
+            target[1] = source[1];
+            target[2] = source[2];
+            target[3] = 255;
+        }
     }
 }
 

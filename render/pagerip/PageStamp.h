@@ -43,8 +43,9 @@ Result DrawStamp(fz_context* ctx, const StampRequest& request, int width, int he
                  StampPatch* patch);
 
 // Lays the part of `patch` that falls in page rows [first, first + count) over those rows
-// (row first + i at out + i * stride).
+// (row first + i at out + i * stride; `pixelBytes` 3 for blue, green, red, 4 with alpha after
+// them, where the stamp is opaque).
 void LayStamp(const StampPatch& patch, int first, int count, unsigned char* out,
-              ptrdiff_t stride);
+              ptrdiff_t stride, int pixelBytes = 3);
 
 }  // namespace render::pagerip

@@ -46,8 +46,28 @@ Result OpenWriter(fz_context* ctx, common::AtomicWrite& file, fz_document_writer
     return code == PAGERIP_OK ? Result::Ok() : Result::Fail(code, std::move(why));
 }
 
+// Fills `bounds` with the background's colour (called under fz_try).
+void FillBackground(fz_context* ctx, fz_device* device, fz_rect bounds,
+                    const Background& background) {
+    fz_path* path = fz_new_path(ctx);
+    fz_try(ctx) {
+        fz_rectto(ctx, path, bounds.x0, bounds.y0, bounds.x1, bounds.y1);
+        const float colour[3] = {background.red / 255.0f, background.green / 255.0f,
+                                 background.blue / 255.0f};
+        fz_fill_path(ctx, device, path, 0, fz_identity, fz_device_rgb(ctx), colour, 1.0f,
+                     fz_default_color_params);
+    }
+    fz_always(ctx) {
+        fz_drop_path(ctx, path);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+}
+
 // Runs page `inner` of `document` into a new page of the writer, as large as the page.
-Result WritePage(fz_context* ctx, fz_document_writer* writer, fz_document* document, int inner) {
+Result WritePage(fz_context* ctx, fz_document_writer* writer, fz_document* document, int inner,
+                 const Background& background) {
     std::string why;
     int code = PAGERIP_OK;
     fz_page* page = nullptr;
@@ -57,6 +77,9 @@ Result WritePage(fz_context* ctx, fz_document_writer* writer, fz_document* docum
         page = fz_load_page(ctx, document, inner);
         const fz_rect bounds = fz_bound_page(ctx, page);
         fz_device* device = fz_begin_page(ctx, writer, bounds);
+        if (!background.transparent && !background.IsWhite()) {
+            FillBackground(ctx, device, bounds, background);
+        }
         fz_run_page(ctx, page, device, fz_identity, nullptr);
         fz_end_page(ctx, writer);
     }
@@ -83,7 +106,8 @@ Result CloseWriter(fz_context* ctx, fz_document_writer* writer) {
 }
 
 Result WritePages(fz_context* ctx, PagedDocument& document, const std::vector<int>& pages,
-                  fz_document_writer* writer, PageWarnings* warnings) {
+                  fz_document_writer* writer, PageWarnings* warnings,
+                  const Background& background) {
     for (const int number : pages) {
         fz_document* inside = nullptr;
         int inner = 0;
@@ -92,7 +116,7 @@ Result WritePages(fz_context* ctx, PagedDocument& document, const std::vector<in
             if (warnings) {
                 warnings->BeginPage(ctx, number);
             }
-            located = WritePage(ctx, writer, inside, inner);
+            located = WritePage(ctx, writer, inside, inner, background);
             if (warnings) {
                 warnings->EndPage(ctx);
             }
@@ -112,7 +136,8 @@ Result WritePages(fz_context* ctx, PagedDocument& document, const std::vector<in
 }  // namespace
 
 Result WritePdf(fz_context* ctx, PagedDocument& document, const std::vector<int>& pages,
-                const std::string& target, PageWarnings* warnings) {
+                const std::string& target, PageWarnings* warnings,
+                const Background& background) {
     if (pages.empty()) {
         return Result::Fail(PAGERIP_E_ARGUMENTS, "no pages to write");
     }
@@ -131,7 +156,7 @@ Result WritePdf(fz_context* ctx, PagedDocument& document, const std::vector<int>
     fz_document_writer* writer = nullptr;
     Result written = OpenWriter(ctx, file, &writer);
     if (written) {
-        written = WritePages(ctx, document, pages, writer, warnings);
+        written = WritePages(ctx, document, pages, writer, warnings, background);
     }
     if (written) {
         written = CloseWriter(ctx, writer);

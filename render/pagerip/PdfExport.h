@@ -5,6 +5,7 @@
 
 #include <mupdf/fitz.h>
 
+#include "render/pagerip/Background.h"
 #include "render/pagerip/PageWarnings.h"
 #include "render/pagerip/PagedDocument.h"
 #include "render/pagerip/Result.h"
@@ -18,8 +19,11 @@ namespace render::pagerip {
 // appears at `target` only complete (common/AtomicWrite.h): a page that fails or a write that
 // fails leaves no file and an existing file at `target` as it was. The failure names the page
 // or the file ("page 3 could not be written to the PDF: ...", "cannot write PATH: ...").
-// `warnings`, when it listens to the context, keeps what MuPDF said about each page.
+// `warnings`, when it listens to the context, keeps what MuPDF said about each page. A
+// `background` colour other than white is a rectangle filling each page beneath what it draws
+// (a transparent one is taken as white: a PDF page has nothing beneath it).
 Result WritePdf(fz_context* ctx, PagedDocument& document, const std::vector<int>& pages,
-                const std::string& target, PageWarnings* warnings = nullptr);
+                const std::string& target, PageWarnings* warnings = nullptr,
+                const Background& background = Background{});
 
 }  // namespace render::pagerip

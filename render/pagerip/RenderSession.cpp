@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "render/pagerip/Arguments.h"
@@ -192,7 +193,7 @@ int RenderSession::RenderRows(const char* documentPath, int page, double xDpi, d
     if (const int code = UsePage(documentPath, page, xDpi, yDpi); code != PAGERIP_OK) {
         return code;
     }
-    const ptrdiff_t rowBytes = ptrdiff_t(rows_.Width()) * 3;
+    const ptrdiff_t rowBytes = ptrdiff_t(rows_.Width()) * rows_.GetBackground().PixelBytes();
     if (stride < rowBytes && -stride < rowBytes) {
         return Fail(PAGERIP_E_ARGUMENTS, "bad arguments: a stride of " + std::to_string(stride) +
                                              " bytes is less than a row's " +
@@ -235,7 +236,8 @@ int RenderSession::WritePdf(const char* documentPath, const char* outputPath, co
             chosen.push_back(number);
         }
     }
-    const Result written = render::pagerip::WritePdf(ctx_, document_, chosen, outputPath, &warnings_);
+    const Result written = render::pagerip::WritePdf(ctx_, document_, chosen, outputPath,
+                                                     &warnings_, rows_.GetBackground());
     for (const std::string& warning : warnings_.Kept()) {
         warningLines_ += warning + "\n";
     }
@@ -329,6 +331,23 @@ int RenderSession::SetStamp(const char* text, int corner, int turns) {
     stamp.corner = corner;
     stamp.turns = turns;
     rows_.SetStamp(std::move(stamp));
+    return PAGERIP_OK;
+}
+
+int RenderSession::SetBackground(int rgb) {
+    error_.clear();
+    if (rgb != kTransparent && (rgb < 0 || rgb > 0xFFFFFF)) {
+        return Fail(PAGERIP_E_ARGUMENTS, "bad arguments: a background of " + std::to_string(rgb) +
+                                             " (0xRRGGBB or -1 for none)");
+    }
+    Background background;
+    background.transparent = rgb == kTransparent;
+    if (!background.transparent) {
+        background.red = uint8_t(rgb >> 16);
+        background.green = uint8_t(rgb >> 8);
+        background.blue = uint8_t(rgb);
+    }
+    rows_.SetBackground(background);
     return PAGERIP_OK;
 }
 

@@ -68,6 +68,10 @@ public:
     // The stamp burnt into the rows drawn from now on (PageRip_SetStamp): 0 or
     // PAGERIP_E_ARGUMENTS.
     int SetStamp(const char* text, int corner, int turns);
+    // What the rows drawn from now on are drawn on: `rgb` 0xRRGGBB, or kTransparent (rows of
+    // blue, green, red, alpha). 0 or PAGERIP_E_ARGUMENTS.
+    static constexpr int kTransparent = -1;
+    int SetBackground(int rgb);
     // Closes the kept document, empties MuPDF's caches and gives back the pixel memory.
     void Release();
 

@@ -89,7 +89,8 @@ PAGERIP_EXPORT int PageRip_WritePdf(void* instance, const char* documentPath,
  * asked for; PageRip_GetWarnings tells what was not drawn as the document shows it once every
  * row of the page has been drawn. Both return 0 or a negative PageRipCode: PAGERIP_E_ARGUMENTS
  * for no document, a null size or buffer, a page or rows the page does not have, a stride
- * shorter than a row (width * 3) or a resolution out of range; PAGERIP_E_OPEN for a document
+ * shorter than a row (width * 3, or 4 on a transparent background: PageRip_SetBackground) or
+ * a resolution out of range; PAGERIP_E_OPEN for a document
  * that cannot be read; PAGERIP_E_TOO_LARGE for a page over 2^31 bits. Reached by name only. */
 PAGERIP_EXPORT int PageRip_PageSize(void* instance, const char* documentPath, int page,
                                     double xDpi, double yDpi, int* width, int* height);
@@ -156,6 +157,13 @@ PAGERIP_EXPORT int PageRip_BeginImagePdf(void* instance, const char* outputPath)
 PAGERIP_EXPORT int PageRip_AddImagePdfPage(void* instance, const char* documentPath, int page,
                                            double xDpi, double yDpi, const char* picturePath);
 PAGERIP_EXPORT int PageRip_EndImagePdf(void* instance, int keep);
+
+/* What the pages drawn from now on by PageRip_RenderRows are drawn on: `rgb` an opaque colour
+ * 0xRRGGBB (0xFFFFFF, white, the default), or -1 for nothing: the rows are then blue, green,
+ * red, alpha quadruples (stride at least width * 4), colours not premultiplied, alpha 0 where
+ * the page draws nothing and 255 where it covers the pixel whole. 0, or PAGERIP_E_ARGUMENTS for
+ * another value (nothing changes then). Reached by name only. */
+PAGERIP_EXPORT int PageRip_SetBackground(void* instance, int rgb);
 
 PAGERIP_EXPORT extern const void* const pagerip_ordinals[];
 PAGERIP_EXPORT extern const int pagerip_ordinal_count;

@@ -9,11 +9,12 @@ using K = ControlKind;
 using namespace output_page;
 
 constexpr std::array<std::string_view, 3> kPolicies = {"Replace", "Keep", "Rename"};
+constexpr std::array<std::string_view, 3> kBackgrounds = {"White", "Transparent", "Colour"};
 
 constexpr unsigned kTextBox = kScrollsSideways | kBorder;
 
 // The labels' Alt letters are given by the page itself, which ties each label to its field.
-constexpr std::array<ControlTemplate, 17> kControls = {{
+constexpr std::array<ControlTemplate, 23> kControls = {{
     {kNoId, K::GroupBox, "Pages", 10, 3, 225, 44},
     {kPagesLabel, K::Label, "Pages", 20, 15, 40, 8},
     {kPages, K::EditBox, "", 70, 13, 155, 12, kTextBox},
@@ -31,9 +32,15 @@ constexpr std::array<ControlTemplate, 17> kControls = {{
     {kTextPlain, K::CheckBox, "&Text (.txt)", 20, 152, 60, 10},
     {kTextHocr, K::CheckBox, "&hOCR (.hocr)", 85, 152, 65, 10},
     {kTextJson, K::CheckBox, "&JSON (.json)", 155, 152, 65, 10},
+    {kNoId, K::GroupBox, "Background", 10, 166, 225, 33},
+    {kBackgroundLabel, K::Label, "Draw pages on", 20, 177, 48, 8},
+    {kBackground, K::DropDownList, "", 70, 175, 60, 50, kNoStyle, kBackgrounds},
+    {kBackgroundColour, K::EditBox, "", 135, 175, 45, 12, kTextBox},
+    {kBackgroundPick, K::PushButton, "Pic&k...", 185, 174, 40, 14},
+    {kBackgroundNote, K::Label, "", 20, 189, 210, 8},
 }};
 
-constexpr DialogTemplate kTemplate = {kOutputPageId, "Output", 247,        164,
+constexpr DialogTemplate kTemplate = {kOutputPageId, "Output", 247,        202,
                                       "Tahoma",      8,        kChildPage, kControls};
 
 }  // namespace

@@ -81,6 +81,12 @@ inline constexpr int kIfExistsNote = 1073;
 inline constexpr int kTextPlain = 1079;
 inline constexpr int kTextHocr = 1080;
 inline constexpr int kTextJson = 1081;
+// What the pages are drawn on: White, Transparent or a colour typed as #RRGGBB or picked.
+inline constexpr int kBackgroundLabel = 1084;
+inline constexpr int kBackground = 1085;
+inline constexpr int kBackgroundColour = 1086;
+inline constexpr int kBackgroundPick = 1087;
+inline constexpr int kBackgroundNote = 1088;  // why transparency is not offered, or none
 }  // namespace output_page
 
 const DialogTemplate& CommonPageTemplate();

@@ -321,8 +321,9 @@ TEST(ReportSettings, WhatShapedTheOutputs) {
               json::parse(R"({"format":"tif","dpi":[200,100],"colour":"True Color",
                   "quality":60,"compression":"JPEG","merge":true,"each":false,"size":null,
                   "fit":null,"enlarge":null,"rotate":90,"antialias":[8,8],"threshold":null,
-                  "dither":null,"pages":null,"name":null,"if_exists":"replace","text":null,
-                  "stamp":null,"load_file":null,"output":"/out/"})"));
+                  "dither":null,"background":"white","pages":null,"name":null,
+                  "if_exists":"replace","text":null,"stamp":null,"load_file":null,
+                  "output":"/out/"})"));
 
     choice.type = 3;  // png, beside the documents, resized
     choice.mode = 0;
@@ -341,7 +342,8 @@ TEST(ReportSettings, WhatShapedTheOutputs) {
               json::parse(R"({"format":"png","dpi":[200,100],"colour":"256 Grays",
                   "quality":null,"compression":null,"merge":false,"each":true,
                   "size":[640,480],"fit":"exact","enlarge":null,"rotate":90,"antialias":[8,8],
-                  "threshold":null,"dither":null,"pages":"2-","name":"{name}-{page}",
+                  "threshold":null,"dither":null,"background":"white","pages":"2-",
+                  "name":"{name}-{page}",
                   "if_exists":"keep","text":"txt,hocr",
                   "stamp":{"text":"B{seq:05}","start":7,"at":"tl"},"load_file":"opt,dat",
                   "output":null})"));
@@ -353,6 +355,7 @@ TEST(ReportSettings, WhatShapedTheOutputs) {
     s.Colour(common::formats::Format::Png) = "B&W";
     s.threshold = 256;
     s.dither = 1;
+    s.background = settings::kTransparentBackground;
     const json fitted = json(cli::ReportSettings(s, choice));
     EXPECT_EQ(fitted["size"], json::parse("[640,null]"));
     EXPECT_EQ(fitted["fit"], "width");
@@ -360,6 +363,9 @@ TEST(ReportSettings, WhatShapedTheOutputs) {
     EXPECT_EQ(fitted["antialias"], json::parse("[8,0]"));
     EXPECT_EQ(fitted["threshold"], "auto");
     EXPECT_EQ(fitted["dither"], "floyd-steinberg");
+    EXPECT_EQ(fitted["background"], "transparent");
+    s.background = 0x0A0B0C;
+    EXPECT_EQ(json(cli::ReportSettings(s, choice))["background"], "#0a0b0c");
 }
 
 }  // namespace

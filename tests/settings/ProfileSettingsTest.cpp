@@ -150,6 +150,30 @@ TEST(ReadSettings, StampKeysAndStartNumbersThatCannotBeRead) {
     }
 }
 
+TEST(ReadSettings, BackgroundWordsAndUnknownOnes) {
+    ScratchDir folder;
+    const std::string path = folder.File("Profile.ini");
+    struct Case {
+        const char* word;
+        int background;
+        const char* written;  // the word it is written back as
+    };
+    for (const Case& c : {Case{"white", 0xFFFFFF, "white"},
+                          Case{"TRANSPARENT", settings::kTransparentBackground, "transparent"},
+                          Case{"#00A0ff", 0x00A0FF, "#00a0ff"}, Case{"#000000", 0, "#000000"},
+                          Case{"#FFFFFF", 0xFFFFFF, "white"}, Case{"#0A0B0", 0xFFFFFF, "white"},
+                          Case{"#0A0B0C0", 0xFFFFFF, "white"}, Case{"#GG0000", 0xFFFFFF, "white"},
+                          Case{"black", 0xFFFFFF, "white"}, Case{"", 0xFFFFFF, "white"}}) {
+        WriteFile(path, std::string("[Set]\nBackground=") + c.word + "\n");
+        const settings::ConvertSettings s = settings::ReadSettings(ProfileStore(path));
+        EXPECT_EQ(s.background, c.background) << c.word;
+        EXPECT_EQ(settings::BackgroundWord(s.background), c.written) << c.word;
+        EXPECT_EQ(settings::BackgroundFromWord(c.written), c.background) << c.word;
+    }
+    EXPECT_EQ(settings::ReadSettings(ProfileStore(folder.File("none.ini"))).background,
+              settings::kWhiteBackground);
+}
+
 TEST(OutputChoice, ReadingRulesAndDefaultFolder) {
     UserEnvironment env;
     ScratchDir folder;

@@ -269,7 +269,8 @@ void CConvertDlg::OnSettings() {
             sample.pageHeight = kept->pageHeight;
         }
     }
-    if (ui::sheet::EditSettings(this, settings_, profilePath_, sample)) {
+    if (ui::sheet::EditSettings(this, settings_, profilePath_, sample,
+                                format_->currentIndex())) {
         LoadSettings();
     }
 }

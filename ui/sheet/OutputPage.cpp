@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "resources/templates/SheetPageTemplates.h"
 #include "settings/ProfileKeys.h"
 #include "settings/ProfileSettings.h"
+#include "ui/sheet/BackgroundChoice.h"
 
 namespace ui::sheet {
 namespace {
@@ -71,6 +73,15 @@ void COutp::SetSample(const SampleDocument& sample) {
     }
 }
 
+void COutp::SetFormat(int type) {
+    formatType_ = type;
+    if (IsCreated()) {
+        background_->Show(settings::BackgroundFromWord(background_->Word().toStdString())
+                              .value_or(Copy().background),
+                          common::formats::RowAt(formatType_));
+    }
+}
+
 void COutp::UpdateData(bool takeFromControls) {
     if (!IsCreated()) {
         return;
@@ -124,6 +135,14 @@ void COutp::OnInitDialog() {
     textJson_ = has(job::TextKind::Json);
     UpdateData(false);
     Review();
+
+    auto* backgroundList = Require<QComboBox>(ids::kBackground);
+    TieLabel(*Require<QLabel>(ids::kBackgroundLabel), *backgroundList,
+             QStringLiteral("&Draw pages on"));
+    background_ = new BackgroundChoice(*backgroundList, *Require<QLineEdit>(ids::kBackgroundColour),
+                                       *Require<QPushButton>(ids::kBackgroundPick),
+                                       *Require<QLabel>(ids::kBackgroundNote), this);
+    background_->Show(Copy().background, common::formats::RowAt(formatType_));
 
     connect(pages, &QLineEdit::textChanged, this, &COutp::Review);
     connect(name, &QLineEdit::textChanged, this, &COutp::Review);
@@ -184,7 +203,10 @@ void COutp::Review() {
 }
 
 QWidget* COutp::RefusedField() const {
-    return IsCreated() ? refused_ : nullptr;
+    if (!IsCreated()) {
+        return nullptr;
+    }
+    return refused_ ? refused_ : background_->Refused();
 }
 
 void COutp::OnOK() {
@@ -205,6 +227,9 @@ void COutp::OnOK() {
         }
     }
     WriteKey(settings::kKeyText, QString::fromStdString(job::TextKindsList(kinds)));
+    if (const QString word = background_->Word(); !word.isEmpty()) {
+        WriteKey(settings::kKeyBackground, word);
+    }
 }
 
 }  // namespace ui::sheet

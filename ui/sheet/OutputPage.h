@@ -10,9 +10,12 @@ class QLineEdit;
 
 namespace ui::sheet {
 
+class BackgroundChoice;
+
 // The Output page: which pages are converted, the file-name template with the first two names it
-// gives, what becomes of a file that exists, and which text files go beside each page image. A range or a template that cannot be used is
-// shown red with its reason, and the sheet is not confirmed while it stays.
+// gives, what becomes of a file that exists, which text files go beside each page image, and
+// what the pages are drawn on (BackgroundChoice.h). A range, a template or a colour that cannot
+// be used is shown red with its reason, and the sheet is not confirmed while it stays.
 class COutp : public CSettingsPage {
     Q_OBJECT
 
@@ -21,6 +24,9 @@ public:
 
     // The document the example names are shown for.
     void SetSample(const SampleDocument& sample);
+    // The format chosen in the window (its row position in common/OutputFormats.h; -1 when not
+    // known), whose files may or may not carry transparency.
+    void SetFormat(int type);
 
     void UpdateData(bool takeFromControls) override;
     QWidget* RefusedField() const override;
@@ -42,6 +48,8 @@ private:
     bool textHocr_ = false;
     bool textJson_ = false;
     QWidget* refused_ = nullptr;
+    int formatType_ = -1;
+    BackgroundChoice* background_ = nullptr;
 };
 
 }  // namespace ui::sheet

@@ -140,10 +140,12 @@ void CMyPropSheet::accept() {
 }
 
 void AddStandardPages(CMyPropSheet& sheet, const settings::ConvertSettings& record,
-                      const std::string& profilePath, const SampleDocument& sample) {
+                      const std::string& profilePath, const SampleDocument& sample,
+                      int formatType) {
     QWidget* host = sheet.Tabs();
     auto* output = new COutp(host);
     output->SetSample(sample);
+    output->SetFormat(formatType);
     auto* common = new CComn(host);
     common->SetSample(sample);
     CSettingsPage* pages[] = {
@@ -162,9 +164,10 @@ void AddStandardPages(CMyPropSheet& sheet, const settings::ConvertSettings& reco
 }
 
 bool EditSettings(QWidget* parent, const settings::ConvertSettings& record,
-                  const std::string& profilePath, const SampleDocument& sample) {
+                  const std::string& profilePath, const SampleDocument& sample,
+                  int formatType) {
     CMyPropSheet sheet(parent);
-    AddStandardPages(sheet, record, profilePath, sample);
+    AddStandardPages(sheet, record, profilePath, sample, formatType);
     return sheet.Run();
 }
 

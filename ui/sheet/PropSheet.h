@@ -58,13 +58,16 @@ private:
 
 // Builds the sheet with the Common page, the Output page and the ten format pages, gives every
 // page a copy of the record and the profile path, and runs it. The Output page shows its example
-// names for `sample`. True when the user confirmed with OK, after which the caller reloads the
-// record from the profile.
+// names for `sample`, and offers a transparent background as the window's format `formatType`
+// (a row position of common/OutputFormats.h; -1 when none is known) allows. True when the user
+// confirmed with OK, after which the caller reloads the record from the profile.
 bool EditSettings(QWidget* parent, const settings::ConvertSettings& record,
-                  const std::string& profilePath, const SampleDocument& sample = {});
+                  const std::string& profilePath, const SampleDocument& sample = {},
+                  int formatType = -1);
 
 // Adds the twelve pages in tab order, each with a copy of the record and the profile path.
 void AddStandardPages(CMyPropSheet& sheet, const settings::ConvertSettings& record,
-                      const std::string& profilePath, const SampleDocument& sample = {});
+                      const std::string& profilePath, const SampleDocument& sample = {},
+                      int formatType = -1);
 
 }  // namespace ui::sheet

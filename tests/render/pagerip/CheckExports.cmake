@@ -15,7 +15,7 @@ list(SORT names)
 set(expected PageRip_AddImagePdfPage PageRip_BeginImagePdf PageRip_CountPages
   PageRip_DeleteInstance PageRip_EndImagePdf PageRip_Exit PageRip_GetLastError
   PageRip_GetWarnings PageRip_InitWithArgs PageRip_NewInstance PageRip_PageSize PageRip_PageText PageRip_RenderRows
-  PageRip_SetAntiAlias PageRip_SetStamp PageRip_WritePdf pagerip_ordinal_count pagerip_ordinals)
+  PageRip_SetAntiAlias PageRip_SetBackground PageRip_SetStamp PageRip_WritePdf pagerip_ordinal_count pagerip_ordinals)
 if(NOT names STREQUAL expected)
   message(FATAL_ERROR "exported: ${names}\nexpected: ${expected}")
 endif()

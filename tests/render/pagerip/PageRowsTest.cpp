@@ -391,3 +391,81 @@ TEST(PageRows, AStampChangesItsCornerAloneUntilItIsTakenAway) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a page is drawn on: a transparent page's rows carry alpha, 0 off the page's paint and
+// 255 under it, with the colours of the page on white wherever the paint covers a pixel whole
+// and colours not darkened by partial coverage at the edges; a colour fills the blank pixels;
+// white again gives the first rows back; values that are no background are refused.
+TEST(PageRows, BackgroundsTransparentColouredAndWhite) {
+    ScratchDir scratch;
+    const std::string document = scratch.File("doc.xps");
+    testsupport::TestPage page;
+    page.rects.push_back({10.5, 10.25, 50.5, 30.75, 0x336699});
+    ASSERT_TRUE(testsupport::WriteXpsDocument(document, {page}));
+    pageriptest::Instance renderer("-r72");
+    void* h = renderer.Handle();
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(PageRip_PageSize(h, document.c_str(), 1, 96, 96, &width, &height), PAGERIP_OK);
+    const auto draw = [&](int bytes) {
+        std::vector<uint8_t> rows(size_t(width) * size_t(bytes) * size_t(height));
+        EXPECT_EQ(PageRip_RenderRows(h, document.c_str(), 1, 96, 96, 0, height, rows.data(),
+                                     ptrdiff_t(width) * bytes),
+                  PAGERIP_OK);
+        return rows;
+    };
+    const std::vector<uint8_t> white = draw(3);
+
+    ASSERT_EQ(PageRip_SetBackground(h, -1), PAGERIP_OK);
+    // A row of three bytes a pixel is too short now.
+    std::vector<uint8_t> short_(size_t(width) * 3 * size_t(height));
+    EXPECT_EQ(PageRip_RenderRows(h, document.c_str(), 1, 96, 96, 0, height, short_.data(),
+                                 ptrdiff_t(width) * 3),
+              PAGERIP_E_ARGUMENTS);
+    const std::vector<uint8_t> clear = draw(4);
+    const auto at = [&](int x, int y) { return &clear[(size_t(y) * size_t(width) + size_t(x)) * 4]; };
+    EXPECT_EQ(at(width - 1, height - 1)[3], 0);
+    EXPECT_EQ(at(0, 0)[3], 0);
+    const uint8_t* inside = at(30, 20);
+    EXPECT_EQ(inside[3], 255);
+    EXPECT_EQ(inside[0], 0x99);
+    EXPECT_EQ(inside[1], 0x66);
+    EXPECT_EQ(inside[2], 0x33);
+    size_t edges = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* pixel = at(x, y);
+            const uint8_t* onWhite = &white[(size_t(y) * size_t(width) + size_t(x)) * 3];
+            if (pixel[3] == 255) {
+                EXPECT_TRUE(std::equal(pixel, pixel + 3, onWhite)) << x << "," << y;
+            } else if (pixel[3] > 0) {
+                ++edges;
+                // The paint's own colour, not the colour times the coverage.
+                EXPECT_NEAR(pixel[0], 0x99, 3) << x << "," << y;
+                EXPECT_NEAR(pixel[2], 0x33, 3) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(edges, 0u) << "the rectangle's fractional edges are partly covered";
+
+    ASSERT_EQ(PageRip_SetBackground(h, 0x102030), PAGERIP_OK);
+    const std::vector<uint8_t> coloured = draw(3);
+    const uint8_t* corner = &coloured[coloured.size() - 3];
+    EXPECT_EQ(corner[0], 0x30);
+    EXPECT_EQ(corner[1], 0x20);
+    EXPECT_EQ(corner[2], 0x10);
+    const size_t middle = (size_t(20) * size_t(width) + 30) * 3;
+    EXPECT_TRUE(std::equal(&coloured[middle], &coloured[middle + 3], &white[middle]));
+
+    for (const int bad : {-2, 0x1000000, INT32_MIN}) {
+        EXPECT_EQ(PageRip_SetBackground(h, bad), PAGERIP_E_ARGUMENTS) << bad;
+        EXPECT_NE(renderer.Error().find("background"), std::string::npos) << renderer.Error();
+    }
+    ASSERT_EQ(PageRip_SetBackground(h, 0xFFFFFF), PAGERIP_OK);
+    EXPECT_EQ(draw(3), white);
+    EXPECT_EQ(PageRip_SetBackground(nullptr, 0xFFFFFF), PAGERIP_E_INSTANCE);
+}
+
+}  // namespace

@@ -16,8 +16,9 @@
 //                                       coordinates, the window prepared as the program
 //                                       prepares it and at the size it first opens at
 //   mouse_run_helper sheet              prints "NAME X Y" for the Output tab of the settings
-//                                       sheet, the page's pages and name fields, OK and its
-//                                       text boxes (txt, hocr, json), then the Common page's
+//                                       sheet, the page's pages and name fields, OK, its
+//                                       background list and text boxes (txt, hocr, json),
+//                                       then the Common page's
 //                                       resize, keep, fit, width and height boxes, in sheet
 //                                       coordinates
 #include <QApplication>
@@ -132,6 +133,10 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << "tab " << tab.x() << ' ' << tab.y() << "\npages " << pagesAt.x()
                             << ' ' << pagesAt.y() << "\nname " << nameAt.x() << ' ' << nameAt.y()
                             << "\nok " << ok.x() << ' ' << ok.y() << '\n';
+        QWidget* background = controls.Require<QWidget>(ids::kBackground);
+        const QPoint backgroundAt = background->mapTo(&sheet, background->rect().center());
+        QTextStream(stdout) << "background " << backgroundAt.x() << ' ' << backgroundAt.y()
+                            << '\n';
         // The text boxes, at their indicators.
         for (const auto& [word, id] : {std::pair{"txt", ids::kTextPlain},
                                        std::pair{"hocr", ids::kTextHocr},

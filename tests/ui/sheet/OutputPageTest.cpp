@@ -2,7 +2,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
 #include <QTest>
+
+#include "common/OutputFormats.h"
 
 #include "resources/templates/SheetPageTemplates.h"
 #include "tests/ui/sheet/SheetFixture.h"
@@ -21,6 +25,7 @@ private slots:
     void refusedValueKeepsTheSheetOpen();
     void altLettersReachTheFields();
     void textChoiceIsKeptInTheProfile();
+    void backgroundChoiceFollowsTheFormat();
 };
 
 namespace {
@@ -259,7 +264,9 @@ void OutputPageTest::altLettersReachTheFields() {
         const char* name;
     } cases[] = {{Qt::Key_N, page.name, "Name template"},
                  {Qt::Key_P, page.pages, "Pages"},
-                 {Qt::Key_I, page.policy, "If a file exists"}};
+                 {Qt::Key_I, page.policy, "If a file exists"},
+                 {Qt::Key_D, fixture.Find<QComboBox>(tab::kOutput, ids::kBackground),
+                  "Draw pages on"}};
     for (const auto& each : cases) {
         QCOMPARE(each.field->accessibleName(), QString::fromLatin1(each.name));
         QTest::keyClick(&sheet, each.key, Qt::AltModifier);
@@ -293,6 +300,66 @@ void OutputPageTest::textChoiceIsKeptInTheProfile() {
     QVERIFY(!fixture.Find<QCheckBox>(tab::kOutput, ids::kTextPlain)->isChecked());
     fixture.Sheet().OkButton()->click();
     QCOMPARE(fixture.Stored("Text"), std::string(""));
+}
+
+
+void OutputPageTest::backgroundChoiceFollowsTheFormat() {
+    namespace formats = common::formats;
+    SheetFixture fixture;
+    fixture.Store().WriteString("Set", "Background", "#3366cc");
+    // A format without alpha: Transparent is there but cannot be chosen, and says why.
+    fixture.Open({}, formats::TypeOf(formats::Format::Jpg));
+    fixture.Sheet().SetCurrentPage(tab::kOutput);
+    auto* list = fixture.Find<QComboBox>(tab::kOutput, ids::kBackground);
+    auto* colour = fixture.Find<QLineEdit>(tab::kOutput, ids::kBackgroundColour);
+    auto* note = fixture.Find<QLabel>(tab::kOutput, ids::kBackgroundNote);
+    QCOMPARE(list->currentText(), QStringLiteral("Colour"));
+    QCOMPARE(colour->text(), QStringLiteral("#3366cc"));
+    QVERIFY(colour->isEnabled());
+    auto* model = qobject_cast<QStandardItemModel*>(list->model());
+    QVERIFY(model != nullptr);
+    QVERIFY(!model->item(1)->isEnabled());
+    QVERIFY2(model->item(1)->toolTip().contains(QStringLiteral("jpg files carry no transparency")),
+             qPrintable(model->item(1)->toolTip()));
+    QVERIFY(note->text().contains(QStringLiteral("jpg files carry no transparency")));
+    QVERIFY(list->toolTip().contains(QStringLiteral("jpg files")));
+    // White turns the colour box off; the key is written as the word.
+    list->setCurrentIndex(0);
+    QVERIFY(!colour->isEnabled());
+    fixture.Sheet().OkButton()->click();
+    QCOMPARE(fixture.Stored("Background"), std::string("white"));
+
+    // A format with alpha offers it, and it is kept.
+    fixture.Open({}, formats::TypeOf(formats::Format::Png));
+    fixture.Sheet().SetCurrentPage(tab::kOutput);
+    list = fixture.Find<QComboBox>(tab::kOutput, ids::kBackground);
+    model = qobject_cast<QStandardItemModel*>(list->model());
+    QVERIFY(model->item(1)->isEnabled());
+    list->setCurrentIndex(1);
+    fixture.Sheet().OkButton()->click();
+    QCOMPARE(fixture.Stored("Background"), std::string("transparent"));
+    QCOMPARE(settings::ReadSettings(fixture.Store()).background,
+             settings::kTransparentBackground);
+
+    // An unfinished colour keeps the sheet open with the box shown refused; finished, it is kept.
+    fixture.Open({}, formats::TypeOf(formats::Format::Png));
+    fixture.Sheet().SetCurrentPage(tab::kOutput);
+    list = fixture.Find<QComboBox>(tab::kOutput, ids::kBackground);
+    colour = fixture.Find<QLineEdit>(tab::kOutput, ids::kBackgroundColour);
+    QCOMPARE(list->currentText(), QStringLiteral("Transparent"));
+    list->setCurrentIndex(2);
+    QVERIFY(fixture.Find<QPushButton>(tab::kOutput, ids::kBackgroundPick)->isEnabled());
+    Retype(colour, QStringLiteral("#12ab"));
+    fixture.Sheet().OkButton()->click();
+    QVERIFY(fixture.Sheet().result() != int(QDialog::Accepted));
+    QVERIFY(!colour->styleSheet().isEmpty());
+    QCOMPARE(fixture.Stored("Background"), std::string("transparent"));
+    Retype(colour, QStringLiteral("#12abcdef"));  // the box takes six digits at most
+    QCOMPARE(colour->text(), QStringLiteral("#12abcd"));
+    fixture.Sheet().OkButton()->click();
+    QCOMPARE(fixture.Sheet().result(), int(QDialog::Accepted));
+    QCOMPARE(fixture.Stored("Background"), std::string("#12abcd"));
+    QCOMPARE(settings::ReadSettings(fixture.Store()).background, 0x12ABCD);
 }
 
 QTEST_MAIN(OutputPageTest)

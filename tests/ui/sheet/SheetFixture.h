@@ -28,10 +28,12 @@ public:
     bool ProfileExists() const { return QFile::exists(QString::fromStdString(path_)); }
 
     // Opens the sheet on the record as the profile holds it now.
-    ui::sheet::CMyPropSheet& Open(const ui::sheet::SampleDocument& sample = {}) {
+    // `formatType`: the window's format (a row of common/OutputFormats.h; -1 none).
+    ui::sheet::CMyPropSheet& Open(const ui::sheet::SampleDocument& sample = {},
+                                  int formatType = -1) {
         record_ = settings::ReadSettings(store_);
         sheet_ = std::make_unique<ui::sheet::CMyPropSheet>(nullptr);
-        ui::sheet::AddStandardPages(*sheet_, record_, path_, sample);
+        ui::sheet::AddStandardPages(*sheet_, record_, path_, sample, formatType);
         sheet_->show();
         return *sheet_;
     }
