@@ -79,6 +79,9 @@ int PageRip_EndImagePdf(void* instance, int keep) {
 int PageRip_SetStamp(void* instance, const char* text, int corner, int turns) {
     return Guarded(instance, [&](render::pagerip::RenderSession& session) {
         return session.SetStamp(text, corner, turns);
+    });
+}
+
 int PageRip_SetBackground(void* instance, int rgb) {
     return Guarded(instance, [&](render::pagerip::RenderSession& session) {
         return session.SetBackground(rgb);
