@@ -67,6 +67,8 @@ struct ConvertSettings {
     IfExists ifExists = IfExists::Replace;
     // The text files beside each page image, key "Text": "txt,hocr,json" style, empty for none.
     std::string text;
+
+    bool operator==(const ConvertSettings&) const = default;
 };
 
 // The quality and lossless fields of a format that has them (WebP, AVIF, JPEG XL); both null for
