@@ -119,7 +119,7 @@ TEST_F(CliPresets, OptionsOverrideThePresetTheyAreGivenWith) {
         Convert({"--format", "bmp", "--save-preset", "bmp", "--output", "both", "docs/One.xps"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(ListFolder(scratch_.File("both")), Strings{"One.bmp"});
-    EXPECT_TRUE(Contains(ReadFile(PresetPath("bmp")), "type=1\n"));
+    EXPECT_TRUE(Contains(ReadFile(PresetPath("bmp")), "type=2\n")) << ReadFile(PresetPath("bmp"));
 }
 
 TEST_F(CliPresets, ListsAndDeletes) {
@@ -171,7 +171,8 @@ TEST_F(CliPresets, RefusalsConvertAndStoreNothing) {
     EXPECT_FALSE(std::filesystem::exists(scratch_.File("out")));
     EXPECT_EQ(ListFolder(scratch_.File("cfg/Pelquin/Vellora/Presets")),
               (Strings{"kept.ini", "notes.ini"}));
-    EXPECT_EQ(Convert({"--list-presets"}).out, "kept\n");
+    // A file that is no preset is still listed: using it says what is wrong with it.
+    EXPECT_EQ(Convert({"--list-presets"}).out, "kept\nnotes\n");
 }
 
 // A preset that cannot be written is the machine's fault, and nothing is converted.
@@ -181,7 +182,7 @@ TEST_F(CliPresets, APresetThatCannotBeWrittenStopsTheRun) {
     const ProgramResult result =
         Convert({"--save-preset", "web", "--output", "out", "docs/One.xps"});
     EXPECT_EQ(result.exitCode, 3);
-    EXPECT_TRUE(Contains(result.err, "cannot be made")) << result.err;
+    EXPECT_TRUE(Contains(result.err, "cannot be written: Not a directory")) << result.err;
     EXPECT_FALSE(std::filesystem::exists(scratch_.File("out")));
 }
 
