@@ -19,6 +19,7 @@
 #include "platform/ChildProcess.h"
 #include "job/TextOutputs.h"
 #include "settings/ProfileKeys.h"
+#include "settings/Presets.h"
 #include "settings/ProfileSettings.h"
 
 namespace cli {
@@ -254,6 +255,28 @@ std::string ApplyProfile(const std::string& value, CliOptions& options) {
     return {};
 }
 
+// A preset's name becomes a file name: one that could name another file is refused here.
+std::string PresetName(const char* option, const std::string& value,
+                       std::optional<std::string>& field) {
+    if (std::string problem = settings::PresetNameProblem(value); !problem.empty()) {
+        return Bad(option, value) + ": " + problem;
+    }
+    field = value;
+    return {};
+}
+
+std::string ApplyPreset(const std::string& value, CliOptions& options) {
+    return PresetName("--preset", value, options.preset);
+}
+
+std::string ApplySavePreset(const std::string& value, CliOptions& options) {
+    return PresetName("--save-preset", value, options.savePreset);
+}
+
+std::string ApplyDeletePreset(const std::string& value, CliOptions& options) {
+    return PresetName("--delete-preset", value, options.deletePreset);
+}
+
 std::string ApplyJobs(const std::string& value, CliOptions& options) {
     options.jobs = ParseNumber(value, 1, kMaxJobs);
     return options.jobs ? std::string()
@@ -420,6 +443,7 @@ std::string ApplyLoadFile(const std::string& value, CliOptions& options) {
 std::span<const OptionGroupWords> OptionGroups() {
     static constexpr OptionGroupWords kGroups[] = {
         {OptionGroup::Output, "Options (they override the settings of the profile):", "Output"},
+        {OptionGroup::Presets, "Presets (named sets of settings):", "Presets"},
         {OptionGroup::Pages, "Pages and file names:", "Pages and file names"},
         {OptionGroup::Documents, "Documents and runs:", "Documents"},
         {OptionGroup::Running, "Documents and runs:", "Running"},
@@ -486,6 +510,19 @@ std::span<const OptionRow> OptionRows() {
         {"--profile", "", "FILE",
          "start from the settings in FILE instead of the user's Profile.ini", G::Output,
          ApplyProfile},
+
+        {"--preset", "", "NAME",
+         "start from the settings of preset NAME instead of the profile;\n"
+         "the options given are laid over them",
+         G::Presets, ApplyPreset},
+        {"--save-preset", "", "NAME",
+         "store the settings with the options given as preset NAME\n"
+         "(one of that name is replaced); with documents, they are\n"
+         "converted too",
+         G::Presets, ApplySavePreset},
+        {"--list-presets", "", "", "print the presets' names, one a line", G::Presets, nullptr,
+         &O::listPresets},
+        {"--delete-preset", "", "NAME", "delete preset NAME", G::Presets, ApplyDeletePreset},
 
         {"--pages", "", "RANGES",
          "convert only these pages: N, N-M, N- (to the end), in a comma\n"
@@ -661,10 +698,27 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     options.paths = std::move(paths);
+    if (options.listPresets || options.deletePreset) {
+        const char* name = options.listPresets ? "--list-presets" : "--delete-preset";
+        if (options.listPresets && options.deletePreset) {
+            return Usage("--list-presets and --delete-preset go one at a time");
+        }
+        if (!options.paths.empty() || options.filesFrom) {
+            return Usage(std::string(name) + " converts nothing: it takes no documents");
+        }
+        if (options.preset || options.savePreset) {
+            return Usage(std::string(name) + " goes alone, without --preset or --save-preset");
+        }
+        result.action = options.listPresets ? Action::ListPresets : Action::DeletePreset;
+        return result;
+    }
+    if (options.preset && options.profile) {
+        return Usage("--preset and --profile both give the settings to start from: give one");
+    }
     if (options.nullSeparated && !options.filesFrom) {
         return Usage("--null applies to --files-from only");
     }
-    if (options.paths.empty() && !options.filesFrom) {
+    if (options.paths.empty() && !options.filesFrom && !options.savePreset) {
         return Usage("no document or folder given");
     }
     if (std::string why = JobsRefusal(options, platform::AvailableProcessors()); !why.empty()) {

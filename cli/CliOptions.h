@@ -38,6 +38,12 @@ struct CliOptions {
     std::optional<int> dither;         // black and white: 0 none, 1 Floyd-Steinberg, 2 ordered
     std::optional<int> background;     // 0xRRGGBB, or settings::kTransparentBackground
     std::optional<std::string> profile;
+    // Presets: the settings start from one (--preset), the settings of the run are stored as one
+    // (--save-preset), the names are listed, or one is deleted. Names are checked when read.
+    std::optional<std::string> preset;
+    std::optional<std::string> savePreset;
+    std::optional<std::string> deletePreset;
+    bool listPresets = false;
     bool quiet = false;
     bool recursive = false;  // a folder stands also for the documents in its sub-folders
     std::vector<std::string> paths;
@@ -70,7 +76,7 @@ struct CliOptions {
 };
 
 struct ParsedCommandLine {
-    enum class Action { Convert, Help, Version, UsageError };
+    enum class Action { Convert, Help, Version, ListPresets, DeletePreset, UsageError };
     Action action = Action::Convert;
     CliOptions options;
     std::string error;  // for UsageError: names the option or value at fault

@@ -9,7 +9,7 @@
 namespace cli {
 
 // The groups of options, in the order --help and the manual's OPTIONS section show them.
-enum class OptionGroup { Output, Pages, Documents, Running };
+enum class OptionGroup { Output, Presets, Pages, Documents, Running };
 
 struct OptionGroupWords {
     OptionGroup group;

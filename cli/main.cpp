@@ -18,6 +18,7 @@
 #include "cli/OptionTable.h"
 #include "cli/OutputFolder.h"
 #include "cli/PathList.h"
+#include "cli/PresetCommands.h"
 #include "cli/ReportFile.h"
 #include "cli/ReportSettings.h"
 #include "cli/Shard.h"
@@ -26,7 +27,7 @@
 #include "job/ConversionJob.h"
 #include "platform/MemoryLimit.h"
 #include "platform/PrivateTempDir.h"
-#include "settings/FileHelper.h"
+#include "settings/Presets.h"
 #include "settings/ProfileSettings.h"
 
 namespace {
@@ -109,21 +110,33 @@ int Convert(int argc, char** argv) {
             return kExitSucceeded;
         case cli::ParsedCommandLine::Action::UsageError:
             return UsageError(parsed.error);
+        case cli::ParsedCommandLine::Action::ListPresets: {
+            std::string why;
+            const int code = cli::ListPresets(settings::PresetShelf(), stdout, &why);
+            return code == kExitEnvironment ? EnvironmentError(why) : code;
+        }
+        case cli::ParsedCommandLine::Action::DeletePreset: {
+            std::string why;
+            const int code =
+                cli::DeletePreset(settings::PresetShelf(), *parsed.options.deletePreset, &why);
+            if (code == kExitUsage) {
+                return UsageError(why);
+            }
+            return code == kExitEnvironment ? EnvironmentError(why) : code;
+        }
         case cli::ParsedCommandLine::Action::Convert:
             break;
     }
     const cli::CliOptions& options = parsed.options;
     const std::string here = CurrentFolder();
 
-    // The user's profile when there is one (its folders are not created here), or --profile.
-    std::string profile = settings::ProfilePath();
-    if (options.profile) {
-        profile = *options.profile;
-        if (settings::CFileHelper().IsFileReadable(profile) == 0) {
-            return UsageError("cannot read the profile " + profile);
-        }
+    // The profile, --profile's file or --preset's, with the options laid over it.
+    const settings::PresetShelf presets;
+    const cli::SettingsSource source = cli::ChooseSettingsSource(options, presets);
+    if (!source.error.empty()) {
+        return UsageError(source.error);
     }
-    const settings::ProfileStore store(profile);
+    const settings::ProfileStore store(source.path);
     settings::ConvertSettings convertSettings = settings::ReadSettings(store);
     settings::OutputChoice choice = settings::ReadOutputChoice(store);
     const std::string conflict = cli::ApplyOptions(options, here, convertSettings, choice);
@@ -156,6 +169,24 @@ int Convert(int argc, char** argv) {
                              job::OutputFormatAt(choice.type), convertSettings, choice);
         if (!clash.empty()) {
             return UsageError(clash);
+        }
+    }
+
+    // The preset is stored once the command line has passed every check, before anything is
+    // converted; a command without documents only stores it.
+    if (options.savePreset) {
+        std::string why;
+        const std::string text = cli::PresetOfRun(source.path, convertSettings, choice);
+        if (!presets.Write(*options.savePreset, text, &why)) {
+            return EnvironmentError(why);
+        }
+        if (options.paths.empty() && !options.filesFrom) {
+            if (!options.quiet) {
+                std::printf("Saved preset %s in %s\n",
+                            cli::EscapedText(*options.savePreset).c_str(),
+                            cli::EscapedText(presets.PathOf(*options.savePreset)).c_str());
+            }
+            return kExitSucceeded;
         }
     }
 

@@ -1,5 +1,5 @@
 // The command-line parser on arbitrary argument vectors (arguments split at NUL bytes).
-// Besides the sanitizers' checks: every outcome is one of the four actions, a usage error
+// Besides the sanitizers' checks: every outcome is one of the parser's actions, a usage error
 // names what is wrong, and a parse that succeeds gives the same result a second time.
 #include <cstdint>
 #include <string>
@@ -34,7 +34,9 @@ bool SameOptions(const cli::CliOptions& a, const cli::CliOptions& b) {
            a.ydpi == b.ydpi && a.colour == b.colour && a.quality == b.quality &&
            a.compress == b.compress && a.merge == b.merge && a.width == b.width &&
            a.height == b.height && a.rotate == b.rotate && a.profile == b.profile &&
-           a.quiet == b.quiet && a.paths == b.paths;
+           a.quiet == b.quiet && a.paths == b.paths && a.preset == b.preset &&
+           a.savePreset == b.savePreset && a.deletePreset == b.deletePreset &&
+           a.listPresets == b.listPresets;
 }
 
 }  // namespace
@@ -44,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> args = SplitArguments(data, size);
     const cli::ParsedCommandLine parsed = cli::ParseCommandLine(args);
     Require(parsed.action == Action::Convert || parsed.action == Action::Help ||
-                parsed.action == Action::Version || parsed.action == Action::UsageError,
+                parsed.action == Action::Version || parsed.action == Action::ListPresets ||
+                parsed.action == Action::DeletePreset || parsed.action == Action::UsageError,
             "a known action");
     Require((parsed.action == Action::UsageError) == !parsed.error.empty(),
             "an error text exactly for usage errors");

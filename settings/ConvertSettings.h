@@ -80,6 +80,8 @@ struct ConvertSettings {
     std::string stamp;
     uint64_t stampStart = 1;
     std::string stampAt = "br";
+
+    bool operator==(const ConvertSettings&) const = default;
 };
 
 // The quality and lossless fields of a format that has them (WebP, AVIF, JPEG XL); both null for

@@ -1,5 +1,6 @@
 #include "settings/IniText.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/Text.h"
@@ -198,6 +199,65 @@ std::string SetIniValue(std::string_view text, std::string_view section, std::st
     result.append(newLines);
     result.append(text.substr(insertAt));
     return result;
+}
+
+bool HasIniSection(std::string_view text, std::string_view section) {
+    return Locate(text, SplitLines(text), section, {}).sectionFound;
+}
+
+std::vector<std::pair<std::string, std::string>> IniEntries(std::string_view text,
+                                                            std::string_view section) {
+    const std::vector<Line> lines = SplitLines(text);
+    section = Trim(section);
+    std::vector<std::pair<std::string, std::string>> entries;
+    bool inside = false;
+    for (const Line& line : lines) {
+        const ParsedLine parsed = ParseLine(text, line);
+        if (parsed.kind == LineKind::Section) {
+            if (inside) {
+                break;
+            }
+            inside = common::EqualsIgnoringCase(parsed.name, section);
+            continue;
+        }
+        if (!inside || parsed.kind != LineKind::Key || parsed.name.empty()) {
+            continue;
+        }
+        const bool seen = std::any_of(entries.begin(), entries.end(), [&](const auto& entry) {
+            return common::EqualsIgnoringCase(entry.first, parsed.name);
+        });
+        if (!seen) {
+            const std::string_view value =
+                Trim(text.substr(parsed.valueBegin, line.contentEnd - parsed.valueBegin));
+            entries.emplace_back(std::string(parsed.name), std::string(Unquote(value)));
+        }
+    }
+    return entries;
+}
+
+std::string RemoveIniKey(std::string_view text, std::string_view section, std::string_view key) {
+    std::string result(text);
+    for (;;) {
+        const std::vector<Line> lines = SplitLines(result);
+        const Location where = Locate(result, lines, section, key);
+        if (!where.keyFound) {
+            return result;
+        }
+        const Line& line = lines[where.keyLine];
+        result.erase(line.begin, line.end - line.begin);
+    }
+}
+
+std::string StoredIniValue(const std::string& value) {
+    if (value.empty()) {
+        return value;
+    }
+    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                        value.back() == value.front();
+    if (IsBlank(value.front()) || IsBlank(value.back()) || quoted) {
+        return '"' + value + '"';
+    }
+    return value;
 }
 
 bool IsStorableSection(std::string_view section) {

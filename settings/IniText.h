@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace settings {
 
@@ -28,6 +30,24 @@ std::optional<std::string> FindIniValue(std::string_view text, std::string_view 
 // other byte of the text is kept.
 std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key,
                         std::string_view value);
+
+// Whether the text has a header of `section`.
+bool HasIniSection(std::string_view text, std::string_view section);
+
+// Every key of `section` (its first matching header) with its value as FindIniValue reads it,
+// in file order; a key that comes again under another spelling of its name is read once, as
+// FindIniValue reads it.
+std::vector<std::pair<std::string, std::string>> IniEntries(std::string_view text,
+                                                            std::string_view section);
+
+// The text without the lines of `key` in `section` (every one of them, in its first matching
+// header); every other byte is kept.
+std::string RemoveIniKey(std::string_view text, std::string_view section, std::string_view key);
+
+// How `value` is written after '=' so that FindIniValue reads it back as it is: reading trims
+// blanks and takes off one pair of surrounding quotes, so a value that would lose something
+// that way is put inside double quotes.
+std::string StoredIniValue(const std::string& value);
 
 // Whether a section name, key or value can be stored without changing the file's structure:
 // no line breaks anywhere, no '=' and no leading '[' or ';' in a key, no ']' in a section

@@ -13,6 +13,9 @@ inline constexpr const char* kProfileFileName = "Profile.ini";
 inline constexpr const char* kVendorFolder = "Pelquin";
 inline constexpr const char* kProductFolder = "Vellora";
 inline constexpr const char* kDefaultOutputFolderName = "My Doc";
+// Named sets of settings beside the profile: "Presets/NAME.ini" (settings/Presets.h).
+inline constexpr const char* kPresetFolderName = "Presets";
+inline constexpr const char* kPresetExtension = ".ini";
 
 // Output choice of the main window.
 inline constexpr const char* kKeyType = "type";

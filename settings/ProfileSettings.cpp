@@ -7,6 +7,7 @@
 #include "common/Paths.h"
 #include "common/Text.h"
 #include "settings/FileHelper.h"
+#include "settings/IniText.h"
 #include "settings/ProfileKeys.h"
 #include "settings/UserFolders.h"
 
@@ -23,6 +24,8 @@ std::string ReadText(const ProfileStore& store, const char* key, const char* def
 
 }  // namespace
 
+// A key read here is written by WithSettings below, so a preset stored from the command line
+// holds it.
 ConvertSettings ReadSettings(const ProfileStore& store) {
     ConvertSettings s;
     s.each = ReadInt(store, kKeyEach, kDefaultEach);
@@ -76,6 +79,50 @@ ConvertSettings ReadSettings(const ProfileStore& store) {
     }
     s.stampAt = ReadText(store, kKeyStampAt, kDefaultStampAt);
     return s;
+}
+
+std::string WithSettings(std::string text, const ConvertSettings& s) {
+    const auto set = [&text](const char* key, const std::string& value) {
+        text = SetIniValue(text, kSection, key, StoredIniValue(value));
+    };
+    const auto number = [&set](const char* key, int value) { set(key, std::to_string(value)); };
+    number(kKeyEach, s.each);
+    number(kKeyAngle, s.angle);
+    number(kKeyXdpi, s.xdpi);
+    number(kKeyYdpi, s.ydpi);
+    number(kKeyWidth, s.width);
+    number(kKeyHeight, s.height);
+    number(kKeyResize, s.resize);
+    set(kKeyResizeFit, ResizeFitWord(s.fit));
+    number(kKeyResizeEnlarge, s.fitEnlarge);
+    number(kKeyAntiAlias, s.antialias);
+    number(kKeyTextAntiAlias, s.textAntialias);
+    set(kKeyThreshold, ThresholdWord(s.threshold));
+    set(kKeyDither, DitherWord(s.dither));
+    set(kKeyBackground, BackgroundWord(s.background));
+    for (const common::formats::FormatRow& row : common::formats::kRows) {
+        if (!row.colourKey.empty()) {
+            set(std::string(row.colourKey).c_str(), s.Colour(row.id));
+        }
+    }
+    number(kKeyJpegQuality, s.JQu);
+    number(kKeyTiffJpegQuality, s.TJQu);
+    number(kKeyCompress, s.compress);
+    number(kKeyMultipage, s.multpage);
+    number(kKeyWebpQuality, s.webpQu);
+    number(kKeyWebpLossless, s.webpLossless);
+    number(kKeyAvifQuality, s.avifQu);
+    number(kKeyAvifLossless, s.avifLossless);
+    number(kKeyJxlQuality, s.jxlQu);
+    number(kKeyJxlLossless, s.jxlLossless);
+    set(kKeyPages, s.pages);
+    set(kKeyNameTemplate, s.nameTemplate);
+    set(kKeyIfExists, IfExistsWord(s.ifExists));
+    set(kKeyText, s.text);
+    set(kKeyStamp, s.stamp);
+    set(kKeyStampStart, std::to_string(s.stampStart));
+    set(kKeyStampAt, s.stampAt);
+    return text;
 }
 
 const char* IfExistsWord(IfExists policy) {

@@ -12,6 +12,10 @@ namespace settings {
 // to 72..600; no other value is checked.
 ConvertSettings ReadSettings(const ProfileStore& store);
 
+// The INI text with every key ReadSettings reads set to the record's value, so that reading
+// the text gives the record back; a field added to the record is read there and written here.
+std::string WithSettings(std::string text, const ConvertSettings& settings);
+
 // The word a policy is kept under in the profile ("keep"), and back; an unknown word is
 // nullopt.
 const char* IfExistsWord(IfExists policy);

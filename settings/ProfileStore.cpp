@@ -33,22 +33,6 @@ int ParseLeadingInt(const std::string& text) {
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
-// Reading trims blanks around a value and takes off one pair of surrounding quotes; a value
-// that would lose something that way is stored inside double quotes, so it reads back as
-// written.
-std::string StoredForm(const std::string& value) {
-    if (value.empty()) {
-        return value;
-    }
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-                        value.back() == value.front();
-    if (blank(value.front()) || blank(value.back()) || quoted) {
-        return '"' + value + '"';
-    }
-    return value;
-}
-
 }  // namespace
 
 ProfileStore::ProfileStore(std::string path) : path_(std::move(path)) {}
@@ -86,7 +70,8 @@ bool ProfileStore::WriteString(const std::string& section, const std::string& ke
     if (file.state == FileText::State::Unreadable) {
         return false;
     }
-    return ReplaceFileAtomically(path_, SetIniValue(file.text, section, key, StoredForm(value)));
+    return ReplaceFileAtomically(path_,
+                                 SetIniValue(file.text, section, key, StoredIniValue(value)));
 }
 
 }  // namespace settings

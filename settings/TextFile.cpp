@@ -69,7 +69,9 @@ FileText ReadWholeFile(const std::string& path) {
 
 bool ReplaceFileAtomically(const std::string& path, std::string_view contents) {
     const std::string target = ResolveLink(path);
-    return common::WriteFileAtomically(target, contents, ModeForNewFile(target)) == 0;
+    const int error = common::WriteFileAtomically(target, contents, ModeForNewFile(target));
+    errno = error;
+    return error == 0;
 }
 
 }  // namespace settings

@@ -48,6 +48,22 @@ constexpr std::array<int, CConvertDlg::kButtonCount> kButtonIds = {
 
 // The list's share of the room the window gains across; the preview beside it has the rest.
 constexpr double kListShare = 0.6;
+// The format list's share of its row's growth; the preset list beside it has the rest.
+constexpr double kFormatShare = 0.5;
+
+ui::dialog::WidthShare ShareOf(int id) {
+    switch (id) {
+        case ids::kFileList:
+            return {1.0, kListShare};
+        case ids::kFormat:
+            return {1.0, kFormatShare};
+        case ids::kPresetList:
+            return {kFormatShare, 1.0};
+        default:
+            break;
+    }
+    return {};
+}
 
 // Enter and Esc alone; Ctrl+Enter is the window's shortcut for Start.
 bool IsEnterOrEsc(const QKeyEvent* event) {
@@ -62,7 +78,8 @@ bool IsEnterOrEsc(const QKeyEvent* event) {
 // Where a control of the template stays when the window grows: the list and the preview beside
 // it take the room, the help button keeps to the top-right corner, the start button to the
 // bottom-right one, the format and output frame, its lists and the folder box stretch as wide
-// as the room before Start allows, Browse... and Explore... keep to the frame's right end, the
+// as the room before Start allows (the format list and the preset list beside it share the
+// row's growth), Browse..., Explore... and the preset buttons keep to the frame's right end, the
 // status bar's line and its last pane run along the bottom, and everything else below the list
 // keeps to the bottom-left corner.
 ui::dialog::Follow FollowOf(const resources::templates::ControlTemplate& control) {
@@ -75,6 +92,10 @@ ui::dialog::Follow FollowOf(const resources::templates::ControlTemplate& control
         case ids::kStartStop:
         case ids::kBrowse:
         case ids::kExplore:
+        case ids::kPresetList:  // its left edge by the format list's share (ShareOf)
+        case ids::kSavePreset:
+        case ids::kRenamePreset:
+        case ids::kDeletePreset:
             return ui::dialog::kBottomRight;
         case ids::kProgress:
         case ids::kFormat:
@@ -149,6 +170,10 @@ void CConvertDlg::BuildControls() {
     selectedCount_ = built_.Require<QLabel>(ids::kSelectedCount);
     browse_ = built_.Require<QAbstractButton>(ids::kBrowse);
     explore_ = built_.Require<QAbstractButton>(ids::kExplore);
+    presetList_ = built_.Require<QComboBox>(ids::kPresetList);
+    savePreset_ = built_.Require<QAbstractButton>(ids::kSavePreset);
+    renamePreset_ = built_.Require<QAbstractButton>(ids::kRenamePreset);
+    deletePreset_ = built_.Require<QAbstractButton>(ids::kDeletePreset);
     for (std::size_t slot = 0; slot < kButtonIds.size(); ++slot) {
         buttons_[slot] = built_.Require<ui::controls::CThemedButton>(kButtonIds[slot]);
     }
@@ -176,9 +201,7 @@ QLabel* CConvertDlg::SummaryPane() const {
 void CConvertDlg::AnchorControls() {
     anchors_ = ui::dialog::EdgeAnchors(built_.ClientSize());
     for (const ui::dialog::BuiltDialog::Entry& entry : built_.Entries()) {
-        anchors_.Add(entry.widget, FollowOf(*entry.control),
-                     entry.control->id == ids::kFileList ? ui::dialog::WidthShare{1.0, kListShare}
-                                                         : ui::dialog::WidthShare{});
+        anchors_.Add(entry.widget, FollowOf(*entry.control), ShareOf(entry.control->id));
     }
     anchors_.Add(summary_, ui::dialog::kAlongBottom);
     for (const auto& [widget, follow] : extras_) {
@@ -208,6 +231,7 @@ void CConvertDlg::ConnectControls() {
     connect(browse_, &QAbstractButton::clicked, this, &CConvertDlg::OnBrowse);
     connect(explore_, &QAbstractButton::clicked, this, &CConvertDlg::OnExplore);
     connect(outputMode_, &QComboBox::activated, this, &CConvertDlg::OnOutputModeChanged);
+    ConnectPresets();
 }
 
 bool CConvertDlg::OnInitDialog() {
@@ -219,6 +243,7 @@ bool CConvertDlg::OnInitDialog() {
     PlaceWindow();
     LoadOutputChoice();
     LoadSettings();
+    ListPresets();
     OnOutputModeChanged();
     // Enter and Esc go nowhere in this window, whichever control has the focus.
     qApp->installEventFilter(this);

@@ -89,6 +89,18 @@ public:
     void OnBrowse();
     void OnExplore();
     void OnOutputModeChanged();
+    // The presets beside the format list (PresetHandlers.cpp): a preset chosen from the list
+    // sets every setting and the format; Save as... stores the window's settings under a name
+    // asked for, Rename... and Delete act on the chosen one.
+    void OnPresetChosen(int index);
+    void OnSavePreset();
+    void OnRenamePreset();
+    void OnDeletePreset();
+    // The list again from the preset folder, with `selected` chosen (none when empty or gone).
+    void ListPresets(const QString& selected = {});
+    QComboBox* PresetList() const { return presetList_; }
+    // The object name of the dialog that asks for a preset's name.
+    static constexpr const char* kPresetNameDialog = "presetName";
     // F1: the help page, straight away.
     void OnHelpContents();
     // The problems of the last run, with Copy and Retry Failed.
@@ -181,6 +193,14 @@ private:
     void SavePlace();
     bool StartWorker();
     void AnchorControls();
+    void ConnectPresets();
+    // The chosen preset's name; empty when none is.
+    QString ChosenPreset() const;
+    // Asks for a preset's name, starting from `name`; empty when the user cancels or gives a name
+    // that cannot be one (said in a message).
+    QString AskPresetName(const QString& title, const QString& name);
+    // Rename... and Delete follow the list's choice and, like the list, rest during a run.
+    void EnablePresetButtons(bool editing);
     void ShowNotListed(const QStringList& refusals);
     // The preview and the problems button (ListExtras.cpp), placed before the anchors are set.
     void AddListExtras();
@@ -224,6 +244,10 @@ private:
     QComboBox* format_ = nullptr;
     CFileList* fileList_ = nullptr;
     QComboBox* outputMode_ = nullptr;
+    QComboBox* presetList_ = nullptr;
+    QAbstractButton* savePreset_ = nullptr;
+    QAbstractButton* renamePreset_ = nullptr;
+    QAbstractButton* deletePreset_ = nullptr;
     QLineEdit* folderBox_ = nullptr;
     QLabel* filesCount_ = nullptr;
     QLabel* selectedCount_ = nullptr;

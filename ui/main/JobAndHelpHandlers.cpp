@@ -234,6 +234,7 @@ void CConvertDlg::EnableEditing(bool enable) {
         buttons_[slot]->setEnabled(enable);
     }
     format_->setEnabled(enable);
+    EnablePresetButtons(enable);
     outputMode_->setEnabled(enable);
     // In the source-folder mode "Browse..." stays as the mode has set it.
     if (mode_ == 1) {
@@ -271,7 +272,12 @@ void CConvertDlg::OnSettings() {
     }
     if (ui::sheet::EditSettings(this, settings_, profilePath_, sample,
                                 format_->currentIndex())) {
+        const settings::ConvertSettings before = settings_;
         LoadSettings();
+        // Settings changed by hand are no longer the chosen preset's.
+        if (settings_ != before) {
+            presetList_->setCurrentIndex(-1);
+        }
     }
 }
 

@@ -62,6 +62,14 @@ QString MainWindowAccessibleName(int controlId) {
             return QStringLiteral("Image format");
         case ids::kOutputMode:
             return QStringLiteral("Where the images go");
+        case ids::kPresetList:
+            return QStringLiteral("Preset");
+        case ids::kSavePreset:
+            return QStringLiteral("Save the settings as a preset");
+        case ids::kRenamePreset:
+            return QStringLiteral("Rename the chosen preset");
+        case ids::kDeletePreset:
+            return QStringLiteral("Delete the chosen preset");
         case ids::kBrowse:
             return QStringLiteral("Browse for the output folder");
         case ids::kExplore:
@@ -114,6 +122,12 @@ void CConvertDlg::SetupKeyboard() {
     }
     // The "?" button shows an icon, not a caption: its letter is in its tooltip.
     buttons_[kHelp]->setShortcut(QKeySequence(Qt::ALT | Qt::Key_H));
+    // Alt+P takes the focus to the preset list, which has no label of its own to carry it.
+    bind(QKeySequence(Qt::ALT | Qt::Key_P), [this] {
+        if (presetList_->isEnabled()) {
+            presetList_->setFocus(Qt::ShortcutFocusReason);
+        }
+    });
     // Delete belongs to the list and to the folder box, each in its own way: the list removes
     // its selected documents (CFileList's keys), the box its text.
 

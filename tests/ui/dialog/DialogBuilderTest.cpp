@@ -129,7 +129,7 @@ void DialogBuilderTest::buildsMainWindowTemplate() {
     QCOMPARE(formats->itemText(1), QStringLiteral("TIFF Files(*.tif) "));
     QCOMPARE(formats->currentIndex(), -1);
     QCOMPARE(formats->x(), units.ToPixelsX(15));
-    QCOMPARE(formats->width(), units.ToPixelsX(110));
+    QCOMPARE(formats->width(), units.ToPixelsX(95));
 
     auto* group = host.findChild<QGroupBox*>();
     QVERIFY(group);

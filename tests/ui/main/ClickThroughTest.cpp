@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -161,12 +162,18 @@ private slots:
         QSet<int> covered;
 
         // The main window with a full list, so that Remove and Start are usable and the press
-        // on the list lands on an entry (one on its empty part would make Remove unusable).
+        // on the list lands on an entry (one on its empty part would make Remove unusable), and
+        // a preset chosen, so that the preset list opens and Rename... and Delete are usable.
         ui::main::ConvertDlgOptions options;
         options.rendererPath = VELLORA_TEST_RENDERER;
         options.tempRoot = sandbox_->Path(QStringLiteral("tmp")).toStdString();
+        QVERIFY(QDir().mkpath(sandbox_->Path(QStringLiteral("config/Pelquin/Vellora/Presets"))));
+        QFile preset(sandbox_->Path(QStringLiteral("config/Pelquin/Vellora/Presets/web.ini")));
+        QVERIFY(preset.open(QIODevice::WriteOnly) && preset.write("[Set]\nxdpi=150\n") > 0);
+        preset.close();
         ui::main::CConvertDlg window(nullptr, options);
         QVERIFY(window.OnInitDialog());
+        window.ListPresets(QStringLiteral("web"));
         QStringList documents;
         for (int index = 0; index < 30; ++index) {
             documents << sandbox_->Path(QStringLiteral("Report %1.xps").arg(index));
@@ -178,7 +185,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         const ui::dialog::BuiltDialog& mainControls = window.Controls();
         QCOMPARE(PressEveryControl(&window, mainControls, QStringLiteral("main window")),
-                 12);  // all but the frame, the lines, the two counters and the bar
+                 16);  // all but the frame, the lines, the two counters and the bar
         covered << TemplateIdOf(mainControls);
         window.hide();
 

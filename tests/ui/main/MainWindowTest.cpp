@@ -233,7 +233,8 @@ private slots:
                   control(window, ids::kFormat), control(window, ids::kAddFiles),
                   control(window, ids::kHelp), control(window, ids::kFilesCount),
                   control(window, ids::kOutputFolder), control(window, ids::kBrowse),
-                  static_cast<QWidget*>(window.Preview())}) {
+                  static_cast<QWidget*>(window.Preview()), control(window, ids::kPresetList),
+                  control(window, ids::kSavePreset)}) {
                 before << Place{widget, widget->geometry()};
             }
             const QRect summaryBefore = window.SummaryPane()->geometry();
@@ -253,8 +254,12 @@ private slots:
             QCOMPARE(moved(8), QPoint(180, 0));
             QCOMPARE(moved(1), QPoint(300, 200));  // start: bottom-right
             QCOMPARE(grown(1), QSize(0, 0));
-            QCOMPARE(moved(2), QPoint(0, 200));  // format list: stretches
-            QCOMPARE(grown(2), QSize(300, 0));
+            QCOMPARE(moved(2), QPoint(0, 200));  // format list: half the growth across
+            QCOMPARE(grown(2), QSize(150, 0));
+            QCOMPARE(moved(9), QPoint(150, 200));  // the preset list beside it: the other half
+            QCOMPARE(grown(9), QSize(150, 0));
+            QCOMPARE(moved(10), QPoint(300, 200));  // Save as...: at the frame's right end
+            QCOMPARE(grown(10), QSize(0, 0));
             QCOMPARE(moved(3), QPoint(0, 0));    // add files: top-left
             QCOMPARE(moved(4), QPoint(300, 0));  // help: top-right
             QCOMPARE(moved(5), QPoint(0, 200));  // counter: bottom-left

@@ -63,9 +63,12 @@ opens_window() {  # TITLE KEYS... [-- CLOSING KEYS...]
 
 # Ctrl+O: the Add File(s) dialog; the path typed, Return. The list then has the focus.
 opens_window "Pelquin Vellora" ctrl+o -- "type:$DOCUMENT" Return
-# The list, then format, output mode, Browse... (its folder chooser), Explore..., the folder
-# box (typed into), Start, and round to Add File(s), Add Folder, Remove, Settings, ?.
+# The list, then format, the preset list, Save as... (its name dialog; Rename... and Delete wait
+# for a chosen preset), output mode, Browse... (its folder chooser), Explore..., the folder box
+# (typed into), Start, and round to Add File(s), Add Folder, Remove, Settings, ?.
 key Tab Tab Tab
+opens_window "Save Preset" space
+key Tab Tab
 opens_window "Please select an output folder..." space
 key Tab Tab ctrl+a
 xdotool type --delay 20 "$TYPED"

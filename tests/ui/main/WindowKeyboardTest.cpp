@@ -116,10 +116,12 @@ private slots:
         window.FileList()->AddChosenFiles({WriteDocument("a.xps", 1)});
         Show(window);
         window.Button(CConvertDlg::kAddFiles)->setFocus(Qt::TabFocusReason);
-        const QList<int> expected = {ids::kAddFolder, ids::kRemove,   ids::kSettings,
-                                     ids::kHelp,      ids::kFileList, ids::kFormat,
-                                     ids::kOutputMode, ids::kBrowse,  ids::kExplore,
-                                     ids::kOutputFolder, ids::kStartStop, ids::kAddFiles};
+        // Rename... and Delete wait for a chosen preset, so Tab passes them by.
+        const QList<int> expected = {ids::kAddFolder,  ids::kRemove,     ids::kSettings,
+                                     ids::kHelp,       ids::kFileList,   ids::kFormat,
+                                     ids::kPresetList, ids::kSavePreset, ids::kOutputMode,
+                                     ids::kBrowse,     ids::kExplore,    ids::kOutputFolder,
+                                     ids::kStartStop,  ids::kAddFiles};
         QList<int> seen;
         for (int step = 0; step < expected.size(); ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -203,6 +205,17 @@ private slots:
             QTest::keyClick(focus, Qt::Key_F1);
             QCOMPARE(opened.urls.size(), 1);
             QCOMPARE(QFileInfo(opened.urls[0].toLocalFile()).fileName(), QString("help.html"));
+        }
+        // Alt+P: the preset list; Alt+V: Save as..., which asks for a name.
+        QTest::keyClick(focus, Qt::Key_P, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), window.Control(ids::kPresetList));
+        {
+            ModalCatcher catcher(&window);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
+            QTRY_COMPARE(catcher.seen.size(), 1);
+            QCOMPARE(catcher.seen[0].className, QString("QInputDialog"));
+            QCOMPARE(catcher.seen[0].title, QString("Save Preset"));
+            Show(window);
         }
         // Alt+M: the format list, by the frame's letter.
         QTest::keyClick(focus, Qt::Key_M, Qt::AltModifier);
