@@ -122,8 +122,9 @@ void CConvertDlg::SetupKeyboard() {
     }
     // The "?" button shows an icon, not a caption: its letter is in its tooltip.
     buttons_[kHelp]->setShortcut(QKeySequence(Qt::ALT | Qt::Key_H));
-    // Alt+P takes the focus to the preset list, which has no label of its own to carry it.
-    bind(QKeySequence(Qt::ALT | Qt::Key_P), [this] {
+    // Alt+T (the t of "preset"; P is Problems...) takes the focus to the preset list, which has
+    // no label of its own to carry it.
+    bind(QKeySequence(Qt::ALT | Qt::Key_T), [this] {
         if (presetList_->isEnabled()) {
             presetList_->setFocus(Qt::ShortcutFocusReason);
         }

@@ -206,8 +206,8 @@ private slots:
             QCOMPARE(opened.urls.size(), 1);
             QCOMPARE(QFileInfo(opened.urls[0].toLocalFile()).fileName(), QString("help.html"));
         }
-        // Alt+P: the preset list; Alt+V: Save as..., which asks for a name.
-        QTest::keyClick(focus, Qt::Key_P, Qt::AltModifier);
+        // Alt+T: the preset list; Alt+V: Save as..., which asks for a name.
+        QTest::keyClick(focus, Qt::Key_T, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), window.Control(ids::kPresetList));
         {
             ModalCatcher catcher(&window);
