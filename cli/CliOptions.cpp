@@ -214,6 +214,12 @@ std::string ApplyTextAntiAlias(const std::string& value, CliOptions& options) {
                                  : Bad("--text-antialias", value) + " (0, 1, 2, 4 or 8)";
 }
 
+std::string ApplyMetadata(const std::string& value, CliOptions& options) {
+    const std::string_view names[] = {settings::kMetadataWords[0], settings::kMetadataWords[1]};
+    options.metadata = IndexOf(names, value);
+    return options.metadata ? std::string() : Bad("--metadata", value) + " (basic or full)";
+}
+
 std::string ApplyThreshold(const std::string& value, CliOptions& options) {
     options.threshold = SameName(value, settings::kThresholdAuto)
                             ? std::optional<int>(settings::kThresholdFound)
@@ -422,8 +428,14 @@ std::span<const OptionRow> OptionRows() {
          "anti-aliasing of graphics and text: 0 (none), 1, 2, 4 or\n"
          "8 (the default)",
          G::Output, ApplyAntiAlias},
-        {"--text-antialias", "", "BITS", "anti-aliasing of text alone, 0, 1, 2, 4 or 8",
-         G::Output, ApplyTextAntiAlias},
+        {"--text-antialias", "", "BITS", "anti-aliasing of text alone, 0, 1, 2, 4 or 8", G::Output,
+         ApplyTextAntiAlias},
+        {"--metadata", "", "KIND",
+         "basic (the default): the resolution, in WebP, AVIF and\n"
+         "JPEG XL too; full: also the sRGB colour profile, the\n"
+         "document's name and page and the program, in PNG, JPEG,\n"
+         "TIFF, WebP, AVIF and JPEG XL",
+         G::Output, ApplyMetadata},
         {"--profile", "", "FILE",
          "start from the settings in FILE instead of the user's Profile.ini", G::Output,
          ApplyProfile},

@@ -36,6 +36,7 @@ struct CliOptions {
     std::optional<int> textAntialias;  // bits for text
     std::optional<int> threshold;      // black and white: 0..255, or 256 found in each page
     std::optional<int> dither;         // black and white: 0 none, 1 Floyd-Steinberg, 2 ordered
+    std::optional<int> metadata;       // 0 basic, 1 full
     std::optional<std::string> profile;
     bool quiet = false;
     bool recursive = false;  // a folder stands also for the documents in its sub-folders

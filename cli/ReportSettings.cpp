@@ -63,6 +63,7 @@ nlohmann::ordered_json ReportSettings(const settings::ConvertSettings& s,
                                             : nlohmann::ordered_json(s.threshold);
     json["dither"] = blackWhite ? nlohmann::ordered_json(settings::DitherWord(s.dither))
                                 : nlohmann::ordered_json();
+    json["metadata"] = settings::MetadataWord(s.metadata);
     json["pages"] = s.pages.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s.pages);
     json["name"] =
         s.nameTemplate.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s.nameTemplate);

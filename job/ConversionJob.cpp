@@ -701,8 +701,8 @@ void ConversionJob::Scheduler::StartPages(int index) {
         }
     }
     if (doc.plan.merged && !doc.render.empty() && !WritesWholeDocument(setup_.format)) {
-        doc.merged =
-            std::make_unique<MergedTiffSink>(doc.plan.outputs.front(), setup_.settings, doc.render);
+        doc.merged = std::make_unique<MergedTiffSink>(doc.plan.outputs.front(), setup_.settings,
+                                                      doc.render, doc.path);
     }
     doc.stage = Stage::Pages;
     events_.PagesDone(index, doc.chosen - static_cast<int>(doc.render.size()), doc.chosen);

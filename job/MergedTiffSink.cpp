@@ -18,7 +18,7 @@ std::string MergedTiffSink::Why(const std::string& fallback) const {
 }
 
 MergedTiffSink::MergedTiffSink(std::string target, const settings::ConvertSettings& settings,
-                               std::vector<int> order)
+                               std::vector<int> order, const std::string& document)
     : target_(std::move(target)),
       settings_(settings),
       engine_(ImgConv_Create()),
@@ -28,6 +28,7 @@ MergedTiffSink::MergedTiffSink(std::string target, const settings::ConvertSettin
         ImgConv_SetOption(engine_, ICO_MULTIPAGE, nullptr, 1, nullptr);
         ImgConv_SetOption(engine_, ICO_PAGE_TOTAL, nullptr, static_cast<int>(order_.size()),
                           nullptr);
+        ImgConv_SetOption(engine_, ICO_SOURCE_NAME, document.c_str(), 0, nullptr);
     }
 }
 
@@ -93,6 +94,7 @@ bool MergedTiffSink::AppendFile(const std::string& bitmap, std::string* why) {
     ImgConv_ClearFiles(engine_);
     ImgConv_AddFile(engine_, bitmap.c_str(), kBmpInput);
     SetEngineOptions(engine_, ICF_TIF, settings_);
+    ImgConv_SetOption(engine_, ICO_SOURCE_PAGE, nullptr, NextTurn(), nullptr);
     if (ImgConv_Convert(engine_) != 1) {
         *why = Why("cannot write " + target_);
         return false;

@@ -18,8 +18,9 @@ namespace job {
 class MergedTiffSink {
 public:
     // `order`: the pages to append, in page order; their number is recorded in every page.
+    // `document`: the source, which full metadata names in every page.
     MergedTiffSink(std::string target, const settings::ConvertSettings& settings,
-                   std::vector<int> order);
+                   std::vector<int> order, const std::string& document = {});
     ~MergedTiffSink();
     MergedTiffSink(const MergedTiffSink&) = delete;
     MergedTiffSink& operator=(const MergedTiffSink&) = delete;

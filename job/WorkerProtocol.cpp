@@ -7,9 +7,9 @@
 namespace settings {
 
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(ConvertSettings, resize, width, height, fit, fitEnlarge, angle,
-                                   antialias, textAntialias, threshold, dither, xdpi, ydpi, each,
-                                   colours, JQu, compress, TJQu, multpage, webpQu, webpLossless,
-                                   avifQu, avifLossless, jxlQu, jxlLossless, text)
+                                   antialias, textAntialias, threshold, dither, metadata, xdpi,
+                                   ydpi, each, colours, JQu, compress, TJQu, multpage, webpQu,
+                                   webpLossless, avifQu, avifLossless, jxlQu, jxlLossless, text)
 
 }  // namespace settings
 

@@ -43,6 +43,9 @@ struct ConvertSettings {
     // the dithering (0 none, 1 Floyd-Steinberg, 2 ordered), keys "Threshold" and "Dither".
     int threshold = -1;
     int dither = 0;
+    // What the files say besides their pixels: 0 basic (the resolution), 1 full (also the sRGB
+    // profile, the source document and page, the program), key "Metadata".
+    int metadata = 0;
     int xdpi = 0;
     int ydpi = 0;
     int each = 0;

@@ -63,6 +63,9 @@ inline constexpr const char* kThresholdAuto = "auto";
 inline constexpr int kThresholdNearest = -1;
 inline constexpr int kThresholdFound = 256;
 inline constexpr const char* kDitherWords[] = {"none", "floyd-steinberg", "ordered"};
+// What the files say besides their pixels: "basic" or "full"; anything else reads as "basic".
+inline constexpr const char* kKeyMetadata = "Metadata";
+inline constexpr const char* kMetadataWords[] = {"basic", "full"};
 inline constexpr int kDefaultEach = 0;
 inline constexpr int kDefaultAngle = 0;
 inline constexpr int kDefaultDpi = 72;

@@ -42,6 +42,7 @@ ConvertSettings ReadSettings(const ProfileStore& store) {
     }
     s.threshold = ThresholdFromWord(ReadText(store, kKeyThreshold, ""));
     s.dither = DitherFromWord(ReadText(store, kKeyDither, kDitherWords[0])).value_or(0);
+    s.metadata = MetadataFromWord(ReadText(store, kKeyMetadata, kMetadataWords[0])).value_or(0);
     for (const common::formats::FormatRow& row : common::formats::kRows) {
         if (!row.colourKey.empty()) {
             s.Colour(row.id) = ReadText(store, std::string(row.colourKey).c_str(),
@@ -114,6 +115,19 @@ std::optional<int> DitherFromWord(const std::string& word) {
     for (int dither = 0; dither < 3; ++dither) {
         if (word == kDitherWords[dither]) {
             return dither;
+        }
+    }
+    return std::nullopt;
+}
+
+const char* MetadataWord(int metadata) {
+    return metadata == 1 ? kMetadataWords[1] : kMetadataWords[0];
+}
+
+std::optional<int> MetadataFromWord(const std::string& word) {
+    for (int metadata = 0; metadata < 2; ++metadata) {
+        if (word == kMetadataWords[metadata]) {
+            return metadata;
         }
     }
     return std::nullopt;

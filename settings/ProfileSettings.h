@@ -29,6 +29,10 @@ std::string ThresholdWord(int threshold);
 int ThresholdFromWord(const std::string& word);
 const char* DitherWord(int dither);
 std::optional<int> DitherFromWord(const std::string& word);
+// The profile's word for the metadata written (0 "basic", 1 "full") and back (nullopt for an
+// unknown word).
+const char* MetadataWord(int metadata);
+std::optional<int> MetadataFromWord(const std::string& word);
 
 // Writes "Pages", "NameTemplate", "IfExists" and "Text"; false when any write failed.
 bool WriteOutputRules(const ProfileStore& store, const ConvertSettings& settings);

@@ -31,6 +31,7 @@ TiffPageSettings SettingsOf(const CImgConverter& converter) {
     settings.fit = converter.fit;
     settings.fitEnlarge = converter.fitEnlarge;
     settings.blackWhite = converter.blackWhite;
+    settings.metadata = converter.metadata;
     return settings;
 }
 
@@ -74,6 +75,7 @@ Status SaveRowsAsSingleTiff(CImgConverter& converter, const TiffPageSettings& se
     codecs::RowStream rows(*converter.inputs.front().pixels, settings.xDpi, settings.yDpi);
     rows.SetCodecOption(KitCompressionFor(settings.compression, 0, settings.gray));
     rows.SetJpegQuality(uint8_t(settings.quality & 0xFF));
+    rows.SetMetadata(settings.metadata);
     return SaveSingleTiffRows(rows, converter.outputPath);
 }
 

@@ -9,11 +9,13 @@ using K = ControlKind;
 using namespace output_page;
 
 constexpr std::array<std::string_view, 3> kPolicies = {"Replace", "Keep", "Rename"};
+// In the order of the "Metadata" key's words (settings/ProfileKeys.h).
+constexpr std::array<std::string_view, 2> kMetadataKinds = {"Basic", "Full"};
 
 constexpr unsigned kTextBox = kScrollsSideways | kBorder;
 
 // The labels' Alt letters are given by the page itself, which ties each label to its field.
-constexpr std::array<ControlTemplate, 17> kControls = {{
+constexpr std::array<ControlTemplate, 21> kControls = {{
     {kNoId, K::GroupBox, "Pages", 10, 3, 225, 44},
     {kPagesLabel, K::Label, "Pages", 20, 15, 40, 8},
     {kPages, K::EditBox, "", 70, 13, 155, 12, kTextBox},
@@ -31,9 +33,13 @@ constexpr std::array<ControlTemplate, 17> kControls = {{
     {kTextPlain, K::CheckBox, "&Text (.txt)", 20, 152, 60, 10},
     {kTextHocr, K::CheckBox, "&hOCR (.hocr)", 85, 152, 65, 10},
     {kTextJson, K::CheckBox, "&JSON (.json)", 155, 152, 65, 10},
+    {kNoId, K::GroupBox, "Metadata", 10, 165, 225, 34},
+    {kMetadataLabel, K::Label, "Metadata", 20, 176, 48, 8},
+    {kMetadata, K::DropDownList, "", 70, 174, 70, 50, kNoStyle, kMetadataKinds},
+    {kMetadataNote, K::Label, "", 20, 187, 210, 10},
 }};
 
-constexpr DialogTemplate kTemplate = {kOutputPageId, "Output", 247,        164,
+constexpr DialogTemplate kTemplate = {kOutputPageId, "Output", 247,        201,
                                       "Tahoma",      8,        kChildPage, kControls};
 
 }  // namespace

@@ -63,7 +63,7 @@ inline constexpr int kLossless = 1078;
 }  // namespace format_page
 
 // Control ids of the Output page: which pages, the file-name template, files that exist, the
-// text beside each image.
+// text beside each image, the metadata.
 namespace output_page {
 inline constexpr int kOutputPageId = 166;
 inline constexpr int kPagesLabel = 1064;
@@ -80,6 +80,10 @@ inline constexpr int kIfExistsNote = 1073;
 inline constexpr int kTextPlain = 1079;
 inline constexpr int kTextHocr = 1080;
 inline constexpr int kTextJson = 1081;
+// What the files say besides their pixels (the "Metadata" profile key).
+inline constexpr int kMetadataLabel = 1094;
+inline constexpr int kMetadata = 1095;
+inline constexpr int kMetadataNote = 1096;
 }  // namespace output_page
 
 const DialogTemplate& CommonPageTemplate();
