@@ -32,8 +32,8 @@ protected:
     Tags Read(const std::string& file) {
         const ProgramResult result =
             clitest::RunProgram("exiftool", {"-j", "-a", "-G1", "-n", file}, "/", {});
-        EXPECT_EQ(result.exitCode, 0) << "exiftool (libimage-exiftool-perl) could not read "
-                                      << file << ": " << result.err;
+        EXPECT_EQ(result.exitCode, 0)
+            << "exiftool (libimage-exiftool-perl) could not read " << file << ": " << result.err;
         Tags tags;
         const nlohmann::json read = nlohmann::json::parse(result.out, nullptr, false);
         if (!read.is_array() || read.empty()) {
@@ -65,9 +65,8 @@ TEST_F(CliMetadata, EveryFormatCarriesWhatItsKindOfMetadataSays) {
     const Tags gray = {{"ICC-header:ColorSpaceData", "GRAY"},
                        {"ICC_Profile:ProfileDescription", "Gray, sRGB tone curve"}};
     const Tags source = {{"XMP-dc:Source", "Two.xps"}, {"XMP-prism:StartingPage", "2"}};
-    const Tags exif300 = {{"IFD0:XResolution", "300"},
-                          {"IFD0:YResolution", "300"},
-                          {"IFD0:ResolutionUnit", "2"}};
+    const Tags exif300 = {
+        {"IFD0:XResolution", "300"}, {"IFD0:YResolution", "300"}, {"IFD0:ResolutionUnit", "2"}};
     const Tags png300 = {{"PNG-pHYs:PixelsPerUnitX", k300DpiPerMetre},
                          {"PNG-pHYs:PixelsPerUnitY", k300DpiPerMetre}};
     const Tags jfif300 = {{"JFIF:XResolution", "300"}, {"JFIF:YResolution", "300"}};
@@ -86,14 +85,18 @@ TEST_F(CliMetadata, EveryFormatCarriesWhatItsKindOfMetadataSays) {
         {{"--format", "webp"}, "Two_002.webp", {exif300}, false},
         {{"--format", "avif", "--metadata", "basic"}, "Two_002.avif", {exif300}, false},
         {{"--format", "jxl"}, "Two_002.jxl", {exif300}, false},
-        {{"--format", "bmp"}, "Two_002.bmp",
+        {{"--format", "bmp"},
+         "Two_002.bmp",
          {{{"File:PixelsPerMeterX", k300DpiPerMetre}, {"File:PixelsPerMeterY", k300DpiPerMetre}}},
          false},
         {{"--format", "png"}, "Two_002.png", {png300, rgb, source}, true},
         {{"--format", "png", "--colour", "B&W"}, "Two_002.png", {png300, gray, source}, true},
         {{"--format", "png", "--colour", "16 Color"}, "Two_002.png", {png300, rgb, source}, true},
         {{"--format", "jpg"}, "Two_002.jpg", {jfif300, rgb, source}, true},
-        {{"--format", "jpg", "--colour", "256 Grays"}, "Two_002.jpg", {jfif300, gray, source}, true},
+        {{"--format", "jpg", "--colour", "256 Grays"},
+         "Two_002.jpg",
+         {jfif300, gray, source},
+         true},
         {{"--format", "tif"}, "Two_002.tif", {exif300, rgb, source, tiffSource}, true},
         {{"--format", "tif", "--compress", "CCITT FAX4"},
          "Two_002.tif",
@@ -109,7 +112,9 @@ TEST_F(CliMetadata, EveryFormatCarriesWhatItsKindOfMetadataSays) {
          {exif300, rgb, source},
          true},
         {{"--format", "avif"}, "Two_002.avif", {exif300, rgb, source}, true},
-        {{"--format", "avif", "--colour", "256 Grays"}, "Two_002.avif", {exif300, gray, source},
+        {{"--format", "avif", "--colour", "256 Grays"},
+         "Two_002.avif",
+         {exif300, gray, source},
          true},
         {{"--format", "jxl"}, "Two_002.jxl", {exif300, source}, true},
         {{"--format", "jxl", "--colour", "256 Grays"}, "Two_002.jxl", {exif300, source}, true},
@@ -163,8 +168,8 @@ TEST_F(CliMetadata, SourceOfEachPageAndNamesThatNeedEscaping) {
     EXPECT_EQ(merged.count("IFD0:PageName") ? merged.at("IFD0:PageName") : "", "Page 2");
     EXPECT_EQ(merged.count("IFD1:PageName") ? merged.at("IFD1:PageName") : "", "Page 3");
 
-    ASSERT_EQ(Convert({"--format", "png", "--pages", "3", "--metadata", "full", "--output",
-                       "png", "docs/" + name})
+    ASSERT_EQ(Convert({"--format", "png", "--pages", "3", "--metadata", "full", "--output", "png",
+                       "docs/" + name})
                   .exitCode,
               0);
     const Tags png = Read(scratch_.File("png/R&D <draft> \"1\"_003.png"));
@@ -173,8 +178,8 @@ TEST_F(CliMetadata, SourceOfEachPageAndNamesThatNeedEscaping) {
 
     // The same page gives the same file on every run: nothing in the profile or the packet
     // changes with the time.
-    ASSERT_EQ(Convert({"--format", "png", "--pages", "3", "--metadata", "full", "--output",
-                       "again", "docs/" + name})
+    ASSERT_EQ(Convert({"--format", "png", "--pages", "3", "--metadata", "full", "--output", "again",
+                       "docs/" + name})
                   .exitCode,
               0);
     EXPECT_EQ(testsupport::ReadFile(scratch_.File("again/R&D <draft> \"1\"_003.png")),
@@ -186,8 +191,8 @@ TEST_F(CliMetadata, SourceOfEachPageAndNamesThatNeedEscaping) {
 TEST_F(CliMetadata, AvifGridCarriesThePagesMetadata) {
     ASSERT_TRUE(testsupport::WriteXpsDocument(scratch_.File("docs/Letter.xps"),
                                               testsupport::StandardPages(1, 816, 1056)));
-    ASSERT_EQ(Convert({"--format", "avif", "--dpi", "300", "--metadata", "full", "--output",
-                       "grid", "docs/Letter.xps"})
+    ASSERT_EQ(Convert({"--format", "avif", "--dpi", "300", "--metadata", "full", "--output", "grid",
+                       "docs/Letter.xps"})
                   .exitCode,
               0);
     const Tags tags = Read(scratch_.File("grid/Letter.avif"));
@@ -226,8 +231,7 @@ TEST_F(CliMetadata, ReportNamesTheKindAndRefusalsSayWhy) {
         EXPECT_FALSE(testsupport::Exists(scratch_.File("refused"))) << c.reason;
     }
     // Basic applies to every format: it is what they always wrote.
-    EXPECT_EQ(Convert({"--metadata", "basic", "--format", "gif", "--output", "gif",
-                       "docs/One.xps"})
+    EXPECT_EQ(Convert({"--metadata", "basic", "--format", "gif", "--output", "gif", "docs/One.xps"})
                   .exitCode,
               0);
 }

@@ -321,8 +321,8 @@ TEST(ReportSettings, WhatShapedTheOutputs) {
               json::parse(R"({"format":"tif","dpi":[200,100],"colour":"True Color",
                   "quality":60,"compression":"JPEG","merge":true,"each":false,"size":null,
                   "fit":null,"enlarge":null,"rotate":90,"antialias":[8,8],"threshold":null,
-                  "dither":null,"pages":null,"name":null,"if_exists":"replace","text":null,
-                  "output":"/out/"})"));
+                  "dither":null,"metadata":"basic","pages":null,"name":null,
+                  "if_exists":"replace","text":null,"output":"/out/"})"));
 
     choice.type = 3;  // png, beside the documents, resized
     choice.mode = 0;
@@ -334,12 +334,13 @@ TEST(ReportSettings, WhatShapedTheOutputs) {
     s.nameTemplate = "{name}-{page}";
     s.ifExists = settings::IfExists::Keep;
     s.text = "txt,hocr";
+    s.metadata = 1;
     EXPECT_EQ(json(cli::ReportSettings(s, choice)),
               json::parse(R"({"format":"png","dpi":[200,100],"colour":"256 Grays",
                   "quality":null,"compression":null,"merge":false,"each":true,
                   "size":[640,480],"fit":"exact","enlarge":null,"rotate":90,"antialias":[8,8],
-                  "threshold":null,"dither":null,"pages":"2-","name":"{name}-{page}",
-                  "if_exists":"keep","text":"txt,hocr","output":null})"));
+                  "threshold":null,"dither":null,"metadata":"full","pages":"2-",
+                  "name":"{name}-{page}","if_exists":"keep","text":"txt,hocr","output":null})"));
 
     // Fitted, black and white, without anti-aliasing for text.
     s.fit = settings::ResizeFit::Width;

@@ -118,8 +118,8 @@ TEST(ReadSettings, MetadataWordsAndUnknownOnes) {
         const char* word;
         int metadata;
     };
-    for (const Case& c : {Case{"full", 1}, Case{"basic", 0}, Case{"Full", 0}, Case{"1", 0},
-                          Case{"", 0}}) {
+    for (const Case& c :
+         {Case{"full", 1}, Case{"basic", 0}, Case{"Full", 0}, Case{"1", 0}, Case{"", 0}}) {
         WriteFile(path, std::string("[Set]\nMetadata=") + c.word + "\n");
         EXPECT_EQ(settings::ReadSettings(ProfileStore(path)).metadata, c.metadata) << c.word;
     }
