@@ -29,6 +29,17 @@ const formats::FormatRow& RowAt(int type) {
     return row ? *row : formats::Row(formats::kDefault);
 }
 
+// The formats whose files take the colour profile and the XMP packet of full metadata.
+bool TakesFullMetadata(formats::Format format) {
+    using F = formats::Format;
+    for (const F takes : {F::Png, F::Jpg, F::Tif, F::Webp, F::Avif, F::Jxl}) {
+        if (format == takes) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string Absolute(const std::string& path, const std::string& currentFolder) {
     if (!path.empty() && path.front() == '/') {
         return path;
@@ -213,6 +224,13 @@ std::string ApplyOptions(const CliOptions& options, const std::string& currentFo
             return "--colour \"" + *options.colour + "\" is not offered for " + name + " output";
         }
         s.Colour(row.id) = *options.colour;
+    }
+    if (options.metadata) {
+        if (*options.metadata == 1 && !TakesFullMetadata(row.id)) {
+            return "--metadata full does not apply to " + name +
+                   " output: it has no place for a colour profile or XMP";
+        }
+        s.metadata = *options.metadata;
     }
     if ((options.threshold || options.dither) &&
         (row.colourKey.empty() || s.Colour(row.id) != colour::kBlackWhite)) {

@@ -217,6 +217,12 @@ std::string ApplyTextAntiAlias(const std::string& value, CliOptions& options) {
                                  : Bad("--text-antialias", value) + " (0, 1, 2, 4 or 8)";
 }
 
+std::string ApplyMetadata(const std::string& value, CliOptions& options) {
+    const std::string_view names[] = {settings::kMetadataWords[0], settings::kMetadataWords[1]};
+    options.metadata = IndexOf(names, value);
+    return options.metadata ? std::string() : Bad("--metadata", value) + " (basic or full)";
+}
+
 std::string ApplyThreshold(const std::string& value, CliOptions& options) {
     options.threshold = SameName(value, settings::kThresholdAuto)
                             ? std::optional<int>(settings::kThresholdFound)
@@ -507,6 +513,12 @@ std::span<const OptionRow> OptionRows() {
          "(png, tif, tga, webp, avif and jxl in true colour), or a\n"
          "colour #RRGGBB",
          G::Output, ApplyBackground},
+        {"--metadata", "", "KIND",
+         "basic (the default): the resolution, in WebP, AVIF and\n"
+         "JPEG XL too; full: also the sRGB colour profile, the\n"
+         "document's name and page and the program, in PNG, JPEG,\n"
+         "TIFF, WebP, AVIF and JPEG XL",
+         G::Output, ApplyMetadata},
         {"--profile", "", "FILE",
          "start from the settings in FILE instead of the user's Profile.ini", G::Output,
          ApplyProfile},

@@ -37,6 +37,7 @@ struct CliOptions {
     std::optional<int> threshold;      // black and white: 0..255, or 256 found in each page
     std::optional<int> dither;         // black and white: 0 none, 1 Floyd-Steinberg, 2 ordered
     std::optional<int> background;     // 0xRRGGBB, or settings::kTransparentBackground
+    std::optional<int> metadata;       // 0 basic, 1 full
     std::optional<std::string> profile;
     // Presets: the settings start from one (--preset), the settings of the run are stored as one
     // (--save-preset), the names are listed, or one is deleted. Names are checked when read.

@@ -65,6 +65,7 @@ nlohmann::ordered_json ReportSettings(const settings::ConvertSettings& s,
                                 : nlohmann::ordered_json();
     // "white", "transparent" or "#rrggbb".
     json["background"] = settings::BackgroundWord(s.background);
+    json["metadata"] = settings::MetadataWord(s.metadata);
     json["pages"] = s.pages.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s.pages);
     json["name"] =
         s.nameTemplate.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s.nameTemplate);

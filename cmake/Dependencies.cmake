@@ -8,10 +8,12 @@ find_package(GIF REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 pkg_check_modules(OPENJPEG REQUIRED IMPORTED_TARGET libopenjp2)
-pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
+pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp libwebpmux)
 pkg_check_modules(AVIF REQUIRED IMPORTED_TARGET libavif)
 pkg_check_modules(JXL REQUIRED IMPORTED_TARGET libjxl libjxl_threads)
 pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+# The sRGB colour profile of full metadata (engine/codecs/MetadataBlocks.cpp).
+pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
 
 # The engine loads the AVIF, JPEG XL and WebP libraries when it first needs them
 # (engine/codecs/CodecLibraries.h) by the sonames of the libraries found here. dpkg-shlibdeps
@@ -52,6 +54,7 @@ vellora_loaded_library(VELLORA_AVIF_SONAME "${AVIF_LINK_LIBRARIES}" avif)
 vellora_loaded_library(VELLORA_JXL_SONAME "${JXL_LINK_LIBRARIES}" jxl)
 vellora_loaded_library(VELLORA_JXL_THREADS_SONAME "${JXL_LINK_LIBRARIES}" jxl_threads)
 vellora_loaded_library(VELLORA_WEBP_SONAME "${WEBP_LINK_LIBRARIES}" webp)
+vellora_loaded_library(VELLORA_WEBPMUX_SONAME "${WEBP_LINK_LIBRARIES}" webpmux)
 
 # MuPDF ships as static archives; its own dependencies are linked explicitly.
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)

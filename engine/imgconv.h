@@ -63,7 +63,17 @@ enum {
     ICO_THRESHOLD = 42,
     /* Black and white: 0 (the default) no dithering, 1 Floyd-Steinberg error diffusion, 2
      * ordered (8 x 8 Bayer). Dithering without a threshold uses 128. Other values are refused. */
-    ICO_DITHER = 43
+    ICO_DITHER = 43,
+    /* What the files say besides their pixels. 0 (the default), basic: the resolution, also in
+     * WebP, AVIF and JPEG XL (an EXIF block). 1, full: besides, the sRGB colour profile in PNG,
+     * JPEG, TIFF, WebP and AVIF (JPEG XL names sRGB in its own header), an XMP packet with the
+     * source (ICO_SOURCE_NAME, ICO_SOURCE_PAGE) and the program in PNG, JPEG, TIFF, WebP, AVIF
+     * and JPEG XL, and TIFF's DocumentName, PageName and Software. Other values are refused. */
+    ICO_METADATA = 44,
+    /* The source of the next picture for full metadata: the document's file name (text; a
+     * folder before it is left out) and its page from 1 (value; 0 not known). */
+    ICO_SOURCE_NAME = 45,
+    ICO_SOURCE_PAGE = 46
 };
 
 /* Output format codes for ICO_FORMAT. */

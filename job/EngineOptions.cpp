@@ -95,6 +95,9 @@ std::vector<EngineOption> EngineOptionsFor(int formatCode, const settings::Conve
     if (depth.bpp == 1 && s.dither != 0) {
         options.push_back({ICO_DITHER, s.dither});
     }
+    if (s.metadata == 1) {
+        options.push_back({ICO_METADATA, 1});
+    }
     options.push_back({ICO_BPP, depth.bpp});
     return options;
 }

@@ -28,7 +28,8 @@ ColourDepth ColourModeDepth(std::string_view colourName);
 int CompressionCode(int compressIndex);
 
 // Every option the settings give an engine run for `formatCode`, in the order they are set:
-// size, angle, resolution, format, the format's own options, the gray flag, the depth.
+// size, angle, resolution, format, the format's own options, the gray flag, full metadata,
+// the depth.
 std::vector<EngineOption> EngineOptionsFor(int formatCode, const settings::ConvertSettings& s);
 
 // Sets EngineOptionsFor(formatCode, s) on the handle.

@@ -7,10 +7,10 @@
 namespace settings {
 
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(ConvertSettings, resize, width, height, fit, fitEnlarge, angle,
-                                   antialias, textAntialias, threshold, dither, background, xdpi,
-                                   ydpi, each, colours, JQu, compress, TJQu, multpage, webpQu,
-                                   webpLossless, avifQu, avifLossless, jxlQu, jxlLossless, text,
-                                   stampAt)
+                                   antialias, textAntialias, threshold, dither, background,
+                                   metadata, xdpi, ydpi, each, colours, JQu, compress, TJQu,
+                                   multpage, webpQu, webpLossless, avifQu, avifLossless, jxlQu,
+                                   jxlLossless, text, stampAt)
 
 }  // namespace settings
 

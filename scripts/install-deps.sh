@@ -10,6 +10,8 @@ packages=(
   # imaging codecs used by the engine (libdeflate: the image data of colour PNG files)
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libdeflate-dev libtiff-dev libgif-dev
   libopenjp2-7-dev
+  # the sRGB colour profile written with full metadata
+  liblcms2-dev
   # page renderer (MuPDF is a static library in Debian: its own dependencies come along)
   libmupdf-dev libmujs-dev libgumbo-dev libjbig2dec0-dev libharfbuzz-dev libfreetype-dev
   # desktop program
@@ -34,6 +36,8 @@ packages=(
   libjxr-dev libjxr-tools
   # modern output formats, and their independent readers for the tests
   libwebp-dev libavif-dev libjxl-dev webp libavif-bin libjxl-tools poppler-utils
+  # reads back the metadata of every format in the tests
+  libimage-exiftool-perl
   # a private single-node Slurm for the cluster test
   slurm-wlm munge
   # compiler cache for the repeated builds of CI

@@ -51,6 +51,9 @@ struct ConvertSettings {
     // What the pages are drawn on (kWhiteBackground, another colour 0xRRGGBB, or
     // kTransparentBackground), key "Background".
     int background = kWhiteBackground;
+    // What the files say besides their pixels: 0 basic (the resolution), 1 full (also the sRGB
+    // profile, the source document and page, the program), key "Metadata".
+    int metadata = 0;
     int xdpi = 0;
     int ydpi = 0;
     int each = 0;

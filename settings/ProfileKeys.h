@@ -73,6 +73,9 @@ inline constexpr const char* kDitherWords[] = {"none", "floyd-steinberg", "order
 inline constexpr const char* kKeyBackground = "Background";
 inline constexpr const char* kBackgroundWhite = "white";
 inline constexpr const char* kBackgroundTransparent = "transparent";
+// What the files say besides their pixels: "basic" or "full"; anything else reads as "basic".
+inline constexpr const char* kKeyMetadata = "Metadata";
+inline constexpr const char* kMetadataWords[] = {"basic", "full"};
 inline constexpr int kDefaultEach = 0;
 inline constexpr int kDefaultAngle = 0;
 inline constexpr int kDefaultDpi = 72;

@@ -49,6 +49,7 @@ ConvertSettings ReadSettings(const ProfileStore& store) {
     s.dither = DitherFromWord(ReadText(store, kKeyDither, kDitherWords[0])).value_or(0);
     s.background = BackgroundFromWord(ReadText(store, kKeyBackground, kBackgroundWhite))
                        .value_or(kWhiteBackground);
+    s.metadata = MetadataFromWord(ReadText(store, kKeyMetadata, kMetadataWords[0])).value_or(0);
     for (const common::formats::FormatRow& row : common::formats::kRows) {
         if (!row.colourKey.empty()) {
             s.Colour(row.id) = ReadText(store, std::string(row.colourKey).c_str(),
@@ -100,6 +101,7 @@ std::string WithSettings(std::string text, const ConvertSettings& s) {
     set(kKeyThreshold, ThresholdWord(s.threshold));
     set(kKeyDither, DitherWord(s.dither));
     set(kKeyBackground, BackgroundWord(s.background));
+    set(kKeyMetadata, MetadataWord(s.metadata));
     for (const common::formats::FormatRow& row : common::formats::kRows) {
         if (!row.colourKey.empty()) {
             set(std::string(row.colourKey).c_str(), s.Colour(row.id));
@@ -214,6 +216,19 @@ std::optional<int> BackgroundFromWord(const std::string& word) {
         colour = colour * 16 + digit;
     }
     return colour;
+}
+
+const char* MetadataWord(int metadata) {
+    return metadata == 1 ? kMetadataWords[1] : kMetadataWords[0];
+}
+
+std::optional<int> MetadataFromWord(const std::string& word) {
+    for (int metadata = 0; metadata < 2; ++metadata) {
+        if (word == kMetadataWords[metadata]) {
+            return metadata;
+        }
+    }
+    return std::nullopt;
 }
 
 const char* ResizeFitWord(ResizeFit fit) {

@@ -33,6 +33,10 @@ std::string ThresholdWord(int threshold);
 int ThresholdFromWord(const std::string& word);
 const char* DitherWord(int dither);
 std::optional<int> DitherFromWord(const std::string& word);
+// The profile's word for the metadata written (0 "basic", 1 "full") and back (nullopt for an
+// unknown word).
+const char* MetadataWord(int metadata);
+std::optional<int> MetadataFromWord(const std::string& word);
 
 // The profile's word for a background ("white", "transparent" or "#rrggbb") and back; nullopt
 // for a word that is none of these ("#RRGGBB" in either case, "White" and "TRANSPARENT" are

@@ -121,6 +121,8 @@ PageImageResult WritePageImage(render::bridge::RenderBridge& renderer, const std
     RowSupply supply{&renderer, &document, page, xdpi, ydpi, height, format.strict, 0, false, {}};
     ImgConv_SetOption(engine, ICO_OUTPUT_FILE, output.c_str(), 0, nullptr);
     SetFormat(engine, format, output);
+    ImgConv_SetOption(engine, ICO_SOURCE_NAME, document.c_str(), 0, nullptr);
+    ImgConv_SetOption(engine, ICO_SOURCE_PAGE, nullptr, page, nullptr);
     bool written = ImgConv_AddImageRows(engine, width, height, transparent ? ICP_BGRA32 : ICP_BGR24,
                                         xdpi, ydpi, SupplyRows, &supply) == 1;
     if (written) {

@@ -7,6 +7,7 @@
 #include "engine/codecs/PictureInput.h"
 #include "engine/kit/BlackWhite.h"
 #include "engine/kit/Image.h"
+#include "engine/kit/Metadata.h"
 #include "engine/kit/SizeRule.h"
 
 namespace engine::tiff {
@@ -38,6 +39,7 @@ struct CImgConverter {
     bool fit = false;         // ICO_FIT: width and height are a box kept inside
     bool fitEnlarge = false;  // ICO_FIT_ENLARGE
     kit::BlackWhiteRule blackWhite;  // ICO_THRESHOLD, ICO_DITHER
+    kit::Metadata metadata;          // ICO_METADATA, ICO_SOURCE_NAME, ICO_SOURCE_PAGE
     int xDpi = 150;
     int yDpi = 150;
     bool dpiGiven = false;  // set by ICO_XDPI or ICO_YDPI; else pixels bring their own

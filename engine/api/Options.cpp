@@ -132,6 +132,21 @@ std::string ApplyOption(CImgConverter& converter, int code, const char* text, in
             }
             converter.blackWhite.dither = static_cast<kit::Dither>(value);
             break;
+        case ICO_METADATA:
+            if (value < 0 || value > 1) {
+                return "Cannot write metadata of kind " + std::to_string(value) +
+                       ": 0 basic, 1 full";
+            }
+            converter.metadata.full = value == 1;
+            break;
+        case ICO_SOURCE_NAME: {
+            const std::string name = text == nullptr ? std::string() : std::string(text);
+            converter.metadata.sourceName = name.substr(name.find_last_of('/') + 1);
+            break;
+        }
+        case ICO_SOURCE_PAGE:
+            converter.metadata.sourcePage = std::max(value, 0);
+            break;
         case ICO_JPEG_MODE:
             SetPositiveOption(converter.jpegMode, value);
             break;

@@ -143,6 +143,7 @@ Status RunRasterWriter(const CImgConverter& converter) {
             rows.SetJpegQuality(static_cast<uint8_t>(converter.quality & 0xFF));
         }
         rows.SetThreads(converter.threads);
+        rows.SetMetadata(converter.metadata);
         return codecs::SaveRows(rows, converter.outputPath, kitFormat);
     }
 
@@ -174,6 +175,7 @@ Status RunRasterWriter(const CImgConverter& converter) {
         return status;
     }
     image.SetEncoderThreads(converter.threads);
+    image.SetMetadata(converter.metadata);
     return codecs::SaveImage(image, converter.outputPath, kitFormat);
 }
 

@@ -8,8 +8,9 @@
 // codes as AV1's lossless mode, colour as the RGB samples themselves (identity coefficients,
 // 4:4:4), gray as the luma plane: every pixel comes back exactly. libaom's speed 8 of 0..10:
 // speed 6 (avifenc's default) takes about ten times as long on a rendered page for a file a
-// third smaller, speed 9 halves the time again for a file twice the size. The format keeps no
-// resolution: the file carries none.
+// third smaller, speed 9 halves the time again for a file twice the size. The format has no
+// resolution property in this libavif: the file carries it in an Exif item, and with full
+// metadata the sRGB profile (besides the colour description every file has) and the XMP packet.
 //
 // A page that comes as rows (EncodeAvifRows) is converted to YUV band by band, never whole as
 // 24 bits, and a page larger than a cell of 2560 x 2048 pixels is coded as a grid of such cells,
@@ -31,6 +32,7 @@
 
 #include "engine/codecs/CodecLibraries.h"
 #include "engine/codecs/Encoders.h"
+#include "engine/codecs/MetadataBlocks.h"
 #include "engine/codecs/PixelRows.h"
 #include "engine/codecs/RowStream.h"
 #include "engine/codecs/TopDownPixels.h"
@@ -115,6 +117,19 @@ avifImage* CreatePicture(uint32_t width, uint32_t height, bool gray, bool lossle
     picture->matrixCoefficients =
         lossless && !gray ? AVIF_MATRIX_COEFFICIENTS_IDENTITY : AVIF_MATRIX_COEFFICIENTS_BT601;
     return picture;
+}
+
+// The file's metadata, given to its (first) picture: libavif writes it for the whole file.
+void SetMetadata(avifImage* picture, const kit::Metadata& metadata, int xDpi, int yDpi, bool gray) {
+    const std::vector<uint8_t> exif = metadata::ExifResolution(xDpi, yDpi);
+    Library().avifImageSetMetadataExif(picture, exif.data(), exif.size());
+    if (metadata.full) {
+        const std::vector<uint8_t>& profile = metadata::SrgbProfile(gray);
+        Library().avifImageSetProfileICC(picture, profile.data(), profile.size());
+        const std::string xmp = metadata::XmpPacket(metadata);
+        Library().avifImageSetMetadataXMP(picture, reinterpret_cast<const uint8_t*>(xmp.data()),
+                                          xmp.size());
+    }
 }
 
 avifEncoder* CreateEncoder(int quantizer) {
@@ -283,6 +298,7 @@ Status EncodeAvif(const Image& image, FILE* out) {
         return Status::Fail(std::string("AVIF: ") + Library().avifResultToString(r));
     }
 
+    SetMetadata(parts.picture, image.GetMetadata(), image.XDpi(), image.YDpi(), gray);
     parts.encoder = CreateEncoder(quantizer);
     if (parts.encoder == nullptr) {
         return Status::Fail("AVIF: out of memory");
@@ -338,6 +354,7 @@ Status EncodeAvifRows(RowStream& rows, FILE* out) {
         return Status::Fail(std::string("AVIF: ") + Library().avifResultToString(converted));
     }
 
+    SetMetadata(cells.pictures.front(), rows.GetMetadata(), rows.XDpi(), rows.YDpi(), false);
     AvifParts parts;
     parts.encoder = CreateEncoder(quantizer);
     if (parts.encoder == nullptr) {

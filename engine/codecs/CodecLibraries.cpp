@@ -87,6 +87,11 @@ const Webp* LoadWebp(std::string* why) {
 #define VELLORA_FIND_WEBP(name) Find(library, VELLORA_WEBP_SONAME, #name, &l.functions.name, &l.why);
         VELLORA_WEBP_FUNCTIONS(VELLORA_FIND_WEBP)
 #undef VELLORA_FIND_WEBP
+        void* mux = l.why.empty() ? Open(VELLORA_WEBPMUX_SONAME, &l.why) : nullptr;
+#define VELLORA_FIND_WEBPMUX(name) \
+    Find(mux, VELLORA_WEBPMUX_SONAME, #name, &l.functions.name, &l.why);
+        VELLORA_WEBPMUX_FUNCTIONS(VELLORA_FIND_WEBPMUX)
+#undef VELLORA_FIND_WEBPMUX
         return l;
     }();
     return Result(loaded, why);

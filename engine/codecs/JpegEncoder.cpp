@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/codecs/Encoders.h"
 #include "engine/codecs/JpegErrors.h"
+#include "engine/codecs/MetadataBlocks.h"
 #include "engine/codecs/PixelRows.h"
 #include "engine/codecs/RowStream.h"
 
@@ -40,7 +42,25 @@ struct JpegHeader {
     uint8_t quality;
     uint32_t option;  // the codec option bits
     bool gray;
+    const kit::Metadata* metadata;
 };
+
+// Full metadata after the JFIF header: the XMP packet in APP1 under its namespace, the colour
+// profile in APP2 (gray for a one-component file) as the library writes it.
+void WriteMetadataMarkers(jpeg_compress_struct& info, const JpegHeader& header) {
+    if (header.metadata == nullptr || !header.metadata->full) {
+        return;
+    }
+    static constexpr char kXmpNamespace[] = "http://ns.adobe.com/xap/1.0/";
+    std::string xmp(kXmpNamespace, sizeof kXmpNamespace);  // with its closing zero
+    xmp += metadata::XmpPacket(*header.metadata);
+    jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(xmp.data()),
+                      static_cast<unsigned int>(xmp.size()));
+    const std::vector<uint8_t>& profile = metadata::SrgbProfile(header.gray);
+    if (!profile.empty()) {
+        jpeg_write_icc_profile(&info, profile.data(), static_cast<unsigned int>(profile.size()));
+    }
+}
 
 void SetDensity(jpeg_compress_struct& info, const JpegHeader& header) {
     info.write_JFIF_header = TRUE;
@@ -99,6 +119,7 @@ Status Encode(const JpegHeader& header, TopRow topRow, FILE* out) {
     jpeg_stdio_dest(&info, out);
     Configure(info, header);
     jpeg_start_compress(&info, TRUE);
+    WriteMetadataMarkers(info, header);
     while (info.next_scanline < info.image_height) {
         // The library only reads the rows it is given.
         JSAMPROW row = const_cast<JSAMPROW>(topRow(int(info.next_scanline)));
@@ -128,10 +149,9 @@ Status EncodeJpeg(const Image& image, FILE* out) {
     if (kind == RowKind::kPaletteGray || kind == RowKind::kPaletteColour) {
         buffer.resize(size_t(image.Width()) * (gray ? 1 : 3));
     }
-    const JpegHeader header{image.Width(),       image.Height(),
-                            image.XDpi(),        image.YDpi(),
-                            image.JpegQuality(), image.CodecOption(kit::kFormatJpeg),
-                            gray};
+    const JpegHeader header{image.Width(), image.Height(),      image.XDpi(),
+                            image.YDpi(),  image.JpegQuality(), image.CodecOption(kit::kFormatJpeg),
+                            gray,          &image.GetMetadata()};
     const auto topRow = [&image, &buffer, kind](int y) -> const uint8_t* {
         const int storedRow = image.Height() - 1 - y;
         switch (kind) {
@@ -151,8 +171,9 @@ Status EncodeJpeg(const Image& image, FILE* out) {
 }
 
 Status EncodeJpegRows(RowStream& rows, FILE* out) {
-    const JpegHeader header{rows.Width(),       rows.Height(),       rows.XDpi(), rows.YDpi(),
-                            rows.JpegQuality(), rows.CodecOption(), false};
+    const JpegHeader header{rows.Width(), rows.Height(),      rows.XDpi(),
+                            rows.YDpi(),  rows.JpegQuality(), rows.CodecOption(),
+                            false,        &rows.GetMetadata()};
     return Encode(header, [&rows](int y) { return rows.Row(y); }, out);
 }
 

@@ -7,8 +7,9 @@
 // exact. Gray pictures are stored with one gray channel, colour as sRGB. Effort (libjxl's
 // speed, 1 fastest .. 9 slowest): 5 for lossy pages, which on rendered pages is within 2% of the
 // default effort 7's size in a quarter of its time; 2 for lossless, whose default takes several
-// times as long for files about 10% smaller. The format keeps no resolution: the file carries
-// none.
+// times as long for files about 10% smaller. The code stream keeps no resolution: the file is a
+// container whose Exif box carries it, before the code stream; full metadata adds the XMP packet
+// in an "xml " box (the code stream itself names its colours as sRGB).
 //
 // A page that comes as rows (EncodeJxlRows) is coded as layers of a few hundred rows each, one
 // after the other, each placed at its rows by a crop offset and replacing what lies beneath:
@@ -29,6 +30,7 @@
 
 #include "engine/codecs/CodecLibraries.h"
 #include "engine/codecs/Encoders.h"
+#include "engine/codecs/MetadataBlocks.h"
 #include "engine/codecs/RowStream.h"
 #include "engine/codecs/TopDownPixels.h"
 
@@ -161,10 +163,34 @@ bool WriteOutput(JxlEncoder* encoder, std::vector<uint8_t>& chunk, FILE* out, st
     }
 }
 
-// The encoder and its threads, set up for a picture of this size.
+// The container and its metadata boxes, before any frame; uncompressed, so that every reader
+// finds them.
+bool AddBoxes(JxlEncoder* encoder, const kit::Metadata& metadata, int xDpi, int yDpi) {
+    const libraries::Jxl& jxl = Library();
+    if (jxl.JxlEncoderUseContainer(encoder, JXL_TRUE) != JXL_ENC_SUCCESS ||
+        jxl.JxlEncoderUseBoxes(encoder) != JXL_ENC_SUCCESS) {
+        return false;
+    }
+    // The box holds where the TIFF header begins (here at once: 0) and the block.
+    std::vector<uint8_t> exif(4, 0);
+    const std::vector<uint8_t> block = metadata::ExifResolution(xDpi, yDpi);
+    exif.insert(exif.end(), block.begin(), block.end());
+    if (jxl.JxlEncoderAddBox(encoder, "Exif", exif.data(), exif.size(), JXL_FALSE) !=
+        JXL_ENC_SUCCESS) {
+        return false;
+    }
+    if (!metadata.full) {
+        return true;
+    }
+    const std::string xmp = metadata::XmpPacket(metadata);
+    return jxl.JxlEncoderAddBox(encoder, "xml ", reinterpret_cast<const uint8_t*>(xmp.data()),
+                                xmp.size(), JXL_FALSE) == JXL_ENC_SUCCESS;
+}
+
+// The encoder and its threads, set up for a picture of this size with its metadata.
 // `alpha`: the frames bring an alpha channel after the colours.
 Status StartEncoder(JxlParts& parts, int width, int height, bool gray, bool lossless,
-                    bool alpha = false) {
+                    const kit::Metadata& metadata, int xDpi, int yDpi, bool alpha = false) {
     parts.encoder = Library().JxlEncoderCreate(nullptr);
     const size_t threads =
         std::clamp(size_t(std::thread::hardware_concurrency()), size_t{1}, kMaxThreads);
@@ -173,9 +199,10 @@ Status StartEncoder(JxlParts& parts, int width, int height, bool gray, bool loss
         return Status::Fail("JPEG XL: out of memory");
     }
     const libraries::Jxl& jxl = Library();
-    if (jxl.JxlEncoderSetParallelRunner(parts.encoder, jxl.JxlThreadParallelRunner,
-                                        parts.runner) != JXL_ENC_SUCCESS ||
-        !SetUp(parts.encoder, width, height, gray, lossless, alpha)) {
+    if (jxl.JxlEncoderSetParallelRunner(parts.encoder, jxl.JxlThreadParallelRunner, parts.runner) !=
+            JXL_ENC_SUCCESS ||
+        !SetUp(parts.encoder, width, height, gray, lossless, alpha) ||
+        !AddBoxes(parts.encoder, metadata, xDpi, yDpi)) {
         return Status::Fail("JPEG XL: " + ErrorText(parts.encoder));
     }
     return Status::Ok();
@@ -213,7 +240,8 @@ Status EncodeJxl(const Image& image, FILE* out) {
     const bool lossless = (image.CodecOption(kit::kFormatJxl) & kit::kCodecLossless) != 0;
     const TopDownPixels pixels(image, TopDownPixels::Order::kRgb, true);
     JxlParts parts;
-    if (Status started = StartEncoder(parts, image.Width(), image.Height(), pixels.Gray(), lossless);
+    if (Status started = StartEncoder(parts, image.Width(), image.Height(), pixels.Gray(), lossless,
+                                      image.GetMetadata(), image.XDpi(), image.YDpi());
         !started) {
         return started;
     }
@@ -239,7 +267,9 @@ Status EncodeJxlRows(RowStream& rows, FILE* out) {
     const int height = rows.Height();
     JxlParts parts;
     const bool alpha = rows.HasAlpha();
-    if (Status started = StartEncoder(parts, width, height, false, lossless, alpha); !started) {
+    if (Status started = StartEncoder(parts, width, height, false, lossless, rows.GetMetadata(),
+                                      rows.XDpi(), rows.YDpi(), alpha);
+        !started) {
         return started;
     }
     JxlEncoderFrameSettings* settings = FrameSettings(parts.encoder, lossless, rows.JpegQuality());

@@ -1,6 +1,9 @@
 #include <array>
+#include <string>
+#include <vector>
 
 #include "engine/codecs/Encoders.h"
+#include "engine/codecs/MetadataBlocks.h"
 #include "engine/codecs/PixelRows.h"
 #include "engine/codecs/PngChunks.h"
 #include "engine/codecs/PngErrors.h"
@@ -49,7 +52,34 @@ struct PngHeader {
     int32_t yPelsPerMeter;
     PngKind kind;
     const Image* palette;  // the picture whose palette is written, for palette pictures
+    const kit::Metadata* metadata;
 };
+
+// Full metadata: the colour profile in iCCP (gray for a gray file: PNG takes no other) and the
+// XMP packet in an uncompressed iTXt chunk, both before the image data. Called under the
+// library's setjmp.
+void SetMetadataChunks(png_structp png, png_infop info, const PngHeader& header) {
+    if (header.metadata == nullptr || !header.metadata->full) {
+        return;
+    }
+    const std::vector<uint8_t>& profile =
+        metadata::SrgbProfile(header.kind.colourType == PNG_COLOR_TYPE_GRAY);
+    if (!profile.empty()) {
+        png_set_iCCP(png, info, "sRGB", PNG_COMPRESSION_TYPE_BASE, profile.data(),
+                     static_cast<png_uint_32>(profile.size()));
+    }
+    std::string xmp = metadata::XmpPacket(*header.metadata);
+    char key[] = "XML:com.adobe.xmp";
+    char none[] = "";
+    png_text text{};
+    text.compression = PNG_ITXT_COMPRESSION_NONE;
+    text.key = key;
+    text.text = xmp.data();
+    text.itxt_length = xmp.size();
+    text.lang = none;
+    text.lang_key = none;
+    png_set_text(png, info, &text, 1);
+}
 
 // Everything between the library's setjmp and the end of a gray or palette file, written
 // through libpng. Kept apart so that no local of the caller changes after setjmp. `topRow(y)`
@@ -76,6 +106,7 @@ void WriteFile(png_structp png, png_infop info, const PngHeader& header, TopRow 
                        : PNG_FILTER_SUB | PNG_FILTER_UP);
     png_set_pHYs(png, info, static_cast<png_uint_32>(header.xPelsPerMeter),
                  static_cast<png_uint_32>(header.yPelsPerMeter), PNG_RESOLUTION_METER);
+    SetMetadataChunks(png, info, header);
     png_write_info(png, info);
     for (int y = 0; y < header.height; ++y) {
         const uint8_t* row = topRow(y);
@@ -98,6 +129,7 @@ bool WriteTrueColourHeader(png_structp png, png_infop info, const PngHeader& hea
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_pHYs(png, info, static_cast<png_uint_32>(header.xPelsPerMeter),
                  static_cast<png_uint_32>(header.yPelsPerMeter), PNG_RESOLUTION_METER);
+    SetMetadataChunks(png, info, header);
     png_write_info(png, info);
     return true;
 }
@@ -182,7 +214,8 @@ Status EncodePng(const Image& image, FILE* out, const png::DeflateLimits& limits
         return Status::Fail("PNG: unsupported bit depth " + std::to_string(bpp));
     }
     const PngHeader header{image.Width(),         image.Height(), image.XPelsPerMeter(),
-                           image.YPelsPerMeter(), KindOf(image),  &image};
+                           image.YPelsPerMeter(), KindOf(image),  &image,
+                           &image.GetMetadata()};
     const int last = image.Height() - 1;
     const auto topRow = [&image, last](int y) { return image.Row(last - y); };
     const png::TrueColourRows rows{image.Width(), image.Height(), topRow, true, {}};
@@ -193,7 +226,8 @@ Status EncodePngRows(RowStream& rows, FILE* out, const png::DeflateLimits& limit
     // Rows with alpha go through libpng, filtered as the gray files are.
     const PngKind kind = rows.HasAlpha() ? PngKind{PNG_COLOR_TYPE_RGB_ALPHA, 8} : PngKind{};
     const PngHeader header{rows.Width(),         rows.Height(), rows.XPelsPerMeter(),
-                           rows.YPelsPerMeter(), kind,          nullptr};
+                           rows.YPelsPerMeter(), kind,          nullptr,
+                           &rows.GetMetadata()};
     const auto topRow = [&rows](int y) { return rows.Row(y); };
     const png::TrueColourRows picture{
         rows.Width(), rows.Height(), topRow, false,

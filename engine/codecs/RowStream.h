@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "engine/codecs/PictureInput.h"
+#include "engine/kit/Metadata.h"
 #include "engine/kit/Status.h"
 #include "engine/kit/ZeroedBuffer.h"
 
@@ -45,6 +47,9 @@ public:
     // kit::Image::EncoderThreads().
     void SetThreads(int threads) { threads_ = threads < 1 ? 1 : threads; }
     int Threads() const { return threads_; }
+    // What the file says besides the pixels, as kit::Image::GetMetadata().
+    void SetMetadata(kit::Metadata metadata) { metadata_ = std::move(metadata); }
+    const kit::Metadata& GetMetadata() const { return metadata_; }
 
     // Row `top` (0 the top row), blue, green, red (and alpha); rows are asked for in order.
     // Null when the source failed; Failure() then says so. Throws std::bad_alloc when the
@@ -68,6 +73,7 @@ private:
     int bandFirst_ = -1;  // the first row the band holds
     uint8_t jpegQuality_ = 90;
     uint32_t codecOption_ = 0;
+    kit::Metadata metadata_;
     kit::ZeroedBuffer band_;  // in huge pages: a 600-dpi page's band takes two page faults
     kit::Status failure_;
 };

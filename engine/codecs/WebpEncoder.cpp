@@ -7,8 +7,10 @@
 // as every lossy WebP is. Lossless (codec option kCodecLossless): every pixel exact, at
 // libwebp's lossless preset 1 of 0..9, which on rendered pages is about as fast as the lossy
 // coder and within a few per cent of the default preset's size. WebP has no gray mode: gray
-// pictures are stored with three equal channels. The format keeps no resolution of its own (a
-// reader looks for one only in an EXIF block, which is not written): the file carries none.
+// pictures are stored with three equal channels. The format keeps no resolution of its own:
+// the file carries it in an EXIF chunk, where readers look for it, and with full metadata the
+// sRGB profile in an ICCP chunk and the XMP packet in an XMP chunk. libwebp's coded picture is
+// held in memory (it is the size of the file) and libwebpmux puts those chunks around it.
 //
 // A page that comes as rows (EncodeWebpRows) is converted band by band into the picture libwebp
 // codes, the same bytes as the whole picture: lossy, YUV 4:2:0 (a byte and a half a pixel
@@ -22,11 +24,13 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/codecs/CodecLibraries.h"
 #include "engine/codecs/Encoders.h"
+#include "engine/codecs/MetadataBlocks.h"
 #include "engine/codecs/RowStream.h"
 #include "engine/codecs/TopDownPixels.h"
 
@@ -48,9 +52,49 @@ constexpr int kLosslessPreset = 1;
 // shares a row of chroma samples is converted together, as in the whole picture.
 constexpr int kBandRows = 256;
 
-int WriteToFile(const uint8_t* data, size_t size, const WebPPicture* picture) {
-    auto* out = static_cast<FILE*>(picture->custom_ptr);
-    return size == 0 || std::fwrite(data, 1, size, out) == size ? 1 : 0;
+int WriteToMemory(const uint8_t* data, size_t size, const WebPPicture* picture) {
+    auto* coded = static_cast<std::vector<uint8_t>*>(picture->custom_ptr);
+    try {
+        coded->insert(coded->end(), data, data + size);
+    } catch (const std::bad_alloc&) {  // not across libwebp's frames
+        return 0;
+    }
+    return 1;
+}
+
+// The picture as libwebp coded it, with the chunks of the file's metadata around it, into
+// `out`.
+Status WriteContainer(const std::vector<uint8_t>& coded, const kit::Metadata& metadata, int xDpi,
+                      int yDpi, FILE* out) {
+    const libraries::Webp& webp = Library();
+    const WebPData image{coded.data(), coded.size()};
+    WebPMux* mux = webp.WebPMuxCreateInternal(&image, 0, WEBP_MUX_ABI_VERSION);
+    if (mux == nullptr) {
+        return Status::Fail("WebP: out of memory");
+    }
+    const std::vector<uint8_t> exif = metadata::ExifResolution(xDpi, yDpi);
+    const std::vector<uint8_t> noProfile;
+    const std::vector<uint8_t>& profile = metadata.full ? metadata::SrgbProfile(false) : noProfile;
+    const std::string xmp = metadata.full ? metadata::XmpPacket(metadata) : std::string();
+    const auto set = [&](const char* fourcc, const uint8_t* bytes, size_t size) {
+        const WebPData chunk{bytes, size};
+        return size == 0 || webp.WebPMuxSetChunk(mux, fourcc, &chunk, 0) == WEBP_MUX_OK;
+    };
+    WebPData assembled{nullptr, 0};
+    const bool made = set("EXIF", exif.data(), exif.size()) &&
+                      set("ICCP", profile.data(), profile.size()) &&
+                      set("XMP ", reinterpret_cast<const uint8_t*>(xmp.data()), xmp.size()) &&
+                      webp.WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK;
+    webp.WebPMuxDelete(mux);
+    Status status;
+    if (!made) {
+        status = Status::Fail("WebP: the metadata chunks could not be added");
+    } else if (std::fwrite(assembled.bytes, 1, assembled.size, out) != assembled.size ||
+               std::ferror(out) != 0) {
+        status = Status::Fail("WebP: cannot write the file");
+    }
+    webp.WebPFree(const_cast<uint8_t*>(assembled.bytes));
+    return status;
 }
 
 std::string ErrorText(WebPEncodingError error) {
@@ -114,18 +158,19 @@ bool InitPicture(WebPPicture& picture, int width, int height, bool argb) {
     return true;
 }
 
-// Encodes the picture into `out` and frees it.
-Status EncodeInto(const WebPConfig& config, WebPPicture& picture, FILE* out) {
-    picture.writer = WriteToFile;
-    picture.custom_ptr = out;
-    Status status;
-    if (Library().WebPEncode(&config, &picture) == 0) {
-        status = Status::Fail("WebP: " + ErrorText(picture.error_code));
-    } else if (std::ferror(out) != 0) {
-        status = Status::Fail("WebP: cannot write the file");
-    }
+// Encodes the picture into `out` with its metadata and frees it.
+Status EncodeInto(const WebPConfig& config, WebPPicture& picture, const kit::Metadata& metadata,
+                  int xDpi, int yDpi, FILE* out) {
+    std::vector<uint8_t> coded;
+    picture.writer = WriteToMemory;
+    picture.custom_ptr = &coded;
+    const bool encoded = Library().WebPEncode(&config, &picture) != 0;
+    const WebPEncodingError error = picture.error_code;
     Library().WebPPictureFree(&picture);
-    return status;
+    if (!encoded) {
+        return Status::Fail("WebP: " + ErrorText(error));
+    }
+    return WriteContainer(coded, metadata, xDpi, yDpi, out);
 }
 
 // Converts `count` rows of blue, green, red pixels (`rowBytes` apart; blue, green, red, alpha
@@ -203,7 +248,7 @@ Status EncodeWebp(const Image& image, FILE* out) {
         Library().WebPPictureFree(&picture);
         return Status::Fail("WebP: " + ErrorText(error));
     }
-    return EncodeInto(config, picture, out);
+    return EncodeInto(config, picture, image.GetMetadata(), image.XDpi(), image.YDpi(), out);
 }
 
 Status EncodeWebpRows(RowStream& rows, FILE* out) {
@@ -243,7 +288,7 @@ Status EncodeWebpRows(RowStream& rows, FILE* out) {
             return Status::Fail("WebP: " + ErrorText(error));
         }
     }
-    return EncodeInto(config, picture, out);
+    return EncodeInto(config, picture, rows.GetMetadata(), rows.XDpi(), rows.YDpi(), out);
 }
 
 }  // namespace engine::codecs

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/kit/Metadata.h"
 #include "engine/kit/Status.h"
 #include "engine/kit/ZeroedBuffer.h"
 
@@ -115,6 +116,15 @@ public:
     void SetCodecOption(uint32_t value, int formatId);
     uint32_t CodecOption(int formatId) const;
 
+    // What the writers put in the file besides the pixels (Metadata.h); kept like the
+    // resolution.
+    void SetMetadata(Metadata metadata) {
+        metadata_ = std::move(metadata);
+    }
+    const Metadata& GetMetadata() const {
+        return metadata_;
+    }
+
     // Text of the last failure of an operation on this image ("" when none). The engine goes
     // by the Status each operation returns; this copy of its text is kept for the kit's tests.
     const std::string& LastError() const { return lastError_; }
@@ -140,6 +150,7 @@ private:
     uint32_t jpegCodecOption_ = 0;
     uint32_t tiffCodecOption_ = 0;
     uint32_t modernCodecOptions_[3] = {};  // WebP, AVIF, JPEG XL
+    Metadata metadata_;
     std::string lastError_;
 };
 

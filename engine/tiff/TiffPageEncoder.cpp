@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/codecs/MetadataBlocks.h"
 #include "engine/codecs/RowStream.h"
 #include "engine/tiff/TiffCompression.h"
 #include "engine/tiff/TiffPhotometric.h"
@@ -51,7 +52,7 @@ bool SetPageTags(TIFF* tif, int pageNumber, int pageTotal) {
     // Both fields are 16 bits; a total that cannot be told is written as unknown.
     const int number = std::min(pageNumber - 1, 65535);
     const int total = pageTotal >= pageNumber && pageTotal <= 65535 ? pageTotal : 0;
-    const std::string name = "Page " + std::to_string(pageNumber);
+    const std::string name = codecs::metadata::PageName(pageNumber);
     return TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE) != 0 &&
            TIFFSetField(tif, TIFFTAG_PAGENUMBER, number, total) != 0 &&
            TIFFSetField(tif, TIFFTAG_PAGENAME, name.c_str()) != 0;
@@ -66,7 +67,33 @@ struct PageShape {
     int yDpi;
     uint8_t quality;
     const Image* palette;  // the page whose colour map is written, for palette pages
+    const kit::Metadata* metadata;
 };
+
+// Full metadata: the source and the program in TIFF's own tags and in XMP, and the colour
+// profile of the pixels (gray for a page without colour).
+bool SetMetadataTags(TIFF* tif, const kit::Metadata& metadata, uint16_t photometric) {
+    namespace blocks = codecs::metadata;
+    if (!metadata.full) {
+        return true;
+    }
+    const bool gray =
+        photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+    const std::vector<uint8_t>& profile = blocks::SrgbProfile(gray);
+    const std::string xmp = blocks::XmpPacket(metadata);
+    bool ok = TIFFSetField(tif, TIFFTAG_SOFTWARE, blocks::Software().c_str()) != 0 &&
+              TIFFSetField(tif, TIFFTAG_XMLPACKET, uint32_t(xmp.size()), xmp.data()) != 0 &&
+              (profile.empty() || TIFFSetField(tif, TIFFTAG_ICCPROFILE, uint32_t(profile.size()),
+                                               profile.data()) != 0);
+    if (ok && !metadata.sourceName.empty()) {
+        ok = TIFFSetField(tif, TIFFTAG_DOCUMENTNAME, metadata.sourceName.c_str()) != 0;
+    }
+    if (ok && metadata.sourcePage > 0) {
+        ok =
+            TIFFSetField(tif, TIFFTAG_PAGENAME, blocks::PageName(metadata.sourcePage).c_str()) != 0;
+    }
+    return ok;
+}
 
 bool SetTags(TIFF* tif, const PageShape& page, uint32_t compression, uint16_t photometric,
              int pageNumber, int pageTotal) {
@@ -84,7 +111,8 @@ bool SetTags(TIFF* tif, const PageShape& page, uint32_t compression, uint16_t ph
               TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(page.yDpi)) != 0 &&
               TIFFSetField(tif, TIFFTAG_COMPRESSION, CompressionTag(compression)) != 0 &&
               TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric) != 0 &&
-              SetPageTags(tif, pageNumber, pageTotal);
+              SetPageTags(tif, pageNumber, pageTotal) &&
+              (page.metadata == nullptr || SetMetadataTags(tif, *page.metadata, photometric));
     if (ok && photometric == PHOTOMETRIC_PALETTE) {
         ok = SetColourMap(tif, *page.palette);
     }
@@ -179,8 +207,8 @@ Status WriteTiffPage(TIFF* tif, const Image& page, int pageNumber, int pageTotal
     const uint32_t requested = page.CodecOption(kit::kFormatTiff);
     const uint32_t compression = FitCompression(requested == 0 ? kTiffNone : requested, page);
     const uint16_t photometric = PhotometricFor(page, compression);
-    const PageShape shape{page.Width(), page.Height(), bpp, page.XDpi(), page.YDpi(),
-                          page.JpegQuality(), &page};
+    const PageShape shape{page.Width(), page.Height(),      bpp,   page.XDpi(),
+                          page.YDpi(),  page.JpegQuality(), &page, &page.GetMetadata()};
     const bool invertBits = NeedsBitInversion(page);
     const int last = page.Height() - 1;
     return WritePage(tif, shape, compression, photometric, pageNumber, pageTotal,
@@ -200,8 +228,9 @@ Status WriteTiffPageRows(TIFF* tif, codecs::RowStream& rows, int pageNumber, int
     if (alpha && compression == kTiffJpeg) {
         compression = kTiffLzw;  // JPEG in TIFF codes no alpha: as for other pages it cannot take
     }
-    const PageShape shape{rows.Width(), rows.Height(), alpha ? 32 : 24, rows.XDpi(), rows.YDpi(),
-                          rows.JpegQuality(), nullptr};
+    const PageShape shape{rows.Width(),       rows.Height(), alpha ? 32 : 24,
+                          rows.XDpi(),        rows.YDpi(),   rows.JpegQuality(),
+                          nullptr,            &rows.GetMetadata()};
     const size_t width = size_t(rows.Width());
     return WritePage(tif, shape, compression, TrueColourPhotometric(compression), pageNumber,
                      pageTotal,

@@ -67,6 +67,7 @@ Status PrepareTiffPage(Image& page, const codecs::PictureInput& input, TiffPageS
         KitCompressionFor(settings.compression, settings.paletteDepth, settings.gray),
         kit::kFormatTiff);
     page.SetJpegQuality(uint8_t(settings.quality & 0xFF));
+    page.SetMetadata(settings.metadata);
     if (Status turned = kit::RotationStep(page, settings.angle); !turned) {
         return turned;
     }

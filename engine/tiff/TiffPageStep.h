@@ -5,6 +5,7 @@
 #include "engine/codecs/PictureInput.h"
 #include "engine/kit/BlackWhite.h"
 #include "engine/kit/Image.h"
+#include "engine/kit/Metadata.h"
 #include "engine/kit/Status.h"
 
 namespace engine::tiff {
@@ -24,6 +25,7 @@ struct TiffPageSettings {
     bool fit = false;
     bool fitEnlarge = false;
     kit::BlackWhiteRule blackWhite;  // how a 1-bit page is made
+    kit::Metadata metadata;          // what the page says besides its pixels
 };
 
 // Loads `input` into `page` (which then holds only what this load produced) and prepares it

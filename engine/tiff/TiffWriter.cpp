@@ -32,6 +32,7 @@ TiffPageSettings SettingsOf(const CImgConverter& converter) {
     settings.fit = converter.fit;
     settings.fitEnlarge = converter.fitEnlarge;
     settings.blackWhite = converter.blackWhite;
+    settings.metadata = converter.metadata;
     return settings;
 }
 
@@ -74,6 +75,7 @@ bool GoesOutAsItComes(const CImgConverter& converter, const codecs::PictureInput
 void SetCodec(codecs::RowStream& rows, const TiffPageSettings& settings) {
     rows.SetCodecOption(KitCompressionFor(settings.compression, 0, settings.gray));
     rows.SetJpegQuality(uint8_t(settings.quality & 0xFF));
+    rows.SetMetadata(settings.metadata);
 }
 
 Status SaveRowsAsSingleTiff(CImgConverter& converter, const TiffPageSettings& settings) {

@@ -10,11 +10,13 @@ using namespace output_page;
 
 constexpr std::array<std::string_view, 3> kPolicies = {"Replace", "Keep", "Rename"};
 constexpr std::array<std::string_view, 3> kBackgrounds = {"White", "Transparent", "Colour"};
+// In the order of the "Metadata" key's words (settings/ProfileKeys.h).
+constexpr std::array<std::string_view, 2> kMetadataKinds = {"Basic", "Full"};
 
 constexpr unsigned kTextBox = kScrollsSideways | kBorder;
 
 // The labels' Alt letters are given by the page itself, which ties each label to its field.
-constexpr std::array<ControlTemplate, 23> kControls = {{
+constexpr std::array<ControlTemplate, 27> kControls = {{
     {kNoId, K::GroupBox, "Pages", 10, 3, 225, 44},
     {kPagesLabel, K::Label, "Pages", 20, 15, 40, 8},
     {kPages, K::EditBox, "", 70, 13, 155, 12, kTextBox},
@@ -38,9 +40,13 @@ constexpr std::array<ControlTemplate, 23> kControls = {{
     {kBackgroundColour, K::EditBox, "", 135, 175, 45, 12, kTextBox},
     {kBackgroundPick, K::PushButton, "Pic&k...", 185, 174, 40, 14},
     {kBackgroundNote, K::Label, "", 20, 189, 210, 8},
+    {kNoId, K::GroupBox, "Metadata", 10, 201, 225, 34},
+    {kMetadataLabel, K::Label, "Metadata", 20, 212, 48, 8},
+    {kMetadata, K::DropDownList, "", 70, 210, 70, 50, kNoStyle, kMetadataKinds},
+    {kMetadataNote, K::Label, "", 20, 223, 210, 10},
 }};
 
-constexpr DialogTemplate kTemplate = {kOutputPageId, "Output", 247,        202,
+constexpr DialogTemplate kTemplate = {kOutputPageId, "Output", 247,        237,
                                       "Tahoma",      8,        kChildPage, kControls};
 
 }  // namespace

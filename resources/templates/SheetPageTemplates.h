@@ -64,7 +64,7 @@ inline constexpr int kLossless = 1078;
 }  // namespace format_page
 
 // Control ids of the Output page: which pages, the file-name template, files that exist, the
-// text beside each image.
+// text beside each image, the metadata.
 namespace output_page {
 inline constexpr int kOutputPageId = 166;
 inline constexpr int kPagesLabel = 1064;
@@ -87,6 +87,10 @@ inline constexpr int kBackground = 1085;
 inline constexpr int kBackgroundColour = 1086;
 inline constexpr int kBackgroundPick = 1087;
 inline constexpr int kBackgroundNote = 1088;  // why transparency is not offered, or none
+// What the files say besides their pixels (the "Metadata" profile key).
+inline constexpr int kMetadataLabel = 1094;
+inline constexpr int kMetadata = 1095;
+inline constexpr int kMetadataNote = 1096;
 }  // namespace output_page
 
 const DialogTemplate& CommonPageTemplate();

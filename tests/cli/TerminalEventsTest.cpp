@@ -321,9 +321,9 @@ TEST(ReportSettings, WhatShapedTheOutputs) {
               json::parse(R"({"format":"tif","dpi":[200,100],"colour":"True Color",
                   "quality":60,"compression":"JPEG","merge":true,"each":false,"size":null,
                   "fit":null,"enlarge":null,"rotate":90,"antialias":[8,8],"threshold":null,
-                  "dither":null,"background":"white","pages":null,"name":null,
-                  "if_exists":"replace","text":null,"stamp":null,"load_file":null,
-                  "output":"/out/"})"));
+                  "dither":null,"background":"white","metadata":"basic","pages":null,
+                  "name":null,"if_exists":"replace","text":null,"stamp":null,
+                  "load_file":null,"output":"/out/"})"));
 
     choice.type = 3;  // png, beside the documents, resized
     choice.mode = 0;
@@ -338,12 +338,13 @@ TEST(ReportSettings, WhatShapedTheOutputs) {
     s.stamp = "B{seq:05}";
     s.stampStart = 7;
     s.stampAt = "tl";
+    s.metadata = 1;
     EXPECT_EQ(json(cli::ReportSettings(s, choice, 0, "opt,dat")),
               json::parse(R"({"format":"png","dpi":[200,100],"colour":"256 Grays",
                   "quality":null,"compression":null,"merge":false,"each":true,
                   "size":[640,480],"fit":"exact","enlarge":null,"rotate":90,"antialias":[8,8],
-                  "threshold":null,"dither":null,"background":"white","pages":"2-",
-                  "name":"{name}-{page}",
+                  "threshold":null,"dither":null,"background":"white","metadata":"full",
+                  "pages":"2-","name":"{name}-{page}",
                   "if_exists":"keep","text":"txt,hocr",
                   "stamp":{"text":"B{seq:05}","start":7,"at":"tl"},"load_file":"opt,dat",
                   "output":null})"));

@@ -123,6 +123,23 @@ TEST(EngineOptions, FittedSizeGivesOnlyTheSidesThatHold) {
     }
 }
 
+// Full metadata is asked for before the depth; basic is the engine's default and not set, so
+// that the options of every earlier run stay as they were.
+TEST(EngineOptions, FullMetadataOnlyWhenChosen) {
+    settings::ConvertSettings s = Defaults();
+    for (const int format : {ICF_PNG, ICF_TIF, ICF_WEBP}) {
+        s.metadata = 0;
+        const std::vector<EngineOption> basic = job::EngineOptionsFor(format, s);
+        EXPECT_EQ(std::count(basic.begin(), basic.end(), EngineOption{ICO_METADATA, 1}), 0);
+        s.metadata = 1;
+        std::vector<EngineOption> full = job::EngineOptionsFor(format, s);
+        ASSERT_GE(full.size(), 2u);
+        EXPECT_EQ(full[full.size() - 2], (EngineOption{ICO_METADATA, 1})) << format;
+        full.erase(full.end() - 2);
+        EXPECT_EQ(full, basic) << format;
+    }
+}
+
 // The quality chosen for JPEG also sets the rate of JPEG 2000, in both of its containers.
 TEST(EngineOptions, JpegQualityReachesJpeg2000) {
     const settings::ConvertSettings s = Defaults();

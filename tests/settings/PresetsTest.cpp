@@ -137,6 +137,7 @@ TEST(PresetText, WrittenSettingsReadBackTheSame) {
     s.ifExists = settings::IfExists::Rename;
     s.text = "txt,json";
     s.background = 0x3366CC;
+    s.metadata = 1;
     s.stamp = "ABC{seq:07}";
     s.stampStart = 5000000000ull;
     s.stampAt = "tl";

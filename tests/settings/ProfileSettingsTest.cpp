@@ -61,6 +61,7 @@ TEST(ReadSettings, DefaultsWithoutAProfile) {
     EXPECT_EQ(s.resize, 0);
     EXPECT_EQ(s.fit, settings::ResizeFit::Exact);
     EXPECT_EQ(s.fitEnlarge, 0);
+    EXPECT_EQ(s.metadata, 0);
     EXPECT_EQ(s.angle, 0);
     EXPECT_EQ(s.each, 0);
     using common::formats::Format;
@@ -108,6 +109,22 @@ TEST(ReadSettings, ClampsOnlyTheResolution) {
     EXPECT_EQ(s.multpage, 1);
     EXPECT_EQ(s.each, 1);
     EXPECT_EQ(s.resize, 1);
+}
+
+TEST(ReadSettings, MetadataWordsAndUnknownOnes) {
+    ScratchDir folder;
+    const std::string path = folder.File("Profile.ini");
+    struct Case {
+        const char* word;
+        int metadata;
+    };
+    for (const Case& c :
+         {Case{"full", 1}, Case{"basic", 0}, Case{"Full", 0}, Case{"1", 0}, Case{"", 0}}) {
+        WriteFile(path, std::string("[Set]\nMetadata=") + c.word + "\n");
+        EXPECT_EQ(settings::ReadSettings(ProfileStore(path)).metadata, c.metadata) << c.word;
+    }
+    EXPECT_EQ(settings::MetadataWord(1), std::string("full"));
+    EXPECT_EQ(settings::MetadataWord(0), std::string("basic"));
 }
 
 TEST(ReadSettings, ResizeFitWordsAndUnknownOnes) {

@@ -34,6 +34,11 @@ constexpr settings::IfExists kPolicies[] = {settings::IfExists::Replace, setting
 constexpr const char* kPolicyNotes[] = {"Overwrite it", "Leave it as it is",
                                         "Add \" (2)\" to the new name"};
 
+// What each metadata choice writes, under the list.
+constexpr const char* kMetadataNotes[] = {
+    "The resolution, in every format that has a place for it",
+    "Also the sRGB profile, the document, its page and the program"};
+
 int PolicyIndex(settings::IfExists policy) {
     for (int i = 0; i < 3; ++i) {
         if (kPolicies[i] == policy) {
@@ -92,7 +97,9 @@ void COutp::UpdateData(bool takeFromControls) {
     auto* plain = Require<QCheckBox>(ids::kTextPlain);
     auto* hocr = Require<QCheckBox>(ids::kTextHocr);
     auto* json = Require<QCheckBox>(ids::kTextJson);
+    auto* metadata = Require<QComboBox>(ids::kMetadata);
     if (takeFromControls) {
+        metadata_ = std::clamp(metadata->currentIndex(), 0, 1);
         pages_ = pages->text().trimmed();
         nameTemplate_ = name->text().trimmed();
         policy_ = std::max(0, policy->currentIndex());
@@ -106,6 +113,7 @@ void COutp::UpdateData(bool takeFromControls) {
         plain->setChecked(textPlain_);
         hocr->setChecked(textHocr_);
         json->setChecked(textJson_);
+        metadata->setCurrentIndex(metadata_);
     }
 }
 
@@ -116,6 +124,8 @@ void COutp::OnInitDialog() {
     TieLabel(*Require<QLabel>(ids::kPagesLabel), *pages, QStringLiteral("&Pages"));
     TieLabel(*Require<QLabel>(ids::kNameLabel), *name, QStringLiteral("&Name template"));
     TieLabel(*Require<QLabel>(ids::kIfExistsLabel), *policy, QStringLiteral("&If a file exists"));
+    auto* metadata = Require<QComboBox>(ids::kMetadata);
+    TieLabel(*Require<QLabel>(ids::kMetadataLabel), *metadata, QStringLiteral("&Metadata"));
     auto* example = Require<QLabel>(ids::kNameExample);
     example->setAccessibleName(QStringLiteral("Example names"));
     example->setWordWrap(true);
@@ -123,6 +133,7 @@ void COutp::OnInitDialog() {
     pages_ = QString::fromStdString(Copy().pages);
     nameTemplate_ = QString::fromStdString(Copy().nameTemplate);
     policy_ = PolicyIndex(Copy().ifExists);
+    metadata_ = Copy().metadata == 1 ? 1 : 0;
     // A list the job cannot read shows no box ticked, and is replaced once confirmed.
     std::vector<job::TextKind> kinds;
     std::string why;
@@ -147,6 +158,7 @@ void COutp::OnInitDialog() {
     connect(pages, &QLineEdit::textChanged, this, &COutp::Review);
     connect(name, &QLineEdit::textChanged, this, &COutp::Review);
     connect(policy, &QComboBox::currentIndexChanged, this, &COutp::Review);
+    connect(metadata, &QComboBox::currentIndexChanged, this, &COutp::Review);
 }
 
 void COutp::Review() {
@@ -194,6 +206,8 @@ void COutp::Review() {
     }
     ShowNote(*Require<QLabel>(ids::kIfExistsNote), QString::fromLatin1(kPolicyNotes[policy_]),
              false);
+    ShowNote(*Require<QLabel>(ids::kMetadataNote), QString::fromLatin1(kMetadataNotes[metadata_]),
+             false);
 
     if (!pagesRead) {
         refused_ = pagesField;
@@ -230,6 +244,7 @@ void COutp::OnOK() {
     if (const QString word = background_->Word(); !word.isEmpty()) {
         WriteKey(settings::kKeyBackground, word);
     }
+    WriteKey(settings::kKeyMetadata, QString::fromLatin1(settings::MetadataWord(metadata_)));
 }
 
 }  // namespace ui::sheet

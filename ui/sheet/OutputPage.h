@@ -13,9 +13,10 @@ namespace ui::sheet {
 class BackgroundChoice;
 
 // The Output page: which pages are converted, the file-name template with the first two names it
-// gives, what becomes of a file that exists, which text files go beside each page image, and
-// what the pages are drawn on (BackgroundChoice.h). A range, a template or a colour that cannot
-// be used is shown red with its reason, and the sheet is not confirmed while it stays.
+// gives, what becomes of a file that exists, which text files go beside each page image, what
+// the pages are drawn on (BackgroundChoice.h) and what the files say besides their pixels (basic
+// or full metadata). A range, a template or a colour that cannot be used is shown red with its
+// reason, and the sheet is not confirmed while it stays.
 class COutp : public CSettingsPage {
     Q_OBJECT
 
@@ -47,6 +48,7 @@ private:
     bool textPlain_ = false;
     bool textHocr_ = false;
     bool textJson_ = false;
+    int metadata_ = 0;  // the "Metadata" key: 0 basic, 1 full
     QWidget* refused_ = nullptr;
     int formatType_ = -1;
     BackgroundChoice* background_ = nullptr;

@@ -57,6 +57,7 @@ Coded SaveWhole(Image image, int formatId, uint8_t quality, uint32_t option,
                 const ScratchDir& dir, const std::string& name) {
     image.SetJpegQuality(quality);
     image.SetCodecOption(option, formatId);
+    image.SetResolution(300, 300);  // as SaveBanded's stream: the files carry it
     const std::string path = dir.File(name);
     const Status saved = engine::codecs::SaveImage(image, path, formatId);
     EXPECT_TRUE(saved.ok()) << saved.error();

@@ -27,6 +27,7 @@ struct RowCase {
     int formatId;
     uint8_t quality;  // JPEG, JPEG 2000 rate, WebP and JPEG XL
     uint32_t option;  // the format's codec option: the JPEG bits, kCodecLossless
+    bool fullMetadata = false;  // the profile and the XMP packet too, not only the resolution
 };
 
 // clang-format off
@@ -50,7 +51,16 @@ const RowCase kRowCases[] = {
     {"jpeg optimised", kit::kFormatJpeg, 40, 8},
     {"jpeg progressive optimised", kit::kFormatJpeg, 100, 24},
     {"jpeg plain, quality 1", kit::kFormatJpeg, 1, 0},
+    {"png, full metadata", kit::kFormatPng, 90, 0, true},
+    {"jpeg, full metadata", kit::kFormatJpeg, 75, 16, true},
+    {"webp, full metadata", kit::kFormatWebp, 75, 0, true},
+    {"jxl, full metadata", kit::kFormatJxl, 75, 0, true},
+    {"avif, full metadata", kit::kFormatAvif, 75, 0, true},
 };
+
+kit::Metadata MetadataOf(const RowCase& c) {
+    return {c.fullMetadata, "Source & Co.xps", 4};
+}
 // clang-format on
 
 // The picture as the whole path writes it.
@@ -58,6 +68,7 @@ std::vector<uint8_t> SavedWhole(Image image, const RowCase& c, const ScratchDir&
     image.SetResolution(300, 200);
     image.SetJpegQuality(c.quality);
     image.SetCodecOption(c.option, c.formatId);
+    image.SetMetadata(MetadataOf(c));
     const std::string path = dir.File("whole");
     const Status saved = SaveImage(image, path, c.formatId);
     EXPECT_TRUE(saved.ok()) << saved.error();
@@ -68,6 +79,7 @@ RowStream StreamOf(PictureRows& source, const RowCase& c, size_t bandBytes) {
     RowStream rows(source.Input(), 300, 200, bandBytes);
     rows.SetJpegQuality(c.quality);
     rows.SetCodecOption(c.option);
+    rows.SetMetadata(MetadataOf(c));
     return rows;
 }
 

@@ -17,10 +17,9 @@
 //                                       prepares it and at the size it first opens at
 //   mouse_run_helper sheet              prints "NAME X Y" for the Output tab of the settings
 //                                       sheet, the page's pages and name fields, OK, its
-//                                       background list and text boxes (txt, hocr, json),
-//                                       then the Common page's
-//                                       resize, keep, fit, width and height boxes, in sheet
-//                                       coordinates
+//                                       background list, text boxes (txt, hocr, json) and
+//                                       metadata list, then the Common page's resize, keep,
+//                                       fit, width and height boxes, in sheet coordinates
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -145,6 +144,9 @@ int main(int argc, char** argv) {
             const QPoint at = box->mapTo(&sheet, QPoint(box->height() / 2, box->height() / 2));
             QTextStream(stdout) << word << ' ' << at.x() << ' ' << at.y() << '\n';
         }
+        QWidget* metadata = controls.Require<QWidget>(ids::kMetadata);
+        const QPoint metadataAt = metadata->mapTo(&sheet, metadata->rect().center());
+        QTextStream(stdout) << "metadata " << metadataAt.x() << ' ' << metadataAt.y() << '\n';
         // The Common page, the one the sheet opens on.
         sheet.SetCurrentPage(0);
         QApplication::processEvents();

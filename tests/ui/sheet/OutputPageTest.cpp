@@ -26,6 +26,7 @@ private slots:
     void altLettersReachTheFields();
     void textChoiceIsKeptInTheProfile();
     void backgroundChoiceFollowsTheFormat();
+    void metadataChoiceIsKeptInTheProfile();
 };
 
 namespace {
@@ -360,6 +361,39 @@ void OutputPageTest::backgroundChoiceFollowsTheFormat() {
     QCOMPARE(fixture.Sheet().result(), int(QDialog::Accepted));
     QCOMPARE(fixture.Stored("Background"), std::string("#12abcd"));
     QCOMPARE(settings::ReadSettings(fixture.Store()).background, 0x12ABCD);
+}
+
+void OutputPageTest::metadataChoiceIsKeptInTheProfile() {
+    SheetFixture fixture;
+    fixture.Store().WriteString("Set", "Metadata", "full");
+    ui::sheet::CMyPropSheet& sheet = fixture.Open();
+    QVERIFY(QTest::qWaitForWindowActive(&sheet));
+    ShowOutputPage(fixture);
+    auto* metadata = fixture.Find<QComboBox>(tab::kOutput, ids::kMetadata);
+    auto* note = fixture.Find<QLabel>(tab::kOutput, ids::kMetadataNote);
+    QCOMPARE(metadata->count(), 2);
+    QCOMPARE(metadata->currentText(), QStringLiteral("Full"));
+    QVERIFY2(note->text().contains(QStringLiteral("sRGB")), qPrintable(note->text()));
+
+    // Reached by its Alt letter and changed by the keyboard, as a person does.
+    QTest::keyClick(&sheet, Qt::Key_M, Qt::AltModifier);
+    QVERIFY(metadata->hasFocus());
+    QTest::keyClick(metadata, Qt::Key_Up);
+    QCOMPARE(metadata->currentText(), QStringLiteral("Basic"));
+    QVERIFY2(note->text().contains(QStringLiteral("resolution")), qPrintable(note->text()));
+    fixture.Sheet().OkButton()->click();
+    QCOMPARE(fixture.Stored("Metadata"), std::string("basic"));
+    QCOMPARE(settings::ReadSettings(fixture.Store()).metadata, 0);
+
+    // An unknown word shows Basic; choosing Full writes it.
+    fixture.Store().WriteString("Set", "Metadata", "everything");
+    fixture.Open();
+    ShowOutputPage(fixture);
+    metadata = fixture.Find<QComboBox>(tab::kOutput, ids::kMetadata);
+    QCOMPARE(metadata->currentText(), QStringLiteral("Basic"));
+    metadata->setCurrentIndex(1);
+    fixture.Sheet().OkButton()->click();
+    QCOMPARE(settings::ReadSettings(fixture.Store()).metadata, 1);
 }
 
 QTEST_MAIN(OutputPageTest)
