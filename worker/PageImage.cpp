@@ -82,12 +82,11 @@ PageImageResult WritePageImage(render::bridge::RenderBridge& renderer, const std
         result.reason = RendererFailure(renderer, page, code);
         return result;
     }
-    // Pages kept as bitmaps for the job (a merged TIFF) and formats without alpha are drawn on
-    // white; a choice that takes the alpha away (fewer colours, a rotation) fails the page in
-    // the engine, saying why.
+    // Pages of a merged TIFF and formats without alpha are drawn on white; a choice that takes
+    // the alpha away (fewer colours, a rotation) fails the page in the engine, saying why.
     const common::formats::FormatRow* row = common::formats::RowOfEngineCode(format.formatCode);
     const bool transparent = format.settings->background == settings::kTransparentBackground &&
-                             !format.bitmapForTheJob && row != nullptr && row->alpha;
+                             format.mergedPlace == 0 && row != nullptr && row->alpha;
     const int background = transparent ? render::bridge::RenderBridge::kTransparentBackground
                            : format.settings->background == settings::kTransparentBackground
                                ? render::bridge::RenderBridge::kWhiteBackground
