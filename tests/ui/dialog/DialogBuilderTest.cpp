@@ -206,9 +206,15 @@ void DialogBuilderTest::everyTemplateIsFound() {
         QVERIFY(dialog != nullptr);
         QCOMPARE(dialog->id, id);
         QCOMPARE(dialog->fontFamily, std::string_view("Tahoma"));
+        // The format pages share one size; the Output page is as wide and as tall as its
+        // groups need, the sheet growing to it.
         if (id >= resources::templates::kJpegPage) {
             QCOMPARE(dialog->width, 247);
-            QCOMPARE(dialog->height, 164);
+            if (id == resources::templates::output_page::kOutputPageId) {
+                QVERIFY(dialog->height >= 164);
+            } else {
+                QCOMPARE(dialog->height, 164);
+            }
         }
     }
     QCOMPARE(resources::templates::DialogTemplateIds().size(), size_t(18));
