@@ -16,6 +16,7 @@
 #include "common/OutputFormats.h"
 #include "resources/templates/ListMenuTemplate.h"
 #include "resources/templates/MainWindowTemplate.h"
+#include "resources/templates/SheetPageTemplates.h"
 #include "resources/templates/Templates.h"
 #include "ui/dialog/DialogBuilder.h"
 
@@ -227,7 +228,8 @@ void DialogBuilderTest::everyTemplateIsFound() {
     for (const resources::templates::MenuItem& item : menu->popups[0].items) {
         commands.push_back(item.commandId);
     }
-    QCOMPARE(commands, (std::vector<int>{32771, 32772, 0, 32773, 32774, 0, 32776, 32777, 32780}));
+    QCOMPARE(commands, (std::vector<int>{32771, 32772, 0, 32773, 32774, 0, 32776, 32777, 32778,
+                                         32780, 0, 32779}));
 }
 
 QTEST_MAIN(DialogBuilderTest)
