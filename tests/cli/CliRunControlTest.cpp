@@ -254,8 +254,10 @@ TEST_F(Cli, LinesThatCannotBeWrittenAreExitThree) {
 
 // --- workers for the work there is ---------------------------------------------------------
 
-// The processes whose parent is `parent`.
-std::set<pid_t> ChildrenOf(pid_t parent) {
+// The render workers whose parent is `parent`: children running the worker program. A child
+// that is still the program itself is no worker (a fork not yet turned into one is seen again
+// once it is; a sanitizer's leak check at exit clones such a child).
+std::set<pid_t> WorkersOf(pid_t parent) {
     std::set<pid_t> children;
     DIR* proc = ::opendir("/proc");
     if (proc == nullptr) {
@@ -277,7 +279,10 @@ std::set<pid_t> ChildrenOf(pid_t parent) {
         char state = 0;
         pid_t ppid = 0;
         rest >> state >> ppid;
-        if (ppid == parent) {
+        std::error_code error;
+        const std::filesystem::path program =
+            std::filesystem::read_symlink("/proc/" + std::string(entry->d_name) + "/exe", error);
+        if (ppid == parent && !error && program.filename() == "vellora-render-worker") {
             children.insert(pid);
         }
     }
@@ -293,7 +298,7 @@ TEST_F(Cli, AOnePageDocumentTakesOneWorkerWhateverJobsSays) {
     std::set<pid_t> seen;
     const auto started = Clock::now();
     while (::kill(run.pid(), 0) == 0 && Clock::now() - started < std::chrono::seconds(60)) {
-        const std::set<pid_t> now = ChildrenOf(run.pid());
+        const std::set<pid_t> now = WorkersOf(run.pid());
         seen.insert(now.begin(), now.end());
         // A zombie program still counts as running for kill(); its children are gone then.
         std::ifstream status("/proc/" + std::to_string(run.pid()) + "/stat");
