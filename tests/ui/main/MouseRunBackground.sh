@@ -42,11 +42,7 @@ eval "$(xdotool getwindowgeometry --shell "$popup")"
 row=$((HEIGHT / 3))
 xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + row + row / 2)) click 1
 sleep 0.5
-sheet_click ok
-for _ in $(seq 1 50); do
-  xdotool search --onlyvisible --name '^Settings$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
+confirm_sheet
 sleep 0.5
 
 add_file "$DOCUMENT"

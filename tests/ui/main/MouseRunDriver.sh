@@ -39,6 +39,14 @@ open_sheet() {
 sheet_click() {
   xdotool mousemove --sync $((ssx + sx[$1])) $((ssy + sy[$1])) click 1
 }
+# OK on the sheet, then waits (up to 5 s) for it to close.
+confirm_sheet() {
+  sheet_click ok
+  for _ in $(seq 1 50); do
+    xdotool search --onlyvisible --name '^Settings$' >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+}
 
 # Add File(s): its dialog comes up as a second window; the path is typed into it.
 add_file() {

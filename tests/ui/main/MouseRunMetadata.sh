@@ -27,11 +27,7 @@ sheet_click metadata
 sleep 0.5
 xdotool key --delay 100 Down Return
 sleep 0.3
-sheet_click ok
-for _ in $(seq 1 50); do
-  xdotool search --onlyvisible --name '^Settings$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
+confirm_sheet
 sleep 0.5
 
 add_file "$DOCUMENT"

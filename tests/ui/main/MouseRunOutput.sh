@@ -27,11 +27,7 @@ xdotool type --delay 20 '{name}-p{page}'
 sheet_click pages
 xdotool type --delay 20 '2-3'
 sleep 0.3
-sheet_click ok
-for _ in $(seq 1 50); do
-  xdotool search --onlyvisible --name '^Settings$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
+confirm_sheet
 sleep 0.5
 
 add_file "$DOCUMENT"

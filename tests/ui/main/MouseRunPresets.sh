@@ -34,11 +34,7 @@ sheet_click width
 xdotool key ctrl+a
 xdotool type --delay 20 '1000'
 sleep 0.3
-sheet_click ok
-for _ in $(seq 1 50); do
-  xdotool search --onlyvisible --name '^Settings$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
+confirm_sheet
 sleep 0.5
 
 # Save as...: the name asked for in a dialog of its own.

@@ -25,11 +25,7 @@ sleep 0.5
 sheet_click txt
 sheet_click hocr
 sleep 0.3
-sheet_click ok
-for _ in $(seq 1 50); do
-  xdotool search --onlyvisible --name '^Settings$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
+confirm_sheet
 sleep 0.5
 
 add_file "$DOCUMENT"
