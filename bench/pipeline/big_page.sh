@@ -16,15 +16,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export TMPDIR="$work/tmp" HOME="$work/home"
 mkdir -p "$TMPDIR" "$HOME"
-once_ms() {
-  rm -rf "$work/out" && mkdir -p "$work/out"
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000000))
-}
-median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
+source "$(dirname "$0")/timing.sh"
 ours=()
 peer=()
 for ((i = 0; i < runs; i++)); do

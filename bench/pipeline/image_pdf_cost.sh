@@ -22,15 +22,7 @@ export TMPDIR="$work/tmp" HOME="$work/home"
 mkdir -p "$TMPDIR" "$HOME"
 doc="$work/long.xps"
 python3 "$(dirname "$0")/make_long_xps.py" "$corpus/minbar/mb09.xps" "$pages" "$doc"
-once_ms() {
-  rm -rf "$work/out" && mkdir -p "$work/out"
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000000))
-}
-median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
+source "$(dirname "$0")/timing.sh"
 png=()
 pdf=()
 for ((i = 0; i < runs; i++)); do

@@ -2,7 +2,8 @@
 # wall_ms COMMAND_LINE is the mean wall time in milliseconds of `runs` runs of it, each into an
 # empty $work/out; ratio A B prints A / B with two decimals; watch_peaks PID waits for a running
 # conversion and leaves in `peak` and `rss` the largest size of $TMPDIR and the largest resident
-# memory of it and its workers (KiB, sampled every 50 ms).
+# memory of it and its workers (KiB, sampled every 50 ms). once_ms COMMAND... runs it once into an
+# empty $work/out and prints its milliseconds; median N... prints the middle one.
 wall_ms() {
   local total=0 i start end
   for ((i = 0; i < runs; i++)); do
@@ -32,3 +33,12 @@ watch_peaks() {
     sleep 0.05
   done
 }
+once_ms() {
+  rm -rf "$work/out" && mkdir -p "$work/out"
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000000))
+}
+median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
